@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_state.h"
+#include "result.h"
+
+namespace vestrand {
+
+// Reverse-domain application identifier; names the data folder inside the per-user data folder.
+inline constexpr const char* kAppIdentifier = "dk.vestrand.app";
+inline constexpr const char* kDatabaseFileName = "vestrand.sqlite";
+inline constexpr const char* kIntegrityFailedMessage =
+    "Database integrity check failed. Preserve AppData and restore from backup.";
+
+// The per-user data folder (XDG): $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share, else the home folder from the password database joined with .local/share.
+// Fails only when no home folder can be found at all. GLib is not needed for this.
+Result<std::filesystem::path> user_data_dir();
+
+// Start-up storage step: reads VESTRAND_DATA_DIR (any value, even empty, counts as set and is used
+// unchanged), always resolves user_data_dir()/kAppIdentifier as well, creates the folder, opens
+// vestrand.sqlite, applies the journal and schema batch and runs the quick check.
+Result<std::unique_ptr<AppState>> setup_storage();
+
+// The same step with its inputs given: `env_data_dir` is the variable's value (nullopt when unset),
+// `user_data` the resolved per-user data folder or its resolution error.
+Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>& env_data_dir,
+                                                const Result<std::filesystem::path>& user_data);
+
+}  // namespace vestrand
