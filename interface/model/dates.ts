@@ -1,0 +1,153 @@
+import type { Task } from './schema'
+
+/** A calendar day written YYYY-MM-DD; two of them compare chronologically as text. */
+export type DateString = string
+
+export interface WeekLaneItem {
+  task: Task
+  from: number
+  to: number
+  row: number
+  continuesBefore: boolean
+  continuesAfter: boolean
+}
+
+const DAY_MS = 86_400_000
+const DEFAULT_WORKWEEK: readonly number[] = [1, 2, 3, 4, 5]
+
+const pad2 = (value: number) => String(value).padStart(2, '0')
+
+// setUTCFullYear, unlike Date.UTC, does not move the years 0 to 99 into the 1900s.
+function noonUtc(day: DateString): Date {
+  const date = new Date(0)
+  date.setUTCFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
+  date.setUTCHours(12, 0, 0, 0)
+  return date
+}
+
+function formatUtcDay(date: Date): DateString {
+  return `${String(date.getUTCFullYear()).padStart(4, '0')}-${pad2(date.getUTCMonth() + 1)}-${pad2(date.getUTCDate())}`
+}
+
+function weekdayOf(day: DateString): number {
+  return noonUtc(day).getUTCDay()
+}
+
+function weekdaySet(workweek: readonly number[]): boolean[] {
+  const days = [false, false, false, false, false, false, false]
+  for (const weekday of workweek) {
+    if (Number.isInteger(weekday) && weekday >= 0 && weekday <= 6) days[weekday] = true
+  }
+  return days
+}
+
+export function formatLocalDate(date: Date): DateString {
+  return `${date.getFullYear()}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`
+}
+
+export function today(): DateString {
+  return formatLocalDate(new Date())
+}
+
+export function addDays(day: DateString, n: number): DateString {
+  const date = noonUtc(day)
+  date.setUTCDate(date.getUTCDate() + n)
+  return formatUtcDay(date)
+}
+
+export function daysBetween(a: DateString, b: DateString): number {
+  return Math.round((noonUtc(b).getTime() - noonUtc(a).getTime()) / DAY_MS)
+}
+
+export function periodEnd(
+  start: DateString,
+  n: number,
+  workdaysOnly: boolean,
+  workweek: readonly number[] = DEFAULT_WORKWEEK,
+): DateString {
+  const target = Number.isFinite(n) ? Math.max(1, n) : 1
+  if (!workdaysOnly) return addDays(start, Math.ceil(target) - 1)
+  const working = weekdaySet(workweek)
+  // Without a single working weekday the walk below would never reach its target.
+  if (!working.includes(true)) return start
+  let weekday = weekdayOf(start)
+  let offset = 0
+  let counted = 0
+  // Whole weeks add the same number of working days wherever they start, so a long period skips them.
+  const perWeek = working.filter(Boolean).length
+  const wholeWeeks = Math.max(0, Math.floor((target - 1) / perWeek) - 1)
+  offset += wholeWeeks * 7
+  counted += wholeWeeks * perWeek
+  while (counted < target) {
+    if (working[weekday]) counted += 1
+    if (counted < target) {
+      offset += 1
+      weekday = (weekday + 1) % 7
+    }
+  }
+  return addDays(start, offset)
+}
+
+export function countWorkdays(a: DateString, b: DateString, workweek: readonly number[] = DEFAULT_WORKWEEK): number {
+  const span = daysBetween(a, b)
+  if (!(span >= 0)) return 0
+  const working = weekdaySet(workweek)
+  let weekday = weekdayOf(a)
+  let count = 0
+  for (let i = 0; i <= span; i += 1) {
+    if (working[weekday]) count += 1
+    weekday = (weekday + 1) % 7
+  }
+  return count
+}
+
+const shortDateFormats = new Map<string, Intl.DateTimeFormat>()
+
+export function formatShortDate(day: DateString, locale = 'da-DK'): string {
+  let format = shortDateFormats.get(locale)
+  if (!format) {
+    format = new Intl.DateTimeFormat(locale, { day: 'numeric', month: 'short' })
+    shortDateFormats.set(locale, format)
+  }
+  const date = new Date(2000, 0, 1, 12)
+  date.setFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
+  return format.format(date)
+}
+
+export function isoWeek(day: DateString): number {
+  const date = noonUtc(day)
+  // The week belongs to the year of its Thursday; count weeks from that year's 1 January.
+  date.setUTCDate(date.getUTCDate() + 4 - (date.getUTCDay() || 7))
+  const yearStart = new Date(0)
+  yearStart.setUTCFullYear(date.getUTCFullYear(), 0, 1)
+  yearStart.setUTCHours(12, 0, 0, 0)
+  return Math.floor(Math.round((date.getTime() - yearStart.getTime()) / DAY_MS) / 7) + 1
+}
+
+const collator = new Intl.Collator()
+
+export function weekLanes(tasks: readonly Task[], weekStart: DateString): WeekLaneItem[] {
+  const weekEnd = addDays(weekStart, 6)
+  const inWeek = tasks
+    .filter((task) => task.start <= weekEnd && task.deadline >= weekStart)
+    .sort(
+      (a, b) =>
+        collator.compare(a.start, b.start) || collator.compare(b.deadline, a.deadline) || collator.compare(a.id, b.id),
+    )
+  const rowEnds: number[] = []
+  return inWeek.map((task) => {
+    const from = Math.max(0, daysBetween(weekStart, task.start))
+    const to = Math.min(6, daysBetween(weekStart, task.deadline))
+    let row = rowEnds.findIndex((end) => end < from)
+    if (row === -1) row = rowEnds.length
+    rowEnds[row] = to
+    return {
+      task,
+      from,
+      to,
+      row,
+      continuesBefore: task.start < weekStart,
+      continuesAfter: task.deadline > weekEnd,
+    }
+  })
+}

@@ -1,0 +1,353 @@
+import { z } from 'zod'
+import { daysBetween } from './dates'
+import { hasDependencyCycle } from './rules'
+
+// The page's security policy forbids eval, so zod's compiled parsers never run there; tests and the
+// benchmark take the same path, and zod does not probe for eval (which the policy would report).
+z.config({ jitless: true })
+
+type Payload<T> = z.core.ParsePayload<T>
+
+const DAY_PATTERN = /^\d{4}-\d{2}-\d{2}$/
+const HEX_COLOR = /^#[0-9a-fA-F]{6}$/
+
+function isRealDay(text: string): boolean {
+  if (!DAY_PATTERN.test(text)) return false
+  const year = Number(text.slice(0, 4))
+  const month = Number(text.slice(5, 7))
+  const day = Number(text.slice(8, 10))
+  if (month < 1 || month > 12 || day < 1) return false
+  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0)
+  const monthDays = month === 2 ? (leap ? 29 : 28) : month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
+  return day <= monthDays
+}
+
+function codePointCount(text: string): number {
+  let count = text.length
+  for (let i = 0; i < text.length - 1; i += 1) {
+    const unit = text.charCodeAt(i)
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+      const next = text.charCodeAt(i + 1)
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        count -= 1
+        i += 1
+      }
+    }
+  }
+  return count
+}
+
+// zod measures strings in UTF-16 units; limits here count code points, reported as zod's own too_big issue.
+function maxCodePoints(maximum: number) {
+  return (payload: Payload<string>) => {
+    const text = payload.value
+    if (text.length > maximum && codePointCount(text) > maximum) {
+      payload.issues.push({ origin: 'string', code: 'too_big', maximum, inclusive: true, input: text, continue: true })
+    }
+  }
+}
+
+const text = () => z.string()
+const number = () => z.number()
+const integer = () => z.int()
+const boolean = () => z.boolean()
+const dateString = z.string().regex(DAY_PATTERN).refine(isRealDay, 'Ugyldig dato')
+const hexColor = z.string().regex(HEX_COLOR)
+
+// Enumerations
+
+const colorKeySchema = z.enum(['sage', 'yellow', 'blue', 'pink', 'violet'])
+const colorModeSchema = z.enum(['phase', 'custom'])
+const taskStatusSchema = z.enum(['todo', 'progress', 'completed', 'blocked', 'delayed'])
+const taskPrioritySchema = z.enum(['low', 'normal', 'high'])
+const dependencyTypeSchema = z.enum(['depends', 'blocks', 'related'])
+const milestoneIconSchema = z.enum(['diamond', 'flag', 'star'])
+const milestoneTypeSchema = z.enum(['delivery', 'review', 'approval', 'start'])
+const boardResolutionSchema = z.enum(['day', 'week', 'month'])
+const themePreferenceSchema = z.enum(['system', 'light', 'dark'])
+const weekStartSchema = z.enum(['monday', 'sunday'])
+const dateFormatSchema = z.enum(['da-DK', 'en-GB', 'en-US'])
+const pngScaleSchema = z.literal([1, 2, 4])
+const pdfSizeSchema = z.enum(['a4', 'a3', 'a2'])
+const workSortSchema = z.enum(['date', 'priority'])
+const taskPaletteSchema = z.enum(['pastel', 'balanced', 'vivid'])
+
+export type ColorKey = z.output<typeof colorKeySchema>
+export type ColorMode = z.output<typeof colorModeSchema>
+export type TaskStatus = z.output<typeof taskStatusSchema>
+export type TaskPriority = z.output<typeof taskPrioritySchema>
+export type DependencyType = z.output<typeof dependencyTypeSchema>
+export type MilestoneIcon = z.output<typeof milestoneIconSchema>
+export type MilestoneType = z.output<typeof milestoneTypeSchema>
+export type BoardResolution = z.output<typeof boardResolutionSchema>
+export type ThemePreference = z.output<typeof themePreferenceSchema>
+export type WeekStart = z.output<typeof weekStartSchema>
+export type DateFormat = z.output<typeof dateFormatSchema>
+export type PngScale = z.output<typeof pngScaleSchema>
+export type PdfSize = z.output<typeof pdfSizeSchema>
+export type WorkSort = z.output<typeof workSortSchema>
+export type TaskPalette = z.output<typeof taskPaletteSchema>
+
+export const statusLabels: Readonly<Record<TaskStatus, string>> = {
+  todo: 'Ikke startet',
+  progress: 'I gang',
+  completed: 'Afsluttet',
+  blocked: 'Blokeret',
+  delayed: 'Forsinket',
+}
+
+export const milestoneTypeLabels: Readonly<Record<MilestoneType, string>> = {
+  delivery: 'Aflevering',
+  review: 'Gennemgang',
+  approval: 'Godkendelse',
+  start: 'Opstart',
+}
+
+// Records, keys in the order a normalised document lists them
+
+const plannedPlaceholderSchema = z.object({
+  height: number().min(50).max(1000),
+})
+
+const checklistItemSchema = z.object({
+  id: text(),
+  title: text(),
+  done: boolean(),
+})
+
+const taskSchema = z.object({
+  id: text().min(1),
+  title: text().min(1).check(maxCodePoints(500)),
+  description: text().check(maxCodePoints(100_000)),
+  phaseId: text(),
+  color: colorKeySchema,
+  colorMode: colorModeSchema.default('custom'),
+  plannedPlaceholder: plannedPlaceholderSchema.nullable().default(null),
+  status: taskStatusSchema,
+  priority: taskPrioritySchema,
+  start: dateString,
+  deadline: dateString,
+  y: number().min(0),
+  xOffset: number().default(0),
+  stackDetached: boolean().default(false),
+  stackOrder: integer().min(0).nullable().default(null),
+  width: number().min(80).max(3_000_000),
+  height: number().min(130).max(1000),
+  locked: boolean(),
+  tags: z.array(text().check(maxCodePoints(100))),
+  estimate: number().min(0),
+  actual: number().min(0),
+  checklist: z.array(checklistItemSchema),
+  notes: text(),
+  links: z.array(text()),
+  created: text(),
+  completedAt: text().nullable(),
+})
+
+const phaseSchema = z.object({
+  id: text(),
+  name: text().min(1),
+  description: text(),
+  color: hexColor,
+  height: number().min(180).max(100_000),
+  collapsed: boolean(),
+  locked: boolean(),
+  start: dateString.nullable(),
+  end: dateString.nullable(),
+})
+
+const dependencySchema = z.object({
+  id: text(),
+  source: text(),
+  target: text(),
+  type: dependencyTypeSchema,
+})
+
+const milestoneSchema = z.object({
+  id: text(),
+  name: text(),
+  date: dateString,
+  color: text(),
+  description: text(),
+  icon: milestoneIconSchema,
+  type: milestoneTypeSchema.nullable().default(null),
+  locked: boolean().default(false),
+})
+
+const boardViewportSchema = z.object({
+  x: number(),
+  y: number(),
+  zoom: number().min(0.05).max(4),
+})
+
+const filterPresetSchema = z.object({
+  name: text(),
+  phase: text(),
+  status: text(),
+  priority: text(),
+  tag: text(),
+  overdue: boolean(),
+  dateFrom: text(),
+  dateTo: text(),
+})
+
+const boardSettingsSchema = z.object({
+  dayWidth: number().min(18).max(600).optional(),
+  stackCards: boolean().default(false),
+  resolution: boardResolutionSchema,
+  grid: boolean(),
+  snap: boolean(),
+  weekends: boolean(),
+  weekNumbers: boolean(),
+  hideCompleted: boolean(),
+  minimap: boolean(),
+  viewport: boardViewportSchema.optional(),
+  presets: z.array(filterPresetSchema),
+})
+
+const projectFields = z.object({
+  id: text().min(1),
+  name: text().min(1).check(maxCodePoints(500)),
+  description: text(),
+  start: dateString,
+  end: dateString,
+  color: text(),
+  favorite: boolean(),
+  colorKey: colorKeySchema.nullable().default(null),
+  folderId: text().nullable().default(null),
+  archived: boolean(),
+  created: text(),
+  lastOpened: text(),
+  phases: z.array(phaseSchema),
+  tasks: z.array(taskSchema),
+  dependencies: z.array(dependencySchema),
+  milestones: z.array(milestoneSchema),
+  board: boardSettingsSchema,
+})
+
+const folderSchema = z.object({
+  id: text(),
+  name: text().min(1).check(maxCodePoints(100)),
+  color: hexColor.default('#ab83b4'),
+})
+
+const settingsSchema = z.object({
+  theme: themePreferenceSchema,
+  animations: boolean(),
+  backupRetention: integer().min(2).max(100),
+  backupDirectory: text(),
+  firstDay: weekStartSchema,
+  workweek: z.array(integer().min(0).max(6)).min(1),
+  dateFormat: dateFormatSchema,
+  pngScale: pngScaleSchema,
+  pdfSize: pdfSizeSchema,
+  defaultZoom: number().min(0.1).max(2),
+  onboarded: boolean(),
+  workSort: workSortSchema.default('date'),
+  userName: text().trim().check(maxCodePoints(60)).default(''),
+  sidebarCollapsed: boolean().default(false),
+  sidebarProjectsExpanded: boolean().default(true),
+  sidebarBoardExpanded: boolean().default(true),
+  uiScale: number().min(0.75).max(1.5).default(1),
+  taskPalette: taskPaletteSchema.default('balanced'),
+})
+
+export type PlannedPlaceholder = z.output<typeof plannedPlaceholderSchema>
+export type ChecklistItem = z.output<typeof checklistItemSchema>
+export type Task = z.output<typeof taskSchema>
+export type Phase = z.output<typeof phaseSchema>
+export type Dependency = z.output<typeof dependencySchema>
+export type Milestone = z.output<typeof milestoneSchema>
+export type BoardViewport = z.output<typeof boardViewportSchema>
+export type FilterPreset = z.output<typeof filterPresetSchema>
+export type BoardSettings = z.output<typeof boardSettingsSchema>
+export type Project = z.output<typeof projectFields>
+export type Folder = z.output<typeof folderSchema>
+export type Settings = z.output<typeof settingsSchema>
+
+// Integrity rules
+
+function ruleIssue(payload: Payload<unknown>, message: string) {
+  payload.issues.push({ code: 'custom', path: [], message, input: payload.value, continue: true })
+}
+
+function checkProject(payload: Payload<Project>) {
+  const project = payload.value
+  if (project.end < project.start || daysBetween(project.start, project.end) > 3650) {
+    ruleIssue(payload, 'Projektperioden skal være 0–3650 dage')
+  }
+
+  const phaseIds = new Set<string>()
+  let duplicate = false
+  for (const phase of project.phases) {
+    if (phaseIds.has(phase.id)) duplicate = true
+    phaseIds.add(phase.id)
+  }
+  const taskIds = new Set<string>()
+  for (const task of project.tasks) {
+    if (taskIds.has(task.id)) duplicate = true
+    taskIds.add(task.id)
+  }
+  if (duplicate) ruleIssue(payload, 'Duplikerede ID’er')
+
+  for (const task of project.tasks) {
+    if (!phaseIds.has(task.phaseId)) ruleIssue(payload, 'Opgave henviser til ukendt fase')
+    if (task.deadline < task.start) ruleIssue(payload, 'Deadline før start')
+    if (task.start < project.start || task.deadline > project.end) ruleIssue(payload, 'Opgave uden for projektperioden')
+    const completed = task.completedAt !== null && task.completedAt !== ''
+    if ((task.status === 'completed') !== completed) ruleIssue(payload, 'Ugyldig completion')
+  }
+
+  const dependencyIds = new Set<string>()
+  for (const dependency of project.dependencies) {
+    if (
+      dependencyIds.has(dependency.id) ||
+      !taskIds.has(dependency.source) ||
+      !taskIds.has(dependency.target) ||
+      dependency.source === dependency.target
+    ) {
+      ruleIssue(payload, 'Ugyldig forbindelse')
+    }
+    dependencyIds.add(dependency.id)
+  }
+
+  if (hasDependencyCycle(project.dependencies)) ruleIssue(payload, 'Cirkulære afhængigheder')
+}
+
+const projectSchema = projectFields.check(checkProject)
+
+const workspaceSchema = z
+  .object({
+    schemaVersion: z.literal(1),
+    projects: z.array(projectSchema),
+    folders: z.array(folderSchema).default(() => []),
+    settings: settingsSchema,
+  })
+  .check((payload) => {
+    const ids = new Set<string>()
+    for (const project of payload.value.projects) ids.add(project.id)
+    if (ids.size < payload.value.projects.length) ruleIssue(payload, 'Duplikerede projekter')
+  })
+
+const projectFileSchema = z.object({
+  schemaVersion: z.literal(1),
+  format: z.literal('vestrand-project'),
+  project: projectSchema,
+})
+
+export type Workspace = z.output<typeof workspaceSchema>
+export type ProjectFile = z.output<typeof projectFileSchema>
+
+export function newId(): string {
+  return crypto.randomUUID()
+}
+
+/** Validates and normalises a whole workspace; throws zod's error, whose text is the issue list as JSON. */
+export function parseWorkspace(value: unknown): Workspace {
+  return workspaceSchema.parse(value)
+}
+
+/** Validates a project file's envelope and returns its normalised project. */
+export function parseProjectFile(value: unknown): Project {
+  return projectFileSchema.parse(value).project
+}
