@@ -1,0 +1,149 @@
+import type { Phase, Project, Task } from './schema'
+import { stackLayout } from './stacks'
+
+export const boardInset = 6
+export const defaultDayWidths = { day: 240, week: 160, month: 100 } as const
+export const dayWidthFloor = 100
+export const minCardWidth = 88
+export const minLaneHeight = 180
+export const collapsedLaneHeight = 64
+export const laneBottomMargin = 24
+
+export type PhaseLane = Phase & { y: number; h: number }
+
+const DAY_MS = 86_400_000
+// The last day a four-digit year can write; a Friday, so it is visible under either weekend rule.
+const LAST_DAY_MS = Date.parse('9999-12-31T12:00:00Z')
+
+function dayMs(day: string): number {
+  return Date.parse(`${day}T12:00:00Z`)
+}
+
+function msDay(ms: number): string {
+  return new Date(ms).toISOString().slice(0, 10)
+}
+
+function isWeekendMs(ms: number): boolean {
+  const weekday = new Date(ms).getUTCDay()
+  return weekday === 0 || weekday === 6
+}
+
+/** Number of entries of the sorted list that come before `day`. */
+function countBefore(days: readonly string[], day: string): number {
+  let lo = 0
+  let hi = days.length
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1
+    if (days[mid] < day) lo = mid + 1
+    else hi = mid
+  }
+  return lo
+}
+
+/** Number of entries of the sorted list that are on or before `day`. */
+function countUpTo(days: readonly string[], day: string): number {
+  let lo = 0
+  let hi = days.length
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1
+    if (days[mid] <= day) lo = mid + 1
+    else hi = mid
+  }
+  return lo
+}
+
+export function boardDayWidth(project: Project): number {
+  const board = project.board
+  const width = board.dayWidth !== undefined ? board.dayWidth : defaultDayWidths[board.resolution]
+  return Math.max(dayWidthFloor, width)
+}
+
+export function visibleDays(project: Project): string[] {
+  const days: string[] = []
+  const last = dayMs(project.end)
+  const weekends = project.board.weekends
+  for (let t = dayMs(project.start); t <= last; t += DAY_MS) {
+    if (weekends || !isWeekendMs(t)) days.push(msDay(t))
+  }
+  return days
+}
+
+/** The day grid of one project, computed once so that many cards can be placed cheaply. */
+export interface BoardGrid {
+  readonly dayWidth: number
+  readonly days: readonly string[]
+  dateToX(day: string): number
+  xToDate(x: number): string
+  cardWidth(task: Pick<Task, 'start' | 'deadline'>): number
+}
+
+export function boardGrid(project: Project): BoardGrid {
+  const dayWidth = boardDayWidth(project)
+  const days = visibleDays(project)
+  const weekends = project.board.weekends
+  const end = project.end
+
+  const continueGrid = (steps: number): string => {
+    const anchor = days.length > 0 ? days[days.length - 1] : end
+    const anchorMs = dayMs(anchor)
+    if (Number.isNaN(anchorMs)) return anchor
+    // Every step covers at least one calendar day, so this also caps the weekday walk.
+    const room = Math.max(0, Math.round((LAST_DAY_MS - anchorMs) / DAY_MS))
+    if (steps > room) return msDay(Math.max(anchorMs, LAST_DAY_MS))
+    if (weekends) return msDay(anchorMs + steps * DAY_MS)
+    const weeks = Math.floor((steps - 1) / 5)
+    let remaining = steps - weeks * 5
+    let t = anchorMs + weeks * 7 * DAY_MS
+    while (remaining > 0) {
+      t += DAY_MS
+      if (!isWeekendMs(t)) remaining--
+    }
+    return msDay(Math.min(t, LAST_DAY_MS))
+  }
+
+  return {
+    dayWidth,
+    days,
+    dateToX: (day) => countBefore(days, day) * dayWidth + boardInset,
+    xToDate: (x) => {
+      const column = Math.round((x - boardInset) / dayWidth)
+      const i = Number.isNaN(column) ? 0 : Math.max(0, column)
+      if (i < days.length) return days[i]
+      return continueGrid(i - days.length + 1)
+    },
+    cardWidth: (task) => {
+      const covered = countUpTo(days, task.deadline) - countBefore(days, task.start)
+      return Math.max(minCardWidth, Math.max(1, covered) * dayWidth - 2 * boardInset)
+    },
+  }
+}
+
+export function dateToX(project: Project, day: string): number {
+  return boardGrid(project).dateToX(day)
+}
+
+export function xToDate(project: Project, x: number): string {
+  return boardGrid(project).xToDate(x)
+}
+
+export function cardWidth(project: Project, task: Pick<Task, 'start' | 'deadline'>): number {
+  return boardGrid(project).cardWidth(task)
+}
+
+export function phaseLanes(project: Project, expandedGroups: ReadonlySet<string> = new Set()): PhaseLane[] {
+  const layout = stackLayout(project, expandedGroups)
+  const needed = new Map<string, number>()
+  for (const task of project.tasks) {
+    const card = layout.get(task.id)
+    if (!card) continue
+    const bottom = card.y + card.height + laneBottomMargin
+    needed.set(task.phaseId, Math.max(needed.get(task.phaseId) ?? minLaneHeight, bottom))
+  }
+  let top = 0
+  return project.phases.map((phase) => {
+    const h = phase.collapsed ? collapsedLaneHeight : Math.max(phase.height, needed.get(phase.id) ?? minLaneHeight)
+    const lane: PhaseLane = { ...phase, y: top, h }
+    top += h
+    return lane
+  })
+}
