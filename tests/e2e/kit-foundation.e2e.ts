@@ -1,0 +1,92 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openHarness, useBrowser } from './support/browser'
+
+const browser = useBrowser()
+
+const style = (page: Page, selector: string, property: string) =>
+  page.$eval(selector, (element, name) => getComputedStyle(element).getPropertyValue(name), property)
+
+describe('design tokens', () => {
+  test('colour tokens switch below a .dark element and on a dark root', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    expect(await style(page, '#token-probe', 'background-color')).toBe('rgb(53, 53, 62)')
+    expect(await style(page, '#dark-token-probe', 'background-color')).toBe('rgb(227, 227, 235)')
+    expect(await style(page, '#dark-token-probe', 'color')).toBe('rgba(255, 255, 255, 0.6)')
+    expect(await style(page, 'body', 'background-color')).toBe('rgb(248, 248, 250)')
+
+    await openHarness(page, 'foundation', { theme: 'dark' })
+    expect(await style(page, 'body', 'background-color')).toBe('rgb(12, 12, 13)')
+    expect(await style(page, 'body', 'color')).toBe('rgb(234, 234, 239)')
+    expect(await style(page, '#token-probe', 'background-color')).toBe('rgb(227, 227, 235)')
+  })
+
+  test('the dark variant matches descendants of .dark, not the .dark element itself', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    expect(await style(page, '#dark-scope', 'background-color')).toBe('rgba(0, 0, 0, 0)')
+    expect(await style(page, '#dark-descendant', 'background-color')).toBe('rgb(182, 81, 89)')
+  })
+
+  test('radius utilities scale the radius token and ease-out takes the application curve', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    expect(await style(page, '#token-probe', 'border-top-left-radius')).toBe('9.6px')
+    expect(await style(page, '#utility-ease', 'transition-timing-function')).toBe('cubic-bezier(0.16, 1, 0.3, 1)')
+    expect(await style(page, '#key-blue', 'background-color')).toBe('rgb(225, 235, 250)')
+  })
+})
+
+describe('keyboard focus', () => {
+  test('shows the ring outline on keyboard focus despite outline utilities, not on a mouse press', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    await page.click('#first-button')
+    expect(await style(page, '#first-button', 'outline-style')).toBe('none')
+
+    await page.keyboard.press('Tab')
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('plain-button')
+    expect(await style(page, '#plain-button', 'outline')).toBe('rgb(150, 150, 168) solid 2px')
+    expect(await style(page, '#plain-button', 'outline-offset')).toBe('3px')
+
+    await page.keyboard.press('Tab')
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('plain-link')
+    expect(await style(page, '#plain-link', 'outline-style')).toBe('solid')
+  })
+})
+
+describe('motion', () => {
+  const spinning = ['#spinner', '#dialog-probe', '#closing-dialog-probe']
+
+  test('kit keyframes play with motion on', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    expect(await style(page, '#spinner', 'animation-name')).toBe('spin')
+    expect(await style(page, '#spinner', 'animation-iteration-count')).toBe('infinite')
+    expect(await style(page, '#dialog-probe', 'animation-name')).toBe('modal-in')
+    expect(await style(page, '#closing-dialog-probe', 'animation-name')).toBe('modal-out')
+  })
+
+  test('the no-motion root class stops every animation and transition', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation', { motion: 'off' })
+    for (const selector of spinning) expect(await style(page, selector, 'animation-name')).toBe('none')
+    expect(await style(page, '#utility-ease', 'transition-property')).toBe('none')
+    const angle = () => page.$eval('#spinner', (element) => getComputedStyle(element).transform)
+    const before = await angle()
+    await page.waitForTimeout(150)
+    expect(await angle()).toBe(before)
+  })
+
+  test('the reduced-motion request shortens animations to one instant run', async () => {
+    const page = await browser.newPage()
+    await page.emulateMedia({ reducedMotion: 'reduce' })
+    await openHarness(page, 'foundation')
+    for (const selector of spinning) {
+      expect(await style(page, selector, 'animation-duration')).toBe('1e-05s')
+      expect(await style(page, selector, 'animation-iteration-count')).toBe('1')
+    }
+    expect(await style(page, '#spinner', 'animation-name')).toBe('spin')
+  })
+})

@@ -1,0 +1,75 @@
+import { build } from 'vite'
+import { createServer, type Server } from 'node:http'
+import { readFile, stat } from 'node:fs/promises'
+import { extname, join, normalize, sep } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import type { TestProject } from 'vitest/node'
+
+const repo = fileURLToPath(new URL('../../../', import.meta.url))
+const harnessDir = join(repo, 'build', 'harness')
+const distDir = join(repo, 'dist')
+
+const types: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+  '.woff2': 'font/woff2',
+  '.ttf': 'font/ttf',
+  '.wasm': 'application/wasm',
+}
+
+async function fileFor(dir: string, urlPath: string): Promise<string | null> {
+  const rel = normalize(decodeURIComponent(urlPath)).replace(/^([/\\])+/, '')
+  const path = join(dir, rel)
+  // Stay inside the served folder whatever the request path says.
+  if (path !== dir && !path.startsWith(dir + sep)) return null
+  const info = await stat(path).catch(() => null)
+  if (info?.isDirectory()) return fileFor(dir, join(rel, 'index.html'))
+  return info?.isFile() ? path : null
+}
+
+function serve(): Promise<Server> {
+  const server = createServer(async (req, res) => {
+    const { pathname } = new URL(req.url ?? '/', 'http://127.0.0.1')
+    const [dir, rest] = pathname === '/harness' || pathname.startsWith('/harness/')
+      ? [harnessDir, pathname.slice('/harness'.length)]
+      : [distDir, pathname]
+    const path = await fileFor(dir, rest || '/').catch(() => null)
+    if (!path) {
+      res.writeHead(404, { 'content-type': 'text/plain' }).end('not found')
+      return
+    }
+    res.writeHead(200, {
+      'content-type': types[extname(path)] ?? 'application/octet-stream',
+      'cache-control': 'no-store',
+    })
+    res.end(await readFile(path))
+  })
+  return new Promise((resolve, reject) => {
+    server.once('error', reject)
+    server.listen(0, '127.0.0.1', () => resolve(server))
+  })
+}
+
+// Builds the harness once per run and serves build/harness under /harness/ and dist/ at /.
+export default async function setup(project: TestProject) {
+  await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn' })
+  if (!(await stat(join(distDir, 'index.html')).catch(() => null))) {
+    await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn' })
+  }
+  const server = await serve()
+  const address = server.address()
+  if (!address || typeof address === 'string') throw new Error('test server has no port')
+  project.provide('baseUrl', `http://127.0.0.1:${address.port}`)
+  return () => new Promise<void>((resolve) => server.close(() => resolve()))
+}
+
+declare module 'vitest' {
+  export interface ProvidedContext {
+    baseUrl: string
+  }
+}
