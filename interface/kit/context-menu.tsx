@@ -1,0 +1,499 @@
+import {
+  cloneElement,
+  createContext,
+  isValidElement,
+  useCallback,
+  useContext,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type MouseEvent as ReactMouseEvent,
+  type PointerEvent as ReactPointerEvent,
+  type ReactElement,
+  type ReactNode,
+  type Ref,
+  type RefObject,
+} from 'react'
+import { createPortal } from 'react-dom'
+import { motion } from 'motion/react'
+import { cn } from './cn'
+import { easeOut, springLayout, useMotionOff } from './motion'
+import { pageScale } from './page-scale'
+import {
+  beyondTolerance,
+  keyboardAnchor,
+  longPressMs,
+  menuKeyTarget,
+  openClip,
+  placeMenu,
+  revealClip,
+  revealOrigin,
+  typeAheadMatch,
+  typeAheadResetMs,
+  type Point,
+} from './context-menu-geometry'
+import './context-menu.css'
+
+export type ContextMenuModality = 'pointer' | 'touch' | 'keyboard'
+
+interface MenuState {
+  open: boolean
+  point: Point
+  modality: ContextMenuModality
+  invocation: number
+  menuId: string
+  triggerRef: RefObject<HTMLElement | null>
+  panelRef: RefObject<HTMLDivElement | null>
+  activeId: string | null
+  setActiveId: (id: string | null) => void
+  reduce: boolean
+  setOpen: (open: boolean) => void
+  openAt: (point: Point, modality: ContextMenuModality) => void
+}
+
+const MenuContext = createContext<MenuState | null>(null)
+
+function useMenu(part: string): MenuState {
+  const menu = useContext(MenuContext)
+  if (!menu) throw new Error(`${part} must be used within <ContextMenu>`)
+  return menu
+}
+
+export interface ContextMenuProps {
+  children?: ReactNode
+  open?: boolean
+  defaultOpen?: boolean
+  onOpenChange?: (open: boolean) => void
+  className?: string
+}
+
+export function ContextMenu({ children, open: openProp, defaultOpen = false, onOpenChange, className }: ContextMenuProps) {
+  const [ownOpen, setOwnOpen] = useState(defaultOpen)
+  const [point, setPoint] = useState<Point>({ x: 0, y: 0 })
+  const [modality, setModality] = useState<ContextMenuModality>('pointer')
+  const [invocation, setInvocation] = useState(0)
+  const [activeId, setActiveId] = useState<string | null>(null)
+  const menuId = useId()
+  const triggerRef = useRef<HTMLElement | null>(null)
+  const panelRef = useRef<HTMLDivElement | null>(null)
+  const reduce = useMotionOff()
+  const controlled = openProp !== undefined
+  const open = controlled ? openProp : ownOpen
+
+  const changeRef = useRef(onOpenChange)
+  changeRef.current = onOpenChange
+
+  const setOpen = useCallback(
+    (value: boolean) => {
+      if (!controlled) setOwnOpen(value)
+      changeRef.current?.(value)
+      if (!value) setActiveId(null)
+    },
+    [controlled],
+  )
+
+  const openAt = useCallback(
+    (at: Point, how: ContextMenuModality) => {
+      setPoint(at)
+      setModality(how)
+      setInvocation((n) => n + 1)
+      setActiveId(null)
+      setOpen(true)
+    },
+    [setOpen],
+  )
+
+  // While open: a press outside the panel, a window resize or a scroll of the document closes.
+  useEffect(() => {
+    if (!open) return
+    const press = (event: PointerEvent) => {
+      const panel = panelRef.current
+      if (panel && event.target instanceof Node && panel.contains(event.target)) return
+      setOpen(false)
+    }
+    const close = () => setOpen(false)
+    window.addEventListener('pointerdown', press, true)
+    window.addEventListener('resize', close)
+    window.addEventListener('scroll', close)
+    return () => {
+      window.removeEventListener('pointerdown', press, true)
+      window.removeEventListener('resize', close)
+      window.removeEventListener('scroll', close)
+    }
+  }, [open, setOpen])
+
+  const state = useMemo<MenuState>(
+    () => ({ open, point, modality, invocation, menuId, triggerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt }),
+    [open, point, modality, invocation, menuId, activeId, reduce, setOpen, openAt],
+  )
+
+  return (
+    <MenuContext.Provider value={state}>
+      <div className={className} style={{ display: 'contents' }}>
+        {children}
+      </div>
+    </MenuContext.Provider>
+  )
+}
+
+function setRef<T>(ref: Ref<T> | undefined, value: T) {
+  if (typeof ref === 'function') ref(value)
+  else if (ref) ref.current = value
+}
+
+function ownsEvent(event: { currentTarget: EventTarget; target: EventTarget }): boolean {
+  // Events from portalled panels bubble through the React tree; only the trigger's own element counts.
+  return event.currentTarget instanceof Node && event.target instanceof Node && event.currentTarget.contains(event.target)
+}
+
+type TriggerChildProps = {
+  ref?: Ref<HTMLElement>
+  className?: string
+  onContextMenu?: (event: ReactMouseEvent<HTMLElement>) => void
+  onPointerDown?: (event: ReactPointerEvent<HTMLElement>) => void
+  onPointerMove?: (event: ReactPointerEvent<HTMLElement>) => void
+  onPointerUp?: (event: ReactPointerEvent<HTMLElement>) => void
+  onPointerCancel?: (event: ReactPointerEvent<HTMLElement>) => void
+  onKeyDown?: (event: ReactKeyboardEvent<HTMLElement>) => void
+}
+
+export interface ContextMenuTriggerProps {
+  children: ReactElement
+  disabled?: boolean
+  className?: string
+}
+
+export function ContextMenuTrigger({ children, disabled = false, className }: ContextMenuTriggerProps) {
+  const menu = useMenu('ContextMenuTrigger')
+  if (!isValidElement<TriggerChildProps>(children)) throw new Error('<ContextMenuTrigger> requires a single React element')
+  const own = children.props
+  const elementRef = useRef<HTMLElement | null>(null)
+  const press = useRef<{ timer: ReturnType<typeof setTimeout> | null; start: Point }>({ timer: null, start: { x: 0, y: 0 } })
+
+  const cancelPress = () => {
+    if (press.current.timer !== null) clearTimeout(press.current.timer)
+    press.current.timer = null
+  }
+  const giveSelectionBack = () => {
+    const el = elementRef.current
+    if (!el) return
+    el.style.removeProperty('user-select')
+    el.style.removeProperty('-webkit-user-select')
+  }
+
+  useEffect(
+    () => () => {
+      cancelPress()
+      giveSelectionBack()
+    },
+    [],
+  )
+
+  const { openAt, triggerRef } = menu
+  const ref = useCallback(
+    (node: HTMLElement | null) => {
+      elementRef.current = node
+      if (node) triggerRef.current = node
+      setRef(own.ref, node)
+    },
+    [own.ref, triggerRef],
+  )
+
+  const props: TriggerChildProps & Record<string, unknown> = {
+    ref,
+    'aria-haspopup': 'menu',
+    'aria-expanded': menu.open,
+    'aria-controls': menu.open ? menu.menuId : undefined,
+    className: cn(own.className, className, '[-webkit-touch-callout:none] pointer-coarse:select-none'),
+    onContextMenu: (event) => {
+      own.onContextMenu?.(event)
+      if (event.defaultPrevented || disabled || !ownsEvent(event)) return
+      event.preventDefault()
+      cancelPress()
+      giveSelectionBack()
+      openAt({ x: event.clientX, y: event.clientY }, 'pointer')
+    },
+    onPointerDown: (event) => {
+      own.onPointerDown?.(event)
+      if (event.defaultPrevented || disabled || !ownsEvent(event)) return
+      if (event.pointerType !== 'touch' && event.pointerType !== 'pen') return
+      giveSelectionBack()
+      const el = event.currentTarget
+      el.style.setProperty('user-select', 'none')
+      el.style.setProperty('-webkit-user-select', 'none')
+      cancelPress()
+      const start = { x: event.clientX, y: event.clientY }
+      press.current.start = start
+      press.current.timer = setTimeout(() => {
+        press.current.timer = null
+        openAt(start, 'touch')
+      }, longPressMs)
+    },
+    onPointerMove: (event) => {
+      own.onPointerMove?.(event)
+      if (press.current.timer !== null && beyondTolerance(press.current.start, { x: event.clientX, y: event.clientY })) {
+        cancelPress()
+      }
+    },
+    onPointerUp: (event) => {
+      own.onPointerUp?.(event)
+      cancelPress()
+      giveSelectionBack()
+    },
+    onPointerCancel: (event) => {
+      own.onPointerCancel?.(event)
+      cancelPress()
+      giveSelectionBack()
+    },
+    onKeyDown: (event) => {
+      own.onKeyDown?.(event)
+      if (event.defaultPrevented || disabled || !ownsEvent(event)) return
+      if (event.key !== 'ContextMenu' && !(event.key === 'F10' && event.shiftKey)) return
+      event.preventDefault()
+      const rect = event.currentTarget.getBoundingClientRect()
+      openAt(keyboardAnchor(rect), 'keyboard')
+    },
+  }
+  return cloneElement(children, props)
+}
+
+export interface ContextMenuContentProps {
+  children?: ReactNode
+  className?: string
+  ariaLabel?: string
+}
+
+export function ContextMenuContent({ children, className, ariaLabel = 'Context menu' }: ContextMenuContentProps) {
+  const menu = useMenu('ContextMenuContent')
+  const { open, point, modality, invocation, reduce, panelRef, setOpen, triggerRef } = menu
+  const [mounted, setMounted] = useState(false)
+  const [place, setPlace] = useState<Point>({ x: 0, y: 0 })
+  const [clip, setClip] = useState(openClip)
+  const [started, setStarted] = useState(false)
+  const typed = useRef<{ prefix: string; timer: ReturnType<typeof setTimeout> | null }>({ prefix: '', timer: null })
+
+  useEffect(() => {
+    setMounted(true)
+    return () => {
+      if (typed.current.timer !== null) clearTimeout(typed.current.timer)
+    }
+  }, [])
+
+  const instant = reduce || modality === 'keyboard'
+
+  // Place and prepare the reveal before the frame is painted.
+  useLayoutEffect(() => {
+    const panel = panelRef.current
+    if (!open || !panel) return
+    panel.dataset.invocation = String(invocation)
+    const scale = pageScale()
+    const size = { width: panel.offsetWidth, height: panel.offsetHeight }
+    const at = { x: point.x / scale, y: point.y / scale }
+    const placed = placeMenu(at, size, { width: window.innerWidth / scale, height: window.innerHeight / scale })
+    setPlace(placed)
+    setClip(revealClip(revealOrigin(at, placed, size), size))
+    setStarted(false)
+    if (instant) {
+      setStarted(true)
+      return
+    }
+    let second = 0
+    const first = requestAnimationFrame(() => {
+      second = requestAnimationFrame(() => setStarted(true))
+    })
+    return () => {
+      cancelAnimationFrame(first)
+      cancelAnimationFrame(second)
+    }
+  }, [open, invocation, point, instant, panelRef])
+
+  // One frame after opening the first enabled entry takes the focus.
+  useEffect(() => {
+    if (!open) return
+    const frame = requestAnimationFrame(() => {
+      enabledItems(panelRef.current)[0]?.focus({ preventScroll: true })
+    })
+    return () => cancelAnimationFrame(frame)
+  }, [open, invocation, panelRef])
+
+  const onKeyDown = (event: ReactKeyboardEvent<HTMLDivElement>) => {
+    const items = enabledItems(panelRef.current)
+    const current = items.findIndex((item) => item === document.activeElement)
+    if (event.key === 'Escape') {
+      event.preventDefault()
+      setOpen(false)
+      triggerRef.current?.focus({ preventScroll: true })
+      return
+    }
+    if (event.key === 'Tab') {
+      setOpen(false)
+      return
+    }
+    if (['ArrowDown', 'ArrowUp', 'Home', 'End'].includes(event.key)) {
+      event.preventDefault()
+      const target = menuKeyTarget(event.key, current, items.length)
+      if (target !== null) items[target].focus({ preventScroll: true })
+      return
+    }
+    if (event.key.length !== 1 || event.ctrlKey || event.metaKey || event.altKey) return
+    const state = typed.current
+    // A space only continues a prefix; on its own it activates the focused entry.
+    if (event.key === ' ' && !state.prefix) return
+    if (event.key === ' ') event.preventDefault()
+    state.prefix += event.key.toLowerCase()
+    if (state.timer !== null) clearTimeout(state.timer)
+    state.timer = setTimeout(() => {
+      state.prefix = ''
+      state.timer = null
+    }, typeAheadResetMs)
+    const match = typeAheadMatch(items.map(itemText), state.prefix)
+    if (match >= 0) items[match].focus({ preventScroll: true })
+  }
+
+  if (!mounted) return null
+
+  const shown = open && started
+  const transition = !open || started ? (modality === 'keyboard' ? { duration: 0 } : reduce ? { duration: 0.1, ease: easeOut } : { duration: 0.3, ease: easeOut }) : { duration: 0 }
+
+  return createPortal(
+    <div
+      data-context-menu-portal=""
+      aria-hidden={open ? undefined : true}
+      inert={!open}
+      style={{
+        position: 'fixed',
+        left: place.x,
+        top: place.y,
+        zIndex: 100,
+        filter: 'drop-shadow(0 18px 28px rgb(0 0 0 / 0.2))',
+        pointerEvents: open ? 'auto' : 'none',
+      }}
+    >
+      <motion.div
+        ref={panelRef}
+        id={menu.menuId}
+        role="menu"
+        aria-label={ariaLabel}
+        tabIndex={-1}
+        data-morph-ready={open && started ? 'true' : 'false'}
+        data-invocation={invocation}
+        className={cn(
+          'min-w-[224px] overflow-hidden rounded-xl border border-border bg-card p-[6px] text-foreground outline-none',
+          className,
+        )}
+        initial={{ opacity: 0, clipPath: openClip }}
+        animate={{ opacity: shown ? 1 : 0, clipPath: shown || instant ? openClip : clip }}
+        transition={transition}
+        onKeyDown={onKeyDown}
+        onContextMenu={(event) => event.preventDefault()}
+      >
+        {children}
+      </motion.div>
+    </div>,
+    document.body,
+  )
+}
+
+function enabledItems(panel: HTMLElement | null): HTMLButtonElement[] {
+  if (!panel) return []
+  return Array.from(panel.querySelectorAll<HTMLButtonElement>('[data-context-menu-item]:not(:disabled)'))
+}
+
+function itemText(item: HTMLElement): string {
+  return item.dataset.label ?? item.textContent ?? ''
+}
+
+export interface ContextMenuItemProps {
+  children?: ReactNode
+  onSelect?: () => void
+  disabled?: boolean
+  closeOnSelect?: boolean
+  tone?: 'default' | 'destructive'
+  inset?: boolean
+  className?: string
+  textValue?: string
+  role?: 'menuitem' | 'menuitemcheckbox' | 'menuitemradio'
+  ariaChecked?: boolean
+}
+
+export function ContextMenuItem({
+  children,
+  onSelect,
+  disabled = false,
+  closeOnSelect = true,
+  tone = 'default',
+  inset = false,
+  className,
+  textValue,
+  role = 'menuitem',
+  ariaChecked,
+}: ContextMenuItemProps) {
+  const menu = useMenu('ContextMenuItem')
+  const id = useId()
+  const active = menu.open && menu.activeId === id
+  return (
+    <button
+      type="button"
+      id={id}
+      role={role}
+      aria-checked={role === 'menuitem' ? undefined : ariaChecked}
+      disabled={disabled}
+      tabIndex={-1}
+      data-context-menu-item="true"
+      data-disabled={disabled ? 'true' : undefined}
+      data-label={textValue}
+      className={cn(
+        'relative isolate flex w-full items-center gap-[10px] rounded-lg px-[10px] py-2 text-left text-[13px] outline-none select-none',
+        'focus-visible:ring-2 focus-visible:ring-foreground/15 disabled:pointer-events-none disabled:opacity-40',
+        tone === 'destructive' ? 'text-destructive' : 'text-foreground',
+        inset && 'pl-8',
+        className,
+      )}
+      onFocus={() => menu.setActiveId(id)}
+      onPointerMove={(event) => {
+        if (disabled || event.pointerType === 'touch') return
+        if (document.activeElement !== event.currentTarget) event.currentTarget.focus({ preventScroll: true })
+      }}
+      onClick={() => {
+        if (disabled) return
+        onSelect?.()
+        if (closeOnSelect) menu.setOpen(false)
+      }}
+    >
+      {active && (
+        <motion.span
+          aria-hidden
+          layoutId={`${menu.menuId}-active`}
+          className={cn(
+            'pointer-events-none absolute inset-0 -z-10 rounded-[inherit]',
+            tone === 'destructive' ? 'bg-destructive/10' : 'bg-foreground/[6.5%]',
+          )}
+          transition={menu.reduce ? { duration: 0 } : springLayout}
+        />
+      )}
+      {children}
+    </button>
+  )
+}
+
+export function ContextMenuLabel({ children, inset = false, className }: { children?: ReactNode; inset?: boolean; className?: string }) {
+  return (
+    <div
+      className={cn(
+        'px-[10px] pt-[6px] pb-1 text-[10px] font-semibold tracking-[0.12em] text-muted-foreground uppercase',
+        inset && 'pl-8',
+        className,
+      )}
+    >
+      {children}
+    </div>
+  )
+}
+
+export function ContextMenuSeparator({ className }: { className?: string }) {
+  return <div role="separator" className={cn('-mx-1 my-1 h-px border-0 bg-border', className)} />
+}
