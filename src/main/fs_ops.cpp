@@ -1,0 +1,179 @@
+#include "fs_ops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vestrand {
+namespace {
+
+Error os_error() { return Error{os_error_message(errno)}; }
+
+// A NUL byte would cut the path short at the system call and name another file.
+bool has_nul(const std::filesystem::path& p) { return p.native().find('\0') != std::string::npos; }
+
+// Closes on every path, keeping the errno of the step that failed first.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) {
+      int saved = errno;
+      ::close(fd_);
+      errno = saved;
+    }
+  }
+  int get() const { return fd_; }
+  int release() { int fd = fd_; fd_ = -1; return fd; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string os_error_message(int errnum) {
+  char buffer[256];
+  // GNU strerror_r returns the message pointer, which may or may not be `buffer`.
+  const char* text = strerror_r(errnum, buffer, sizeof buffer);
+  return std::string(text) + " (os error " + std::to_string(errnum) + ")";
+}
+
+Status create_dir_all(const std::filesystem::path& dir) {
+  if (has_nul(dir)) return Error{os_error_message(EINVAL)};
+  if (dir.empty()) return ok_status();
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ok_status();
+  std::filesystem::path parent = dir.parent_path();
+  if (!parent.empty() && parent != dir) {
+    Status made = create_dir_all(parent);
+    if (!made.ok()) return made;
+  }
+  if (::mkdir(dir.c_str(), 0777) == 0) return ok_status();
+  int err = errno;
+  // Another process may have created it meanwhile; only a folder counts as success.
+  if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ok_status();
+  return Error{os_error_message(err)};
+}
+
+Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
+  if (has_nul(path)) return Error{os_error_message(EINVAL)};
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return os_error();
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd.get(), p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error();
+    }
+    if (n == 0) return Error{os_error_message(EIO)};
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return os_error();
+  if (::close(fd.release()) != 0) return os_error();
+  return ok_status();
+}
+
+Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (has_nul(from) || has_nul(to)) return Error{os_error_message(EINVAL)};
+  if (::rename(from.c_str(), to.c_str()) != 0) return os_error();
+  return ok_status();
+}
+
+Status remove_file(const std::filesystem::path& path) {
+  if (has_nul(path)) return Error{os_error_message(EINVAL)};
+  if (::unlink(path.c_str()) != 0) return os_error();
+  return ok_status();
+}
+
+Result<std::vector<DirEntry>> read_dir(const std::filesystem::path& dir) {
+  if (has_nul(dir)) return Error{os_error_message(EINVAL)};
+  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (handle == nullptr) return os_error();
+  std::vector<DirEntry> entries;
+  int dfd = ::dirfd(handle);
+  while (true) {
+    errno = 0;
+    dirent* entry = ::readdir(handle);
+    if (entry == nullptr) {
+      int err = errno;
+      ::closedir(handle);
+      if (err != 0) return Error{os_error_message(err)};
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat st;
+    if (::fstatat(dfd, entry->d_name, &st, 0) != 0) continue;
+    bool is_dir = S_ISDIR(st.st_mode);
+    entries.push_back(DirEntry{entry->d_name, is_dir ? 0 : static_cast<std::uint64_t>(st.st_size), is_dir});
+  }
+  return entries;
+}
+
+Result<std::uint64_t> file_size(const std::filesystem::path& path) {
+  if (has_nul(path)) return Error{os_error_message(EINVAL)};
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return os_error();
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+  if (has_nul(path)) return Error{os_error_message(EINVAL)};
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return os_error();
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return os_error();
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
+    ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error();
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::string to_utf8_lossy(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = s.size(), i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    std::size_t len = 0;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
+    if (len == 0) { out += "\xEF\xBF\xBD"; ++i; continue; }
+    // Keep the longest valid prefix of the sequence; replace it as a whole if it breaks off.
+    std::size_t k = 1;
+    while (k < len && i + k < n) {
+      unsigned char b = p[i + k];
+      unsigned lower = (k == 1) ? lo : 0x80, upper = (k == 1) ? hi : 0xBF;
+      if (b < lower || b > upper) break;
+      ++k;
+    }
+    if (k == len) out.append(s.substr(i, len));
+    else out += "\xEF\xBF\xBD";
+    i += k;
+  }
+  return out;
+}
+
+}  // namespace vestrand
