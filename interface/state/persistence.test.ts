@@ -125,6 +125,46 @@ describe('the chain of saves (desktop)', () => {
     await expect(persistence.waitForSaves()).resolves.toBeUndefined()
   })
 
+  it('keeps order and gives each caller its own outcome when replies take random times', async () => {
+    let seed = 7
+    const random = () => ((seed = (seed * 48271) % 2147483647) / 2147483647)
+    let inFlight = 0
+    let most = 0
+    const replies: string[] = []
+    const host = fakeBridge()
+    const bridge: Bridge = {
+      desktop: true,
+      invoke(command, args) {
+        inFlight += 1
+        most = Math.max(most, inFlight)
+        const reply = host.bridge.invoke(command, args)
+        const call = host.calls.at(-1)!
+        const failure = random() < 0.3 ? `fejl ${String(JSON.parse(args!.data as string).projects[0].name)}` : ''
+        replies.push(failure || 'ok')
+        setTimeout(() => {
+          inFlight -= 1
+          if (failure) call.reject(failure)
+          else call.resolve(null)
+        }, random() * 5)
+        return reply
+      },
+    }
+    const persistence = await client(bridge)
+    const names = Array.from({ length: 20 }, (_, index) => `s${index}`)
+    const outcomes = await Promise.all(
+      names.map((name) =>
+        persistence.saveWorkspace(workspace({ name })).then(
+          () => 'ok',
+          (error: unknown) => String(error),
+        ),
+      ),
+    )
+    expect(host.calls.map((call) => JSON.parse(call.args.data as string).projects[0].name)).toEqual(names)
+    expect(most).toBe(1)
+    expect(replies).toContain('fejl s1')
+    expect(outcomes).toEqual(replies)
+  })
+
   it('serialises compactly at the moment of the call, however long the write waits', async () => {
     const host = fakeBridge()
     const persistence = await client(host.bridge)
