@@ -1,0 +1,95 @@
+import { describe, expect, it } from 'vitest'
+import { colorKeys, nextFreeColor, phaseTintColor, taskColor, taskPalettes } from './colors'
+import type { ResolvedTheme } from './colors'
+import { createPhase, createProject, createTask } from './factories'
+import type { ColorKey, Project, Task } from './schema'
+
+function setup(phaseColor: string | null, fields: Partial<Task> = {}): [Project, Task] {
+  const project = createProject('Farver', '2024-05-13', '2024-05-19')
+  const phase = createPhase()
+  if (phaseColor !== null) phase.color = phaseColor
+  project.phases = [phase]
+  const task = Object.assign(createTask(project), fields)
+  return [project, task]
+}
+
+describe('phaseTintColor', () => {
+  it.each([
+    ['#87828e', 'light', '#cdcbd0'],
+    ['#87828e', 'dark', '#69656f'],
+    ['#ab83b4', 'light', '#dccbe0'],
+    ['#ab83b4', 'dark', '#85668c'],
+    ['#AB83B4', 'light', '#dccbe0'],
+    ['#000000', 'light', '#949494'],
+    ['#ffffff', 'dark', '#c7c7c7'],
+    // 30 and 80 land a hair under .5 here; mixing as v + (t − v) × f would round them up.
+    ['#1e5050', 'light', '#a0b5b5'],
+    ['', 'light', '#cdcbd0'],
+  ])('%s in %s gives %s', (color, theme, expected) => {
+    const [project, task] = setup(color)
+    expect(phaseTintColor(project, task, theme as ResolvedTheme)).toBe(expected)
+  })
+
+  it('uses the default phase colour for a task whose phase is missing', () => {
+    const [project, task] = setup('#ab83b4', { phaseId: 'gone' })
+    expect(phaseTintColor(project, task, 'light')).toBe('#cdcbd0')
+  })
+
+  it('treats any theme other than light as dark', () => {
+    const [project, task] = setup('#ab83b4', { colorMode: 'custom', color: 'blue' })
+    const system = 'system' as ResolvedTheme
+    expect(phaseTintColor(project, task, system)).toBe('#85668c')
+    expect(taskColor(project, task, system)).toBe('var(--task-dark-blue)')
+  })
+})
+
+describe('taskColor', () => {
+  it.each([
+    [{ colorMode: 'custom', color: 'pink' }, undefined, 'var(--task-pink)'],
+    [{ colorMode: 'custom', color: 'pink' }, 'light', 'var(--task-pink)'],
+    [{ colorMode: 'custom', color: 'pink' }, 'dark', 'var(--task-dark-pink)'],
+    [{ colorMode: 'phase', color: 'pink' }, undefined, '#dccbe0'],
+    [{ colorMode: 'phase', color: 'pink' }, 'dark', '#85668c'],
+  ] as const)('%o in %s gives %s', (fields, theme, expected) => {
+    const [project, task] = setup('#ab83b4', fields)
+    expect(taskColor(project, task, theme)).toBe(expected)
+  })
+})
+
+describe('nextFreeColor', () => {
+  const balancedDark = colorKeys.map((key) => taskPalettes.balanced.dark[key])
+
+  it.each([
+    ['no items', [], undefined, '#77708f'],
+    ['vivid, no items', [], 'vivid', '#9970d8'],
+    ['pastel, no items', [], 'pastel', '#736d82'],
+    ['sage in capitals and yellow used', [{ color: '#77708F' }, { color: '#c77922' }], undefined, '#437ee0'],
+    ['items without colours', [{}, { color: null }, { color: '#437ee0' }], undefined, '#77708f'],
+    ['all five balanced dark colours', balancedDark.map((color) => ({ color })), undefined, '#c55959'],
+  ] as const)('%s', (_, items, palette, expected) => {
+    expect(nextFreeColor(items, palette)).toBe(expected)
+  })
+
+  it('walks the golden-angle series past the colours in use', () => {
+    const used = balancedDark.map((color) => ({ color }))
+    const series: string[] = []
+    for (let i = 0; i < 5; i++) {
+      const color = nextFreeColor(used)
+      series.push(color)
+      used.push({ color: color.toUpperCase() })
+    }
+    expect(series).toEqual(['#c55959', '#59c578', '#9859c5', '#c5b759', '#59b3c5'])
+  })
+})
+
+describe('palettes', () => {
+  it('give every key a light and a dark lower-case colour in key order', () => {
+    expect(colorKeys).toEqual(['sage', 'yellow', 'blue', 'pink', 'violet'] satisfies ColorKey[])
+    for (const palette of Object.values(taskPalettes)) {
+      for (const shade of [palette.light, palette.dark]) {
+        expect(Object.keys(shade)).toEqual(colorKeys)
+        for (const color of Object.values(shade)) expect(color).toMatch(/^#[0-9a-f]{6}$/)
+      }
+    }
+  })
+})

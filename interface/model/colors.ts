@@ -1,0 +1,76 @@
+import type { ColorKey, Project, Task, TaskPalette } from './schema'
+
+export type ResolvedTheme = 'light' | 'dark'
+export type PaletteColors = Record<ColorKey, string>
+
+export const colorKeys: readonly ColorKey[] = ['sage', 'yellow', 'blue', 'pink', 'violet']
+
+export const taskPalettes: Readonly<Record<TaskPalette, { readonly light: PaletteColors; readonly dark: PaletteColors }>> = {
+  pastel: {
+    light: { sage: '#eeeef3', yellow: '#fff0c6', blue: '#e1ebfa', pink: '#f8e3e9', violet: '#ebe5fa' },
+    dark: { sage: '#736d82', yellow: '#99784d', blue: '#6b87a7', pink: '#98657d', violet: '#85689c' },
+  },
+  balanced: {
+    light: { sage: '#ded5ec', yellow: '#f6d697', blue: '#bed3f4', pink: '#edbbce', violet: '#d4bef0' },
+    dark: { sage: '#77708f', yellow: '#c77922', blue: '#437ee0', pink: '#c1428f', violet: '#9650e4' },
+  },
+  vivid: {
+    light: { sage: '#b199cf', yellow: '#f1b54e', blue: '#7aacee', pink: '#e786b1', violet: '#b188e2' },
+    dark: { sage: '#9970d8', yellow: '#e59224', blue: '#307cf5', pink: '#e1499b', violet: '#ac54f0' },
+  },
+}
+
+export const defaultPhaseColor = '#87828e'
+export const fallbackFolderColor = '#6388bc'
+
+const GOLDEN_ANGLE = 137.508
+const GENERATED_SATURATION = 0.48
+const GENERATED_LIGHTNESS = 0.56
+const GENERATED_LIMIT = 100_000
+
+function hexByte(value: number): string {
+  return Math.round(value).toString(16).padStart(2, '0')
+}
+
+export function phaseTintColor(project: Project, task: Task, theme: ResolvedTheme): string {
+  const phase = project.phases.find((candidate) => candidate.id === task.phaseId)
+  const base = phase?.color || defaultPhaseColor
+  // Anything but light is drawn dark, so a stray "system" never yields a third look.
+  const [target, factor] = theme === 'light' ? [255, 0.58] : [0, 0.22]
+  let out = '#'
+  for (const at of [1, 3, 5]) {
+    const value = parseInt(base.slice(at, at + 2), 16)
+    // This arrangement, not value + (target − value) × factor, gives the documented roundings.
+    out += hexByte(value * (1 - factor) + target * factor)
+  }
+  return out
+}
+
+export function taskColor(project: Project, task: Task, theme: ResolvedTheme = 'light'): string {
+  if (task.colorMode === 'phase') return phaseTintColor(project, task, theme)
+  return theme === 'light' ? `var(--task-${task.color})` : `var(--task-dark-${task.color})`
+}
+
+function hslHex(hue: number, saturation: number, lightness: number): string {
+  const a = saturation * Math.min(lightness, 1 - lightness)
+  const channel = (n: number) => {
+    const k = (n + hue / 30) % 12
+    return lightness - a * Math.max(-1, Math.min(k - 3, 9 - k, 1))
+  }
+  return `#${hexByte(channel(0) * 255)}${hexByte(channel(8) * 255)}${hexByte(channel(4) * 255)}`
+}
+
+export function nextFreeColor(items: ReadonlyArray<{ color?: string | null }>, palette: TaskPalette = 'balanced'): string {
+  const used = new Set<string>()
+  for (const item of items) if (typeof item.color === 'string') used.add(item.color.toLowerCase())
+  const dark = (taskPalettes[palette] ?? taskPalettes.balanced).dark
+  for (const key of colorKeys) {
+    const color = dark[key].toLowerCase()
+    if (!used.has(color)) return color
+  }
+  for (let i = 0; i < GENERATED_LIMIT; i++) {
+    const color = hslHex((i * GOLDEN_ANGLE) % 360, GENERATED_SATURATION, GENERATED_LIGHTNESS)
+    if (!used.has(color)) return color
+  }
+  return fallbackFolderColor
+}
