@@ -312,14 +312,6 @@ describe('backups (desktop)', () => {
     await later
   })
 
-  it.each([
-    ['the file name', 'vestrand-5.backup'],
-    ['a list entry', { name: 'vestrand-5.backup', created: 5, size: 132 }],
-  ])('returns the new backup’s name when the host answers %s', async (_label, reply) => {
-    const persistence = await client(fakeBridge({ create_backup: () => reply }).bridge)
-    expect(await persistence.createBackup()).toBe('vestrand-5.backup')
-  })
-
   it('fails with the latest save’s error before asking the host', async () => {
     const host = fakeBridge({
       save_workspace: () => {

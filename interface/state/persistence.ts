@@ -62,9 +62,7 @@ export function waitForSaves(): Promise<void> {
 export async function createBackup(): Promise<string> {
   await waitForSaves()
   if (isDesktop) {
-    // The host answers the new file's name; a list entry in its place is read for its name.
-    const created = await invoke<string | BackupInfo>('create_backup')
-    return typeof created === 'string' ? created : created.name
+    return invoke<string>('create_backup')
   }
   const text = localStorage.getItem(workspaceKey)
   if (!text) throw new Error(noStoredData)
