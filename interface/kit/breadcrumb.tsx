@@ -1,0 +1,116 @@
+import { useEffect, useId, useRef, type ComponentProps, type CSSProperties, type ReactElement, type Ref } from 'react'
+import { AnimatePresence, LayoutGroup, motion, useIsPresent, type HTMLMotionProps } from 'motion/react'
+import { ChevronRightIcon } from 'lucide-react'
+import { cn } from './cn'
+import { easeOut, motionOff, springLayout } from './motion'
+
+export function Breadcrumb({ className, ...props }: ComponentProps<'nav'>) {
+  return (
+    // Its own layout scope, so items of two breadcrumbs never glide into each other.
+    <LayoutGroup id={useId()}>
+      <nav aria-label="Breadcrumb" data-slot="breadcrumb" className={cn('min-w-0', className)} {...props} />
+    </LayoutGroup>
+  )
+}
+
+export interface BreadcrumbListProps extends ComponentProps<'ol'> {
+  /** Accepted for callers; every item is always shown. */
+  maxItems?: number
+  overflowLabel?: string
+}
+
+export function BreadcrumbList({
+  className,
+  children,
+  maxItems: _maxItems = 4,
+  overflowLabel: _overflowLabel = 'Show hidden paths',
+  ...props
+}: BreadcrumbListProps) {
+  return (
+    <ol
+      data-slot="breadcrumb-list"
+      className={cn('relative flex flex-wrap items-center gap-1 text-sm break-words', className)}
+      {...props}
+    >
+      <AnimatePresence mode="popLayout" initial={false}>
+        {children}
+      </AnimatePresence>
+    </ol>
+  )
+}
+
+export type BreadcrumbItemProps = Omit<HTMLMotionProps<'li'>, 'ref'> & { ref?: Ref<HTMLLIElement> }
+
+export function BreadcrumbItem({ className, style, ref, ...props }: BreadcrumbItemProps) {
+  const present = useIsPresent()
+  const still = motionOff()
+  const own = useRef<HTMLLIElement | null>(null)
+
+  // While present the last width is kept on the element, so a leaving item holds it out of the flow.
+  useEffect(() => {
+    const element = own.current
+    if (!present || !element) return
+    const write = () => element.style.setProperty('--breadcrumb-exit-width', `${element.getBoundingClientRect().width}px`)
+    write()
+    const observer = new ResizeObserver(write)
+    observer.observe(element)
+    return () => observer.disconnect()
+  }, [present])
+
+  const setRef = (element: HTMLLIElement | null) => {
+    own.current = element
+    if (typeof ref === 'function') ref(element)
+    else if (ref) ref.current = element
+  }
+
+  const offset = still ? 0 : 6
+  const leaving: CSSProperties = present ? {} : { pointerEvents: 'none', minWidth: 'var(--breadcrumb-exit-width)' }
+  return (
+    <motion.li
+      ref={setRef}
+      data-slot="breadcrumb-item"
+      layout={still ? false : 'position'}
+      initial={{ opacity: 0, y: offset }}
+      animate={{ opacity: 1, y: 0 }}
+      exit={{ opacity: 0, y: offset }}
+      transition={still ? { duration: 0 } : { duration: 0.2, ease: easeOut, layout: springLayout }}
+      inert={!present}
+      aria-hidden={present ? undefined : true}
+      className={cn('inline-flex max-w-full min-w-0 items-center gap-1', className)}
+      style={{ ...style, ...leaving }}
+      {...props}
+    />
+  )
+}
+
+export interface BreadcrumbLinkProps extends ComponentProps<'a'> {
+  /** Draws something else (a button) with the link's attributes, class included. */
+  render?: (props: ComponentProps<'a'>) => ReactElement
+}
+
+export function BreadcrumbLink({ className, render, ...props }: BreadcrumbLinkProps) {
+  const attributes: ComponentProps<'a'> = {
+    'data-slot': 'breadcrumb-link',
+    className: cn(
+      "inline-flex min-h-8 items-center gap-1.5 rounded-[calc(var(--radius)*0.8)] px-2 font-medium text-muted-foreground transition-[background-color,color] duration-150 hover:bg-muted/60 hover:text-foreground focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2 [&_svg:not([class*='size-'])]:size-3.5",
+      className,
+    ),
+    ...props,
+  } as ComponentProps<'a'>
+  return render ? render(attributes) : <a {...attributes} />
+}
+
+export function BreadcrumbSeparator({ className, children, ...props }: ComponentProps<'li'>) {
+  return (
+    <li
+      data-slot="breadcrumb-separator"
+      data-breadcrumb-separator=""
+      role="presentation"
+      aria-hidden="true"
+      className={cn('flex shrink-0 items-center justify-center text-muted-foreground/50 [&>svg]:size-3.5', className)}
+      {...props}
+    >
+      {children ?? <ChevronRightIcon className="rtl:rotate-180" />}
+    </li>
+  )
+}

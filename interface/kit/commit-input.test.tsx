@@ -1,0 +1,85 @@
+// @vitest-environment jsdom
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import { CommitInput, commitDecision } from './commit-input'
+
+describe('commitDecision', () => {
+  test.each([
+    ['a new text is sent trimmed', '  Ny titel ', 'Gammel', { kind: 'commit', text: 'Ny titel' }],
+    ['the current value with spaces around it reverts', '  Gammel  ', 'Gammel', { kind: 'revert' }],
+    ['an emptied field reverts', '', 'Gammel', { kind: 'revert' }],
+    ['white space only reverts', ' \t ', 'Gammel', { kind: 'revert' }],
+    ['an unchanged field reverts', 'Gammel', 'Gammel', { kind: 'revert' }],
+  ] as const)('%s', (_, working, value, expected) => {
+    expect(commitDecision(working, value)).toEqual(expected)
+  })
+})
+
+describe('CommitInput', () => {
+  let host: HTMLDivElement
+  let root: Root
+  beforeEach(() => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    host = document.createElement('div')
+    document.body.append(host)
+    root = createRoot(host)
+  })
+  afterEach(() => {
+    act(() => root.unmount())
+    host.remove()
+  })
+
+  const field = () => host.querySelector('input')!
+  const type = (text: string) => {
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!
+    act(() => {
+      setter.call(field(), text)
+      field().dispatchEvent(new Event('input', { bubbles: true }))
+    })
+  }
+  const render = (value: string, onCommit: (text: string) => void) =>
+    act(() => root.render(<CommitInput value={value} onCommit={onCommit} label="Titel" />))
+
+  test('Enter leaves the field and commits the trimmed text once', () => {
+    const onCommit = vi.fn()
+    render('Gammel', onCommit)
+    act(() => field().focus())
+    type('  Ny  ')
+    act(() => {
+      field().dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))
+    })
+    expect(document.activeElement).not.toBe(field())
+    expect(onCommit).toHaveBeenCalledTimes(1)
+    expect(onCommit).toHaveBeenCalledWith('Ny')
+    expect(field().getAttribute('aria-label')).toBe('Titel')
+  })
+
+  test('a cleared field shows the value again and commits nothing', () => {
+    const onCommit = vi.fn()
+    render('Gammel', onCommit)
+    act(() => field().focus())
+    type('')
+    act(() => field().blur())
+    expect(onCommit).not.toHaveBeenCalled()
+    expect(field().value).toBe('Gammel')
+  })
+
+  test('a refused commit keeps the typed text until the value changes from outside', () => {
+    render('Gammel', () => undefined)
+    act(() => field().focus())
+    type(' Afvist ')
+    act(() => field().blur())
+    expect(field().value).toBe(' Afvist ')
+    render('Fra fortryd', () => undefined)
+    expect(field().value).toBe('Fra fortryd')
+  })
+
+  test('a new value replaces an unfinished edit', () => {
+    render('Første', () => undefined)
+    act(() => field().focus())
+    type('halvt skrevet')
+    render('Anden', () => undefined)
+    expect(field().value).toBe('Anden')
+  })
+})

@@ -1,0 +1,26 @@
+import type { ComponentProps, ReactNode } from 'react'
+import { Label as LabelPrimitive } from 'radix-ui'
+import { cn } from './cn'
+
+export function Label({ className, ...props }: ComponentProps<typeof LabelPrimitive.Root>) {
+  return (
+    <LabelPrimitive.Root
+      data-slot="label"
+      className={cn(
+        'flex items-center gap-2 text-sm leading-none font-medium select-none group-data-[disabled=true]:pointer-events-none group-data-[disabled=true]:opacity-50 peer-disabled:cursor-not-allowed peer-disabled:opacity-50',
+        className,
+      )}
+      {...props}
+    />
+  )
+}
+
+/** A caption above its control; being a label around it, the caption focuses or toggles the control. */
+export function Field({ label, children }: { label: ReactNode; children: ReactNode }) {
+  return (
+    <Label className="field flex-col items-stretch gap-2 text-[11px] leading-normal font-normal text-muted-foreground [&>span:first-child]:text-[10px] [&>span:first-child]:font-medium [&>span:first-child]:tracking-[0.15px] [&_[data-slot=input]]:text-foreground [&_[data-slot=select-trigger]]:text-foreground [&_[data-slot=textarea]]:text-foreground">
+      <span>{label}</span>
+      {children}
+    </Label>
+  )
+}

@@ -1,0 +1,34 @@
+import type { ComponentProps } from 'react'
+import { Popover as PopoverPrimitive } from 'radix-ui'
+import { cn } from './cn'
+
+export function Popover(props: ComponentProps<typeof PopoverPrimitive.Root>) {
+  return <PopoverPrimitive.Root data-slot="popover" {...props} />
+}
+
+export function PopoverTrigger(props: ComponentProps<typeof PopoverPrimitive.Trigger>) {
+  return <PopoverPrimitive.Trigger data-slot="popover-trigger" {...props} />
+}
+
+/** Floating surface shared by popovers and dropdown menus; `menu-in` on open, gone at once on close. */
+export const floatingSurface =
+  'z-50 rounded-[10px] border border-[color:var(--forge-ring)] bg-[linear-gradient(to_right,var(--forge-from),var(--forge-to))] p-1.5 text-popover-foreground shadow-(--shadow-floating) outline-hidden animate-[menu-in_var(--duration-quick)_var(--ease-out)]'
+
+export function PopoverContent({
+  className,
+  align = 'center',
+  sideOffset = 4,
+  ...props
+}: ComponentProps<typeof PopoverPrimitive.Content>) {
+  return (
+    <PopoverPrimitive.Portal>
+      <PopoverPrimitive.Content
+        data-slot="popover-content"
+        align={align}
+        sideOffset={sideOffset}
+        className={cn(floatingSurface, 'w-72 origin-(--radix-popover-content-transform-origin)', className)}
+        {...props}
+      />
+    </PopoverPrimitive.Portal>
+  )
+}

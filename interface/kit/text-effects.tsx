@@ -1,0 +1,209 @@
+import { Children, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
+import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
+import { cn } from './cn'
+import { easeOut, motionOff } from './motion'
+
+/** Width of the shimmer's bright band on either side of the centre, in px. */
+export function shimmerSpread(text: string, perCharacter: number): string {
+  return `${[...text].length * perCharacter}px`
+}
+
+/** A line of text swept endlessly by a band of the foreground colour; still and centred with reduced motion. */
+export function ShimmerText({
+  children,
+  className = '',
+  duration = 2,
+  spread = 2,
+}: {
+  children: string
+  className?: string
+  duration?: number
+  spread?: number
+}) {
+  const still = motionOff()
+  return (
+    <motion.p
+      className={cn(
+        'forge-text-shimmer bg-[length:250%_100%] bg-clip-text bg-no-repeat font-medium text-transparent [background-image:linear-gradient(90deg,var(--muted-foreground)_calc(50%_-_var(--spread)),var(--foreground),var(--muted-foreground)_calc(50%_+_var(--spread)))]',
+        className,
+      )}
+      style={{ '--spread': shimmerSpread(children, spread) } as CSSProperties}
+      initial={still ? false : { backgroundPosition: '105% center' }}
+      animate={still ? { backgroundPosition: '50% center' } : { backgroundPosition: '-5% center' }}
+      transition={still ? { duration: 0 } : { duration, ease: 'linear', repeat: Infinity }}
+    >
+      {children}
+    </motion.p>
+  )
+}
+
+/** Words of a blur reveal: the text split at single spaces. */
+export function revealWords(text: string): string[] {
+  return text.split(' ')
+}
+
+/** Start of word i of a blur reveal, in seconds. */
+export function revealDelay(index: number): number {
+  return index * 0.035
+}
+
+export function BlurRevealText({ text, className = '' }: { text: string; className?: string }) {
+  const still = motionOff()
+  return (
+    <div className={className} aria-label={text}>
+      {/* Keyed by text and motion rule, so either change plays the reveal again. */}
+      <span key={`${still}:${text}`} aria-hidden="true">
+        {revealWords(text).map((word, index) => (
+          <motion.span
+            key={index}
+            className="mr-[0.25em] inline-block"
+            initial={still ? false : { opacity: 0, filter: 'blur(8px)' }}
+            animate={{ opacity: 1, filter: 'blur(0px)' }}
+            transition={still ? { duration: 0 } : { duration: 0.4, ease: [0, 0, 0.58, 1], delay: revealDelay(index) }}
+          >
+            {word}
+          </motion.span>
+        ))}
+      </span>
+    </div>
+  )
+}
+
+/** The word after the first occurrence of `current`; the first word after the last or a vanished one. */
+export function nextWord(words: readonly string[], current: string): string {
+  const at = words.indexOf(current)
+  if (at < 0 || at === words.length - 1) return words[0] ?? current
+  return words[at + 1]
+}
+
+/** Start of a flipped-in part m, and of character x inside it, in seconds. */
+export function flipDelay(part: number, character?: number): number {
+  return part * 0.3 + (character ?? 0) * 0.05
+}
+
+export function FlipWords({
+  words,
+  duration = 3000,
+  className,
+  enabled = true,
+}: {
+  words: readonly string[]
+  duration?: number
+  className?: string
+  enabled?: boolean
+}) {
+  // Only the system's request counts here; the setting arrives through `enabled`.
+  const reduced = useReducedMotion() === true
+  const first = words[0] ?? ''
+  const [current, setCurrent] = useState(first)
+  const [animating, setAnimating] = useState(false)
+  const animated = enabled && !reduced
+  // The list is read when the timer fires, so a new list (or a re-render) never restarts the interval.
+  const wordList = useRef(words)
+  useEffect(() => {
+    wordList.current = words
+  })
+
+  useEffect(() => {
+    if (!animated || animating) return
+    const timer = window.setTimeout(() => {
+      setCurrent((word) => nextWord(wordList.current, word))
+      setAnimating(true)
+    }, duration)
+    return () => window.clearTimeout(timer)
+  }, [animated, animating, duration])
+
+  if (!animated) {
+    return (
+      <span className={cn('flip-words-static', className)} data-word={first}>
+        {first}
+      </span>
+    )
+  }
+
+  return (
+    <AnimatePresence onExitComplete={() => setAnimating(false)}>
+      <motion.span
+        key={current}
+        data-word={current}
+        initial={{ opacity: 0, y: 10 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={{ type: 'spring', stiffness: 100, damping: 10 }}
+        exit={{ opacity: 0, y: -40, x: 40, filter: 'blur(8px)', scale: 2, position: 'absolute' }}
+        className={cn(
+          'relative z-10 inline-block px-2 text-left text-[oklch(20.5%_0_none)] dark:text-[oklch(97%_0_none)]',
+          className,
+        )}
+      >
+        {current.split(' ').map((part, m) => (
+          <motion.span
+            key={`${part}-${m}`}
+            className="inline-block whitespace-nowrap"
+            initial={{ opacity: 0, y: 10, filter: 'blur(8px)' }}
+            animate={{ opacity: 1, y: 0, filter: 'blur(0px)' }}
+            transition={{ delay: flipDelay(m), duration: 0.3 }}
+          >
+            {[...part].map((character, x) => (
+              <motion.span
+                key={`${character}-${x}`}
+                className="inline-block"
+                initial={{ opacity: 0, y: 10, filter: 'blur(8px)' }}
+                animate={{ opacity: 1, y: 0, filter: 'blur(0px)' }}
+                transition={{ delay: flipDelay(m, x), duration: 0.2 }}
+              >
+                {character}
+              </motion.span>
+            ))}
+            <span className="inline-block">&nbsp;</span>
+          </motion.span>
+        ))}
+      </motion.span>
+    </AnimatePresence>
+  )
+}
+
+/** Start of child i of n in a bloom reveal, in seconds: the middle first, the outer ones later. */
+export function bloomDelay(index: number, count: number): number {
+  return 0.1 + Math.abs(index - (count - 1) / 2) * 0.035
+}
+
+const bloomClosed = 'inset(45% 34% 45% 34%)'
+const bloomOpen = 'inset(0% 0% 0% 0%)'
+
+/** A column that opens like an iris and lets its children bloom from the centre. */
+export function BloomReveal({ children }: { children: ReactNode }) {
+  const still = motionOff()
+  const items = Children.toArray(children)
+  const box = useRef<HTMLDivElement>(null)
+  // Once open, the clip is dropped so focus outlines of the fields at the edges stay visible.
+  const unclip = () => {
+    if (box.current) box.current.style.clipPath = 'none'
+  }
+  useEffect(() => {
+    if (still) unclip()
+  }, [still])
+  return (
+    <motion.div
+      ref={box}
+      className="bloom-project-reveal flex flex-col gap-4"
+      initial={still ? false : { clipPath: bloomClosed }}
+      animate={{ clipPath: bloomOpen }}
+      transition={still ? { duration: 0 } : { duration: 0.45, ease: easeOut, delay: 0.08 }}
+      onAnimationComplete={unclip}
+    >
+      {items.map((child, index) => (
+        <motion.div
+          key={index}
+          className="min-w-0"
+          initial={still ? false : { opacity: 0, scale: 0.85, filter: 'blur(6px)' }}
+          animate={{ opacity: 1, scale: 1, filter: 'blur(0px)' }}
+          transition={
+            still ? { duration: 0 } : { type: 'spring', stiffness: 440, damping: 34, delay: bloomDelay(index, items.length) }
+          }
+        >
+          {child}
+        </motion.div>
+      ))}
+    </motion.div>
+  )
+}
