@@ -1,0 +1,103 @@
+import { useRef, useState } from 'react'
+import { motion } from 'motion/react'
+import { Plus, X } from 'lucide-react'
+import { Button } from './button'
+import { cn } from './cn'
+import { useMotionOff } from './motion'
+import { Popover, PopoverContent, PopoverTrigger } from './popover'
+import './field-widgets.css'
+
+export interface CreateMenuItem {
+  label: string
+  description?: string
+  color?: string
+  disabled?: boolean
+  onSelect: () => void
+}
+
+/** Entries arrive one after another, the sixth and later together. */
+export function createEntryDelay(index: number): number {
+  return 0.03 + Math.min(index, 5) * 0.012
+}
+
+export interface CreateMenuProps {
+  label: string
+  items: readonly CreateMenuItem[]
+  className?: string
+}
+
+export function CreateMenu({ label, items, className = '' }: CreateMenuProps) {
+  const [open, setOpen] = useState(false)
+  const chosen = useRef(false)
+  const reduce = useMotionOff()
+
+  return (
+    <Popover
+      open={open}
+      onOpenChange={(next) => {
+        if (next) chosen.current = false
+        setOpen(next)
+      }}
+    >
+      <PopoverTrigger asChild>
+        <Button className={cn('create-menu-trigger', className)} aria-label={label}>
+          <Plus size={16} />
+          {label}
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent
+        align="end"
+        sideOffset={6}
+        aria-label={`${label} · opret-menu`}
+        className="create-menu-popover max-h-[min(520px,75vh)] w-[292px] overflow-y-auto p-0"
+        onCloseAutoFocus={(event) => {
+          // After a choice the focus stays where the entry's action put it.
+          if (chosen.current) event.preventDefault()
+        }}
+      >
+        <motion.div
+          className="create-menu-surface"
+          initial={reduce ? false : { scaleY: 0.98, opacity: 0, filter: 'blur(4px)' }}
+          animate={{ scaleY: 1, opacity: 1, filter: 'blur(0px)' }}
+          transition={reduce ? { duration: 0 } : { type: 'spring', bounce: 0.3, duration: 0.18 }}
+        >
+          <div className="create-menu-header">
+            <strong>{label}</strong>
+            <button type="button" className="creation-close" aria-label="Luk opret-menu" onClick={() => setOpen(false)}>
+              <X size={17} />
+            </button>
+          </div>
+          <div className="create-menu-items">
+            {items.map((item, index) => (
+              <motion.button
+                key={`${index}-${item.label}`}
+                type="button"
+                className="create-menu-item"
+                disabled={item.disabled}
+                initial={reduce ? false : { y: 4, opacity: 0, filter: 'blur(4px)' }}
+                animate={{ y: 0, opacity: item.disabled ? 0.4 : 1, filter: 'blur(0px)' }}
+                transition={reduce ? { duration: 0 } : { duration: 0.2, delay: createEntryDelay(index) }}
+                onClick={() => {
+                  if (item.disabled) return
+                  chosen.current = true
+                  setOpen(false)
+                  item.onSelect()
+                }}
+              >
+                {item.color ? (
+                  <span className="phase-color-chip" style={{ background: item.color }} />
+                ) : (
+                  <Plus size={17} />
+                )}
+                <span>
+                  <span className="create-menu-label">{item.label}</span>
+                  {item.description && <span className="create-menu-description">{item.description}</span>}
+                </span>
+              </motion.button>
+            ))}
+          </div>
+        </motion.div>
+      </PopoverContent>
+    </Popover>
+  )
+}
