@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openHarness, useBrowser } from './support/browser'
+import { openApp, openHarness, useBrowser } from './support/browser'
 
 const browser = useBrowser()
 
@@ -88,5 +88,32 @@ describe('motion', () => {
       expect(await style(page, selector, 'animation-iteration-count')).toBe('1')
     }
     expect(await style(page, '#spinner', 'animation-name')).toBe('spin')
+  })
+})
+
+describe('display font', () => {
+  test('the shipped app loads Cal Sans from /assets/ and draws intermediate weights', async () => {
+    const page = await browser.newPage()
+    const fonts: string[] = []
+    page.on('response', (response) => {
+      if (response.url().endsWith('.woff2')) fonts.push(new URL(response.url()).pathname)
+    })
+    await openApp(page)
+    const faces = await page.evaluate(async () => (await document.fonts.load('500 16px "Cal Sans"')).length)
+    expect(faces).toBe(1)
+    expect(fonts).toEqual([expect.stringMatching(/^\/assets\/CalSansVF-[\w-]+\.woff2$/)])
+
+    const widths = await page.evaluate(() =>
+      [400, 550, 700].map((weight) => {
+        const probe = document.createElement('span')
+        probe.textContent = 'Vestrand procesplan'
+        probe.style.cssText = `font: ${weight} 40px "Cal Sans", sans-serif; position: absolute`
+        document.body.append(probe)
+        return probe.getBoundingClientRect().width
+      }),
+    )
+    expect(widths[0]).toBeLessThan(widths[1])
+    expect(widths[1]).toBeLessThan(widths[2])
+    expect(await page.evaluate(() => getComputedStyle(document.body).fontSize)).toBe('13px')
   })
 })
