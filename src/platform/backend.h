@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "window_state.h"
+
+namespace vestrand::platform {
+
+class Platform;
+
+// What the platform layer asks of a windowing system; one implementation per system.
+class Backend {
+ public:
+  using PathCallback = std::function<void(std::optional<std::string>)>;
+
+  virtual ~Backend() = default;
+
+  // Opens the display; the error text when there is none.
+  virtual std::optional<std::string> init(const AppContext& context) = 0;
+  virtual std::string user_config_dir() = 0;
+  // Creates the window with its web view, registers the scheme and the bridge, starts loading
+  // `start_url` and shows the window (unless the remembered state says hidden).
+  virtual void create_window(const AppContext& context, const WindowConfig& window,
+                             const std::optional<WindowState>& remembered, const std::string& start_url) = 0;
+  virtual void run_loop() = 0;
+  // Runs `task` on the main thread at the loop's next turn.
+  virtual void post_to_main(std::function<void()> task) = 0;
+
+  virtual void show_save_dialog(const std::optional<std::string>& default_path, const std::string& filter_name,
+                                const std::vector<std::string>& extensions, PathCallback done) = 0;
+  virtual void show_folder_dialog(const std::optional<std::string>& default_path, PathCallback done) = 0;
+  virtual void set_zoom(double factor) = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual void maximize() = 0;
+  // Asks to close: the close request goes through Platform::on_close_requested.
+  virtual void request_close() = 0;
+  // Closes at once without a close request; the loop ends with the window.
+  virtual void destroy_window() = 0;
+  virtual WindowState window_state() = 0;
+  // Fires a plain event on the page's window object.
+  virtual void dispatch_page_event(const std::string& name) = 0;
+  virtual void open_external(const std::string& url) = 0;
+};
+
+std::unique_ptr<Backend> make_gtk_backend(Platform& platform);
+
+}  // namespace vestrand::platform

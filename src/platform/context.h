@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access.h"
+#include "assets.h"
+
+namespace vestrand::platform {
+
+struct SemanticVersion {
+  int major = 0;
+  int minor = 0;
+  int patch = 0;
+};
+
+struct PackageInfo {
+  std::string name;
+  SemanticVersion version;
+  std::string authors;
+  std::string description;
+  std::string internal_name;
+};
+
+struct WindowConfig {
+  std::string label;
+  std::string start_page;  // relative to the application's own origin
+  std::string title;
+  int width = 800;  // logical pixels
+  int height = 600;
+  int min_width = 0;
+  int min_height = 0;
+  bool centred = false;
+  bool resizable = true;
+  // Off: everything dragged onto the window, files included, reaches the page as drop events.
+  bool native_drop_handling = true;
+};
+
+// Everything the platform layer needs to know about the application; built once, then read-only.
+struct AppContext {
+  std::string product_name;
+  std::string version;
+  std::string identifier;  // reverse-domain; names the per-user folders
+  std::string scheme;      // the custom scheme the pages are served on; also the bridge's name
+  std::string page_global;  // the object injected into the application's own pages
+  PackageInfo package;
+  std::vector<WindowConfig> windows;
+  std::string content_security_policy;
+  AssetTable assets;
+  std::string_view default_icon_png;  // empty: the window gets no icon
+  AccessList access;
+};
+
+}  // namespace vestrand::platform

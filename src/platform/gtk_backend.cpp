@@ -1,0 +1,511 @@
+// The GTK 3 / WebKitGTK 4.1 backend of the platform layer.
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "backend.h"
+#include "platform.h"
+
+namespace vestrand::platform {
+
+namespace {
+
+// The page side of the bridge: one frozen object whose invoke() posts [command, argument JSON] and
+// resolves with the parsed JSON answer or rejects with the error as a plain string.
+constexpr const char* kBridgeScript = R"JS((() => {
+  const handler = window.webkit.messageHandlers[%HANDLER%];
+  const post = handler.postMessage.bind(handler);
+  const parse = JSON.parse;
+  const stringify = JSON.stringify;
+  const asText = (e) => typeof e === 'string' ? e : (e && typeof e.message === 'string' ? e.message : String(e));
+  const invoke = (command, args) => {
+    let payload;
+    try {
+      payload = [String(command), stringify(args === undefined ? {} : args)];
+    } catch (e) {
+      return Promise.reject(asText(e));
+    }
+    return post(payload).then((text) => parse(text), (e) => { throw asText(e); });
+  };
+  Object.defineProperty(globalThis, %GLOBAL%, {
+    value: Object.freeze({ desktop: true, invoke }),
+    writable: false, enumerable: false, configurable: false,
+  });
+})();)JS";
+
+std::string js_string(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// One pending answer to the page; answered at most once, from the main thread.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    if (reply) webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  void answer(const CommandReply& result) {
+    if (!reply) return;
+    if (result.ok) {
+      JSCValue* value = jsc_value_new_string(context, result.text.c_str());
+      webkit_script_message_reply_return_value(reply, value);
+      g_object_unref(value);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, result.text.c_str());
+    }
+    webkit_script_message_reply_unref(reply);
+    reply = nullptr;
+  }
+};
+
+bool is_editing_action(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class GtkBackend final : public Backend {
+ public:
+  explicit GtkBackend(Platform& platform) : platform_(platform) {}
+
+  ~GtkBackend() override {
+    if (window_) gtk_widget_destroy(window_);
+  }
+
+  std::optional<std::string> init(const AppContext& context) override {
+    g_set_prgname(context.package.internal_name.c_str());
+    if (!gtk_init_check(nullptr, nullptr)) {
+      const char* display = g_getenv("DISPLAY");
+      return std::string("cannot open display: ") + (display ? display : "(DISPLAY is not set)");
+    }
+    g_set_application_name(context.product_name.c_str());
+    return std::nullopt;
+  }
+
+  std::string user_config_dir() override { return g_get_user_config_dir(); }
+
+  void create_window(const AppContext& context, const WindowConfig& config,
+                     const std::optional<WindowState>& remembered, const std::string& start_url) override {
+    scheme_ = context.scheme;
+
+    std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identifier + "/webview";
+    std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identifier + "/webview";
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_register_uri_scheme(web_context, scheme_.c_str(), &GtkBackend::on_scheme_request, this,
+                                           nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme_.c_str());
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    std::string signal = "script-message-with-reply-received::" + scheme_;
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkBackend::on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, scheme_.c_str(), nullptr);
+    std::string source = replace_all(kBridgeScript, "%HANDLER%", js_string(scheme_));
+    source = replace_all(source, "%GLOBAL%", js_string(context.page_global));
+    std::string own_pages = scheme_ + "://localhost/*";
+    const char* allow[] = {own_pages.c_str(), nullptr};
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                         content, "settings", settings, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_object_unref(web_context);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkBackend::on_decide_policy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&GtkBackend::on_create), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkBackend::on_web_process_terminated), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkBackend::on_context_menu), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(&GtkBackend::on_script_dialog), this);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, config.title.c_str());
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), config.min_width, config.min_height);
+    gtk_window_set_default_size(window, config.width, config.height);
+    set_icon(context.default_icon_png);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkBackend::on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkBackend::on_destroy), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkBackend::on_configure), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkBackend::on_window_state), this);
+
+    bool visible = true;
+    bool placed = false;
+    if (remembered) {
+      gtk_window_set_default_size(window, std::max(remembered->width, config.min_width),
+                                  std::max(remembered->height, config.min_height));
+      if (on_some_monitor(*remembered)) {
+        gtk_window_move(window, remembered->x, remembered->y);
+        placed = true;
+      }
+      gtk_window_set_decorated(window, remembered->decorated);
+      if (remembered->maximized) gtk_window_maximize(window);
+      if (remembered->fullscreen) gtk_window_fullscreen(window);
+      visible = remembered->visible;
+    }
+    if (!placed && config.centred) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+
+    webkit_web_view_load_uri(view_, start_url.c_str());
+    gtk_widget_show(GTK_WIDGET(view_));
+    if (visible) gtk_widget_show(window_);
+  }
+
+  void run_loop() override {
+    if (window_) gtk_main();
+  }
+
+  void post_to_main(std::function<void()> task) override {
+    auto* heap = new std::function<void()>(std::move(task));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
+  void show_save_dialog(const std::optional<std::string>& default_path, const std::string& filter_name,
+                        const std::vector<std::string>& extensions, PathCallback done) override {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, GTK_WINDOW(window_),
+                                                               GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, filter_name.c_str());
+    for (const std::string& ext : extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+    if (default_path && !default_path->empty()) {
+      gchar* base = g_path_get_basename(default_path->c_str());
+      if (g_path_is_absolute(default_path->c_str())) {
+        gchar* folder = g_path_get_dirname(default_path->c_str());
+        gtk_file_chooser_set_current_folder(chooser, folder);
+        g_free(folder);
+      }
+      gtk_file_chooser_set_current_name(chooser, base);
+      g_free(base);
+    }
+    run_dialog(dialog, std::move(done));
+  }
+
+  void show_folder_dialog(const std::optional<std::string>& default_path, PathCallback done) override {
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        nullptr, GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_select_multiple(chooser, FALSE);
+    if (default_path && !default_path->empty()) gtk_file_chooser_set_current_folder(chooser, default_path->c_str());
+    run_dialog(dialog, std::move(done));
+  }
+
+  void set_zoom(double factor) override { webkit_web_view_set_zoom_level(view_, factor); }
+
+  void set_title(const std::string& title) override { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
+
+  void maximize() override { gtk_window_maximize(GTK_WINDOW(window_)); }
+
+  void request_close() override {
+    if (window_) gtk_window_close(GTK_WINDOW(window_));
+  }
+
+  void destroy_window() override {
+    if (window_) gtk_widget_destroy(window_);
+  }
+
+  WindowState window_state() override {
+    WindowState state = normal_;
+    if (state.width <= 0 || state.height <= 0) {
+      gtk_window_get_size(GTK_WINDOW(window_), &state.width, &state.height);
+      gtk_window_get_position(GTK_WINDOW(window_), &state.x, &state.y);
+    }
+    state.maximized = maximized_;
+    state.fullscreen = fullscreen_;
+    state.visible = gtk_widget_get_visible(window_);
+    state.decorated = gtk_window_get_decorated(GTK_WINDOW(window_));
+    return state;
+  }
+
+  void dispatch_page_event(const std::string& name) override {
+    std::string script = "window.dispatchEvent(new CustomEvent(" + js_string(name) + "));";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void open_external(const std::string& url) override {
+    GError* error = nullptr;
+    // GIO hands the URL to the default handler as one argument; no shell is involved.
+    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) g_clear_error(&error);
+  }
+
+ private:
+  struct DialogCall {
+    GtkFileChooserNative* dialog;
+    PathCallback done;
+  };
+
+  void run_dialog(GtkFileChooserNative* dialog, PathCallback done) {
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    auto* call = new DialogCall{dialog, std::move(done)};
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
+                       auto* call = static_cast<DialogCall*>(data);
+                       std::optional<std::string> path;
+                       if (response == GTK_RESPONSE_ACCEPT) {
+                         if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
+                           path = name;
+                           g_free(name);
+                         }
+                       }
+                       PathCallback done = std::move(call->done);
+                       g_object_unref(call->dialog);
+                       delete call;
+                       done(path);
+                     }),
+                     call);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  }
+
+  void set_icon(std::string_view png) {
+    if (png.empty()) return;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    bool loaded = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+                  gdk_pixbuf_loader_close(loader, nullptr);
+    if (loaded) {
+      if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    } else {
+      gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+  }
+
+  bool on_some_monitor(const WindowState& state) {
+    GdkDisplay* display = gdk_display_get_default();
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+      GdkRectangle area;
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+      GdkRectangle rect{state.x, state.y, state.width, state.height};
+      if (gdk_rectangle_intersect(&area, &rect, nullptr)) return true;
+    }
+    return false;
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    std::string uri = webkit_uri_scheme_request_get_uri(request);
+    std::string base = self->platform_.app_base_url();
+    std::optional<ServedAsset> asset;
+    if (self->platform_.is_local(uri)) {
+      std::string path = uri.substr(base.size() - 1);
+      path = path.substr(0, path.find_first_of("?#"));
+      asset = self->platform_.serve(path);
+    }
+    if (!asset) {
+      GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", uri.c_str());
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    auto* body = new std::string(std::move(asset->body));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    std::string type(asset->content_type);
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    if (!asset->policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", asset->policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    const char* current = webkit_web_view_get_uri(self->view_);
+    std::string page_url = current ? current : "";
+    std::string command;
+    std::string args;
+    bool well_formed = jsc_value_is_array(value);
+    if (well_formed) {
+      JSCValue* name = jsc_value_object_get_property_at_index(value, 0);
+      JSCValue* json = jsc_value_object_get_property_at_index(value, 1);
+      well_formed = jsc_value_is_string(name) && jsc_value_is_string(json);
+      if (well_formed) {
+        gchar* n = jsc_value_to_string(name);
+        gchar* a = jsc_value_to_string(json);
+        command = n;
+        args = a;
+        g_free(n);
+        g_free(a);
+      }
+      g_object_unref(name);
+      g_object_unref(json);
+    }
+    if (!well_formed) {
+      pending->answer({false, "malformed bridge message"});
+      return TRUE;
+    }
+    self->platform_.handle_call(page_url, command, args,
+                                [pending](CommandReply result) { pending->answer(result); });
+    return TRUE;
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    bool own = self->platform_.is_local(uri) || uri == "about:blank" || uri == "about:srcdoc";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    // Anything else stays out of this web view; web links go to the desktop's browser.
+    webkit_policy_decision_ignore(decision);
+    if (uri.starts_with("http://") || uri.starts_with("https://")) self->open_external(uri);
+    return TRUE;
+  }
+
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    static_cast<GtkBackend*>(data)->platform_.on_web_process_terminated();
+  }
+
+  // WebKit's own entries (reload, back, open in new window, inspect) would lead away from the
+  // application; only the editing entries stay, and without any the page's own menu is all there is.
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    bool kept_any = false;
+    for (GList* l = items; l; l = l->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+      if (webkit_context_menu_item_is_separator(item)) continue;
+      if (is_editing_action(webkit_context_menu_item_get_stock_action(item))) {
+        kept_any = true;
+      } else {
+        webkit_context_menu_remove(menu, item);
+      }
+    }
+    g_list_free(items);
+    if (!kept_any) return TRUE;
+    // Drop separators left at the ends or next to each other.
+    bool previous_separator = true;
+    items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* l = items; l; l = l->next) {
+      auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+      bool separator = webkit_context_menu_item_is_separator(item);
+      if (separator && (previous_separator || !l->next)) {
+        webkit_context_menu_remove(menu, item);
+      } else {
+        previous_separator = separator;
+      }
+    }
+    g_list_free(items);
+    return FALSE;
+  }
+
+  // The page asks every question itself; alert, confirm and prompt show nothing.
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+    auto type = webkit_script_dialog_get_dialog_type(dialog);
+    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    return TRUE;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    return static_cast<GtkBackend*>(data)->platform_.on_close_requested() ? TRUE : FALSE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    if (gtk_main_level() > 0) gtk_main_quit();
+  }
+
+  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    if (!self->maximized_ && !self->fullscreen_) {
+      gtk_window_get_size(GTK_WINDOW(widget), &self->normal_.width, &self->normal_.height);
+      gtk_window_get_position(GTK_WINDOW(widget), &self->normal_.x, &self->normal_.y);
+    }
+    return FALSE;
+  }
+
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    self->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+    self->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+    return FALSE;
+  }
+
+  Platform& platform_;
+  std::string scheme_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WindowState normal_{0, 0, 0, 0, false, false, true, true};
+  bool maximized_ = false;
+  bool fullscreen_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_gtk_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
+
+}  // namespace vestrand::platform

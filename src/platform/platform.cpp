@@ -1,0 +1,317 @@
+#include "platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "backend.h"
+#include "base64.h"
+
+namespace vestrand::platform {
+
+// A platform command's argument object.
+struct CommandArgs {
+  std::string_view command;
+  rapidjson::Document doc;
+
+  const rapidjson::Value* get(const char* key) const {
+    auto it = doc.FindMember(key);
+    return it == doc.MemberEnd() || it->value.IsNull() ? nullptr : &it->value;
+  }
+  std::string invalid(const char* key, const char* expected) const {
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: expected " +
+           expected;
+  }
+};
+
+namespace {
+
+constexpr double kMinZoom = 0.75;
+constexpr double kMaxZoom = 1.5;
+
+CommandReply ok_null() { return {true, "null"}; }
+CommandReply fail(std::string text) { return {false, std::move(text)}; }
+
+std::string json_string(std::string_view text) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+CommandReply path_or_null(const std::optional<std::string>& path) {
+  return path ? CommandReply{true, json_string(*path)} : ok_null();
+}
+
+std::string os_error(int code) {
+  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+// Writes the whole file in place; an existing file is truncated first.
+CommandReply write_whole_file(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(os_error(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int code = errno;
+      ::close(fd);
+      return fail(os_error(code));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return fail(os_error(errno));
+  return ok_null();
+}
+
+std::optional<std::string> optional_string(const CommandArgs& args, const char* key, std::string& error) {
+  const rapidjson::Value* v = args.get(key);
+  if (!v) return std::nullopt;
+  if (!v->IsString()) {
+    error = args.invalid(key, "a string");
+    return std::nullopt;
+  }
+  return std::string(v->GetString(), v->GetStringLength());
+}
+
+}  // namespace
+
+Platform::Platform() : backend_(make_gtk_backend(*this)) {
+  commands_ = {
+      {"dialog_save", &Platform::dialog_save},
+      {"dialog_pick_folder", &Platform::dialog_pick_folder},
+      {"file_write", &Platform::file_write},
+      {"webview_set_zoom", &Platform::webview_set_zoom},
+      {"window_close_listen", &Platform::window_close_listen},
+      {"window_close_unlisten", &Platform::window_close_unlisten},
+      {"window_close", &Platform::window_close},
+      {"window_destroy", &Platform::window_destroy},
+      {"window_state_save", &Platform::window_state_save},
+      {"window_set_title", &Platform::window_set_title},
+      {"window_maximize", &Platform::window_maximize},
+  };
+}
+
+Platform::~Platform() = default;
+
+void Platform::set_setup(SetupHook hook) { setup_ = std::move(hook); }
+
+void Platform::set_command_handler(CommandHandler handler) { handler_ = std::move(handler); }
+
+std::optional<std::string> Platform::build(AppContext context) {
+  if (context.windows.empty()) return "the application context has no window";
+  context_ = std::move(context);
+  return backend_->init(*context_);
+}
+
+std::string Platform::app_base_url() const { return context_->scheme + "://localhost/"; }
+
+bool Platform::is_local(std::string_view url) const {
+  return classify_origin(url, app_base_url()) == OriginKind::local;
+}
+
+int Platform::run() {
+  const WindowConfig& window = context_->windows.front();
+  auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
+  backend_->create_window(*context_, window, read_window_state(state_file, window.label),
+                          app_base_url() + window.start_page);
+  if (setup_) {
+    if (auto error = setup_()) {
+      std::fprintf(stderr, "error while running setup hook: %s\n", error->c_str());
+      return 101;
+    }
+  }
+  ready_ = true;
+  for (auto& call : waiting_) call();
+  waiting_.clear();
+  backend_->run_loop();
+  return 0;
+}
+
+std::optional<ServedAsset> Platform::serve(std::string_view request_path) const {
+  const AssetTable& table = context_->assets;
+  auto key = resolve_asset_key(table, request_path);
+  if (!key) return std::nullopt;
+  auto body = table.lookup_asset(*key);
+  if (!body) return std::nullopt;
+  ServedAsset asset{std::move(*body), content_type_for(*key), {}};
+  if (key->ends_with(".html")) {
+    asset.policy = policy_with_hashes(context_->content_security_policy, table.policy_hashes(*key));
+  }
+  return asset;
+}
+
+void Platform::handle_call(std::string_view page_url, std::string_view command, std::string_view args_json,
+                           Responder respond) {
+  if (!ready_) {
+    waiting_.push_back([this, url = std::string(page_url), name = std::string(command),
+                        args = std::string(args_json), respond = std::move(respond)]() mutable {
+      handle_call(url, name, args, std::move(respond));
+    });
+    return;
+  }
+  const WindowConfig& window = context_->windows.front();
+  CallSite site{window.label, window.label, classify_origin(page_url, app_base_url()), std::string(page_url)};
+  auto found = commands_.find(command);
+  bool is_platform = found != commands_.end();
+  CallDecision decision = decide_call(context_->access, site, command, is_platform);
+  switch (decision.route) {
+    case CallDecision::Route::refused:
+      respond(fail(decision.error));
+      return;
+    case CallDecision::Route::host:
+      respond(handler_ ? handler_(command, args_json) : fail(not_found_error(command)));
+      return;
+    case CallDecision::Route::platform:
+      break;
+  }
+  CommandArgs args{command, {}};
+  args.doc.Parse(args_json.data(), args_json.size());
+  if (args.doc.HasParseError() || !args.doc.IsObject()) {
+    respond(fail("invalid args for command `" + std::string(command) + "`: expected an object"));
+    return;
+  }
+  (this->*(found->second))(args, std::move(respond));
+}
+
+void Platform::dialog_save(const CommandArgs& args, Responder respond) {
+  std::string error;
+  auto default_path = optional_string(args, "defaultPath", error);
+  const rapidjson::Value* filter = args.get("filter");
+  std::string name;
+  std::vector<std::string> extensions;
+  if (error.empty() && filter) {
+    auto n = filter->IsObject() ? filter->FindMember("name") : rapidjson::Value::ConstMemberIterator();
+    auto e = filter->IsObject() ? filter->FindMember("extensions") : rapidjson::Value::ConstMemberIterator();
+    bool valid = filter->IsObject() && n != filter->MemberEnd() && n->value.IsString() &&
+                 e != filter->MemberEnd() && e->value.IsArray() && !e->value.Empty();
+    if (valid) {
+      name = n->value.GetString();
+      for (const auto& ext : e->value.GetArray()) {
+        if (!ext.IsString() || ext.GetStringLength() == 0) {
+          valid = false;
+          break;
+        }
+        extensions.emplace_back(ext.GetString(), ext.GetStringLength());
+      }
+    }
+    if (!valid) error = args.invalid("filter", "{ name: string, extensions: string[] }");
+  } else if (error.empty()) {
+    error = args.invalid("filter", "{ name: string, extensions: string[] }");
+  }
+  if (!error.empty()) return respond(fail(error));
+  backend_->show_save_dialog(default_path, name, extensions, [this, respond](std::optional<std::string> path) {
+    if (path) writable_.allow_file(*path);
+    respond(path_or_null(path));
+  });
+}
+
+void Platform::dialog_pick_folder(const CommandArgs& args, Responder respond) {
+  std::string error;
+  auto default_path = optional_string(args, "defaultPath", error);
+  if (!error.empty()) return respond(fail(error));
+  backend_->show_folder_dialog(default_path, [this, respond](std::optional<std::string> path) {
+    if (path) writable_.allow_folder(*path);
+    respond(path_or_null(path));
+  });
+}
+
+void Platform::file_write(const CommandArgs& args, Responder respond) {
+  const rapidjson::Value* path = args.get("path");
+  const rapidjson::Value* data = args.get("base64");
+  if (!path || !path->IsString()) return respond(fail(args.invalid("path", "a string")));
+  if (!data || !data->IsString()) return respond(fail(args.invalid("base64", "a string")));
+  std::string target(path->GetString(), path->GetStringLength());
+  if (!writable_.permits(target)) return respond(fail(forbidden_path_error(target)));
+  auto bytes = decode_base64(std::string_view(data->GetString(), data->GetStringLength()));
+  if (!bytes) return respond(fail(args.invalid("base64", "standard Base64 text")));
+  // The write runs off the main thread; its answer comes back to it.
+  std::thread([this, target = std::move(target), bytes = std::move(*bytes), respond]() mutable {
+    CommandReply reply = write_whole_file(target, bytes);
+    backend_->post_to_main([respond, reply = std::move(reply)]() { respond(reply); });
+  }).detach();
+}
+
+void Platform::webview_set_zoom(const CommandArgs& args, Responder respond) {
+  const rapidjson::Value* factor = args.get("factor");
+  if (!factor || !factor->IsNumber()) return respond(fail(args.invalid("factor", "a number")));
+  double value = factor->GetDouble();
+  if (!std::isfinite(value) || value < kMinZoom || value > kMaxZoom) {
+    return respond(fail("zoom factor " + std::to_string(value) + " is outside 0.75 to 1.5"));
+  }
+  backend_->set_zoom(value);
+  respond(ok_null());
+}
+
+void Platform::window_close_listen(const CommandArgs&, Responder respond) {
+  close_listening_ = true;
+  respond(ok_null());
+}
+
+void Platform::window_close_unlisten(const CommandArgs&, Responder respond) {
+  close_listening_ = false;
+  respond(ok_null());
+}
+
+void Platform::window_close(const CommandArgs&, Responder respond) {
+  respond(ok_null());
+  backend_->post_to_main([this]() { backend_->request_close(); });
+}
+
+void Platform::window_destroy(const CommandArgs&, Responder respond) {
+  respond(ok_null());
+  backend_->post_to_main([this]() {
+    on_window_closing();
+    backend_->destroy_window();
+  });
+}
+
+void Platform::window_state_save(const CommandArgs&, Responder respond) {
+  auto error = save_window_state();
+  respond(error ? fail(*error) : ok_null());
+}
+
+void Platform::window_set_title(const CommandArgs& args, Responder respond) {
+  const rapidjson::Value* title = args.get("title");
+  if (!title || !title->IsString()) return respond(fail(args.invalid("title", "a string")));
+  backend_->set_title(title->GetString());
+  respond(ok_null());
+}
+
+void Platform::window_maximize(const CommandArgs&, Responder respond) {
+  backend_->maximize();
+  respond(ok_null());
+}
+
+bool Platform::on_close_requested() {
+  // A crashed page can never answer, so its window must still close.
+  if (close_listening_ && !web_process_crashed_) {
+    backend_->dispatch_page_event(context_->scheme + ":close-requested");
+    return true;
+  }
+  on_window_closing();
+  return false;
+}
+
+void Platform::on_web_process_terminated() { web_process_crashed_ = true; }
+
+void Platform::on_window_closing() { save_window_state(); }
+
+std::optional<std::string> Platform::save_window_state() {
+  const WindowConfig& window = context_->windows.front();
+  auto file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
+  return write_window_state(file, window.label, backend_->window_state());
+}
+
+}  // namespace vestrand::platform

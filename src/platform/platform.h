@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access.h"
+#include "context.h"
+
+namespace vestrand::platform {
+
+class Backend;
+struct CommandArgs;
+
+// A command's answer: JSON text when ok, else the error string the page's promise rejects with.
+struct CommandReply {
+  bool ok = false;
+  std::string text;
+};
+
+using Responder = std::function<void(CommandReply)>;
+// The host's setup step: nothing on success, else the error text that ends the process.
+using SetupHook = std::function<std::optional<std::string>()>;
+using CommandHandler = std::function<CommandReply(std::string_view name, std::string_view args_json)>;
+
+// An embedded asset as the web view receives it.
+struct ServedAsset {
+  std::string body;
+  std::string_view content_type;
+  std::string policy;  // empty for non-documents
+};
+
+// The desktop application: one window with a web view serving the embedded interface, the command
+// bridge with its permission checks, the native dialogs, file writing, zoom and the close request.
+class Platform {
+ public:
+  Platform();
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  void set_setup(SetupHook hook);
+  void set_command_handler(CommandHandler handler);
+  // Takes the context and opens the display; the error text when that fails.
+  std::optional<std::string> build(AppContext context);
+  // Creates the window, runs the setup step, then the event loop. Returns the exit code.
+  int run();
+
+  // Entry points for the backend, all on the main thread.
+  std::optional<ServedAsset> serve(std::string_view request_path) const;
+  void handle_call(std::string_view page_url, std::string_view command, std::string_view args_json,
+                   Responder respond);
+  // True when the close is cancelled and handed to the page.
+  bool on_close_requested();
+  void on_web_process_terminated();
+  void on_window_closing();
+  std::string app_base_url() const;
+  bool is_local(std::string_view url) const;
+
+ private:
+  using PlatformCommand = void (Platform::*)(const CommandArgs&, Responder);
+  void dialog_save(const CommandArgs& args, Responder respond);
+  void dialog_pick_folder(const CommandArgs& args, Responder respond);
+  void file_write(const CommandArgs& args, Responder respond);
+  void webview_set_zoom(const CommandArgs& args, Responder respond);
+  void window_close_listen(const CommandArgs& args, Responder respond);
+  void window_close_unlisten(const CommandArgs& args, Responder respond);
+  void window_close(const CommandArgs& args, Responder respond);
+  void window_destroy(const CommandArgs& args, Responder respond);
+  void window_state_save(const CommandArgs& args, Responder respond);
+  void window_set_title(const CommandArgs& args, Responder respond);
+  void window_maximize(const CommandArgs& args, Responder respond);
+  std::optional<std::string> save_window_state();
+
+  std::unique_ptr<Backend> backend_;
+  std::optional<AppContext> context_;
+  SetupHook setup_;
+  CommandHandler handler_;
+  std::map<std::string, PlatformCommand, std::less<>> commands_;
+  WritablePaths writable_;
+  bool close_listening_ = false;
+  bool web_process_crashed_ = false;
+  bool ready_ = false;
+  std::vector<std::function<void()>> waiting_;  // calls that arrived before the setup step returned
+};
+
+}  // namespace vestrand::platform

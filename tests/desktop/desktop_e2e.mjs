@@ -1,0 +1,241 @@
+// End-to-end test of the desktop program under Xvfb (run through xvfb-run by CTest).
+//   node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder>
+// The probe program is the real program built around a small test page instead of the interface.
+import { execFileSync, spawn } from 'node:child_process'
+import { createHash } from 'node:crypto'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+
+const [probeProgram, realProgram, distDir, outDir] = process.argv.slice(2)
+if (!probeProgram || !realProgram || !distDir || !outDir) {
+  console.error('usage: node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder>')
+  process.exit(2)
+}
+fs.mkdirSync(outDir, { recursive: true })
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-desktop-'))
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+let failures = 0
+
+function check(condition, what, detail) {
+  if (condition) {
+    console.log(`ok      ${what}`)
+  } else {
+    failures += 1
+    console.log(`FAILED  ${what}${detail === undefined ? '' : `: ${typeof detail === 'string' ? detail : JSON.stringify(detail)}`}`)
+  }
+}
+
+// A fresh data, configuration and web-view folder for one run.
+function freshRun(name) {
+  const dir = path.join(root, name)
+  const env = {
+    ...process.env,
+    VESTRAND_DATA_DIR: path.join(dir, 'data'),
+    XDG_CONFIG_HOME: path.join(dir, 'config'),
+    XDG_DATA_HOME: path.join(dir, 'xdg-data'),
+    XDG_CACHE_HOME: path.join(dir, 'cache'),
+  }
+  fs.mkdirSync(dir, { recursive: true })
+  return { dir, env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
+}
+
+function start(program, env) {
+  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] })
+  const run = { child, startedAt: Date.now(), stderr: '', exit: null }
+  child.stderr.on('data', (chunk) => (run.stderr += chunk))
+  run.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve((run.exit = { code, signal }))))
+  return run
+}
+
+async function waitForExit(run, ms) {
+  const timer = sleep(ms).then(() => null)
+  const result = await Promise.race([run.exited, timer])
+  if (!result) run.child.kill('SIGKILL')
+  return result
+}
+
+function sql(db, query) {
+  return execFileSync('sqlite3', ['-json', db, query], { encoding: 'utf8' }).trim()
+}
+
+function readRow(db) {
+  if (!fs.existsSync(db)) return null
+  try {
+    const out = sql(db, 'SELECT data, updated FROM workspace WHERE id=1')
+    return out ? JSON.parse(out)[0] : null
+  } catch {
+    return null // the table may not exist yet
+  }
+}
+
+async function waitForRow(db, ms, accept = () => true) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    const row = readRow(db)
+    if (row && accept(row)) return row
+    await sleep(25)
+  }
+  return null
+}
+
+async function findWindow(ms) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    try {
+      const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vestrand$'], { encoding: 'utf8' })
+        .trim()
+        .split('\n')
+        .filter(Boolean)
+      if (ids.length) return ids[0]
+    } catch {}
+    await sleep(50)
+  }
+  return null
+}
+
+function geometry(id) {
+  const text = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' })
+  return Object.fromEntries(text.trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
+}
+
+function screenshot(file) {
+  execFileSync('import', ['-window', 'root', file])
+  console.log(`        screenshot: ${file}`)
+}
+
+const expectedPolicy = (scriptHashes) =>
+  "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost; " +
+  "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; style-src 'self' 'unsafe-inline'; " +
+  `font-src 'self'; script-src 'self'${scriptHashes.map((h) => ` ${h}`).join('')}; object-src 'none'`
+
+const scriptHash = (file) => `'sha256-${createHash('sha256').update(fs.readFileSync(file)).digest('base64')}'`
+
+// 1. The probe page: served from the table under the policy, calls the bridge, saves, closes.
+async function probeRun() {
+  console.log('# probe page on a fresh data folder')
+  const { env, db, dir } = freshRun('probe')
+  const run = start(probeProgram, env)
+  const row = await waitForRow(db, 20000)
+  check(row !== null, 'the probe saved a workspace through save_workspace', run.stderr)
+  if (!row) return run.child.kill('SIGKILL')
+  const probe = JSON.parse(row.data).probe
+  console.log(`        start-up, exec to first bridge call: ${probe.firstCallAt - run.startedAt} ms`)
+  console.log(`        start-up, exec to first saved row: ${row.updated - run.startedAt} ms`)
+  check(probe.href === 'vestrand://localhost/index.html', 'page served on the application scheme', probe.href)
+  check(probe.desktop && probe.frozen, 'the bridge object is present and frozen')
+  check(probe.load.ok && probe.load.value === null, 'load_workspace answers null on a fresh folder', probe.load)
+  check(probe.secureContext && probe.randomUUID, 'secure context with crypto.randomUUID')
+  check(probe.inlineScriptRan === false, 'an injected inline script is refused')
+  check(probe.evalRan === false, 'eval is refused')
+  check(probe.inlineStyleApplied, 'an inline style attribute is applied')
+  check(!probe.foreignFetch.ok, 'a fetch to another origin is refused')
+  const probeScript = path.join(path.dirname(new URL(import.meta.url).pathname), 'probe', 'assets', 'probe.js')
+  const policies = [...new Set(probe.violations.map((v) => v.policy))]
+  check(
+    policies.length === 1 && policies[0] === expectedPolicy([scriptHash(probeScript)]),
+    'the document policy is the seven directives with the script hash added',
+    policies,
+  )
+  const r = probe.rejections
+  check(!r.unknown.ok && r.unknown.error === 'command load_workspaces not found' && r.unknown.type === 'string',
+    'unknown command rejects with a plain string', r.unknown)
+  check(!r.notGranted.ok && r.notGranted.error === 'window_set_title not allowed', 'ungranted command refused', r.notGranted)
+  check(!r.forbiddenPath.ok && r.forbiddenPath.error === 'forbidden path: /tmp/vestrand-probe-forbidden',
+    'file_write outside picked paths refused', r.forbiddenPath)
+  check(!fs.existsSync('/tmp/vestrand-probe-forbidden'), 'nothing was written to the forbidden path')
+  check(!r.zoomRange.ok, 'zoom outside 0.75 to 1.5 refused', r.zoomRange)
+  check(!r.badArgument.ok, 'save_workspace without data refused', r.badArgument)
+  check(probe.zoom.ok && probe.alertReturned && probe.confirmAnswer === false, 'zoom set; alert and confirm show nothing')
+
+  const id = await findWindow(5000)
+  check(id !== null, 'the window titled "Vestrand" is shown')
+  if (id) {
+    const g = geometry(id)
+    check(g.WIDTH === 1440 && g.HEIGHT === 940, 'first start opens 1440 x 940', g)
+    check(g.X === (1920 - 1440) / 2 && g.Y === (1080 - 940) / 2, 'first start is centred', g)
+    await sleep(300)
+    screenshot(path.join(outDir, 'desktop-probe.png'))
+    execFileSync('xdotool', ['windowsize', id, '1000', '700'])
+  }
+  const exit = await waitForExit(run, 10000)
+  check(exit && exit.code === 0, 'the page closed the window through the close request and window_destroy', exit)
+  const after = readRow(db)
+  check(after && JSON.parse(after.data).probe.closeRequested === true, 'the close request reached the page first')
+  const stateFile = path.join(dir, 'config', 'dk.vestrand.app', 'window-state.json')
+  const state = fs.existsSync(stateFile) ? JSON.parse(fs.readFileSync(stateFile, 'utf8')).main : null
+  check(state && state.width === 1000 && state.height === 700, 'window state remembered on close', state)
+
+  // A second start restores the remembered size.
+  const again = start(probeProgram, env)
+  const id2 = await findWindow(10000)
+  const g2 = id2 && geometry(id2)
+  check(g2 && g2.WIDTH === 1000 && g2.HEIGHT === 700, 'second start restores the remembered size', g2)
+  again.child.kill('SIGTERM')
+  await waitForExit(again, 5000)
+}
+
+// 2. A stored row that fails validation is left exactly as it was.
+async function invalidRowRun() {
+  console.log('# stored row that fails validation')
+  const { env, db } = freshRun('invalid-row')
+  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
+  const stored = '{"schemaVersion":2, "projects":[], "settings":{}}  '
+  execFileSync('sqlite3', [db,
+    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
+    `INSERT INTO workspace VALUES(1, '${stored}', 1234);`])
+  const before = sql(db, 'SELECT hex(data), updated FROM workspace')
+  const run = start(probeProgram, env)
+  const exit = await waitForExit(run, 20000)
+  check(exit && exit.code === 0, 'the page read the refusal and closed', exit ?? run.stderr)
+  check(sql(db, 'SELECT hex(data), updated FROM workspace') === before, 'the row is byte-for-byte unchanged')
+}
+
+// 3. A data folder that cannot be created ends the start without any question.
+async function unwritableRun() {
+  console.log('# data folder that cannot be created')
+  const { env, dir } = freshRun('unwritable')
+  fs.writeFileSync(path.join(dir, 'not-a-folder'), '')
+  env.VESTRAND_DATA_DIR = path.join(dir, 'not-a-folder', 'data')
+  const run = start(realProgram, env)
+  const exit = await waitForExit(run, 10000)
+  check(exit && exit.code !== 0 && exit.code !== null, 'the program exits non-zero at once', exit)
+  check(run.stderr.includes('error while running setup hook'), 'the setup error goes to the standard error stream', run.stderr)
+}
+
+// 4. The real program with the interface of dist/: the row holds the workspace it saves at start.
+async function realRun() {
+  console.log('# the program with the interface build')
+  const assets = path.join(distDir, 'assets')
+  const usesBridge = fs.existsSync(assets) &&
+    fs.readdirSync(assets).some((f) => f.endsWith('.js') && fs.readFileSync(path.join(assets, f), 'utf8').includes('__VESTRAND__'))
+  if (!usesBridge) {
+    console.log('skipped the interface does not use the desktop bridge yet')
+    return
+  }
+  const { env, db } = freshRun('real')
+  const run = start(realProgram, env)
+  const row = await waitForRow(db, 30000)
+  check(row !== null, 'the interface saved its workspace at start', run.stderr)
+  if (row) {
+    console.log(`        start-up, exec to first saved row: ${row.updated - run.startedAt} ms`)
+    const workspace = JSON.parse(row.data)
+    check(workspace.schemaVersion === 1 && Array.isArray(workspace.projects) && workspace.projects.length > 0,
+      'the row holds the default workspace with its sample project')
+  }
+  await sleep(2500)
+  screenshot(path.join(outDir, 'desktop-interface.png'))
+  run.child.kill('SIGTERM')
+  await waitForExit(run, 5000)
+}
+
+try {
+  await probeRun()
+  await invalidRowRun()
+  await unwritableRun()
+  await realRun()
+} finally {
+  fs.rmSync(root, { recursive: true, force: true })
+}
+console.log(failures ? `${failures} check(s) failed` : 'all desktop checks passed')
+process.exit(failures ? 1 : 0)

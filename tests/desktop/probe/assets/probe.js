@@ -1,0 +1,105 @@
+// Probe page for the desktop test: checks what the page can see of the host, then saves a workspace
+// that carries its findings, and closes the window through the close request.
+const bridge = globalThis.__VESTRAND__
+const report = { href: location.href, desktop: bridge?.desktop === true, frozen: Object.isFrozen(bridge ?? {}) }
+
+const violations = []
+document.addEventListener('securitypolicyviolation', (e) => {
+  violations.push({ directive: e.effectiveDirective, policy: e.originalPolicy })
+})
+
+const workspace = (extra) =>
+  JSON.stringify({
+    schemaVersion: 1,
+    projects: [{ id: 'probe', name: 'Probe', tasks: [], phases: [], dependencies: [] }],
+    folders: [],
+    settings: {},
+    ...extra,
+  })
+
+const outcome = (promise) =>
+  promise.then(
+    (value) => ({ ok: true, value }),
+    (error) => ({ ok: false, error, type: typeof error }),
+  )
+
+const show = (lines) => {
+  const root = document.getElementById('root')
+  root.innerHTML = '<h1 style="font-weight: 600">Vestrand · probe</h1>'
+  const list = document.createElement('ul')
+  for (const [text, good] of lines) {
+    const item = document.createElement('li')
+    item.className = good ? 'ok' : 'bad'
+    item.textContent = text
+    list.append(item)
+  }
+  root.append(list)
+}
+
+async function main() {
+  report.firstCallAt = Date.now()
+  const loaded = await outcome(bridge.invoke('load_workspace'))
+  report.load = loaded
+  if (!loaded.ok) {
+    // A stored workspace that cannot be read is never overwritten.
+    show([[`load_workspace: ${loaded.error}`, false]])
+    await bridge.invoke('window_destroy')
+    return
+  }
+
+  report.secureContext = window.isSecureContext
+  report.randomUUID = typeof crypto.randomUUID === 'function' && crypto.randomUUID().length === 36
+  window.inlineRan = false
+  const inline = document.createElement('script')
+  inline.textContent = 'window.inlineRan = true'
+  document.head.append(inline)
+  report.inlineScriptRan = window.inlineRan
+  try {
+    report.evalRan = (0, eval)('true')
+  } catch {
+    report.evalRan = false
+  }
+  const styled = document.createElement('div')
+  styled.setAttribute('style', 'width: 37px')
+  document.body.append(styled)
+  report.inlineStyleApplied = styled.getBoundingClientRect().width === 37
+  report.foreignFetch = await outcome(fetch('https://example.invalid/').then(() => 'fetched'))
+  report.rejections = {
+    unknown: await outcome(bridge.invoke('load_workspaces')),
+    notGranted: await outcome(bridge.invoke('window_set_title', { title: 'x' })),
+    forbiddenPath: await outcome(bridge.invoke('file_write', { path: '/tmp/vestrand-probe-forbidden', base64: 'AA==' })),
+    zoomRange: await outcome(bridge.invoke('webview_set_zoom', { factor: 3 })),
+    badArgument: await outcome(bridge.invoke('save_workspace', {})),
+  }
+  report.zoom = await outcome(bridge.invoke('webview_set_zoom', { factor: 1 }))
+  report.alertReturned = (window.alert('probe'), true)
+  report.confirmAnswer = window.confirm('probe?')
+  await new Promise((resolve) => setTimeout(resolve, 50))
+  report.violations = violations
+
+  report.save = await outcome(bridge.invoke('save_workspace', { data: workspace({ probe: report }) }))
+  report.listen = await outcome(bridge.invoke('window_close_listen'))
+  show([
+    [`served from ${report.href}`, report.href.startsWith('vestrand://localhost/')],
+    [`bridge present: ${report.desktop}`, report.desktop],
+    [`inline script refused: ${!report.inlineScriptRan}`, !report.inlineScriptRan],
+    [`secure context: ${report.secureContext}`, report.secureContext],
+    [`save_workspace: ${report.save.ok ? 'saved' : report.save.error}`, report.save.ok],
+    ['waiting for a resize to close', true],
+  ])
+
+  // The test resizes the window when it has looked at it; the page then asks to close.
+  window.addEventListener('vestrand:close-requested', async () => {
+    report.closeRequested = true
+    await bridge.invoke('save_workspace', { data: workspace({ probe: report }) })
+    await bridge.invoke('window_destroy')
+  })
+  let closing = false
+  window.addEventListener('resize', () => {
+    if (closing || window.innerWidth >= 1200) return
+    closing = true
+    bridge.invoke('window_close')
+  })
+}
+
+main().catch((error) => show([[`probe failed: ${error}`, false]]))
