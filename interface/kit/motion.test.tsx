@@ -3,6 +3,8 @@ import { act } from 'react'
 import { createRoot } from 'react-dom/client'
 import { MotionConfig } from 'motion/react'
 import { afterEach, describe, expect, test } from 'vitest'
+import { createDefaultWorkspace } from '../model/factories'
+import { appStore } from '../state/store'
 import { motionOff } from './motion'
 
 Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
@@ -27,18 +29,24 @@ function mount(reducedMotion: 'user' | 'always' | 'never' = 'user') {
   return { text: () => host.textContent, rerender: render }
 }
 
+const setAnimations = (animations: boolean) => {
+  const workspace = createDefaultWorkspace()
+  workspace.settings.animations = animations
+  act(() => appStore.setState({ workspace }))
+}
+
 afterEach(() => {
-  document.documentElement.className = ''
+  appStore.setState({ workspace: null })
   document.body.innerHTML = ''
 })
 
 describe('motionOff', () => {
-  test('motion is on before a workspace has loaded and follows the animations setting live', async () => {
+  test('motion is on before a workspace has loaded and follows the animations setting live', () => {
     const probe = mount()
     expect(probe.text()).toBe('on')
-    await act(async () => document.documentElement.classList.add('no-motion'))
+    setAnimations(false)
     expect(probe.text()).toBe('off')
-    await act(async () => document.documentElement.classList.remove('no-motion'))
+    setAnimations(true)
     expect(probe.text()).toBe('on')
   })
 
