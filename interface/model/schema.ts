@@ -338,16 +338,288 @@ const projectFileSchema = z.object({
 export type Workspace = z.output<typeof workspaceSchema>
 export type ProjectFile = z.output<typeof projectFileSchema>
 
+// A fast path for documents without issues: the store validates the whole workspace on every edit, and
+// zod's general parser is several times too slow for that. It walks the same schema objects, accepts a
+// value only where zod would find no issue and then builds the same tree; on any doubt it throws REJECTED
+// and zod parses afresh, so every issue list still comes from zod itself.
+
+const REJECTED: unique symbol = Symbol('rejected')
+type Accept = (value: unknown) => unknown
+
+interface ZodCheckNode {
+  _zod: {
+    def: { when?: (payload: Payload<unknown>) => boolean }
+    check: (payload: Payload<unknown>) => unknown
+  }
+}
+
+interface ZodNode {
+  _zod: {
+    def: {
+      type: string
+      checks?: ZodCheckNode[]
+      coerce?: boolean
+      innerType?: ZodNode
+      element?: ZodNode
+      shape?: Record<string, ZodNode>
+      catchall?: unknown
+      defaultValue?: unknown
+    }
+    traits: Set<string>
+    values?: Set<unknown>
+    optin?: string
+    optout?: string
+    run: (payload: Payload<unknown>, ctx: z.core.ParseContextInternal<z.core.$ZodIssue>) => unknown
+  }
+}
+
+const node = (schema: z.ZodType) => schema as unknown as ZodNode
+
+function reject(): never {
+  throw REJECTED
+}
+
+function asRecord(value: unknown): Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : reject()
+}
+
+function delegateToZod(schema: ZodNode): Accept {
+  return (value) => {
+    const result = schema._zod.run({ value, issues: [] }, { async: false })
+    if (result instanceof Promise) reject()
+    const payload = result as Payload<unknown>
+    return payload.issues.length > 0 ? reject() : payload.value
+  }
+}
+
+function fieldAcceptors(schema: ZodNode): Record<string, Accept> {
+  const shape = schema._zod.def.shape!
+  return Object.fromEntries(Object.keys(shape).map((key) => [key, compileAccept(shape[key])]))
+}
+
+function acceptObject(schema: ZodNode): Accept | null {
+  const { shape, catchall } = schema._zod.def
+  if (!shape || catchall !== undefined) return null
+  const fields = Object.keys(shape)
+    .filter((key) => key !== '__proto__')
+    .map((key) => ({ key, accept: compileAccept(shape[key]), optin: shape[key]._zod.optin, optout: shape[key]._zod.optout }))
+  // zod forgives a failing absent key in this one combination; leave such objects to zod.
+  if (fields.some((field) => field.optout === 'optional' && field.optin === 'defaulted')) return null
+  return (value) => {
+    const input = asRecord(value)
+    const result: Record<string, unknown> = {}
+    for (const { key, accept, optin, optout } of fields) {
+      const present = key in input
+      if (!present) {
+        if (optout === 'optional') continue
+        if (optin === undefined) reject()
+      }
+      const field = accept(input[key])
+      if (field !== undefined) result[key] = field
+      else if (present || optin === 'defaulted') result[key] = undefined
+    }
+    return result
+  }
+}
+
+// Records that come by the thousand are built as literals, which V8 makes far faster than key by key;
+// their keys and order must follow the schema's (the tests compare every key with zod's result).
+const recordBuilders = new Map<ZodNode, () => Accept>([
+  [
+    node(checklistItemSchema),
+    () => {
+      const f = fieldAcceptors(node(checklistItemSchema))
+      return (value) => {
+        const input = asRecord(value)
+        return { id: f.id(input.id), title: f.title(input.title), done: f.done(input.done) }
+      }
+    },
+  ],
+  [
+    node(dependencySchema),
+    () => {
+      const f = fieldAcceptors(node(dependencySchema))
+      return (value) => {
+        const input = asRecord(value)
+        return { id: f.id(input.id), source: f.source(input.source), target: f.target(input.target), type: f.type(input.type) }
+      }
+    },
+  ],
+  [
+    node(taskSchema),
+    () => {
+      // Locals rather than lookups in a 26-key table keep each call a direct one.
+      const {
+        id: idOf,
+        title: titleOf,
+        description: descriptionOf,
+        phaseId: phaseIdOf,
+        color: colorOf,
+        colorMode: colorModeOf,
+        plannedPlaceholder: plannedPlaceholderOf,
+        status: statusOf,
+        priority: priorityOf,
+        start: startOf,
+        deadline: deadlineOf,
+        y: yOf,
+        xOffset: xOffsetOf,
+        stackDetached: stackDetachedOf,
+        stackOrder: stackOrderOf,
+        width: widthOf,
+        height: heightOf,
+        locked: lockedOf,
+        tags: tagsOf,
+        estimate: estimateOf,
+        actual: actualOf,
+        checklist: checklistOf,
+        notes: notesOf,
+        links: linksOf,
+        created: createdOf,
+        completedAt: completedAtOf,
+      } = fieldAcceptors(node(taskSchema))
+      return (value) => {
+        const input = asRecord(value)
+        return {
+          id: idOf(input.id),
+          title: titleOf(input.title),
+          description: descriptionOf(input.description),
+          phaseId: phaseIdOf(input.phaseId),
+          color: colorOf(input.color),
+          colorMode: colorModeOf(input.colorMode),
+          plannedPlaceholder: plannedPlaceholderOf(input.plannedPlaceholder),
+          status: statusOf(input.status),
+          priority: priorityOf(input.priority),
+          start: startOf(input.start),
+          deadline: deadlineOf(input.deadline),
+          y: yOf(input.y),
+          xOffset: xOffsetOf(input.xOffset),
+          stackDetached: stackDetachedOf(input.stackDetached),
+          stackOrder: stackOrderOf(input.stackOrder),
+          width: widthOf(input.width),
+          height: heightOf(input.height),
+          locked: lockedOf(input.locked),
+          tags: tagsOf(input.tags),
+          estimate: estimateOf(input.estimate),
+          actual: actualOf(input.actual),
+          checklist: checklistOf(input.checklist),
+          notes: notesOf(input.notes),
+          links: linksOf(input.links),
+          created: createdOf(input.created),
+          completedAt: completedAtOf(input.completedAt),
+        }
+      }
+    },
+  ],
+])
+
+function acceptType(schema: ZodNode): Accept | null {
+  const builder = recordBuilders.get(schema)
+  if (builder) return builder()
+  const def = schema._zod.def
+  if (def.coerce) return null
+  switch (def.type) {
+    case 'string':
+      return (value) => (typeof value === 'string' ? value : reject())
+    case 'number':
+      return (value) => (typeof value === 'number' && Number.isFinite(value) ? value : reject())
+    case 'boolean':
+      return (value) => (typeof value === 'boolean' ? value : reject())
+    case 'enum':
+    case 'literal': {
+      const values = schema._zod.values
+      return values ? (value) => (values.has(value) ? value : reject()) : null
+    }
+    case 'nullable': {
+      const inner = compileAccept(def.innerType!)
+      return (value) => (value === null ? null : inner(value))
+    }
+    case 'optional': {
+      if (def.innerType!._zod.optin === 'defaulted') return null
+      const inner = compileAccept(def.innerType!)
+      return (value) => (value === undefined ? undefined : inner(value))
+    }
+    case 'default': {
+      const inner = compileAccept(def.innerType!)
+      return (value) => {
+        if (value === undefined) return def.defaultValue
+        const result = inner(value)
+        return result === undefined ? def.defaultValue : result
+      }
+    }
+    case 'array': {
+      const element = compileAccept(def.element!)
+      return (value) => {
+        if (!Array.isArray(value)) reject()
+        const result: unknown[] = new Array(value.length)
+        for (let i = 0; i < value.length; i += 1) result[i] = element(value[i])
+        return result
+      }
+    }
+    case 'object':
+      return acceptObject(schema)
+    default:
+      return null
+  }
+}
+
+const checkPayload: Payload<unknown> = { value: undefined, issues: [] }
+
+function compileAccept(schema: ZodNode): Accept {
+  const zod = schema._zod
+  const base = acceptType(schema)
+  if (!base) return delegateToZod(schema)
+  const checks = zod.traits.has('$ZodCheck') ? [schema as unknown as ZodCheckNode, ...(zod.def.checks ?? [])] : (zod.def.checks ?? [])
+  if (checks.length === 0) return base
+  return (value) => {
+    const parsed = base(value)
+    // Checks run one after another and never inside each other, so they can share one payload.
+    const payload = checkPayload
+    payload.value = parsed
+    payload.issues.length = 0
+    for (const check of checks) {
+      const when = check._zod.def.when
+      if (when && !when(payload)) continue
+      if (check._zod.check(payload) instanceof Promise || payload.issues.length > 0) reject()
+    }
+    const result = payload.value
+    payload.value = undefined
+    return result
+  }
+}
+
+const acceptWorkspace = compileAccept(node(workspaceSchema))
+const acceptProjectFile = compileAccept(node(projectFileSchema))
+
+function accept<T>(acceptor: Accept, value: unknown): T | null {
+  try {
+    return acceptor(value) as T
+  } catch (error) {
+    if (error === REJECTED) return null
+    throw error
+  }
+}
+
+/** The two parse paths apart, so that tests can hold the fast one against zod's. */
+export const parsePaths = {
+  /** The normalised tree, or null where zod has to decide. */
+  fast(kind: 'workspace' | 'projectFile', value: unknown): unknown {
+    return accept(kind === 'workspace' ? acceptWorkspace : acceptProjectFile, value)
+  },
+  zod(kind: 'workspace' | 'projectFile', value: unknown): unknown {
+    return (kind === 'workspace' ? workspaceSchema : projectFileSchema).parse(value)
+  },
+}
+
 export function newId(): string {
   return crypto.randomUUID()
 }
 
 /** Validates and normalises a whole workspace; throws zod's error, whose text is the issue list as JSON. */
 export function parseWorkspace(value: unknown): Workspace {
-  return workspaceSchema.parse(value)
+  return accept<Workspace>(acceptWorkspace, value) ?? workspaceSchema.parse(value)
 }
 
 /** Validates a project file's envelope and returns its normalised project. */
 export function parseProjectFile(value: unknown): Project {
-  return projectFileSchema.parse(value).project
+  return (accept<ProjectFile>(acceptProjectFile, value) ?? projectFileSchema.parse(value)).project
 }
