@@ -7,6 +7,18 @@ const browser = useBrowser()
 const style = (page: Page, selector: string, property: string) =>
   page.$eval(selector, (element, name) => getComputedStyle(element).getPropertyValue(name), property)
 
+const setRoot = (page: Page, change: { palette?: boolean; dark?: boolean; scale?: string }) =>
+  page.evaluate(({ palette, dark, scale }) => {
+    const root = document.documentElement
+    if (palette) {
+      root.dataset.taskPalette = 'vivid'
+      root.style.setProperty('--task-blue', '#102030')
+      root.style.setProperty('--task-dark-blue', '#405060')
+    }
+    if (dark !== undefined) root.classList.toggle('dark', dark)
+    if (scale) root.style.setProperty('--ui-scale', scale)
+  }, change)
+
 describe('design tokens', () => {
   test('colour tokens switch below a .dark element and on a dark root', async () => {
     const page = await browser.newPage()
@@ -20,6 +32,30 @@ describe('design tokens', () => {
     expect(await style(page, 'body', 'background-color')).toBe('rgb(12, 12, 13)')
     expect(await style(page, 'body', 'color')).toBe('rgb(234, 234, 239)')
     expect(await style(page, '#token-probe', 'background-color')).toBe('rgb(227, 227, 235)')
+    // The same in both themes.
+    expect(await style(page, 'html', '--destructive')).toBe('#b65159')
+    expect(await style(page, 'html', '--shadow-small')).toBe('0 2px 6px #27273005')
+    expect(await style(page, '#key-cap', 'color')).toBe('rgba(255, 255, 255, 0.6)')
+  })
+
+  test('colour-key classes take the task palette from the root, in both themes', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    expect(await style(page, '#key-blue', 'background-color')).toBe('rgb(225, 235, 250)')
+    await setRoot(page, { palette: true })
+    expect(await style(page, '#key-blue', 'background-color')).toBe('rgb(16, 32, 48)')
+    await setRoot(page, { dark: true })
+    expect(await style(page, '#key-blue', 'background-color')).toBe('rgb(16, 32, 48)')
+  })
+
+  test('the interface scale zooms the page, and drag cursors are valid images', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'foundation')
+    const width = () => page.$eval('#drag-probe', (element) => element.getBoundingClientRect().width)
+    expect(await width()).toBe(100)
+    await setRoot(page, { scale: '1.5' })
+    expect(await width()).toBe(150)
+    expect(await style(page, '#drag-probe', 'cursor')).toMatch(/^url\("data:image\/svg\+xml,.*"\) 16 15, grab$/)
   })
 
   test('the dark variant matches descendants of .dark, not the .dark element itself', async () => {
@@ -34,7 +70,6 @@ describe('design tokens', () => {
     await openHarness(page, 'foundation')
     expect(await style(page, '#token-probe', 'border-top-left-radius')).toBe('9.6px')
     expect(await style(page, '#utility-ease', 'transition-timing-function')).toBe('cubic-bezier(0.16, 1, 0.3, 1)')
-    expect(await style(page, '#key-blue', 'background-color')).toBe('rgb(225, 235, 250)')
   })
 })
 

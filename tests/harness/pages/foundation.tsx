@@ -39,6 +39,10 @@ export default function Foundation() {
       <div id="key-blue" className="blue">
         blue
       </div>
+      <div id="drag-probe" style={{ cursor: 'var(--drag-open)', width: 100, height: 20 }}>
+        drag
+      </div>
+      <kbd id="key-cap">Ctrl</kbd>
     </main>
   )
 }
