@@ -62,6 +62,8 @@ platform::AppContext build_app_context(platform::AssetTable assets) {
   context.content_security_policy = content_security_policy();
   context.assets = assets;
   context.default_icon_png = default_window_icon_png();
+  context.save_dialog_title = "Gem som";
+  context.folder_dialog_title = "Vælg mappe";
   context.access = build_access_list();
   return context;
 }

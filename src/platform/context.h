@@ -49,6 +49,8 @@ struct AppContext {
   std::string content_security_policy;
   AssetTable assets;
   std::string_view default_icon_png;  // empty: the window gets no icon
+  std::string save_dialog_title;
+  std::string folder_dialog_title;
   AccessList access;
 };
 

@@ -122,6 +122,8 @@ class GtkBackend final : public Backend {
   void create_window(const AppContext& context, const WindowConfig& config,
                      const std::optional<WindowState>& remembered, const std::string& start_url) override {
     scheme_ = context.scheme;
+    save_title_ = context.save_dialog_title;
+    folder_title_ = context.folder_dialog_title;
 
     std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identifier + "/webview";
     std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identifier + "/webview";
@@ -215,8 +217,8 @@ class GtkBackend final : public Backend {
 
   void show_save_dialog(const std::optional<std::string>& default_path, const std::string& filter_name,
                         const std::vector<std::string>& extensions, PathCallback done) override {
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, GTK_WINDOW(window_),
-                                                               GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+        save_title_.c_str(), GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     GtkFileFilter* filter = gtk_file_filter_new();
@@ -238,7 +240,7 @@ class GtkBackend final : public Backend {
 
   void show_folder_dialog(const std::optional<std::string>& default_path, PathCallback done) override {
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        nullptr, GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+        folder_title_.c_str(), GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, FALSE);
     if (default_path && !default_path->empty()) gtk_file_chooser_set_current_folder(chooser, default_path->c_str());
@@ -497,6 +499,8 @@ class GtkBackend final : public Backend {
 
   Platform& platform_;
   std::string scheme_;
+  std::string save_title_;
+  std::string folder_title_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WindowState normal_{0, 0, 0, 0, false, false, true, true};

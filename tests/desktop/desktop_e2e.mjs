@@ -40,8 +40,8 @@ function freshRun(name) {
   return { dir, env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
 }
 
-function start(program, env) {
-  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] })
+function start(program, env, cwd) {
+  const child = spawn(program, [], { env, cwd, stdio: ['ignore', 'ignore', 'pipe'] })
   const run = { child, startedAt: Date.now(), stderr: '', exit: null }
   child.stderr.on('data', (chunk) => (run.stderr += chunk))
   run.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve((run.exit = { code, signal }))))
@@ -56,7 +56,7 @@ async function waitForExit(run, ms) {
 }
 
 function sql(db, query) {
-  return execFileSync('sqlite3', ['-json', db, query], { encoding: 'utf8' }).trim()
+  return execFileSync('sqlite3', ['-json', db, query], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim()
 }
 
 function readRow(db) {
@@ -79,11 +79,11 @@ async function waitForRow(db, ms, accept = () => true) {
   return null
 }
 
-async function findWindow(ms) {
+async function findWindow(ms, title = 'Vestrand') {
   const until = Date.now() + ms
   while (Date.now() < until) {
     try {
-      const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vestrand$'], { encoding: 'utf8' })
+      const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' })
         .trim()
         .split('\n')
         .filter(Boolean)
@@ -115,7 +115,7 @@ const scriptHash = (file) => `'sha256-${createHash('sha256').update(fs.readFileS
 async function probeRun() {
   console.log('# probe page on a fresh data folder')
   const { env, db, dir } = freshRun('probe')
-  const run = start(probeProgram, env)
+  const run = start(probeProgram, env, dir)
   const row = await waitForRow(db, 20000)
   check(row !== null, 'the probe saved a workspace through save_workspace', run.stderr)
   if (!row) return run.child.kill('SIGKILL')
@@ -154,7 +154,25 @@ async function probeRun() {
     const g = geometry(id)
     check(g.WIDTH === 1440 && g.HEIGHT === 940, 'first start opens 1440 x 940', g)
     check(g.X === (1920 - 1440) / 2 && g.Y === (1080 - 940) / 2, 'first start is centred', g)
-    await sleep(300)
+  }
+  const dialog = await findWindow(10000, 'Gem som')
+  check(dialog !== null, 'the page opened the native save dialog')
+  if (dialog) {
+    await sleep(800)
+    screenshot(path.join(outDir, 'desktop-save-dialog.png'))
+    execFileSync('xdotool', ['windowfocus', '--sync', dialog])
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'])
+  }
+  const exported = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export)
+  const result = exported && JSON.parse(exported.data).probe.export
+  const target = path.join(dir, 'probe-export.vestrand-projekt')
+  check(result && result.picked.value === target, 'the save dialog answers the chosen path', result)
+  check(result && result.write?.ok && fs.existsSync(target) && fs.readFileSync(target, 'utf8') === 'Vestrand ok',
+    'file_write writes the picked path', result)
+  check(result && result.sibling?.error === `forbidden path: ${result.siblingPath}` && !fs.existsSync(result.siblingPath),
+    'a sibling of the picked path stays forbidden', result?.sibling)
+  if (id) {
+    await sleep(500)
     screenshot(path.join(outDir, 'desktop-probe.png'))
     execFileSync('xdotool', ['windowsize', id, '1000', '700'])
   }

@@ -88,6 +88,23 @@ async function main() {
     ['waiting for a resize to close', true],
   ])
 
+  // The test accepts the suggested name in the save dialog; the picked path becomes writable, and
+  // only that path.
+  const picked = await outcome(
+    bridge.invoke('dialog_save', {
+      defaultPath: 'probe-export.vestrand-projekt',
+      filter: { name: 'VESTRAND-PROJEKT', extensions: ['vestrand-projekt'] },
+    }),
+  )
+  report.export = { picked }
+  if (picked.ok && typeof picked.value === 'string') {
+    report.export.write = await outcome(bridge.invoke('file_write', { path: picked.value, base64: btoa('Vestrand ✓'.replace(/✓/, 'ok')) }))
+    const sibling = picked.value.replace(/[^/]*$/, 'sibling.txt')
+    report.export.sibling = await outcome(bridge.invoke('file_write', { path: sibling, base64: 'AA==' }))
+    report.export.siblingPath = sibling
+  }
+  await bridge.invoke('save_workspace', { data: workspace({ probe: report }) })
+
   // The test resizes the window when it has looked at it; the page then asks to close.
   window.addEventListener('vestrand:close-requested', async () => {
     report.closeRequested = true
