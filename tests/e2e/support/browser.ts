@@ -1,8 +1,10 @@
 /**
  * Browser tests: Debian's Chromium driven by playwright-core against built pages.
  *
- * The global setup (vitest.e2e.config.ts) builds the harness app from tests/harness into
- * build/harness and serves it under /harness/, and dist/ (run `npm run build` first) at /.
+ * The global setup (vitest.e2e.config.ts) builds the harness app from tests/harness (into a
+ * folder of its own under build/) and serves it under /harness/, and dist/ (run `npm run build`
+ * first) at /, on 127.0.0.1 with a free port. `npx vite build -c vite.harness.config.ts` builds
+ * the harness into build/harness for a look by hand.
  * To show a component, add tests/harness/pages/<name>.tsx with a default-exported component;
  * it is rendered with the app style sheet (interface/styles/app.css).
  *

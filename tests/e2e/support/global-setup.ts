@@ -1,12 +1,11 @@
 import { build } from 'vite'
 import { createServer, type Server } from 'node:http'
-import { readFile, stat } from 'node:fs/promises'
+import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
 import { extname, join, normalize, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import type { TestProject } from 'vitest/node'
 
 const repo = fileURLToPath(new URL('../../../', import.meta.url))
-const harnessDir = join(repo, 'build', 'harness')
 const distDir = join(repo, 'dist')
 
 const types: Record<string, string> = {
@@ -32,7 +31,7 @@ async function fileFor(dir: string, urlPath: string): Promise<string | null> {
   return info?.isFile() ? path : null
 }
 
-function serve(): Promise<Server> {
+function serve(harnessDir: string): Promise<Server> {
   const server = createServer(async (req, res) => {
     const { pathname } = new URL(req.url ?? '/', 'http://127.0.0.1')
     const [dir, rest] = pathname === '/harness' || pathname.startsWith('/harness/')
@@ -55,17 +54,27 @@ function serve(): Promise<Server> {
   })
 }
 
-// Builds the harness once per run and serves build/harness under /harness/ and dist/ at /.
+// Builds the harness once per run and serves it under /harness/, and dist/ at /. Each run builds
+// into its own folder, so runs started side by side never serve each other's half-written files.
 export default async function setup(project: TestProject) {
-  await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn' })
+  await mkdir(join(repo, 'build'), { recursive: true })
+  const harnessDir = await mkdtemp(join(repo, 'build', 'harness-run-'))
+  await build({
+    configFile: join(repo, 'vite.harness.config.ts'),
+    logLevel: 'warn',
+    build: { outDir: harnessDir, emptyOutDir: true },
+  })
   if (!(await stat(join(distDir, 'index.html')).catch(() => null))) {
     await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn' })
   }
-  const server = await serve()
+  const server = await serve(harnessDir)
   const address = server.address()
   if (!address || typeof address === 'string') throw new Error('test server has no port')
   project.provide('baseUrl', `http://127.0.0.1:${address.port}`)
-  return () => new Promise<void>((resolve) => server.close(() => resolve()))
+  return async () => {
+    await new Promise<void>((resolve) => server.close(() => resolve()))
+    await rm(harnessDir, { recursive: true, force: true })
+  }
 }
 
 declare module 'vitest' {
