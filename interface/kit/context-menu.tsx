@@ -272,30 +272,37 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
   const { open, point, modality, invocation, reduce, panelRef, setOpen, triggerRef } = menu
   const [mounted, setMounted] = useState(false)
   const [place, setPlace] = useState<Point>({ x: 0, y: 0 })
-  const [clip, setClip] = useState(openClip)
   const [started, setStarted] = useState(false)
+  const revealWindow = useRef(openClip)
+  const running = useRef<Animation | null>(null)
   const typed = useRef<{ prefix: string; timer: ReturnType<typeof setTimeout> | null }>({ prefix: '', timer: null })
 
   useEffect(() => {
     setMounted(true)
     return () => {
       if (typed.current.timer !== null) clearTimeout(typed.current.timer)
+      running.current?.cancel()
     }
   }, [])
 
   const instant = reduce || modality === 'keyboard'
 
-  // Place and prepare the reveal before the frame is painted.
+  // Place the panel and show the small reveal window before the frame is painted.
   useLayoutEffect(() => {
     const panel = panelRef.current
     if (!open || !panel) return
     panel.dataset.invocation = String(invocation)
     const scale = pageScale()
-    const size = { width: panel.offsetWidth, height: panel.offsetHeight }
+    const rect = panel.getBoundingClientRect()
+    const size = { width: rect.width / scale, height: rect.height / scale }
     const at = { x: point.x / scale, y: point.y / scale }
     const placed = placeMenu(at, size, { width: window.innerWidth / scale, height: window.innerHeight / scale })
     setPlace(placed)
-    setClip(revealClip(revealOrigin(at, placed, size), size))
+    revealWindow.current = revealClip(revealOrigin(at, placed, size), size)
+    running.current?.cancel()
+    running.current = null
+    panel.style.opacity = '0'
+    panel.style.clipPath = instant ? openClip : revealWindow.current
     setStarted(false)
     if (instant) {
       setStarted(true)
@@ -310,6 +317,16 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
       cancelAnimationFrame(second)
     }
   }, [open, invocation, point, instant, panelRef])
+
+  // Reveal once started; closing plays the same timing backwards into the origin.
+  useLayoutEffect(() => {
+    const panel = panelRef.current
+    if (!panel || (open && !started)) return
+    const target = open
+      ? { opacity: 1, clipPath: openClip }
+      : { opacity: 0, clipPath: instant ? openClip : revealWindow.current }
+    running.current = reveal(panel, running.current, target, modality === 'keyboard' ? 0 : reduce ? 100 : 300)
+  }, [open, started, instant, modality, reduce, panelRef])
 
   // One frame after opening the first enabled entry takes the focus.
   useEffect(() => {
@@ -356,9 +373,6 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
 
   if (!mounted) return null
 
-  const shown = open && started
-  const transition = !open || started ? (modality === 'keyboard' ? { duration: 0 } : reduce ? { duration: 0.1, ease: easeOut } : { duration: 0.3, ease: easeOut }) : { duration: 0 }
-
   return createPortal(
     <div
       data-context-menu-portal=""
@@ -373,7 +387,7 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
         pointerEvents: open ? 'auto' : 'none',
       }}
     >
-      <motion.div
+      <div
         ref={panelRef}
         id={menu.menuId}
         role="menu"
@@ -385,18 +399,38 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
           'min-w-[224px] overflow-hidden rounded-xl border border-border bg-card p-[6px] text-foreground outline-none',
           className,
         )}
-        initial={{ opacity: 0, clipPath: openClip }}
-        animate={{ opacity: shown ? 1 : 0, clipPath: shown || instant ? openClip : clip }}
-        transition={transition}
+        style={initialLook}
         onKeyDown={onKeyDown}
         onContextMenu={(event) => event.preventDefault()}
       >
         {children}
-      </motion.div>
+      </div>
     </div>,
     document.body,
   )
 }
+
+/** Commits the end look and animates to it from whatever is showing now, so an interrupted reveal turns smoothly. */
+function reveal(
+  panel: HTMLElement,
+  previous: Animation | null,
+  target: { opacity: number; clipPath: string },
+  ms: number,
+): Animation | null {
+  const now = getComputedStyle(panel)
+  const from = { opacity: now.opacity, clipPath: now.clipPath }
+  previous?.cancel()
+  panel.style.opacity = String(target.opacity)
+  panel.style.clipPath = target.clipPath
+  if (ms === 0 || typeof panel.animate !== 'function') return null
+  return panel.animate([from, { opacity: String(target.opacity), clipPath: target.clipPath }], {
+    duration: ms,
+    easing: `cubic-bezier(${easeOut.join(', ')})`,
+  })
+}
+
+// Never changed by React after the first render; the reveal animations own these two properties.
+const initialLook = { opacity: 0, clipPath: openClip }
 
 function enabledItems(panel: HTMLElement | null): HTMLButtonElement[] {
   if (!panel) return []
