@@ -2,6 +2,7 @@ import type { ComponentProps } from 'react'
 import { Slot } from 'radix-ui'
 import { cva, type VariantProps } from 'class-variance-authority'
 import { cn } from './cn'
+import './controls.css'
 
 const forgeGradient = 'bg-[linear-gradient(to_bottom,var(--forge-from),var(--forge-to))]'
 const forgeShadow = '[box-shadow:var(--forge-field-shadow),var(--forge-shadow)]'

@@ -2,6 +2,7 @@ import type { ComponentProps } from 'react'
 import { Checkbox as CheckboxPrimitive } from 'radix-ui'
 import { CheckIcon } from 'lucide-react'
 import { cn } from './cn'
+import './controls.css'
 
 export function Checkbox({ className, ...props }: ComponentProps<typeof CheckboxPrimitive.Root>) {
   return (

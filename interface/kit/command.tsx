@@ -5,7 +5,7 @@ import { SearchIcon } from 'lucide-react'
 import { cn } from './cn'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from './dialog'
 import { motionOff, springLayout } from './motion'
-import './command.css'
+import './overlays.css'
 
 export function Command({ className, ...props }: ComponentProps<typeof CommandPrimitive>) {
   return (

@@ -1,5 +1,6 @@
 import type { ComponentProps } from 'react'
 import { cn } from './cn'
+import './controls.css'
 
 /** Field surface shared by inputs, text areas and select triggers. */
 export const fieldSurface =

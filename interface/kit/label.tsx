@@ -1,6 +1,7 @@
 import type { ComponentProps, ReactNode } from 'react'
 import { Label as LabelPrimitive } from 'radix-ui'
 import { cn } from './cn'
+import './controls.css'
 
 export function Label({ className, ...props }: ComponentProps<typeof LabelPrimitive.Root>) {
   return (

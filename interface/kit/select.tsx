@@ -2,6 +2,7 @@ import type { ComponentProps, ReactNode } from 'react'
 import { Select as SelectPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from 'lucide-react'
 import { cn } from './cn'
+import './controls.css'
 import { fieldSurface } from './input'
 
 export function Select(props: ComponentProps<typeof SelectPrimitive.Root>) {

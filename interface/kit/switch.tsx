@@ -1,6 +1,7 @@
 import type { ComponentProps } from 'react'
 import { Switch as SwitchPrimitive } from 'radix-ui'
 import { cn } from './cn'
+import './controls.css'
 
 export function Switch({
   className,
