@@ -1,5 +1,5 @@
 // End-to-end test of the desktop program under Xvfb (run through xvfb-run by CTest).
-//   node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder>
+//   node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder> <send-close program>
 // The probe program is the real program built around a small test page instead of the interface.
 import { execFileSync, spawn } from 'node:child_process'
 import { createHash } from 'node:crypto'
@@ -7,9 +7,9 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 
-const [probeProgram, realProgram, distDir, outDir] = process.argv.slice(2)
-if (!probeProgram || !realProgram || !distDir || !outDir) {
-  console.error('usage: node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder>')
+const [probeProgram, realProgram, distDir, outDir, sendClose] = process.argv.slice(2)
+if (!probeProgram || !realProgram || !distDir || !outDir || !sendClose) {
+  console.error('usage: node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder> <send-close program>')
   process.exit(2)
 }
 fs.mkdirSync(outDir, { recursive: true })
@@ -174,10 +174,12 @@ async function probeRun() {
   if (id) {
     await sleep(500)
     screenshot(path.join(outDir, 'desktop-probe.png'))
-    execFileSync('xdotool', ['windowsize', id, '1000', '700'])
+    execFileSync('xdotool', ['windowsize', '--sync', id, '1000', '700'])
+    await sleep(300)
+    execFileSync(sendClose, [id])
   }
   const exit = await waitForExit(run, 10000)
-  check(exit && exit.code === 0, 'the page closed the window through the close request and window_destroy', exit)
+  check(exit && exit.code === 0, 'the page took the close request and closed with window_destroy', exit)
   const after = readRow(db)
   check(after && JSON.parse(after.data).probe.closeRequested === true, 'the close request reached the page first')
   const stateFile = path.join(dir, 'config', 'dk.vestrand.app', 'window-state.json')
@@ -193,7 +195,57 @@ async function probeRun() {
   await waitForExit(again, 5000)
 }
 
-// 2. A stored row that fails validation is left exactly as it was.
+// Every process below `pid` (the web view's helpers run as its descendants).
+function descendants(pid) {
+  const parents = new Map()
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8')
+      const comm = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1])
+      parents.set(Number(entry), { ppid, comm })
+    } catch {}
+  }
+  const found = []
+  const walk = (parent) => {
+    for (const [child, info] of parents) {
+      if (info.ppid === parent) {
+        found.push({ pid: child, comm: info.comm })
+        walk(child)
+      }
+    }
+  }
+  walk(pid)
+  return found
+}
+
+// 2. With its web process gone the page cannot answer, so the close request goes through.
+async function crashedPageRun() {
+  console.log('# close after the web process has crashed')
+  const { env, dir, db } = freshRun('crash')
+  const run = start(probeProgram, env, dir)
+  const dialog = await findWindow(20000, 'Gem som') // the page listens for close requests by now
+  if (dialog) {
+    execFileSync('xdotool', ['windowfocus', '--sync', dialog])
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+  }
+  const cancelled = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export)
+  const picked = cancelled && JSON.parse(cancelled.data).probe.export.picked
+  check(picked && picked.ok && picked.value === null, 'a cancelled save dialog answers null', picked)
+  const id = await findWindow(1000)
+  const web = descendants(run.child.pid).filter((p) => p.comm.startsWith('WebKitWebProces'))
+  check(id && web.length > 0, 'the window and its web process are found', web)
+  for (const p of web) process.kill(p.pid, 'SIGKILL')
+  await sleep(500)
+  if (id) execFileSync(sendClose, [id])
+  const exit = await waitForExit(run, 10000)
+  check(exit && exit.code === 0, 'the window closes at once', exit)
+  const row = readRow(db)
+  check(row && !JSON.parse(row.data).probe.closeRequested, 'the dead page was not asked')
+}
+
+// 3. A stored row that fails validation is left exactly as it was.
 async function invalidRowRun() {
   console.log('# stored row that fails validation')
   const { env, db } = freshRun('invalid-row')
@@ -209,7 +261,7 @@ async function invalidRowRun() {
   check(sql(db, 'SELECT hex(data), updated FROM workspace') === before, 'the row is byte-for-byte unchanged')
 }
 
-// 3. A data folder that cannot be created ends the start without any question.
+// 4. A data folder that cannot be created ends the start without any question.
 async function unwritableRun() {
   console.log('# data folder that cannot be created')
   const { env, dir } = freshRun('unwritable')
@@ -221,7 +273,7 @@ async function unwritableRun() {
   check(run.stderr.includes('error while running setup hook'), 'the setup error goes to the standard error stream', run.stderr)
 }
 
-// 4. The real program with the interface of dist/: the row holds the workspace it saves at start.
+// 5. The real program with the interface of dist/: the row holds the workspace it saves at start.
 async function realRun() {
   console.log('# the program with the interface build')
   const assets = path.join(distDir, 'assets')
@@ -249,6 +301,7 @@ async function realRun() {
 
 try {
   await probeRun()
+  await crashedPageRun()
   await invalidRowRun()
   await unwritableRun()
   await realRun()

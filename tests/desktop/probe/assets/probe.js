@@ -85,7 +85,6 @@ async function main() {
     [`inline script refused: ${!report.inlineScriptRan}`, !report.inlineScriptRan],
     [`secure context: ${report.secureContext}`, report.secureContext],
     [`save_workspace: ${report.save.ok ? 'saved' : report.save.error}`, report.save.ok],
-    ['waiting for a resize to close', true],
   ])
 
   // The test accepts the suggested name in the save dialog; the picked path becomes writable, and
@@ -105,17 +104,11 @@ async function main() {
   }
   await bridge.invoke('save_workspace', { data: workspace({ probe: report }) })
 
-  // The test resizes the window when it has looked at it; the page then asks to close.
+  // The test closes the window like the title-bar button; the page saves once more, then destroys it.
   window.addEventListener('vestrand:close-requested', async () => {
     report.closeRequested = true
     await bridge.invoke('save_workspace', { data: workspace({ probe: report }) })
     await bridge.invoke('window_destroy')
-  })
-  let closing = false
-  window.addEventListener('resize', () => {
-    if (closing || window.innerWidth >= 1200) return
-    closing = true
-    bridge.invoke('window_close')
   })
 }
 
