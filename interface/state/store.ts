@@ -1,0 +1,387 @@
+import { create } from 'zustand'
+import type { DateString } from '../model/dates'
+import { createTask } from '../model/factories'
+import { emptyFilter, hasDependencyCycle, type TaskFilter } from '../model/rules'
+import { newId, parseWorkspace, type Dependency, type Project, type Workspace } from '../model/schema'
+import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
+import { jsonEqual, produce } from './draft'
+import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
+
+export type ViewId = 'board' | 'overview' | 'list' | 'timeline' | 'calendar' | 'work'
+export type SaveStatus = 'saving' | 'saved' | 'error'
+export type WorkspaceMutator = (workspace: Workspace) => void
+export type ProjectMutator = (project: Project) => void
+export type { TaskPatch }
+
+export const historyLimit = 50
+export const toastDuration = 3500
+
+export const refusedPrefix = 'Ændring afvist: '
+export const deletedMessage = 'Opgaver slettet · Ctrl+Z for at fortryde'
+export const phaseLockedMessage = 'Fasen er låst'
+export const noPhaseMessage = 'Opret en fase først'
+export const cycleMessage = 'Forbindelsen ville skabe en cirkulær afhængighed'
+export const reconnectRefusedMessage = 'Denne forbindelse ville være duplikeret eller cirkulær'
+
+export interface AppState {
+  workspace: Workspace | null
+  projectId: string | null
+  view: ViewId
+  selected: string[]
+  taskId: string | null
+  filter: TaskFilter
+  query: string
+  saveStatus: SaveStatus
+  needsSave: boolean
+  editRevision: number
+  error: string
+  toast: string
+  history: Workspace[]
+  future: Workspace[]
+}
+
+export interface AppActions {
+  /** True when the change was applied; false when it changed nothing, was refused, or no workspace is loaded. */
+  change(mutator: WorkspaceMutator, record?: boolean): boolean
+  undo(): void
+  redo(): void
+  notify(message: string): void
+  ready(): Promise<void>
+  replaceWorkspace(workspace: Workspace): Promise<void>
+  checkpoint(): Promise<void>
+  currentProject(): Project | undefined
+  /** True when the change was applied, as for `change`. */
+  editProject(mutator: ProjectMutator): boolean
+  openProject(id: string): void
+  setView(view: ViewId): void
+  select(ids: string[]): void
+  openTask(id: string | null): void
+  addTask(phaseId?: string, start?: DateString, y?: number): void
+  editTask(id: string, patch: TaskPatch): void
+  toggleTask(id: string): void
+  deleteTasks(): void
+  duplicateTasks(): void
+  connect(source: string, target: string): void
+  reconnect(dependencyId: string, source: string, target: string): void
+}
+
+export type AppStore = AppState & AppActions
+
+export function initialState(): AppState {
+  return {
+    workspace: null,
+    projectId: null,
+    view: 'board',
+    selected: [],
+    taskId: null,
+    filter: { ...emptyFilter },
+    query: '',
+    saveStatus: 'saved',
+    needsSave: false,
+    editRevision: 0,
+    error: '',
+    toast: '',
+    history: [],
+    future: [],
+  }
+}
+
+/** A host error string stays as it is; an Error reads "Error: message"; a validation error is its issue list. */
+export function errorText(error: unknown): string {
+  return String(error)
+}
+
+const now = () => new Date().toISOString()
+
+const isCloneError = (error: unknown) =>
+  typeof error === 'object' && error !== null && (error as { name?: unknown }).name === 'DataCloneError'
+
+/** The edited copy; untouched parts are shared with the current workspace, which is never edited itself. */
+function applyMutator(workspace: Workspace, mutator: WorkspaceMutator): Workspace {
+  try {
+    return produce(workspace, mutator)
+  } catch (error) {
+    // A mutator that clones part of its draft needs a plain copy; the draft's writes are discarded with it.
+    if (!isCloneError(error)) throw error
+    const copy = structuredClone(workspace)
+    mutator(copy)
+    return copy
+  }
+}
+
+export function createAppStore() {
+  // Numbers the tracked saves, so only the latest one may set the visible status.
+  let saveCounter = 0
+  let pendingReady: Promise<void> | null = null
+
+  return create<AppStore>()((set, get) => {
+    function trackSave(workspace: Workspace) {
+      saveCounter += 1
+      const number = saveCounter
+      set({ saveStatus: 'saving' })
+      saveWorkspace(workspace).then(
+        () => {
+          if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
+        },
+        (error: unknown) => {
+          if (number === saveCounter) set({ saveStatus: 'error', error: errorText(error) })
+        },
+      )
+    }
+
+    function projectMutator(mutator: ProjectMutator): WorkspaceMutator {
+      return (workspace) => {
+        const { projectId } = get()
+        const project = workspace.projects.find((candidate) => candidate.id === projectId)
+        if (project) mutator(project)
+      }
+    }
+
+    async function load() {
+      try {
+        const workspace = await loadWorkspace()
+        set({ workspace })
+        await saveWorkspace(workspace)
+        set({ saveStatus: 'saved', error: '' })
+      } catch (error) {
+        set({ saveStatus: 'error', error: errorText(error) })
+      }
+    }
+
+    return {
+      ...initialState(),
+
+      change(mutator, record = true) {
+        const previous = get().workspace
+        if (!previous) return false
+        const next = applyMutator(previous, mutator)
+        if (jsonEqual(next, previous)) return false
+        try {
+          parseWorkspace(next)
+        } catch (error) {
+          get().notify(refusedPrefix + errorText(error))
+          return false
+        }
+        const marked = record || !jsonEqual(next.settings, previous.settings)
+        set((state) => ({
+          needsSave: state.needsSave || marked,
+          editRevision: marked ? state.editRevision + 1 : state.editRevision,
+          workspace: next,
+          ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
+        }))
+        trackSave(next)
+        return true
+      },
+
+      undo() {
+        const { history, future, workspace, editRevision } = get()
+        if (history.length === 0 || !workspace) return
+        const restored = history[history.length - 1]
+        set({
+          workspace: restored,
+          needsSave: true,
+          editRevision: editRevision + 1,
+          history: history.slice(0, -1),
+          future: [workspace, ...future].slice(0, historyLimit),
+        })
+        trackSave(restored)
+      },
+
+      redo() {
+        const { history, future, workspace, editRevision } = get()
+        if (future.length === 0 || !workspace) return
+        const restored = future[0]
+        set({
+          workspace: restored,
+          needsSave: true,
+          editRevision: editRevision + 1,
+          history: [...history, workspace],
+          future: future.slice(1),
+        })
+        trackSave(restored)
+      },
+
+      notify(message) {
+        set({ toast: message })
+        setTimeout(() => {
+          if (get().toast === message) set({ toast: '' })
+        }, toastDuration)
+      },
+
+      ready() {
+        // React's strict mode mounts twice: a second call joins the load in flight, and a loaded workspace is kept.
+        if (pendingReady) return pendingReady
+        if (get().workspace) return Promise.resolve()
+        pendingReady = load().finally(() => {
+          pendingReady = null
+        })
+        return pendingReady
+      },
+
+      async replaceWorkspace(workspace) {
+        await waitForSaves()
+        set((state) => ({
+          needsSave: true,
+          editRevision: state.editRevision + 1,
+          workspace,
+          projectId: null,
+          taskId: null,
+          history: [],
+          future: [],
+          selected: [],
+        }))
+        trackSave(workspace)
+        await waitForSaves()
+      },
+
+      async checkpoint() {
+        const { editRevision, workspace } = get()
+        if (!workspace) return
+        const counter = saveCounter
+        await saveWorkspace(workspace)
+        await waitForSaves()
+        if (get().needsSave) {
+          await createBackup()
+          if (get().editRevision === editRevision) set({ needsSave: false })
+        }
+        // A tracked save started meanwhile owns the status; otherwise every save has just succeeded.
+        if (saveCounter === counter) set({ saveStatus: 'saved', error: '' })
+      },
+
+      currentProject() {
+        const { workspace, projectId } = get()
+        return workspace?.projects.find((project) => project.id === projectId)
+      },
+
+      editProject(mutator) {
+        return get().change(projectMutator(mutator))
+      },
+
+      openProject(id) {
+        set({
+          projectId: id,
+          view: 'board',
+          selected: [],
+          taskId: null,
+          filter: { ...emptyFilter },
+          query: '',
+          history: [],
+          future: [],
+        })
+        const stamp = now()
+        get().change((workspace) => {
+          const project = workspace.projects.find((candidate) => candidate.id === id)
+          if (project) project.lastOpened = stamp
+        }, false)
+      },
+
+      setView(view) {
+        set({ view, taskId: null, selected: [] })
+      },
+
+      select(ids) {
+        set({ selected: ids })
+      },
+
+      openTask(id) {
+        set({ taskId: id })
+      },
+
+      addTask(phaseId, start, y) {
+        const project = get().currentProject()
+        if (!project) return
+        if (project.phases.length === 0) {
+          get().notify(noPhaseMessage)
+          return
+        }
+        const target = phaseId ?? project.phases[0].id
+        if (project.phases.find((phase) => phase.id === target)?.locked) {
+          get().notify(phaseLockedMessage)
+          return
+        }
+        const task = createTask(project, target, start, y)
+        get().editProject((draft) => placeNewTask(draft, task))
+        set({ taskId: task.id, selected: [task.id], filter: { ...emptyFilter }, query: '' })
+      },
+
+      editTask(id, patch) {
+        const stamp = now()
+        get().editProject((project) => {
+          const task = project.tasks.find((candidate) => candidate.id === id)
+          if (task) patchTask(project, task, patch, stamp)
+        })
+      },
+
+      toggleTask(id) {
+        const task = get().currentProject()?.tasks.find((candidate) => candidate.id === id)
+        if (!task) return
+        get().editTask(id, { status: task.status === 'completed' ? 'todo' : 'completed' })
+      },
+
+      deleteTasks() {
+        const { selected } = get()
+        if (selected.length === 0) return
+        const ids = new Set(selected)
+        let removed = 0
+        const applied = get().editProject((project) => {
+          removed = removeTasks(project, ids)
+        })
+        set({ selected: [], taskId: null })
+        if (applied && removed > 0) get().notify(deletedMessage)
+      },
+
+      duplicateTasks() {
+        const project = get().currentProject()
+        if (!project) return
+        const { copies, skipped } = copyTasks(project, new Set(get().selected))
+        if (copies.length > 0) {
+          get().editProject((draft) => {
+            draft.tasks.push(...copies)
+          })
+          set({ selected: copies.map((copy) => copy.id) })
+        }
+        if (skipped > 0) get().notify(phaseLockedMessage)
+      },
+
+      connect(source, target) {
+        const project = get().currentProject()
+        if (!project || source === target) return
+        if (project.dependencies.some((dependency) => dependency.source === source && dependency.target === target)) return
+        const candidate: Dependency = { id: newId(), source, target, type: 'depends' }
+        if (hasDependencyCycle([...project.dependencies, candidate])) {
+          get().notify(cycleMessage)
+          return
+        }
+        get().editProject((draft) => {
+          draft.dependencies.push(candidate)
+        })
+      },
+
+      reconnect(dependencyId, source, target) {
+        const project = get().currentProject()
+        if (!project) return
+        const index = project.dependencies.findIndex((dependency) => dependency.id === dependencyId)
+        const taskIds = new Set(project.tasks.map((task) => task.id))
+        if (index < 0 || !taskIds.has(source) || !taskIds.has(target)) return
+        const others = project.dependencies.filter((_, position) => position !== index)
+        const moved: Dependency = { ...project.dependencies[index], source, target }
+        if (
+          source === target ||
+          others.some((dependency) => dependency.source === source && dependency.target === target) ||
+          hasDependencyCycle([...others, moved])
+        ) {
+          get().notify(reconnectRefusedMessage)
+          return
+        }
+        get().editProject((draft) => {
+          const at = draft.dependencies.findIndex((dependency) => dependency.id === dependencyId)
+          if (at >= 0) draft.dependencies[at] = moved
+        })
+      },
+    }
+  })
+}
+
+/** The application's one store: a hook for components, with `getState` and `setState` for everything else. */
+export const appStore = createAppStore()
+export const useAppStore = appStore
