@@ -127,3 +127,16 @@ describe('jsonEqual', () => {
     expect(JSON.stringify(a) === JSON.stringify(b)).toBe(expected)
   })
 })
+
+describe('produce with unchanged writes', () => {
+  it('shares an object whose fields are written back with their own values', () => {
+    const base = tree()
+    const result = produce(base, (draft) => {
+      draft.groups[0].items[0].n = 1
+      draft.groups[0].items[1].n = 20
+    })
+    expect(result.groups[0].items[0]).toBe(base.groups[0].items[0])
+    expect(result.groups[0].items[1]).not.toBe(base.groups[0].items[1])
+    expect(produce(base, (draft) => void (draft.settings.theme = 'light'))).toBe(base)
+  })
+})

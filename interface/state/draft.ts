@@ -59,6 +59,9 @@ const handler: ProxyHandler<object> = {
   },
   set(target, key, value) {
     const state = states.get(target)!
+    const from = source(state)
+    // Writing back the same plain value copies nothing, so push-downs that leave a card in place share it.
+    if ((typeof value !== 'object' || value === null) && Object.hasOwn(from, key) && Object.is(from[key], value)) return true
     markChanged(state)
     state.copy![key] = value
     return true

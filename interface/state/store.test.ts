@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
 import { emptyFilter } from '../model/rules'
 import type { Project, Task, Workspace } from '../model/schema'
+import { createAppStore } from './store'
 import { fakePersistence } from './testing/fake-persistence'
 
 const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('./testing/fake-persistence').fakePersistence> | null }))
@@ -13,7 +14,6 @@ vi.mock('./persistence', () => ({
   createBackup: () => fake.current!.module.createBackup(),
 }))
 
-const { createAppStore } = await import('./store')
 
 const START = '2026-03-02'
 const END = '2026-03-31'
