@@ -2,6 +2,7 @@ import { useEffect, useRef, type ComponentProps } from 'react'
 import { DayButton, DayPicker, getDefaultClassNames } from 'react-day-picker'
 import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react'
 import { formatLocalDate, formatShortDate, type DateString } from '../model/dates'
+import { appStore } from '../state/store'
 import { Button, buttonVariants } from './button'
 import { cn } from './cn'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
@@ -105,10 +106,6 @@ export function CalendarDayButton({ className, day, modifiers, ...props }: Compo
   )
 }
 
-function useDateSettings(): { dateFormat: string; firstDay: 'monday' | 'sunday' } {
-  return { dateFormat: 'da-DK', firstDay: 'monday' }
-}
-
 export interface DatePickerProps {
   value: DateString | ''
   onChange: (value: DateString) => void
@@ -122,7 +119,8 @@ export function dayAtNoon(value: DateString): Date {
 }
 
 export function DatePicker({ value, onChange, label = 'Dato', disabled = false }: DatePickerProps) {
-  const { dateFormat, firstDay } = useDateSettings()
+  const dateFormat = appStore((state) => state.workspace?.settings.dateFormat) ?? 'da-DK'
+  const firstDay = appStore((state) => state.workspace?.settings.firstDay)
   const selected = value ? dayAtNoon(value) : undefined
   return (
     <Popover>

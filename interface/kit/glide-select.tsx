@@ -347,7 +347,7 @@ export function GlideSelect({
       if (held) {
         if (held.pointerId !== event.pointerId) return
         const row = rowUnder(event.clientY, held.listTop)
-        if (row !== highlighted) setHighlighted(row)
+        if (row !== null && row !== highlighted) setHighlighted(row)
         return
       }
       if (event.pointerType === 'touch') return
