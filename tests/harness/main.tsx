@@ -1,4 +1,4 @@
-import { useEffect, type ComponentType } from 'react'
+import { Component, useEffect, type ComponentType, type ReactNode } from 'react'
 import { createRoot } from 'react-dom/client'
 import './harness.css'
 
@@ -10,12 +10,29 @@ const root = document.documentElement
 if (params.get('theme') === 'dark') root.classList.add('dark')
 if (params.get('motion') === 'off') root.classList.add('no-motion')
 
+// Tests wait for data-harness: "ready" once the page has committed, else "missing" or "error".
+function fail(state: 'missing' | 'error', message: string): ReactNode {
+  root.dataset.harness = state
+  return <pre id="harness-error">{message}</pre>
+}
+
 function Ready({ page: Page }: { page: ComponentType }) {
-  // Tests wait for this mark, set once React has committed the page.
   useEffect(() => {
     root.dataset.harness = 'ready'
   }, [])
   return <Page />
+}
+
+class Boundary extends Component<{ children: ReactNode }, { error: unknown }> {
+  override state = { error: null as unknown }
+  static getDerivedStateFromError(error: unknown) {
+    return { error }
+  }
+  override render() {
+    const { error } = this.state
+    if (error === null) return this.props.children
+    return fail('error', error instanceof Error ? (error.stack ?? error.message) : String(error))
+  }
 }
 
 async function start() {
@@ -23,12 +40,19 @@ async function start() {
   const load = pages[`./pages/${name}.tsx`]
   const mount = createRoot(document.getElementById('root')!)
   if (!load) {
-    root.dataset.harness = 'missing'
-    mount.render(<p>Unknown harness page “{name}”. Known: {Object.keys(pages).join(', ')}</p>)
+    mount.render(fail('missing', `Unknown harness page "${name}". Known: ${Object.keys(pages).join(', ')}`))
     return
   }
-  const { default: Page } = await load()
-  mount.render(<Ready page={Page} />)
+  try {
+    const { default: Page } = await load()
+    mount.render(
+      <Boundary>
+        <Ready page={Page} />
+      </Boundary>,
+    )
+  } catch (error) {
+    mount.render(fail('error', String(error)))
+  }
 }
 
 void start()

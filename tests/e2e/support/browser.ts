@@ -99,7 +99,7 @@ export async function openHarness(page: Page, name: string, options: HarnessOpti
   await page.goto(`${baseUrl()}/harness/?${query}`)
   await page.waitForFunction(() => document.documentElement.dataset.harness !== undefined)
   const state = await page.evaluate(() => document.documentElement.dataset.harness)
-  if (state !== 'ready') throw new Error(`harness page "${name}" not found: ${await page.textContent('body')}`)
+  if (state !== 'ready') throw new Error(`harness page "${name}" is ${state}: ${await page.textContent('#harness-error')}`)
   await page.evaluate(() => document.fonts.ready.then(() => undefined))
 }
 
