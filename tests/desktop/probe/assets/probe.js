@@ -34,6 +34,13 @@ const show = (lines) => {
     list.append(item)
   }
   root.append(list)
+  // A task link as imported files carry them; the test clicks it.
+  const link = document.createElement('a')
+  link.href = 'https://example.com/task?id=7&x=$(touch /tmp/vestrand-probe-shell)'
+  link.target = '_blank'
+  link.textContent = 'Åbn opgavelink'
+  link.setAttribute('style', 'position: fixed; right: 0; bottom: 0; width: 240px; height: 60px; display: block')
+  root.append(link)
 }
 
 async function main() {
@@ -74,7 +81,13 @@ async function main() {
   report.zoom = await outcome(bridge.invoke('webview_set_zoom', { factor: 1 }))
   report.alertReturned = (window.alert('probe'), true)
   report.confirmAnswer = window.confirm('probe?')
-  await new Promise((resolve) => setTimeout(resolve, 50))
+  // Web links leave through the desktop's browser; the view itself never leaves its origin, and a
+  // script without a user's click opens nothing.
+  report.openedView = window.open('https://example.com/popup', '_blank')
+  location.href = 'https://example.com/away'
+  await new Promise((resolve) => setTimeout(resolve, 300))
+  report.openedView = report.openedView === null ? null : 'a second view'
+  report.stayed = location.href === report.href
   report.violations = violations
 
   report.save = await outcome(bridge.invoke('save_workspace', { data: workspace({ probe: report }) }))
