@@ -1,5 +1,5 @@
 // Times one recorded store change (one task edited) on a workspace of 100 projects with 100 tasks each.
-// Run: npx vitest bench --run bench/store-change.bench.ts
+// Run: NODE_OPTIONS=--expose-gc npx vitest bench --run bench/store-change.bench.ts
 // The line starting "change" is the figure to read; the lines after it show where the time goes.
 import { bench } from 'vitest'
 import { addDays } from '../interface/model/dates'
@@ -71,6 +71,8 @@ async function time(rounds: number, run: (round: number) => void): Promise<numbe
     run(round)
     times.push(performance.now() - started)
     await waitForSaves().catch(() => undefined)
+    // With --expose-gc the garbage of one round is collected before the next, as an idle page would.
+    ;(globalThis as { gc?: () => void }).gc?.()
   }
   return times
 }
