@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "window_state.h"
 
 namespace vestrand::platform {
@@ -12,7 +14,7 @@ class WindowStateFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("vestrand-window-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("vestrand-window-state-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     file_ = dir_ / "dk.vestrand.app" / kWindowStateFileName;
