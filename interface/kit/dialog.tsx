@@ -1,4 +1,4 @@
-import type { ComponentProps, ReactNode } from 'react'
+import { useRef, type ComponentProps, type ReactNode } from 'react'
 import { Dialog as DialogPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
@@ -24,12 +24,41 @@ export function DialogOverlay({ className, ...props }: ComponentProps<typeof Dia
 export const closeButtonClasses =
   "absolute top-4 right-4 rounded-[2px] opacity-70 ring-offset-background transition-opacity duration-150 hover:opacity-100 focus:ring-2 focus:ring-ring focus:ring-offset-2 disabled:pointer-events-none [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4"
 
+type AutoFocusHandler = (event: Event) => void
+
+/**
+ * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
+ * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
+ */
+export function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }) {
+  const opener = useRef<HTMLElement | null>(null)
+  return {
+    onOpenAutoFocus: (event: Event) => {
+      // Runs before focus moves into the panel.
+      const active = document.activeElement
+      opener.current = active instanceof HTMLElement && active !== document.body ? active : null
+      handlers.onOpenAutoFocus?.(event)
+    },
+    onCloseAutoFocus: (event: Event) => {
+      handlers.onCloseAutoFocus?.(event)
+      // Only when focus went down with the panel; never take it from where the user has moved it.
+      const lost = !document.activeElement || document.activeElement === document.body
+      if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
+      event.preventDefault()
+      opener.current.focus({ preventScroll: true })
+    },
+  }
+}
+
 export function DialogContent({
   className,
   children,
   showCloseButton = true,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
+  const focus = useReturnFocus({ onOpenAutoFocus, onCloseAutoFocus })
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -40,6 +69,7 @@ export function DialogContent({
           'animate-[modal-in_var(--duration-panel)_var(--ease-out)_both] data-[state=closed]:animate-[modal-out_var(--duration-quick)_var(--ease-in)_forwards]',
           className,
         )}
+        {...focus}
         {...props}
       >
         {children}

@@ -1,4 +1,4 @@
-import { useId, type ReactNode } from 'react'
+import { useId, useRef, type ReactNode } from 'react'
 import { motion } from 'motion/react'
 import { Tabs, TabsList, TabsTrigger } from './tabs'
 import { motionOff } from './motion'
@@ -22,8 +22,19 @@ export const indicatorSpring = { type: 'spring', stiffness: 500, damping: 36, ma
 export function ViewTabs<Id extends string>({ tabs, value, onChange }: ViewTabsProps<Id>) {
   const layoutId = `forge-active-${useId()}`
   const still = motionOff()
+  // A pointer press selects and the focus that follows selects again: report each choice once.
+  const reported = useRef<string>(value)
+  reported.current = value
   return (
-    <Tabs className="forge-tabs h-full min-w-0" value={value} onValueChange={(next) => onChange(next as Id)}>
+    <Tabs
+      className="forge-tabs h-full min-w-0"
+      value={value}
+      onValueChange={(next) => {
+        if (next === reported.current) return
+        reported.current = next
+        onChange(next as Id)
+      }}
+    >
       <TabsList aria-label="Visning" className="h-full gap-1 rounded-none">
         {tabs.map((tab) => {
           const current = tab.id === value
