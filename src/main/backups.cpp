@@ -29,12 +29,12 @@ std::string opener_program = "xdg-open";
 
 std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir) { return data_dir / "backups"; }
 
-// The stored text, which the backup commands need to find their folder.
-Result<std::string> read_stored_text(sqlite3* db) {
-  Result<std::optional<std::string>> row = read_workspace_row(db);
+// The stored text, which the backup commands need to find their folder; valid while `stmt` lives.
+Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
+  Result<std::optional<std::string_view>> row = read_workspace_row(db, stmt);
   if (!row.ok()) return Error{row.error()};
   if (!row.value()) return Error{kNoRowsMessage};
-  return std::move(*row.value());
+  return *row.value();
 }
 
 std::string describe_number(const char* kind, const std::string& digits) {
@@ -46,7 +46,8 @@ class SnapshotReader {
  public:
   enum Field { kSchemaVersion, kCreated, kChecksum, kData, kIgnored };
 
-  Snapshot snapshot;
+  SnapshotView snapshot;      // its strings view the file buffer (in place) or the copies below
+  std::string owned_checksum, owned_data;
   std::string failure;       // set when a callback refuses to go on
   bool at_number = false;    // the refused callback was a number, reported at its first character
 
@@ -65,12 +66,18 @@ class SnapshotReader {
   }
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
 
-  bool String(const char* s, rapidjson::SizeType n, bool) {
+  bool String(const char* s, rapidjson::SizeType n, bool copy) {
     if (depth_ == 0) return fail("invalid type: string, expected struct Snapshot");
     value_slot();
     if (depth_ > 1 || field_ == kIgnored) return true;
     if (field_ == kChecksum || field_ == kData) {
-      (field_ == kChecksum ? snapshot.checksum : snapshot.data).assign(s, n);
+      std::string_view text(s, n);
+      if (copy) {
+        std::string& owned = field_ == kChecksum ? owned_checksum : owned_data;
+        owned.assign(s, n);
+        text = owned;
+      }
+      (field_ == kChecksum ? snapshot.checksum : snapshot.data) = text;
       return done_field();
     }
     return fail("invalid type: string, expected " + expected());
@@ -208,19 +215,14 @@ bool ends_with(std::string_view s, std::string_view p) {
 
 }  // namespace
 
-std::filesystem::path backup_dir(const std::filesystem::path& data_dir, const rapidjson::Value& workspace) {
-  const rapidjson::Value* settings = find_member(workspace, "settings");
-  if (settings != nullptr && settings->IsObject()) {
-    const rapidjson::Value* dir = find_member(*settings, "backupDirectory");
-    if (dir != nullptr && dir->IsString() && dir->GetStringLength() > 0) return std::filesystem::path(std::string(as_view(*dir)));
-  }
+std::filesystem::path backup_dir(const std::filesystem::path& data_dir, const WorkspaceFacts& facts) {
+  if (facts.backup_directory && !facts.backup_directory->empty()) return std::filesystem::path(*facts.backup_directory);
   return default_backup_dir(data_dir);
 }
 
 std::filesystem::path backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text) {
-  Result<rapidjson::Document> parsed = parse_json(stored_text);
-  if (!parsed.ok()) return default_backup_dir(data_dir);
-  return backup_dir(data_dir, parsed.value());
+  std::optional<WorkspaceFacts> facts = read_workspace_facts(stored_text);
+  return facts ? backup_dir(data_dir, *facts) : default_backup_dir(data_dir);
 }
 
 std::string checksum_hex(std::string_view text) {
@@ -239,23 +241,14 @@ std::string checksum_hex(std::string_view text) {
   return hex;
 }
 
-std::optional<std::uint64_t> backup_retention(const rapidjson::Value& workspace) {
-  const rapidjson::Value* settings = find_member(workspace, "settings");
-  if (settings == nullptr || !settings->IsObject()) return std::nullopt;
-  const rapidjson::Value* retention = find_member(*settings, "backupRetention");
-  if (retention == nullptr || !is_plain_unsigned(*retention)) return std::nullopt;
-  return retention->GetUint64();
+std::optional<std::uint64_t> backup_retention(std::string_view text) {
+  std::optional<WorkspaceFacts> facts = read_workspace_facts(text);
+  return facts ? facts->backup_retention : std::nullopt;
 }
 
-static std::uint64_t clamp_keep(std::optional<std::uint64_t> retention) {
+std::uint64_t retention_keep(std::optional<std::uint64_t> retention) {
   if (!retention) return kDefaultRetention;
   return std::clamp<std::uint64_t>(*retention, 2, 100);
-}
-
-std::uint64_t retention_keep(std::string_view stored_text) {
-  Result<rapidjson::Document> parsed = parse_json(stored_text);
-  if (!parsed.ok()) return kDefaultRetention;
-  return clamp_keep(backup_retention(parsed.value()));
 }
 
 bool is_backup_name(std::string_view name) { return starts_with(name, kPrefix) && ends_with(name, kSuffix); }
@@ -286,13 +279,15 @@ Status prune_backups(const std::filesystem::path& folder, std::uint64_t keep, st
   return ok_status();
 }
 
-std::string serialize_snapshot(const Snapshot& snapshot) {
+std::string serialize_snapshot(const SnapshotView& snapshot) {
+  std::string schema_version = std::to_string(snapshot.schema_version), created = std::to_string(snapshot.created);
   std::string out;
-  out.reserve(snapshot.data.size() + snapshot.data.size() / 16 + 160);
+  out.reserve(json_string_size(snapshot.data) + json_string_size(snapshot.checksum) + schema_version.size() +
+              created.size() + 40);
   out += "{\"schema_version\":";
-  out += std::to_string(snapshot.schema_version);
+  out += schema_version;
   out += ",\"created\":";
-  out += std::to_string(snapshot.created);
+  out += created;
   out += ",\"checksum\":";
   append_json_string(out, snapshot.checksum);
   out += ",\"data\":";
@@ -301,33 +296,75 @@ std::string serialize_snapshot(const Snapshot& snapshot) {
   return out;
 }
 
+std::string serialize_snapshot(const Snapshot& snapshot) {
+  return serialize_snapshot(SnapshotView{snapshot.schema_version, snapshot.created, snapshot.checksum, snapshot.data});
+}
+
+namespace {
+
+// A lone surrogate escape decodes to bytes that are not UTF-8.
+bool has_surrogate(std::string_view s) {
+  for (std::size_t i = s.find('\xED'); i != std::string_view::npos; i = s.find('\xED', i + 1)) {
+    if (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
+  }
+  return false;
+}
+
+constexpr unsigned kSnapshotFlags = rapidjson::kParseStopWhenDoneFlag;
+
+// Turns the reader's outcome into the snapshot or its message; `text` is what positions are counted in.
+template <class Stream>
+Result<bool> finish_snapshot_parse(const rapidjson::ParseResult& parsed, const SnapshotReader& reader, Stream& stream,
+                                   std::string_view text, std::size_t size) {
+  if (parsed.IsError()) {
+    if (parsed.Code() == rapidjson::kParseErrorTermination && !reader.failure.empty()) {
+      return Error{reader.failure + json_location(text, parsed.Offset(), !reader.at_number)};
+    }
+    std::string message = rapidjson::GetParseError_En(parsed.Code());
+    if (!message.empty() && message.back() == '.') message.pop_back();
+    return Error{message + json_location(text, parsed.Offset(), false)};
+  }
+  // The reader stops after the value; a NUL byte would look like the end to it, so check by length.
+  std::size_t pos = stream.Tell();
+  while (pos < size && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
+  if (pos != size) return Error{"trailing characters" + json_location(text, pos, false)};
+  if (has_surrogate(reader.snapshot.checksum) || has_surrogate(reader.snapshot.data)) {
+    return Error{"invalid unicode code point" + json_location(text, size, true)};
+  }
+  return true;
+}
+
+}  // namespace
+
 Result<Snapshot> parse_snapshot(std::string_view bytes) {
   SnapshotReader reader;
   rapidjson::MemoryStream stream(bytes.data(), bytes.size());
   rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> json;
-  rapidjson::ParseResult parsed =
-      json.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseStopWhenDoneFlag>(stream, reader);
-  if (parsed.IsError()) {
-    if (parsed.Code() == rapidjson::kParseErrorTermination && !reader.failure.empty()) {
-      return Error{reader.failure + json_location(bytes, parsed.Offset(), !reader.at_number)};
-    }
-    std::string message = rapidjson::GetParseError_En(parsed.Code());
-    if (!message.empty() && message.back() == '.') message.pop_back();
-    return Error{message + json_location(bytes, parsed.Offset(), false)};
+  rapidjson::ParseResult parsed = json.Parse<kSnapshotFlags>(stream, reader);
+  Result<bool> done = finish_snapshot_parse(parsed, reader, stream, bytes, bytes.size());
+  if (!done.ok()) return Error{done.error()};
+  if (std::optional<std::size_t> bad = first_invalid_utf8(bytes)) {
+    return Error{"Invalid encoding in string" + json_location(bytes, *bad, false)};
   }
-  std::size_t pos = stream.Tell();
-  while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\n' || bytes[pos] == '\r')) ++pos;
-  if (pos != bytes.size()) return Error{"trailing characters" + json_location(bytes, pos, false)};
-  if (reader.snapshot.data.find('\xED') != std::string::npos || reader.snapshot.checksum.find('\xED') != std::string::npos) {
-    // A lone surrogate escape decodes to bytes that are not UTF-8.
-    for (const std::string* s : {&reader.snapshot.checksum, &reader.snapshot.data}) {
-      for (std::size_t i = s->find('\xED'); i != std::string::npos; i = s->find('\xED', i + 1)) {
-        if (i + 1 < s->size() && static_cast<unsigned char>((*s)[i + 1]) >= 0xA0)
-          return Error{"invalid unicode code point" + json_location(bytes, bytes.size(), true)};
-      }
-    }
+  const SnapshotView& v = reader.snapshot;
+  return Snapshot{v.schema_version, v.created, std::string(v.checksum), std::string(v.data)};
+}
+
+Result<SnapshotView> parse_snapshot_in_place(std::string& bytes) {
+  // Checked before decoding changes the buffer; bytes outside strings would be refused by the reader anyway.
+  if (std::optional<std::size_t> bad = first_invalid_utf8(bytes)) {
+    return Error{"Invalid encoding in string" + json_location(bytes, *bad, false)};
   }
-  return std::move(reader.snapshot);
+  SnapshotReader reader;
+  std::size_t size = bytes.size();
+  rapidjson::InsituStringStream stream(bytes.data());
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> json;
+  rapidjson::ParseResult parsed = json.Parse<kSnapshotFlags | rapidjson::kParseInsituFlag>(stream, reader);
+  // Positions are counted in the partly decoded buffer, so lines may be off; callers wanting the exact
+  // place parse the original bytes with parse_snapshot.
+  Result<bool> done = finish_snapshot_parse(parsed, reader, stream, bytes, size);
+  if (!done.ok()) return Error{done.error()};
+  return reader.snapshot;
 }
 
 std::uint64_t created_from_name(std::string_view name) {
@@ -347,22 +384,21 @@ std::uint64_t created_from_name(std::string_view name) {
 
 Result<std::string> create_backup(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::string> {
-    Result<std::string> text = read_stored_text(db);
-    if (!text.ok()) return text;
-    Result<rapidjson::Document> valid = validate_workspace(text.value());
+    Statement stmt(db, kReadRowSql);
+    Result<std::string_view> text = read_stored_text(db, stmt);
+    if (!text.ok()) return Error{text.error()};
+    Result<WorkspaceFacts> valid = validate_workspace(text.value());
     if (!valid.ok()) return Error{valid.error()};
-    const rapidjson::Document& workspace = valid.value();
+    const WorkspaceFacts& workspace = valid.value();
 
     std::filesystem::path folder = backup_dir(state.data_dir, workspace);
     Status made = create_dir_all(folder);
     if (!made.ok()) return Error{made.error()};
 
-    Snapshot snapshot;
-    snapshot.created = unix_millis(state.now());
-    std::string name = std::string(kPrefix) + std::to_string(snapshot.created) + std::string(kSuffix);
-    snapshot.checksum = checksum_hex(text.value());
-    snapshot.data = text.take_value();
-    std::string bytes = serialize_snapshot(snapshot);
+    std::uint64_t created = unix_millis(state.now());
+    std::string name = std::string(kPrefix) + std::to_string(created) + std::string(kSuffix);
+    std::string checksum = checksum_hex(text.value());
+    std::string bytes = serialize_snapshot(SnapshotView{1, created, checksum, text.value()});
     // Every backup written must stay readable by read_backup.
     if (bytes.size() > kMaxBackupFileBytes) return Error{"Backup too large"};
 
@@ -373,8 +409,8 @@ Result<std::string> create_backup(AppState& state) {
     Status renamed = rename_file(temp_path, final_path);
     if (!renamed.ok()) return Error{renamed.error()};
 
-    // A valid workspace parses, so its retention is read from the document already at hand.
-    Status pruned = prune_backups(folder, clamp_keep(backup_retention(workspace)), name);
+    // A valid workspace parses, so its retention comes from the reading already done.
+    Status pruned = prune_backups(folder, retention_keep(workspace.backup_retention), name);
     if (!pruned.ok()) return Error{pruned.error()};
     return name;
   });
@@ -382,7 +418,8 @@ Result<std::string> create_backup(AppState& state) {
 
 Result<std::vector<BackupInfo>> list_backups(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::vector<BackupInfo>> {
-    Result<std::string> text = read_stored_text(db);
+    Statement stmt(db, kReadRowSql);
+    Result<std::string_view> text = read_stored_text(db, stmt);
     if (!text.ok()) return Error{text.error()};
     std::filesystem::path folder = backup_dir(state.data_dir, text.value());
     Status made = create_dir_all(folder);
@@ -409,27 +446,50 @@ Status check_backup_name(std::string_view name) {
   return ok_status();
 }
 
-Result<std::string> read_backup(AppState& state, std::string_view name) {
+namespace {
+
+// Finds, reads and verifies a backup, then hands its workspace text to `answer`.
+template <class F>
+Result<std::string> with_verified_backup(AppState& state, std::string_view name, F&& answer) {
   Status checked = check_backup_name(name);
   if (!checked.ok()) return Error{checked.error()};
   return with_db(state, [&](sqlite3* db) -> Result<std::string> {
-    Result<std::string> text = read_stored_text(db);
-    if (!text.ok()) return text;
-    std::filesystem::path path = backup_dir(state.data_dir, text.value()) / std::string(name);
+    std::filesystem::path folder;
+    {
+      Statement stmt(db, kReadRowSql);
+      Result<std::string_view> text = read_stored_text(db, stmt);
+      if (!text.ok()) return Error{text.error()};
+      folder = backup_dir(state.data_dir, text.value());
+    }
+    std::filesystem::path path = folder / std::string(name);
     Result<std::uint64_t> size = vestrand::file_size(path);
     if (!size.ok()) return Error{size.error()};
     if (size.value() > kMaxBackupFileBytes) return Error{"Backup too large"};
     Result<std::string> bytes = read_file(path);
     if (!bytes.ok()) return bytes;
-    Result<Snapshot> snapshot = parse_snapshot(bytes.value());
-    if (!snapshot.ok()) return Error{snapshot.error()};
-    bytes = std::string();  // hold one copy of the text at a time
-    const Snapshot& s = snapshot.value();
+    // Decoded in place, so the file's bytes are the only copy of the text held.
+    Result<SnapshotView> snapshot = parse_snapshot_in_place(bytes.value());
+    if (!snapshot.ok()) {
+      Result<std::string> again = read_file(path);
+      Result<Snapshot> exact = again.ok() ? parse_snapshot(again.value()) : Result<Snapshot>(Error{again.error()});
+      return Error{exact.ok() ? snapshot.error() : exact.error()};
+    }
+    const SnapshotView& s = snapshot.value();
     if (s.schema_version != 1 || s.checksum != checksum_hex(s.data)) return Error{"Corrupted backup: checksum mismatch"};
-    Result<rapidjson::Document> valid = validate_workspace(s.data);
+    Result<WorkspaceFacts> valid = validate_workspace(s.data);
     if (!valid.ok()) return Error{valid.error()};
-    return std::move(snapshot.value().data);
+    return answer(s.data);
   });
+}
+
+}  // namespace
+
+Result<std::string> read_backup(AppState& state, std::string_view name) {
+  return with_verified_backup(state, name, [](std::string_view data) { return std::string(data); });
+}
+
+Result<std::string> read_backup_json(AppState& state, std::string_view name) {
+  return with_verified_backup(state, name, [](std::string_view data) { return json_string(data); });
 }
 
 void set_folder_opener(std::string program) {
@@ -439,7 +499,8 @@ void set_folder_opener(std::string program) {
 
 Status open_backup_folder(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Status {
-    Result<std::string> text = read_stored_text(db);
+    Statement stmt(db, kReadRowSql);
+    Result<std::string_view> text = read_stored_text(db, stmt);
     if (!text.ok()) return Error{text.error()};
     std::filesystem::path folder = backup_dir(state.data_dir, text.value());
     Status made = create_dir_all(folder);

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/document.h>
-
 #include "app_state.h"
 #include "result.h"
 #include "validation.h"
@@ -28,6 +26,14 @@ struct Snapshot {
   std::string data;
 };
 
+// The same record with its texts viewed in a buffer that outlives it.
+struct SnapshotView {
+  std::uint32_t schema_version = 1;
+  std::uint64_t created = 0;
+  std::string_view checksum;
+  std::string_view data;
+};
+
 struct BackupInfo {
   std::string name;
   std::uint64_t created = 0;
@@ -37,25 +43,29 @@ struct BackupInfo {
 // The backup folder of a stored workspace text: its settings.backupDirectory when that is a
 // non-empty string, else `backups` in the data folder.
 std::filesystem::path backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text);
-std::filesystem::path backup_dir(const std::filesystem::path& data_dir, const rapidjson::Value& workspace);
+std::filesystem::path backup_dir(const std::filesystem::path& data_dir, const WorkspaceFacts& facts);
 
 // Lowercase hexadecimal SHA-256 of the text's bytes.
 std::string checksum_hex(std::string_view text);
 
-// settings.backupRetention when written as a plain non-negative integer within 64 bits.
-std::optional<std::uint64_t> backup_retention(const rapidjson::Value& workspace);
+// settings.backupRetention of a workspace text when written as a plain non-negative integer within 64 bits.
+std::optional<std::uint64_t> backup_retention(std::string_view text);
 
-// The retention of the stored text clamped to 2..100; 20 when absent or the text does not parse.
-std::uint64_t retention_keep(std::string_view stored_text);
+// How many backups pruning keeps: the retention clamped to 2..100, 20 when absent.
+std::uint64_t retention_keep(std::optional<std::uint64_t> retention);
 
 // Deletes the oldest backups (by name bytes) until `keep` remain; never deletes `protect`.
 Status prune_backups(const std::filesystem::path& folder, std::uint64_t keep, std::string_view protect = {});
 
 // The compact file form of a snapshot, byte for byte.
 std::string serialize_snapshot(const Snapshot& snapshot);
+std::string serialize_snapshot(const SnapshotView& snapshot);
 
 // Reads a backup file's bytes; errors end with " at line L column C".
 Result<Snapshot> parse_snapshot(std::string_view bytes);
+// The same without copying: strings are decoded inside `bytes` and the result views them.
+// Error positions count lines in the partly decoded buffer; parse_snapshot gives the exact place.
+Result<SnapshotView> parse_snapshot_in_place(std::string& bytes);
 
 // The number a backup name carries, 0 when it carries none that fits 64 bits.
 std::uint64_t created_from_name(std::string_view name);
@@ -67,6 +77,8 @@ bool is_backup_name(std::string_view name);
 Result<std::string> create_backup(AppState& state);
 Result<std::vector<BackupInfo>> list_backups(AppState& state);
 Result<std::string> read_backup(AppState& state, std::string_view name);
+// read_backup answered as the command's JSON result (the text as a JSON string).
+Result<std::string> read_backup_json(AppState& state, std::string_view name);
 Status open_backup_folder(AppState& state);
 
 // The name check read_backup applies before anything else.

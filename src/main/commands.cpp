@@ -21,16 +21,21 @@ Result<std::string_view> string_arg(const rapidjson::Document& args, std::string
   const rapidjson::Value* value = args.IsObject() ? find_member(args, key) : nullptr;
   if (value == nullptr || value->IsNull()) return Error{prefix + "missing required key `" + std::string(key) + "`"};
   if (!value->IsString()) return Error{prefix + "expected a string"};
-  return as_view(*value);
+  std::string_view text = as_view(*value);
+  // A workspace text is checked by validate_workspace; short arguments are checked here.
+  if (key != "data" && first_invalid_utf8(text)) return Error{prefix + "invalid UTF-8"};
+  return text;
 }
 
-Result<rapidjson::Document> parse_args(std::string_view command, std::string_view args_json) {
+// Parses the argument object inside `buffer`, so a workspace text is decoded without another copy.
+Result<rapidjson::Document> parse_args(std::string_view command, std::string& buffer) {
   rapidjson::Document args;
-  if (args_json.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+  if (buffer.find_first_not_of(" \t\r\n") == std::string::npos) {
     args.SetObject();
     return Result<rapidjson::Document>(std::move(args));
   }
-  args.Parse<rapidjson::kParseValidateEncodingFlag>(args_json.data(), args_json.size());
+  // Encoding is left to the checks of each argument's own command, which read every byte anyway.
+  args.ParseInsitu(buffer.data());
   if (args.HasParseError()) {
     return Error{"invalid arguments for command " + std::string(command) + ": " +
                  rapidjson::GetParseError_En(args.GetParseError())};
@@ -50,25 +55,20 @@ std::string backup_list_json(const std::vector<BackupInfo>& list) {
   return out;
 }
 
-Result<std::string> run(AppState& state, std::string_view name, std::string_view args_json) {
-  if (name == "load_workspace") {
-    Result<std::optional<std::string>> text = load_workspace(state);
-    if (!text.ok()) return Error{text.error()};
-    return text.value() ? json_string(*text.value()) : std::string("null");
-  }
-  if (name == "save_workspace" || name == "read_backup") {
-    Result<rapidjson::Document> args = parse_args(name, args_json);
-    if (!args.ok()) return Error{args.error()};
-    Result<std::string_view> arg = string_arg(args.value(), name, name == "save_workspace" ? "data" : "name");
+bool takes_argument(std::string_view name) { return name == "save_workspace" || name == "read_backup"; }
+
+// `args` is only read for the two commands with an argument, and is decoded in place for them.
+Result<std::string> run(AppState& state, std::string_view name, std::string& args) {
+  if (name == "load_workspace") return load_workspace_json(state);
+  if (takes_argument(name)) {
+    Result<rapidjson::Document> parsed = parse_args(name, args);
+    if (!parsed.ok()) return Error{parsed.error()};
+    Result<std::string_view> arg = string_arg(parsed.value(), name, name == "save_workspace" ? "data" : "name");
     if (!arg.ok()) return Error{arg.error()};
-    if (name == "save_workspace") {
-      Status saved = save_workspace(state, arg.value());
-      if (!saved.ok()) return Error{saved.error()};
-      return std::string("null");
-    }
-    Result<std::string> data = read_backup(state, arg.value());
-    if (!data.ok()) return data;
-    return json_string(data.value());
+    if (name == "read_backup") return read_backup_json(state, arg.value());
+    Status saved = save_workspace(state, arg.value());
+    if (!saved.ok()) return Error{saved.error()};
+    return std::string("null");
   }
   if (name == "create_backup") {
     Result<std::string> backup = create_backup(state);
@@ -80,12 +80,20 @@ Result<std::string> run(AppState& state, std::string_view name, std::string_view
     if (!list.ok()) return Error{list.error()};
     return backup_list_json(list.value());
   }
-  if (name == "open_backup_folder") {
-    Status opened = open_backup_folder(state);
-    if (!opened.ok()) return Error{opened.error()};
-    return std::string("null");
+  Status opened = open_backup_folder(state);
+  if (!opened.ok()) return Error{opened.error()};
+  return std::string("null");
+}
+
+Result<std::string> guarded_run(AppState& state, std::string_view name, std::string& args) {
+  // A command that throws has already poisoned the lock if it held it; the page gets the reason.
+  try {
+    return run(state, name, args);
+  } catch (const std::exception& e) {
+    return Error{std::string("command ") + std::string(name) + " failed: " + e.what()};
+  } catch (...) {
+    return Error{std::string("command ") + std::string(name) + " failed"};
   }
-  return Error{"command " + std::string(name) + " not found"};
 }
 
 }  // namespace
@@ -99,14 +107,13 @@ bool is_host_command(std::string_view name) {
 
 Result<std::string> dispatch_command(AppState& state, std::string_view name, std::string_view args_json) {
   if (!is_host_command(name)) return Error{"command " + std::string(name) + " not found"};
-  // A command that throws has already poisoned the lock if it held it; the page gets the reason.
-  try {
-    return run(state, name, args_json);
-  } catch (const std::exception& e) {
-    return Error{std::string("command ") + std::string(name) + " failed: " + e.what()};
-  } catch (...) {
-    return Error{std::string("command ") + std::string(name) + " failed"};
-  }
+  std::string args = takes_argument(name) ? std::string(args_json) : std::string();
+  return guarded_run(state, name, args);
+}
+
+Result<std::string> dispatch_command_owned(AppState& state, std::string_view name, std::string args_json) {
+  if (!is_host_command(name)) return Error{"command " + std::string(name) + " not found"};
+  return guarded_run(state, name, args_json);
 }
 
 }  // namespace vestrand

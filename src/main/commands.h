@@ -17,4 +17,8 @@ bool is_host_command(std::string_view name);
 // "command <name> not found".
 Result<std::string> dispatch_command(AppState& state, std::string_view name, std::string_view args_json);
 
+// The same, taking over the argument text: a workspace text is then decoded inside that buffer
+// instead of being copied, which matters for texts of tens of megabytes.
+Result<std::string> dispatch_command_owned(AppState& state, std::string_view name, std::string args_json);
+
 }  // namespace vestrand

@@ -27,17 +27,16 @@ Status exec_batch(sqlite3* db, const char* sql) {
   return ok_status();
 }
 
-Result<std::optional<std::string>> read_workspace_row(sqlite3* db) {
-  Statement stmt(db, kReadRowSql);
+Result<std::optional<std::string_view>> read_workspace_row(sqlite3* db, Statement& stmt) {
   if (!stmt.ok()) return Error{sqlite_message(db)};
   int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_DONE) return std::optional<std::string>();
+  if (rc == SQLITE_DONE) return std::optional<std::string_view>();
   if (rc != SQLITE_ROW) return Error{sqlite_message(db)};
   if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return Error{"Invalid column type at index 0 (data): expected text"};
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   int bytes = sqlite3_column_bytes(stmt.get(), 0);
   if (text == nullptr && bytes > 0) return Error{sqlite_message(db)};
-  return std::optional<std::string>(std::string(text == nullptr ? "" : text, static_cast<std::size_t>(bytes)));
+  return std::optional<std::string_view>(std::string_view(text == nullptr ? "" : text, static_cast<std::size_t>(bytes)));
 }
 
 std::uint64_t unix_millis(std::chrono::system_clock::time_point t) {

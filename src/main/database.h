@@ -49,8 +49,9 @@ std::string sqlite_message(sqlite3* db);
 // Executes a batch of statements, discarding any rows they return.
 Status exec_batch(sqlite3* db, const char* sql);
 
-// The stored workspace text, or nullopt when the table holds no row.
-Result<std::optional<std::string>> read_workspace_row(sqlite3* db);
+// Runs the read statement and views the stored text in SQLite's own buffer, which stays valid while
+// `stmt` (prepared from kReadRowSql) lives and is not stepped again; nullopt when there is no row.
+Result<std::optional<std::string_view>> read_workspace_row(sqlite3* db, Statement& stmt);
 
 // Milliseconds since 1970 of `t`, truncated; 0 for times before 1970.
 std::uint64_t unix_millis(std::chrono::system_clock::time_point t);

@@ -1,0 +1,155 @@
+// Prints throughput of the host's workspace and backup paths on generated workspaces.
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "backups.h"
+#include "commands.h"
+#include "json_text.h"
+#include "storage.h"
+#include "validation.h"
+#include "workspace_row.h"
+
+namespace fs = std::filesystem;
+using namespace vestrand;
+
+namespace {
+
+// A workspace shaped like real ones: projects of phases, tasks and dependencies, just under `bytes`.
+std::string generate_workspace(std::size_t bytes) {
+  std::string out = "{\"schemaVersion\":1,\"projects\":[";
+  const std::string tail = "],\"folders\":[],\"settings\":{\"theme\":\"light\",\"backupRetention\":20}}";
+  for (int p = 0;; ++p) {
+    std::string project = std::string(p ? "," : "") + "{\"id\":\"project-" + std::to_string(p) +
+                          "\",\"name\":\"Projekt " + std::to_string(p) + " \\\"Vestrand\\\" – plan\",\"phases\":[";
+    for (int ph = 0; ph < 5; ++ph) {
+      project += std::string(ph ? "," : "") + "{\"id\":\"phase-" + std::to_string(p) + "-" + std::to_string(ph) +
+                 "\",\"name\":\"Fase " + std::to_string(ph) + "\",\"color\":\"#a0b1c2\",\"height\":180}";
+    }
+    project += "],\"tasks\":[";
+    for (int t = 0; t < 100; ++t) {
+      project += std::string(t ? "," : "") + "{\"id\":\"3f2b8c1e-" + std::to_string(p) + "-" + std::to_string(t) +
+                 "\",\"title\":\"Opgave " + std::to_string(t) +
+                 " med en længere beskrivelse\",\"phaseId\":\"phase-0\",\"start\":\"2026-03-01\",\"end\":\"2026-03-09\","
+                 "\"status\":\"progress\",\"priority\":\"normal\",\"x\":120.5,\"y\":48,\"hours\":12,"
+                 "\"tags\":[\"design\",\"review\"],\"notes\":\"Linje 1\\nLinje 2\\tmed tab\",\"locked\":false}";
+    }
+    project += "],\"dependencies\":[";
+    for (int d = 0; d < 20; ++d) {
+      project += std::string(d ? "," : "") + "{\"id\":\"dep-" + std::to_string(d) + "\",\"from\":\"a\",\"to\":\"b\"}";
+    }
+    project += "],\"milestones\":[]}";
+    if (out.size() + project.size() + tail.size() > bytes) break;
+    out += project;
+  }
+  return out + tail;
+}
+
+double thread_cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+struct Timing {
+  double wall = 1e9;  // best wall-clock time of the runs
+  double cpu = 1e9;   // best CPU time of this thread, steadier on a busy machine
+};
+
+Timing best_of(int reps, const std::function<void()>& run, const std::function<void()>& setup = [] {}) {
+  Timing best;
+  for (int i = 0; i < reps; ++i) {
+    setup();
+    auto start = std::chrono::steady_clock::now();
+    double cpu_start = thread_cpu_seconds();
+    run();
+    best.cpu = std::min(best.cpu, thread_cpu_seconds() - cpu_start);
+    best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+void report(const char* what, std::size_t bytes, Timing t) {
+  std::printf("  %-36s %8.1f MB/s %8.1f ms wall | %8.1f MB/s %8.1f ms cpu\n", what, bytes / t.wall / 1e6, t.wall * 1e3,
+              bytes / t.cpu / 1e6, t.cpu * 1e3);
+}
+
+void must(bool ok, const std::string& what) {
+  if (!ok) {
+    std::fprintf(stderr, "failed: %s\n", what.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (fs::temp_directory_path() / "vestrand-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  fs::path root = pattern;
+
+  for (std::size_t mb : {1, 10, 50}) {
+    std::size_t target = mb == 50 ? kMaxWorkspaceBytes : mb * 1'000'000;
+    std::string text = generate_workspace(target);
+    int reps = mb == 50 ? 3 : 5;
+    std::printf("workspace %zu MB (%zu bytes)\n", mb, text.size());
+    fs::path dir = root / std::to_string(mb);
+    auto opened = setup_storage(dir.string(), Result<fs::path>(root));
+    must(opened.ok(), "setup");
+    AppState& state = *opened.value();
+
+    report("validate_workspace", text.size(), best_of(reps, [&] { must(validate_workspace(text).ok(), "validate"); }));
+    std::string args = "{\"data\":" + json_string(text) + "}";
+    report("save_workspace (command, JSON args)", text.size(),
+           best_of(reps, [&] { must(dispatch_command(state, "save_workspace", args).ok(), "save"); }));
+    std::string owned;  // the bridge's own buffer in the program; filled outside the timing
+    report("save_workspace (command, owned args)", text.size(),
+           best_of(
+               reps, [&] { must(dispatch_command_owned(state, "save_workspace", std::move(owned)).ok(), "save"); },
+               [&] { owned = args; }));
+    report("save_workspace (body)", text.size(),
+           best_of(reps, [&] { must(save_workspace(state, text).ok(), "save"); }));
+    report("load_workspace (command)", text.size(),
+           best_of(reps, [&] { must(dispatch_command(state, "load_workspace", "{}").ok(), "load"); }));
+    std::string name;
+    report("create_backup", text.size(), best_of(reps, [&] {
+             auto made = create_backup(state);
+             must(made.ok(), "backup");
+             name = made.value();
+           }));
+    report("read_backup", text.size(),
+           best_of(reps, [&] { must(read_backup(state, name).ok(), "read_backup"); }));
+
+    // The same upsert on a bare connection with the same journal settings, for comparison.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "bare.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE t(id INTEGER PRIMARY KEY CHECK(id=1),"
+                 "data TEXT NOT NULL,updated INTEGER NOT NULL);",
+                 nullptr, nullptr, nullptr);
+    report("bare SQLite upsert", text.size(), best_of(reps, [&] {
+             sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
+             sqlite3_stmt* stmt = nullptr;
+             sqlite3_prepare_v2(db,
+                                "INSERT INTO t(id,data,updated) VALUES(1,?1,?2) ON CONFLICT(id) DO UPDATE SET "
+                                "data=excluded.data, updated=excluded.updated",
+                                -1, &stmt, nullptr);
+             sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+             sqlite3_bind_int64(stmt, 2, 1);
+             must(sqlite3_step(stmt) == SQLITE_DONE, "bare upsert");
+             sqlite3_finalize(stmt);
+             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+           }));
+    sqlite3_close(db);
+  }
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}

@@ -1,0 +1,95 @@
+#include <future>
+
+#include "commands.h"
+#include "database.h"
+#include "fixtures.h"
+#include "json_text.h"
+
+namespace vestrand::testing {
+namespace {
+
+class HostCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state = open_store(tmp.path());
+    ASSERT_TRUE(state);
+  }
+  std::string call(std::string_view name, std::string_view args) {
+    auto r = dispatch_command(*state, name, args);
+    return r.ok() ? r.value() : "error: " + r.error();
+  }
+  TempDir tmp;
+  std::unique_ptr<AppState> state;
+};
+
+TEST_F(HostCommands, UnknownNamesAreNotFound) {
+  EXPECT_EQ(call("load_workspaces", "{}"), "error: command load_workspaces not found");
+  EXPECT_EQ(call("Load_workspace", "{}"), "error: command Load_workspace not found");
+  EXPECT_EQ(call(" load_workspace", "{}"), "error: command  load_workspace not found");
+  EXPECT_TRUE(is_host_command("open_backup_folder"));
+  EXPECT_FALSE(is_host_command("dialog_save"));
+}
+
+TEST_F(HostCommands, ArgumentsAreCheckedFirst) {
+  const std::string refused_data = "error: invalid argument `data` for command save_workspace: ";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string expected;
+  } cases[] = {
+      {"save_workspace", "{}", refused_data + "missing required key `data`"},
+      {"save_workspace", "", refused_data + "missing required key `data`"},
+      {"save_workspace", "{\"data\":null}", refused_data + "missing required key `data`"},
+      {"save_workspace", "{\"data\":5}", refused_data + "expected a string"},
+      {"save_workspace", "{\"Data\":\"x\"}", refused_data + "missing required key `data`"},
+      {"save_workspace", "[1]", refused_data + "missing required key `data`"},
+      {"read_backup", "{}", "error: invalid argument `name` for command read_backup: missing required key `name`"},
+      {"read_backup", "{\"name\":[]}", "error: invalid argument `name` for command read_backup: expected a string"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(call(c.name, c.args), c.expected);
+  }
+  EXPECT_EQ(call("load_workspace", "{}"), "null");
+}
+
+TEST_F(HostCommands, ResultsAreJson) {
+  const std::string text = workspace_with_settings("{\"n\":\"\\\"\"}");
+  EXPECT_EQ(call("save_workspace", "{\"other\":1,\"data\":" + json_string(text) + "}"), "null");
+  EXPECT_EQ(call("load_workspace", "this is ignored"), json_string(text));
+  std::string name = call("create_backup", "{\"name\":\"ignored\"}");
+  ASSERT_EQ(name.substr(0, 10), "\"vestrand-");
+  std::string bare = name.substr(1, name.size() - 2);
+  EXPECT_EQ(call("read_backup", "{\"name\":" + name + "}"), json_string(text));
+  EXPECT_EQ(call("list_backups", "{}").substr(0, 10 + name.size()), "[{\"name\":" + name + ",");
+  EXPECT_EQ(call("read_backup", "{\"name\":\"../" + bare + "\"}"), "error: Invalid backup filename");
+}
+
+TEST_F(HostCommands, ChecksRunBeforeTheLock) {
+  std::unique_lock<std::mutex> held(state->db.mutex);
+  auto pending = std::async(std::launch::async, [&] {
+    return std::make_pair(call("save_workspace", "{\"data\":\"[]\"}"), call("read_backup", "{\"name\":\"x\"}"));
+  });
+  ASSERT_EQ(pending.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  auto [save, read] = pending.get();
+  EXPECT_EQ(save, "error: Unsupported workspace schema");
+  EXPECT_EQ(read, "error: Invalid backup filename");
+}
+
+TEST_F(HostCommands, PoisonedLockRefusesEveryLaterCommand) {
+  EXPECT_EQ(call("save_workspace", "{\"data\":" + json_string(WorkspaceSpec().json()) + "}"), "null");
+  EXPECT_THROW(with_db(*state, [](sqlite3*) -> Status { throw std::runtime_error("boom"); }), std::runtime_error);
+  EXPECT_TRUE(state->db.poisoned);
+  const std::string poisoned = std::string("error: ") + kPoisonedLockMessage;
+  for (const char* name : {"load_workspace", "create_backup", "list_backups", "open_backup_folder"}) {
+    EXPECT_EQ(call(name, "{}"), poisoned) << name;
+  }
+  EXPECT_EQ(call("save_workspace", "{\"data\":" + json_string(WorkspaceSpec().json()) + "}"), poisoned);
+  EXPECT_EQ(call("read_backup", "{\"name\":\"vestrand-1.backup\"}"), poisoned);
+  // Checks that need no stored data still report their own failures first.
+  EXPECT_EQ(call("save_workspace", "{\"data\":\"\"}"), "error: The document is empty at line 1 column 1");
+  EXPECT_EQ(call("read_backup", "{\"name\":\"a\"}"), "error: Invalid backup filename");
+}
+
+}  // namespace
+}  // namespace vestrand::testing
