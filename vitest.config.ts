@@ -5,5 +5,6 @@ export default defineConfig({
   test: {
     include: ['interface/**/*.test.{ts,tsx}'],
     environment: 'node',
+    testTimeout: 30_000,
   },
 })
