@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { addDays } from './dates'
+import { addDays, daysBetween } from './dates'
 import { createPhase, createProject, createTask } from './factories'
 import { boardDayWidth, boardGrid, cardWidth, dateToX, phaseLanes, visibleDays, xToDate } from './geometry'
 import type { BoardSettings, Project, Task } from './schema'
@@ -38,6 +38,25 @@ describe('day grid', () => {
     expect(visibleDays(hidden)).toEqual(['2024-05-13', '2024-05-14', '2024-05-15', '2024-05-16', '2024-05-17'])
     expect(visibleDays(shown)).toHaveLength(7)
     expect(visibleDays(project({ weekends: false }, '2024-05-18', '2024-05-19'))).toEqual([])
+  })
+
+  it('agrees with a day-by-day walk across month, leap-day and year boundaries', () => {
+    for (const [start, end] of [
+      ['2023-12-20', '2025-03-10'],
+      ['0000-02-27', '0001-01-02'],
+      ['9999-12-25', '9999-12-31'],
+    ]) {
+      for (const weekends of [true, false]) {
+        const expected: string[] = []
+        for (let i = 0; i <= daysBetween(start, end); i++) {
+          const day = addDays(start, i)
+          const weekday = new Date(`${day}T12:00:00Z`).getUTCDay()
+          if (weekends || (weekday !== 0 && weekday !== 6)) expected.push(day)
+        }
+        expect(visibleDays(project({ weekends }, start, end))).toEqual(expected)
+      }
+    }
+    expect(visibleDays(project({}, '2024-05-14', '2024-05-13'))).toEqual([])
   })
 
   it.each([

@@ -58,12 +58,36 @@ export function boardDayWidth(project: Project): number {
   return Math.max(dayWidthFloor, width)
 }
 
+const TWO_DIGITS = Array.from({ length: 32 }, (_, i) => String(i).padStart(2, '0'))
+
+function monthLength(year: number, month: number): number {
+  if (month === 2) return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0) ? 29 : 28
+  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
+}
+
 export function visibleDays(project: Project): string[] {
   const days: string[] = []
+  const first = dayMs(project.start)
   const last = dayMs(project.end)
+  if (!(first <= last)) return days
   const weekends = project.board.weekends
-  for (let t = dayMs(project.start); t <= last; t += DAY_MS) {
-    if (weekends || !isWeekendMs(t)) days.push(msDay(t))
+  // Counting the calendar by hand avoids a date object per day on boards of up to ten years.
+  let year = Number(project.start.slice(0, 4))
+  let month = Number(project.start.slice(5, 7))
+  let date = Number(project.start.slice(8, 10))
+  let yearText = project.start.slice(0, 4)
+  let weekday = new Date(first).getUTCDay()
+  const count = Math.round((last - first) / DAY_MS) + 1
+  for (let k = 0; k < count; k++) {
+    if (weekends || (weekday !== 0 && weekday !== 6)) days.push(`${yearText}-${TWO_DIGITS[month]}-${TWO_DIGITS[date]}`)
+    weekday = weekday === 6 ? 0 : weekday + 1
+    if (++date > monthLength(year, month)) {
+      date = 1
+      if (++month > 12) {
+        month = 1
+        yearText = String(++year).padStart(4, '0')
+      }
+    }
   }
   return days
 }
