@@ -178,7 +178,15 @@ async function probeRun() {
     execFileSync('xdotool', ['windowfocus', '--sync', dialog])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'])
   }
-  const exported = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export)
+  const folderDialog = await findWindow(10000, 'Vælg mappe')
+  check(folderDialog !== null, 'the page opened the native folder picker')
+  if (folderDialog) {
+    await sleep(500)
+    screenshot(path.join(outDir, 'desktop-folder-dialog.png'))
+    execFileSync('xdotool', ['windowfocus', '--sync', folderDialog])
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'])
+  }
+  const exported = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export?.folder)
   const result = exported && JSON.parse(exported.data).probe.export
   const target = path.join(dir, 'probe-export.vestrand-projekt')
   check(result && result.picked.value === target, 'the save dialog answers the chosen path', result)
@@ -186,6 +194,9 @@ async function probeRun() {
     'file_write writes the picked path', result)
   check(result && result.sibling?.error === `forbidden path: ${result.siblingPath}` && !fs.existsSync(result.siblingPath),
     'a sibling of the picked path stays forbidden', result?.sibling)
+  check(result && result.folder?.value === dir && result.inFolder?.ok &&
+    fs.readFileSync(path.join(dir, 'in-folder.txt'), 'utf8') === 'inside',
+    'the folder picker answers the folder, and files inside it become writable', result && [result.folder, result.inFolder])
   const log = path.join(dir, 'browser.log')
   const readLog = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).sort() : [])
   if (id) {
@@ -257,7 +268,12 @@ async function crashedPageRun() {
     execFileSync('xdotool', ['windowfocus', '--sync', dialog])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
   }
-  const cancelled = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export)
+  const picker = await findWindow(10000, 'Vælg mappe')
+  if (picker) {
+    execFileSync('xdotool', ['windowfocus', '--sync', picker])
+    execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+  }
+  const cancelled = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export?.folder)
   const picked = cancelled && JSON.parse(cancelled.data).probe.export.picked
   check(picked && picked.ok && picked.value === null, 'a cancelled save dialog answers null', picked)
   const id = await findWindow(1000)

@@ -115,6 +115,13 @@ async function main() {
     report.export.sibling = await outcome(bridge.invoke('file_write', { path: sibling, base64: 'AA==' }))
     report.export.siblingPath = sibling
   }
+  // The folder picker grants what lies inside the chosen folder.
+  const start = typeof picked.value === 'string' ? picked.value.replace(/\/[^/]*$/, '') : undefined
+  const folder = await outcome(bridge.invoke('dialog_pick_folder', start ? { defaultPath: start } : {}))
+  report.export.folder = folder
+  if (folder.ok && typeof folder.value === 'string') {
+    report.export.inFolder = await outcome(bridge.invoke('file_write', { path: `${folder.value}/in-folder.txt`, base64: btoa('inside') }))
+  }
   await bridge.invoke('save_workspace', { data: workspace({ probe: report }) })
 
   // The test closes the window like the title-bar button; the page saves once more, then destroys it.
