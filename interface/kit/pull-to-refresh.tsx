@@ -308,7 +308,8 @@ function FaceGlyph({ status, progress, off }: { status: PullStatus; progress: Mo
       ? { animate: { scaleY: [1, 1, 0.15, 1, 1] }, transition: loop }
       : { animate: { scaleY: status === 'ready' ? 1.18 : 1 }, transition: springToggle }
 
-  const origin = (x: number, y: number) => ({ transformBox: 'view-box' as const, transformOrigin: `${x}px ${y}px` })
+  // Origins as fractions of the 36 × 36 view box.
+  const origin = (x: number, y: number) => ({ transformBox: 'view-box' as const, originX: x / 36, originY: y / 36 })
 
   return (
     <motion.div
