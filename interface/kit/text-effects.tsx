@@ -1,7 +1,8 @@
 import { Children, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
-import { easeOut, motionOff } from './motion'
+import { motionOff } from './motion'
+import './text-effects.css'
 
 /** Width of the shimmer's bright band on either side of the centre, in px. */
 export function shimmerSpread(text: string, perCharacter: number): string {
@@ -167,30 +168,12 @@ export function bloomDelay(index: number, count: number): number {
   return 0.1 + Math.abs(index - (count - 1) / 2) * 0.035
 }
 
-const bloomClosed = 'inset(45% 34% 45% 34%)'
-const bloomOpen = 'inset(0% 0% 0% 0%)'
-
 /** A column that opens like an iris and lets its children bloom from the centre. */
 export function BloomReveal({ children }: { children: ReactNode }) {
   const still = motionOff()
   const items = Children.toArray(children)
-  const box = useRef<HTMLDivElement>(null)
-  // Once open, the clip is dropped so focus outlines of the fields at the edges stay visible.
-  const unclip = () => {
-    if (box.current) box.current.style.clipPath = 'none'
-  }
-  useEffect(() => {
-    if (still) unclip()
-  }, [still])
   return (
-    <motion.div
-      ref={box}
-      className="bloom-project-reveal flex flex-col gap-4"
-      initial={still ? false : { clipPath: bloomClosed }}
-      animate={{ clipPath: bloomOpen }}
-      transition={still ? { duration: 0 } : { duration: 0.45, ease: easeOut, delay: 0.08 }}
-      onAnimationComplete={unclip}
-    >
+    <div className="bloom-project-reveal flex flex-col gap-4" data-motion={still ? 'off' : 'on'}>
       {items.map((child, index) => (
         <motion.div
           key={index}
@@ -204,6 +187,6 @@ export function BloomReveal({ children }: { children: ReactNode }) {
           {child}
         </motion.div>
       ))}
-    </motion.div>
+    </div>
   )
 }

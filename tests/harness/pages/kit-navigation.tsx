@@ -49,6 +49,8 @@ export default function KitNavigation() {
   const [changes, setChanges] = useState<string[]>([])
   const [project, setProject] = useState<string | null>('Bachelorprojekt')
   const [bloomKey, setBloomKey] = useState(0)
+  // As the dashboard does: flip words take the animations setting through `enabled`.
+  const animations = appStore((state) => state.workspace?.settings.animations ?? true)
 
   return (
     <main className="flex flex-col gap-6 p-6">
@@ -120,7 +122,7 @@ export default function KitNavigation() {
         </ShimmerText>
         <BlurRevealText className="text-[24px] font-semibold" text="Gør plads til dig." />
         <p className="text-[22px] font-semibold">
-          Planlæg dit næste <FlipWords words={flipWords} duration={Number(params.get('flip') ?? 3200)} />
+          Planlæg dit næste <FlipWords words={flipWords} duration={Number(params.get('flip') ?? 3200)} enabled={animations} />
         </p>
         <p className="text-[22px] font-semibold">
           Statisk: <FlipWords words={flipWords} enabled={false} />

@@ -1,0 +1,46 @@
+import { expect, test } from 'vitest'
+import { openHarness, useBrowser } from './support/browser'
+
+const browser = useBrowser()
+
+test('a removed item keeps its width while it fades and cannot be clicked meanwhile', async () => {
+  const page = await browser.newPage()
+  await openHarness(page, 'kit-navigation')
+  expect(await page.getAttribute('nav[data-slot=breadcrumb]', 'aria-label')).toBe('Din placering')
+  const width = await page.$eval('#crumb-project', (el) => el.getBoundingClientRect().width)
+  expect(await page.$eval('#crumb-project', (el) => el.style.getPropertyValue('--breadcrumb-exit-width'))).toBe(`${width}px`)
+
+  // Looked at the moment the item turns inert, before its 0.2 s exit can end.
+  const leaving = await page.evaluate(
+    () =>
+      new Promise<Record<string, unknown>>((resolve) => {
+        const el = document.querySelector<HTMLElement>('#crumb-project')!
+        const observer = new MutationObserver(() => {
+          if (!el.inert) return
+          observer.disconnect()
+          resolve({
+            width: el.getBoundingClientRect().width,
+            inert: el.inert,
+            hidden: el.getAttribute('aria-hidden'),
+            pointer: getComputedStyle(el).pointerEvents,
+            position: getComputedStyle(el).position,
+          })
+        })
+        observer.observe(el, { attributes: true })
+        document.querySelector<HTMLElement>('#toggle-crumb')!.click()
+      }),
+  )
+  expect(leaving).toEqual({ width, inert: true, hidden: 'true', pointer: 'none', position: 'absolute' })
+  await page.waitForSelector('#crumb-project', { state: 'detached' })
+
+  await page.click('#toggle-crumb')
+  await page.waitForSelector('#crumb-project')
+  expect(await page.$$eval('[data-breadcrumb-separator]', (all) => all.map((el) => el.getAttribute('aria-hidden')))).toEqual(['true'])
+})
+
+test('without motion a removed item goes at once', async () => {
+  const page = await browser.newPage()
+  await openHarness(page, 'kit-navigation', { motion: 'off' })
+  await page.click('#toggle-crumb')
+  await page.waitForSelector('#crumb-project', { state: 'detached', timeout: 500 })
+})

@@ -1,0 +1,66 @@
+import { describe, expect, test } from 'vitest'
+import { openHarness, useBrowser } from './support/browser'
+
+const browser = useBrowser()
+
+describe('text effects', () => {
+  test('flip words show the next word after the interval and the static form keeps the first', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'kit-navigation', { query: { flip: '600' } })
+    await page.waitForSelector('span[data-word=kapitel]', { timeout: 5000 })
+    await page.waitForSelector('span[data-word=skridt]', { timeout: 5000 })
+    const still = page.locator('.flip-words-static')
+    expect(await still.getAttribute('data-word')).toBe('projekt')
+    expect(await still.textContent()).toBe('projekt')
+  })
+
+  test('with the animations setting off (passed as enabled) flip words stand still on the first word', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'kit-navigation', { motion: 'off', query: { flip: '300' } })
+    await page.waitForTimeout(900)
+    expect(await page.$$eval('span[data-word]', (all) => all.map((el) => el.getAttribute('data-word')))).toEqual(['projekt', 'projekt'])
+  })
+
+  test('the shimmer band sweeps, and stands centred under no-motion', async () => {
+    const position = async (motion: 'on' | 'off') => {
+      const page = await browser.newPage()
+      await openHarness(page, 'kit-navigation', { motion })
+      const spread = await page.$eval('.forge-text-shimmer', (el) => getComputedStyle(el).getPropertyValue('--spread'))
+      expect(spread).toBe('32px')
+      const seen = new Set<string>()
+      for (let i = 0; i < 4; i++) {
+        seen.add(await page.$eval('.forge-text-shimmer', (el) => getComputedStyle(el).backgroundPosition))
+        await page.waitForTimeout(150)
+      }
+      return [...seen]
+    }
+    expect((await position('on')).length).toBeGreaterThan(1)
+    expect(await position('off')).toEqual(['50% 50%'])
+  })
+
+  test('blur reveal reads as one label and shows four words', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'kit-navigation', { motion: 'off' })
+    const reveal = page.locator('[aria-label="Gør plads til dig."]')
+    expect(await reveal.locator('[aria-hidden=true] > span').allTextContents()).toEqual(['Gør', 'plads', 'til', 'dig.'])
+    expect(await reveal.locator('[aria-hidden=true] > span').last().evaluate((el) => getComputedStyle(el).opacity)).toBe('1')
+  })
+
+  test('bloom reveal opens its iris and blooms its children; under no-motion it shows at once', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'kit-navigation')
+    await page.click('#bloom-again')
+    const early = await page.$eval('.bloom-project-reveal', (el) => getComputedStyle(el).clipPath)
+    expect(early).toContain('inset(')
+    // Once open the clip is dropped so the fields' focus outlines stay whole.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('.bloom-project-reveal')!).clipPath === 'none')
+
+    const still = await browser.newPage()
+    await openHarness(still, 'kit-navigation', { motion: 'off' })
+    const look = await still.$eval('.bloom-project-reveal', (el) => ({
+      clip: getComputedStyle(el).clipPath,
+      opacities: [...el.children].map((child) => getComputedStyle(child).opacity),
+    }))
+    expect(look).toEqual({ clip: 'none', opacities: ['1', '1', '1'] })
+  })
+})
