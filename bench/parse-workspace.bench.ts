@@ -122,16 +122,35 @@ function median(values: number[]): number {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
 }
 
-for (let i = 0; i < 10; i += 1) parseWorkspace(workspace)
-const times: number[] = []
-for (let i = 0; i < ROUNDS; i += 1) {
-  const started = performance.now()
-  parseWorkspace(workspace)
-  times.push(performance.now() - started)
+// A plain recursive copy of the same document, timed alongside: on a busy machine the ratio says more than the time.
+function copy(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(copy)
+  if (typeof value !== 'object' || value === null) return value
+  const result: Record<string, unknown> = {}
+  for (const key of Object.keys(value)) result[key] = copy((value as Record<string, unknown>)[key])
+  return result
 }
+
+for (let i = 0; i < 10; i += 1) {
+  parseWorkspace(workspace)
+  copy(workspace)
+}
+const parseTimes: number[] = []
+const copyTimes: number[] = []
+for (let i = 0; i < ROUNDS; i += 1) {
+  let started = performance.now()
+  parseWorkspace(workspace)
+  parseTimes.push(performance.now() - started)
+  started = performance.now()
+  copy(workspace)
+  copyTimes.push(performance.now() - started)
+}
+const parseMedian = median(parseTimes)
+const copyMedian = median(copyTimes)
 console.log(
-  `parseWorkspace ${PROJECTS} projects x ${TASKS} tasks: median ${median(times).toFixed(2)} ms, ` +
-    `min ${Math.min(...times).toFixed(2)} ms, max ${Math.max(...times).toFixed(2)} ms over ${ROUNDS} runs`,
+  `parseWorkspace ${PROJECTS} projects x ${TASKS} tasks: median ${parseMedian.toFixed(2)} ms ` +
+    `(min ${Math.min(...parseTimes).toFixed(2)} ms, ${ROUNDS} runs); ` +
+    `plain deep copy of the same document: median ${copyMedian.toFixed(2)} ms; ratio ${(parseMedian / copyMedian).toFixed(2)}`,
 )
 
 bench('parseWorkspace 100 x 100', () => {

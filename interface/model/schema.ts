@@ -38,13 +38,18 @@ function codePointCount(text: string): number {
 }
 
 // zod measures strings in UTF-16 units; limits here count code points, reported as zod's own too_big issue.
+// The limit of each such check, for the fast path further down.
+const codePointLimits = new WeakMap<object, number>()
+
 function maxCodePoints(maximum: number) {
-  return (payload: Payload<string>) => {
+  const check = (payload: Payload<string>) => {
     const text = payload.value
     if (text.length > maximum && codePointCount(text) > maximum) {
       payload.issues.push({ origin: 'string', code: 'too_big', maximum, inclusive: true, input: text, continue: true })
     }
   }
+  codePointLimits.set(check, maximum)
+  return check
 }
 
 const text = () => z.string()
@@ -348,7 +353,18 @@ type Accept = (value: unknown) => unknown
 
 interface ZodCheckNode {
   _zod: {
-    def: { when?: (payload: Payload<unknown>) => boolean }
+    def: {
+      check: string
+      when?: (payload: Payload<unknown>) => boolean
+      value?: unknown
+      inclusive?: boolean
+      minimum?: number
+      maximum?: number
+      format?: string
+      pattern?: RegExp
+      fn?: (value: unknown) => unknown
+    }
+    traits?: Set<string>
     check: (payload: Payload<unknown>) => unknown
   }
 }
@@ -514,7 +530,9 @@ const recordBuilders = new Map<ZodNode, () => Accept>([
 
 function acceptType(schema: ZodNode): Accept | null {
   const builder = recordBuilders.get(schema)
-  if (builder) return builder()
+  // A literal always has every key, so a record with optional keys has to be built key by key.
+  const hasOptionalKey = Object.values(schema._zod.def.shape ?? {}).some((field) => field._zod.optout === 'optional')
+  if (builder && !hasOptionalKey) return builder()
   const def = schema._zod.def
   if (def.coerce) return null
   switch (def.type) {
@@ -562,13 +580,76 @@ function acceptType(schema: ZodNode): Accept | null {
   }
 }
 
+// Text and number leaves with the common checks become one closure without inner calls, which V8 can
+// inline into the record builders; any other check goes through the general loop below.
+function fusedLeaf(type: string, checks: readonly ZodCheckNode[]): Accept | null {
+  let low = -Infinity
+  let lowInclusive = true
+  let high = Infinity
+  let highInclusive = true
+  let wholeNumber = false
+  let minLength = 0
+  let maxLength = Infinity
+  let maxPoints = Infinity
+  const patterns: RegExp[] = []
+  const predicates: ((value: unknown) => unknown)[] = []
+  for (const check of checks) {
+    const def = check._zod.def
+    const points = codePointLimits.get(check._zod.check)
+    if (def.when && def.check !== 'min_length' && def.check !== 'max_length') return null
+    if (points !== undefined) maxPoints = Math.min(maxPoints, points)
+    else if (type === 'number' && def.check === 'greater_than' && typeof def.value === 'number') {
+      if (def.value > low || (def.value === low && !def.inclusive)) [low, lowInclusive] = [def.value, def.inclusive === true]
+    } else if (type === 'number' && def.check === 'less_than' && typeof def.value === 'number') {
+      if (def.value < high || (def.value === high && !def.inclusive)) [high, highInclusive] = [def.value, def.inclusive === true]
+    } else if (type === 'number' && def.check === 'number_format' && def.format === 'safeint') wholeNumber = true
+    else if (type === 'string' && def.check === 'min_length') minLength = Math.max(minLength, def.minimum!)
+    else if (type === 'string' && def.check === 'max_length') maxLength = Math.min(maxLength, def.maximum!)
+    else if (type === 'string' && def.check === 'string_format' && def.format === 'regex') patterns.push(def.pattern!)
+    else if (check._zod.traits?.has('$ZodCustom') && def.fn) predicates.push(def.fn)
+    else return null
+  }
+  const passes = (value: unknown) => {
+    for (const predicate of predicates) {
+      const result = predicate(value)
+      if (!result || result instanceof Promise) return false
+    }
+    return true
+  }
+  if (type === 'number') {
+    return (value) =>
+      typeof value === 'number' &&
+      Number.isFinite(value) &&
+      (lowInclusive ? value >= low : value > low) &&
+      (highInclusive ? value <= high : value < high) &&
+      (!wholeNumber || Number.isSafeInteger(value)) &&
+      passes(value)
+        ? value
+        : reject()
+  }
+  if (type === 'string') {
+    return (value) => {
+      if (typeof value !== 'string' || value.length < minLength || value.length > maxLength) reject()
+      if (value.length > maxPoints && codePointCount(value) > maxPoints) reject()
+      for (const pattern of patterns) {
+        pattern.lastIndex = 0
+        if (!pattern.test(value)) reject()
+      }
+      return passes(value) ? value : reject()
+    }
+  }
+  return null
+}
+
 const checkPayload: Payload<unknown> = { value: undefined, issues: [] }
 
 function compileAccept(schema: ZodNode): Accept {
   const zod = schema._zod
+  const checks = zod.traits.has('$ZodCheck') ? [schema as unknown as ZodCheckNode, ...(zod.def.checks ?? [])] : (zod.def.checks ?? [])
+  const fused = checks.length > 0 && !zod.def.coerce ? fusedLeaf(zod.def.type, checks) : null
+  if (fused) return fused
   const base = acceptType(schema)
   if (!base) return delegateToZod(schema)
-  const checks = zod.traits.has('$ZodCheck') ? [schema as unknown as ZodCheckNode, ...(zod.def.checks ?? [])] : (zod.def.checks ?? [])
   if (checks.length === 0) return base
   return (value) => {
     const parsed = base(value)
