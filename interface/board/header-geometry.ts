@@ -1,0 +1,96 @@
+import { boardInset, type BoardGrid } from '../model/geometry'
+import { formatShortDate, isoWeek } from '../model/dates'
+import type { Project } from '../model/schema'
+
+export const headerHeight = 64
+export const columnWidth = 187
+export const minDayWidth = 100
+export const maxDayWidth = 600
+// Room after the last day so a pin near the end still has space in the strip.
+export const stripRoom = 300
+// A pin this close to the pane's right edge opens to the left of its anchor.
+export const pinFlipRoom = 210
+// A press moving at most this far (screen px) stays a click.
+export const pinDragThreshold = 4
+
+export type TickStep = 1 | 3 | 7
+
+/** One tick every one, three or seven visible days, so ticks stay at least 70 screen px apart. */
+export function tickStep(dayWidth: number, zoom: number): TickStep {
+  const perDay = dayWidth * zoom
+  if (perDay >= 72) return 1
+  if (perDay >= 26) return 3
+  return 7
+}
+
+export interface Tick {
+  index: number
+  day: string
+  left: number
+  width: number
+  label: string
+  week: number | null
+}
+
+export function showsWeekNumbers(board: Project['board']): boolean {
+  return board.weekNumbers && board.resolution === 'week'
+}
+
+/** The labelled ticks of the header strip, in flow px. */
+export function headerTicks(grid: BoardGrid, step: TickStep, weekNumbers: boolean): Tick[] {
+  const ticks: Tick[] = []
+  for (let index = 0; index < grid.days.length; index += step) {
+    const day = grid.days[index]
+    ticks.push({
+      index,
+      day,
+      left: index * grid.dayWidth,
+      width: step * grid.dayWidth,
+      label: formatShortDate(day, 'da-DK'),
+      week: weekNumbers ? isoWeek(day) : null,
+    })
+  }
+  return ticks
+}
+
+export function stripWidth(grid: BoardGrid): number {
+  return grid.days.length * grid.dayWidth + stripRoom
+}
+
+/** The day width while a handle of a tick with step `step` is dragged `dx` screen px at `zoom`. */
+export function draggedDayWidth(startWidth: number, dx: number, zoom: number, step: number): number {
+  return Math.round(Math.min(maxDayWidth, Math.max(minDayWidth, startWidth + dx / zoom / step)))
+}
+
+/** Flow x of the centre of the day column of `date`. */
+export function milestoneAnchorX(grid: BoardGrid, date: string): number {
+  return grid.dateToX(date) - boardInset + grid.dayWidth / 2
+}
+
+export interface PinDragPoint {
+  date: string
+  x: number
+}
+
+/**
+ * Where a pin dragged `dx` screen px from its date `from` lands: the day under it, never outside the
+ * period, and the pin's own x, between the first column's centre and the anchor of the project's end.
+ */
+export function pinDragPoint(grid: BoardGrid, project: Pick<Project, 'start' | 'end'>, from: string, dx: number, zoom: number): PinDragPoint {
+  const shift = dx / zoom
+  let date = grid.xToDate(grid.dateToX(from) + shift)
+  if (date < project.start) date = project.start
+  if (date > project.end) date = project.end
+  const x = Math.min(milestoneAnchorX(grid, project.end), Math.max(grid.dayWidth / 2, milestoneAnchorX(grid, from) + shift))
+  return { date, x }
+}
+
+/** "-100%" when the pin would come within 210 px of the pane's right edge, so it ends at its anchor. */
+export function pinShift(viewportX: number, left: number, zoom: number, paneWidth: number): '-100%' | '0%' {
+  return viewportX + left * zoom > paneWidth - pinFlipRoom ? '-100%' : '0%'
+}
+
+/** The pin's native title: name, type label when set, short date. */
+export function pinTitle(name: string, typeLabel: string | null, date: string): string {
+  return [name, typeLabel, formatShortDate(date, 'da-DK')].filter((part) => part !== null).join(' · ')
+}
