@@ -114,8 +114,6 @@ int main() {
            best_of(
                reps, [&] { must(dispatch_command_owned(state, "save_workspace", std::move(owned)).ok(), "save"); },
                [&] { owned = args; }));
-    report("save_workspace (body)", text.size(),
-           best_of(reps, [&] { must(save_workspace(state, text).ok(), "save"); }));
     report("load_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "load_workspace", "{}").ok(), "load"); }));
     std::string name;
@@ -127,26 +125,38 @@ int main() {
     report("read_backup", text.size(),
            best_of(reps, [&] { must(read_backup(state, name).ok(), "read_backup"); }));
 
-    // The same upsert on a bare connection with the same journal settings, for comparison.
+    // The same upsert on a bare connection with the same journal settings, timed in turns with the
+    // save so that both see the same load on the machine.
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir / "bare.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE t(id INTEGER PRIMARY KEY CHECK(id=1),"
                  "data TEXT NOT NULL,updated INTEGER NOT NULL);",
                  nullptr, nullptr, nullptr);
-    report("bare SQLite upsert", text.size(), best_of(reps, [&] {
-             sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
-             sqlite3_stmt* stmt = nullptr;
-             sqlite3_prepare_v2(db,
-                                "INSERT INTO t(id,data,updated) VALUES(1,?1,?2) ON CONFLICT(id) DO UPDATE SET "
-                                "data=excluded.data, updated=excluded.updated",
-                                -1, &stmt, nullptr);
-             sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-             sqlite3_bind_int64(stmt, 2, 1);
-             must(sqlite3_step(stmt) == SQLITE_DONE, "bare upsert");
-             sqlite3_finalize(stmt);
-             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-           }));
+    auto bare_upsert = [&] {
+      sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
+      sqlite3_stmt* stmt = nullptr;
+      sqlite3_prepare_v2(db,
+                         "INSERT INTO t(id,data,updated) VALUES(1,?1,?2) ON CONFLICT(id) DO UPDATE SET "
+                         "data=excluded.data, updated=excluded.updated",
+                         -1, &stmt, nullptr);
+      sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+      sqlite3_bind_int64(stmt, 2, 1);
+      must(sqlite3_step(stmt) == SQLITE_DONE, "bare upsert");
+      sqlite3_finalize(stmt);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    };
+    Timing save_best, bare_best;
+    for (int round = 0; round < reps + 2; ++round) {
+      Timing save = best_of(1, [&] { must(save_workspace(state, text).ok(), "save"); });
+      Timing bare = best_of(1, bare_upsert);
+      save_best = {std::min(save_best.wall, save.wall), std::min(save_best.cpu, save.cpu)};
+      bare_best = {std::min(bare_best.wall, bare.wall), std::min(bare_best.cpu, bare.cpu)};
+    }
+    report("save_workspace (body)", text.size(), save_best);
+    report("bare SQLite upsert", text.size(), bare_best);
+    std::printf("  save / bare upsert: %.2fx wall, %.2fx cpu\n", save_best.wall / bare_best.wall,
+                save_best.cpu / bare_best.cpu);
     sqlite3_close(db);
   }
   std::error_code ec;

@@ -302,6 +302,39 @@ std::string serialize_snapshot(const Snapshot& snapshot) {
 
 namespace {
 
+std::string snapshot_head(const SnapshotView& snapshot) {
+  std::string head = "{\"schema_version\":" + std::to_string(snapshot.schema_version) +
+                     ",\"created\":" + std::to_string(snapshot.created) + ",\"checksum\":";
+  append_json_string(head, snapshot.checksum);
+  return head + ",\"data\":\"";
+}
+
+std::uint64_t snapshot_file_size(const SnapshotView& snapshot) {
+  return snapshot_head(snapshot).size() + json_string_size(snapshot.data);
+}
+
+// The same bytes as serialize_snapshot, escaped and written a slice at a time so the file never
+// needs a second copy of the text in memory.
+Status write_snapshot_file(const std::filesystem::path& path, const SnapshotView& snapshot) {
+  SyncedFileWriter file;
+  Status status = file.open(path);
+  if (!status.ok()) return status;
+  status = file.write(snapshot_head(snapshot));
+  if (!status.ok()) return status;
+  constexpr std::size_t kSlice = 1 << 20;
+  std::string chunk;
+  chunk.reserve(2 * kSlice + 64);
+  for (std::size_t at = 0; at < snapshot.data.size(); at += kSlice) {
+    chunk.clear();
+    append_json_string_body(chunk, snapshot.data.substr(at, kSlice));
+    status = file.write(chunk);
+    if (!status.ok()) return status;
+  }
+  status = file.write("\"}");
+  if (!status.ok()) return status;
+  return file.finish();
+}
+
 // A lone surrogate escape decodes to bytes that are not UTF-8.
 bool has_surrogate(std::string_view s) {
   for (std::size_t i = s.find('\xED'); i != std::string_view::npos; i = s.find('\xED', i + 1)) {
@@ -398,13 +431,13 @@ Result<std::string> create_backup(AppState& state) {
     std::uint64_t created = unix_millis(state.now());
     std::string name = std::string(kPrefix) + std::to_string(created) + std::string(kSuffix);
     std::string checksum = checksum_hex(text.value());
-    std::string bytes = serialize_snapshot(SnapshotView{1, created, checksum, text.value()});
+    SnapshotView snapshot{1, created, checksum, text.value()};
     // Every backup written must stay readable by read_backup.
-    if (bytes.size() > kMaxBackupFileBytes) return Error{"Backup too large"};
+    if (snapshot_file_size(snapshot) > kMaxBackupFileBytes) return Error{"Backup too large"};
 
     std::filesystem::path final_path = folder / name;
     std::filesystem::path temp_path = folder / (name + ".tmp");
-    Status written = write_file_synced(temp_path, bytes);
+    Status written = write_snapshot_file(temp_path, snapshot);
     if (!written.ok()) return Error{written.error()};
     Status renamed = rename_file(temp_path, final_path);
     if (!renamed.ok()) return Error{renamed.error()};

@@ -60,6 +60,41 @@ Status create_dir_all(const std::filesystem::path& dir) {
   return Error{os_error_message(err)};
 }
 
+SyncedFileWriter::~SyncedFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Status SyncedFileWriter::open(const std::filesystem::path& path) {
+  if (has_nul(path)) return Error{os_error_message(EINVAL)};
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return os_error();
+  return ok_status();
+}
+
+Status SyncedFileWriter::write(std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error();
+    }
+    if (n == 0) return Error{os_error_message(EIO)};
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return ok_status();
+}
+
+Status SyncedFileWriter::finish() {
+  if (::fsync(fd_) != 0) return os_error();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return os_error();
+  return ok_status();
+}
+
 Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
   if (has_nul(path)) return Error{os_error_message(EINVAL)};
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -110,7 +145,8 @@ Result<std::vector<DirEntry>> read_dir(const std::filesystem::path& dir) {
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     struct stat st;
-    if (::fstatat(dfd, entry->d_name, &st, 0) != 0) continue;
+    // The entry itself, as the listing shows it; a link is not followed.
+    if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool is_dir = S_ISDIR(st.st_mode);
     entries.push_back(DirEntry{entry->d_name, is_dir ? 0 : static_cast<std::uint64_t>(st.st_size), is_dir});
   }

@@ -19,6 +19,23 @@ Status create_dir_all(const std::filesystem::path& dir);
 // Creates or truncates `path`, writes all of `bytes`, flushes them to the device and closes the file.
 Status write_file_synced(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes a file piece by piece; finish() flushes it to the device and closes it.
+class SyncedFileWriter {
+ public:
+  SyncedFileWriter() = default;
+  ~SyncedFileWriter();
+  SyncedFileWriter(const SyncedFileWriter&) = delete;
+  SyncedFileWriter& operator=(const SyncedFileWriter&) = delete;
+
+  // Creates or truncates `path`.
+  Status open(const std::filesystem::path& path);
+  Status write(std::string_view bytes);
+  Status finish();
+
+ private:
+  int fd_ = -1;
+};
+
 Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 Status remove_file(const std::filesystem::path& path);
 

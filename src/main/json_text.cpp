@@ -25,8 +25,13 @@ constexpr auto kEscape = make_escape_table();
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
+  append_json_string_body(out, s);
+  out.push_back('"');
+}
+
+void append_json_string_body(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
   const char* p = s.data();
   const char* end = p + s.size();
   const char* run = p;
@@ -45,7 +50,6 @@ void append_json_string(std::string& out, std::string_view s) {
     }
   }
   out.append(run, static_cast<std::size_t>(end - run));
-  out.push_back('"');
 }
 
 std::size_t json_string_size(std::string_view s) {
