@@ -1,0 +1,197 @@
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
+import { MotionConfig } from 'motion/react'
+import { TooltipProvider } from '../kit/tooltip'
+import { cn } from '../kit/cn'
+import type { BoardActions } from '../board/types'
+import type { ProjectTemplate } from '../model/factories'
+import { isDesktop } from '../state/platform'
+import { appStore } from '../state/store'
+import { AppContextMenu } from './AppContextMenu'
+import { ShellDialogs } from './ShellDialogs'
+import { StartupScreen } from './StartupScreen'
+import { Toast } from './Toast'
+import { ViewTabs } from '../kit/view-tabs'
+import { ViewArea, viewTabs, type BoardProps } from './views'
+import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
+import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
+import { delay, startupDelay, waitForFont } from './startup'
+import {
+  DashboardPlaceholder as Dashboard,
+  ExitFocusPlaceholder as ExitFocus,
+  IntroPlaceholder as IntroScreen,
+  ProjectHeaderPlaceholder as ProjectHeader,
+  SidebarPlaceholder as Sidebar,
+  TaskPanelPlaceholder as TaskPanel,
+  TopBarPlaceholder as TopBar,
+} from './placeholders'
+import './shell.css'
+
+export const importOpenDelayMs = 200
+export const importArrivalMs = 750
+
+export function App() {
+  const store = appStore()
+  const { workspace, projectId } = store
+  const settings = workspace?.settings
+  const project = workspace?.projects.find((candidate) => candidate.id === projectId)
+  const collapsed = settings?.sidebarCollapsed ?? false
+  const animations = settings?.animations ?? true
+
+  const [ui, setUi] = useState<ShellState>(initialShellState)
+  const update: UpdateShell = useCallback((patch) => setUi((state) => ({ ...state, ...patch })), [])
+
+  const readyRequested = useRef(false)
+  const boardActions = useRef<BoardActions | null>(null)
+  // When the current start-up wait began, and for which onboarding state.
+  const waitStart = useRef<{ at: number; onboarded: boolean } | null>(null)
+
+  useEffect(
+    () =>
+      appStore.subscribe((state, previous) => {
+        if (state.workspace && !previous.workspace) {
+          waitStart.current = { at: performance.now(), onboarded: state.workspace.settings.onboarded }
+        }
+      }),
+    [],
+  )
+
+  useEffect(() => {
+    if (readyRequested.current) return
+    readyRequested.current = true
+    void appStore.getState().ready()
+  }, [])
+
+  const hasWorkspace = workspace !== null
+  const onboarded = settings?.onboarded ?? false
+  const startupDone = ui.startupDone
+
+  useEffect(() => {
+    if (!hasWorkspace || startupDone) return
+    const now = performance.now()
+    const start = waitStart.current
+    // A change of the onboarding state starts the wait again from now.
+    const from = start && start.onboarded === onboarded ? start.at : now
+    waitStart.current = { at: from, onboarded }
+    let live = true
+    Promise.all([delay(startupDelay(onboarded) - (now - from)), waitForFont(document.fonts)]).then(() => {
+      if (live) update({ startupDone: true })
+    })
+    return () => {
+      live = false
+    }
+  }, [hasWorkspace, onboarded, startupDone, update])
+
+  const theme = settings?.theme
+  const palette = settings?.taskPalette
+  useEffect(() => {
+    if (!hasWorkspace || !theme || !palette) return
+    const root = document.documentElement
+    const query = window.matchMedia(darkSchemeQuery)
+    const apply = () => applyRootSettings(root, { theme, taskPalette: palette, animations }, query.matches)
+    apply()
+    query.addEventListener('change', apply)
+    return () => query.removeEventListener('change', apply)
+  }, [hasWorkspace, theme, palette, animations])
+
+  const scale = settings?.uiScale ?? 1
+  useLayoutEffect(() => {
+    const root = document.documentElement
+    if (!isDesktop) {
+      root.style.setProperty('--ui-scale', String(scale))
+      return
+    }
+    root.style.setProperty('--ui-scale', '1')
+    setWebViewZoom(scale).catch((error: unknown) => appStore.getState().notify(scaleFailureText(error)))
+  }, [scale])
+
+  const importTimers = useRef<ReturnType<typeof setTimeout>[]>([])
+  useEffect(() => () => importTimers.current.forEach(clearTimeout), [])
+  const onImported = useCallback(
+    (id: string) => {
+      update({ importOpen: false })
+      const off = appStore.getState().workspace?.settings.animations === false
+      importTimers.current.push(
+        setTimeout(
+          () => {
+            appStore.getState().openProject(id)
+            update({ importArrival: true })
+            importTimers.current.push(setTimeout(() => update({ importArrival: false }), importArrivalMs))
+          },
+          off ? 0 : importOpenDelayMs,
+        ),
+      )
+    },
+    [update],
+  )
+
+  const openNewProject = useCallback((template: ProjectTemplate = 'empty') => update({ projectDialog: { template } }), [update])
+  const openImport = useCallback(() => update({ importOpen: true }), [update])
+  const onActions = useCallback((actions: BoardActions) => {
+    boardActions.current = actions
+  }, [])
+
+  if (!workspace || !startupDone) {
+    // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
+    return <StartupScreen error={workspace ? '' : store.error} onRetry={() => void appStore.getState().ready()} />
+  }
+
+  if (!workspace.settings.onboarded) {
+    return (
+      <MotionConfig reducedMotion="user">
+        <IntroScreen onEnter={() => update({ introEntered: true })} />
+      </MotionConfig>
+    )
+  }
+
+  const focused = ui.focusMode || ui.presentationMode
+  const board: BoardProps = {
+    focus: focused,
+    chain: ui.chainMode,
+    onPhase: (id) => update({ phaseDialog: { id } }),
+    onMilestone: () => update({ milestonesOpen: true }),
+    onActions,
+  }
+
+  return (
+    <MotionConfig reducedMotion="user" transition={{ duration: animations ? 0.18 : 0 }}>
+      <TooltipProvider delayDuration={350}>
+        <AppContextMenu onSettings={() => update({ settingsOpen: true })}>
+          <div
+            className={cn(
+              'app-shell',
+              ui.introEntered && 'onboard-enter',
+              collapsed && 'sidebar-collapsed',
+              focused && 'focus-mode',
+            )}
+          >
+            {!focused && <Sidebar />}
+            <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
+              {!focused && <TopBar />}
+              {project ? (
+                <>
+                  {!focused && (
+                    <ProjectHeader project={project}>
+                      <ViewTabs tabs={viewTabs(14)} value={store.view} onChange={(view) => appStore.getState().setView(view)} />
+                    </ProjectHeader>
+                  )}
+                  <ViewArea project={project} view={store.view} animations={animations} board={board} />
+                  <TaskPanel key={project.id} project={project} />
+                </>
+              ) : (
+                <Dashboard
+                  onCreate={openNewProject}
+                  onImport={openImport}
+                  onRename={(renamed) => update({ projectDialog: { project: renamed } })}
+                  onDelete={(doomed) => update({ projectToDelete: doomed })}
+                />
+              )}
+            </main>
+            {focused && <ExitFocus onExit={() => update({ focusMode: false, presentationMode: false })} />}
+            <Toast />
+          </div>
+          <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
+        </AppContextMenu>
+      </TooltipProvider>
+    </MotionConfig>
+  )
+}

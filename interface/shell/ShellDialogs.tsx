@@ -1,0 +1,73 @@
+import type { RefObject } from 'react'
+import type { BoardActions } from '../board/types'
+import type { Project } from '../model/schema'
+import type { ShellState, UpdateShell } from './shell-state'
+import {
+  BackupsDialogPlaceholder as BackupsDialog,
+  CloseConfirmPlaceholder as CloseConfirm,
+  CommandPalettePlaceholder as CommandPalette,
+  DeleteConfirmPlaceholder as DeleteConfirm,
+  ExportDialogPlaceholder as ExportDialog,
+  ImportDialogPlaceholder as ImportDialog,
+  MilestonesDialogPlaceholder as MilestonesDialog,
+  PhaseDialogPlaceholder as PhaseDialog,
+  ProjectDialogPlaceholder as ProjectDialog,
+  SettingsDialogPlaceholder as SettingsDialog,
+  ShortcutsDialogPlaceholder as ShortcutsDialog,
+} from './placeholders'
+
+export interface ShellDialogsProps {
+  ui: ShellState
+  update: UpdateShell
+  project: Project | undefined
+  boardActions: RefObject<BoardActions | null>
+  onImported: (projectId: string) => void
+}
+
+/** Every dialog but the palette exists only while its state asks for it, so each opening starts fresh. */
+export function ShellDialogs({ ui, update, project, boardActions, onImported }: ShellDialogsProps) {
+  const request = ui.projectDialog
+  const phaseRequest = ui.phaseDialog
+  return (
+    <>
+      {request && (
+        <ProjectDialog
+          key={'project' in request ? request.project.id : request.template}
+          open
+          onClose={() => update({ projectDialog: null })}
+          project={'project' in request ? request.project : undefined}
+          template={'template' in request ? request.template : undefined}
+        />
+      )}
+      {phaseRequest && project && (
+        <PhaseDialog
+          key={phaseRequest.id ?? 'new'}
+          open
+          onClose={() => update({ phaseDialog: null })}
+          project={project}
+          phase={project.phases.find((phase) => phase.id === phaseRequest.id)}
+        />
+      )}
+      {ui.milestonesOpen && project && (
+        <MilestonesDialog open onClose={() => update({ milestonesOpen: false })} project={project} />
+      )}
+      {ui.settingsOpen && <SettingsDialog open onClose={() => update({ settingsOpen: false })} />}
+      {ui.backupsOpen && <BackupsDialog open onClose={() => update({ backupsOpen: false })} />}
+      {ui.exportOpen && project && (
+        <ExportDialog
+          open
+          onClose={() => update({ exportOpen: false })}
+          project={project}
+          viewport={boardActions.current?.viewport()}
+        />
+      )}
+      {ui.importOpen && (
+        <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
+      )}
+      {ui.closeConfirmOpen && <CloseConfirm onClose={() => update({ closeConfirmOpen: false })} />}
+      {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
+      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} />
+      {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}
+    </>
+  )
+}

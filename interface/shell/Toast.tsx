@@ -1,0 +1,28 @@
+import { AnimatePresence, motion } from 'motion/react'
+import { Check } from 'lucide-react'
+import { appStore } from '../state/store'
+
+// The toast keeps its fade whatever the animations setting says.
+const toastTransition = { duration: 0.18 }
+
+export function Toast() {
+  const text = appStore((state) => state.toast)
+  return (
+    <AnimatePresence>
+      {text !== '' && (
+        <motion.div
+          key="toast"
+          className="toast"
+          role="status"
+          initial={{ opacity: 0, y: 12, scale: 0.97 }}
+          animate={{ opacity: 1, y: 0, scale: 1 }}
+          exit={{ opacity: 0, y: 6 }}
+          transition={toastTransition}
+        >
+          <Check size={15} />
+          {text}
+        </motion.div>
+      )}
+    </AnimatePresence>
+  )
+}

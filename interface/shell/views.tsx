@@ -1,0 +1,72 @@
+import type { ComponentType } from 'react'
+import { AnimatePresence, motion } from 'motion/react'
+import { CalendarDays, Clock3, Columns3, LayoutDashboard, List, Network } from 'lucide-react'
+import type { ViewTab } from '../kit/view-tabs'
+import { easeOut } from '../kit/motion'
+import type { Project } from '../model/schema'
+import type { ViewId } from '../state/store'
+import type { ProcessBoardProps } from '../board/types'
+import {
+  CalendarViewPlaceholder as CalendarView,
+  OverviewViewPlaceholder as OverviewView,
+  ProcessBoardPlaceholder as ProcessBoard,
+  TaskListViewPlaceholder as TaskListView,
+  TimelineViewPlaceholder as TimelineView,
+  WorkViewPlaceholder as WorkView,
+} from './placeholders'
+
+export interface ProjectViewEntry {
+  id: ViewId
+  label: string
+  icon: ComponentType<{ size?: number }>
+}
+
+export const projectViews: readonly ProjectViewEntry[] = [
+  { id: 'board', label: 'Procesboard', icon: Network },
+  { id: 'overview', label: 'Overblik', icon: LayoutDashboard },
+  { id: 'list', label: 'Opgaveliste', icon: List },
+  { id: 'timeline', label: 'Tidslinje', icon: Clock3 },
+  { id: 'calendar', label: 'Kalender', icon: CalendarDays },
+  { id: 'work', label: 'Arbejdsflow', icon: Columns3 },
+]
+
+/** The view table as `ViewTabs` entries, icons drawn at `size` px. */
+export function viewTabs(size: number): ViewTab<ViewId>[] {
+  return projectViews.map(({ id, label, icon: Icon }) => ({ id, label, icon: <Icon size={size} /> }))
+}
+
+const listViews: Record<Exclude<ViewId, 'board'>, ComponentType<{ project: Project }>> = {
+  overview: OverviewView,
+  list: TaskListView,
+  timeline: TimelineView,
+  calendar: CalendarView,
+  work: WorkView,
+}
+
+/** The component that shows `view`; a value outside the table falls back to the calendar. */
+export function viewComponent(view: string): ComponentType<{ project: Project }> | 'board' {
+  if (view === 'board') return 'board'
+  return listViews[view as Exclude<ViewId, 'board'>] ?? CalendarView
+}
+
+export type BoardProps = Omit<ProcessBoardProps, 'project'>
+
+/** The open project's current view; a change of project or view lets the old one leave first. */
+export function ViewArea({ project, view, animations, board }: { project: Project; view: ViewId; animations: boolean; board: BoardProps }) {
+  const View = viewComponent(view)
+  const duration = animations ? 0.14 : 0
+  return (
+    <AnimatePresence mode="wait" initial={false}>
+      <motion.div
+        key={`${project.id}:${view}`}
+        className="project-view"
+        initial={{ opacity: 0, y: 5 }}
+        animate={{ opacity: 1, y: 0 }}
+        exit={{ opacity: 0, y: -3 }}
+        transition={{ duration, ease: easeOut }}
+      >
+        {View === 'board' ? <ProcessBoard project={project} {...board} /> : <View project={project} />}
+      </motion.div>
+    </AnimatePresence>
+  )
+}

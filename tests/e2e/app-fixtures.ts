@@ -1,0 +1,143 @@
+/**
+ * Helpers for browser tests of the real interface (dist/): stored workspaces, a stand-in desktop
+ * host, the page clock and downloads. Used with `useBrowser` and `openApp` from ./support/browser.
+ */
+import type { Download, Page } from 'playwright-core'
+import { createDefaultWorkspace } from '../../interface/model/factories'
+import type { Settings, Workspace } from '../../interface/model/schema'
+
+export const workspaceKey = 'vestrand-workspace'
+
+/** A default workspace (sample project included) with the given settings. */
+export function workspaceFixture(settings: Partial<Settings> = {}): Workspace {
+  const workspace = createDefaultWorkspace()
+  return { ...workspace, settings: { ...workspace.settings, ...settings } }
+}
+
+/** Puts `stored` (a workspace, or raw text) under the workspace key before the first page load only. */
+export async function seedStorage(page: Page, stored: Workspace | string): Promise<void> {
+  const text = typeof stored === 'string' ? stored : JSON.stringify(stored)
+  await page.addInitScript(
+    ({ key, value }) => {
+      // Only the first load of this tab is seeded; reloads see what the app wrote.
+      if (sessionStorage.getItem('vestrand-test-seeded')) return
+      sessionStorage.setItem('vestrand-test-seeded', '1')
+      localStorage.setItem(key, value)
+    },
+    { key: workspaceKey, value: text },
+  )
+}
+
+export function storedText(page: Page): Promise<string | null> {
+  return page.evaluate((key) => localStorage.getItem(key), workspaceKey)
+}
+
+export async function storedWorkspace(page: Page): Promise<Workspace | null> {
+  const text = await storedText(page)
+  return text === null ? null : (JSON.parse(text) as Workspace)
+}
+
+/**
+ * A fixed fake clock that only moves when the test says so (`page.clock.runFor`). Install before
+ * `openApp`; timers, animation frames and `performance.now` then follow it.
+ */
+export async function pauseClock(page: Page, at = new Date('2026-03-02T09:00:00')): Promise<void> {
+  await page.clock.install({ time: at })
+  await page.clock.pauseAt(new Date(at.getTime() + 1000))
+}
+
+/** Waits until the workspace is in the store: the root then carries the task palette. */
+export async function waitForWorkspace(page: Page): Promise<void> {
+  await page.waitForFunction(() => document.documentElement.dataset.taskPalette !== undefined)
+}
+
+/** Waits until the display font has settled, as the start-up wait does. */
+export async function waitForDisplayFont(page: Page): Promise<void> {
+  await page.evaluate(() => document.fonts.load('500 16px "Cal Sans"').then(() => undefined))
+}
+
+export interface HostCall {
+  command: string
+  args: Record<string, unknown>
+}
+
+export interface FakeHostOptions {
+  /** The stored workspace text; null means nothing stored. */
+  stored?: string | null
+  /** Commands whose replies wait for `settleHostCall`. */
+  held?: string[]
+}
+
+/**
+ * Stands in for the desktop host's bridge before the page loads: the interface then runs as it does
+ * inside the host. The workspace lives in `window.__fakeHost.stored`; every call is recorded, and a
+ * held command waits until the test settles it.
+ */
+export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
+  await page.addInitScript(({ stored, held }) => {
+    type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
+    const host = {
+      stored: stored as string | null,
+      calls: [] as { command: string; args: Record<string, unknown> }[],
+      pending: [] as Pending[],
+    }
+    const answer = (command: string, args: Record<string, unknown>): unknown => {
+      if (command === 'load_workspace') return host.stored
+      if (command === 'save_workspace') {
+        host.stored = String(args.data)
+        return null
+      }
+      return null
+    }
+    ;(window as unknown as { __fakeHost: typeof host }).__fakeHost = host
+    ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
+      desktop: true,
+      invoke(command: string, args: Record<string, unknown> = {}) {
+        host.calls.push({ command, args })
+        if (!held.includes(command)) return Promise.resolve(answer(command, args))
+        return new Promise((resolve, reject) => {
+          host.pending.push({ command, resolve: () => resolve(answer(command, args)), reject })
+        })
+      },
+    }
+  }, { stored: options.stored ?? null, held: options.held ?? [] })
+}
+
+export function hostCalls(page: Page, command?: string): Promise<HostCall[]> {
+  return page.evaluate(
+    (name) => {
+      const calls = (window as unknown as { __fakeHost: { calls: HostCall[] } }).__fakeHost.calls
+      return calls.filter((call) => name === undefined || call.command === name)
+    },
+    command,
+  )
+}
+
+/** Settles the oldest held call of `command`: fulfils it, or rejects it with the host's error text. */
+export async function settleHostCall(page: Page, command: string, error?: string): Promise<void> {
+  await page.waitForFunction(
+    (name) => (window as unknown as { __fakeHost: { pending: { command: string }[] } }).__fakeHost.pending.some((call) => call.command === name),
+    command,
+  )
+  await page.evaluate(
+    ({ name, error }) => {
+      const pending = (window as unknown as {
+        __fakeHost: { pending: { command: string; resolve: () => void; reject: (reason: unknown) => void }[] }
+      }).__fakeHost.pending
+      const at = pending.findIndex((call) => call.command === name)
+      const [call] = pending.splice(at, 1)
+      if (error === undefined) call.resolve()
+      else call.reject(error)
+    },
+    { name: command, error },
+  )
+}
+
+/** Runs `action` and returns the download it starts, with its suggested name and text. */
+export async function captureDownload(page: Page, action: () => Promise<void>): Promise<{ name: string; text: string; download: Download }> {
+  const [download] = await Promise.all([page.waitForEvent('download'), action()])
+  const stream = await download.createReadStream()
+  const chunks: Buffer[] = []
+  for await (const chunk of stream) chunks.push(chunk as Buffer)
+  return { name: download.suggestedFilename(), text: Buffer.concat(chunks).toString('utf8'), download }
+}
