@@ -290,6 +290,13 @@ describe('parseWorkspace', () => {
         expect.objectContaining({ code: 'too_small', path: ['projects', 0, 'tasks', 0, 'title'] }),
         rule('Opgave uden for projektperioden'),
       ])
+
+      const badDay = issuesOf(() => parseWorkspace(withProject((p) => (tasksOf(p)[0].start = '2024-1-1'))))
+      expect(badDay.map((issue) => [issue.code, issue.message])).toEqual([
+        ['invalid_format', 'Invalid string: must match pattern /^\\d{4}-\\d{2}-\\d{2}$/'],
+        ['custom', 'Ugyldig dato'],
+        ['custom', 'Deadline før start'],
+      ])
     })
   })
 

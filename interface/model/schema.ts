@@ -2,8 +2,7 @@ import { z } from 'zod'
 import { daysBetween } from './dates'
 import { hasDependencyCycle } from './rules'
 
-// The page's security policy forbids eval, so zod's compiled parsers never run there; tests and the
-// benchmark take the same path, and zod does not probe for eval (which the policy would report).
+// The page's security policy forbids eval; without this zod would still probe for it and the policy would report that.
 z.config({ jitless: true })
 
 type Payload<T> = z.core.ParsePayload<T>
@@ -37,10 +36,10 @@ function codePointCount(text: string): number {
   return count
 }
 
-// zod measures strings in UTF-16 units; limits here count code points, reported as zod's own too_big issue.
-// The limit of each such check, for the fast path further down.
+// The limit of each code-point check, read by the fast path further down.
 const codePointLimits = new WeakMap<object, number>()
 
+// zod measures strings in UTF-16 units; limits here count code points, reported as zod's own too_big issue.
 function maxCodePoints(maximum: number) {
   const check = (payload: Payload<string>) => {
     const text = payload.value
@@ -343,10 +342,8 @@ const projectFileSchema = z.object({
 export type Workspace = z.output<typeof workspaceSchema>
 export type ProjectFile = z.output<typeof projectFileSchema>
 
-// A fast path for documents without issues: the store validates the whole workspace on every edit, and
-// zod's general parser is several times too slow for that. It walks the same schema objects, accepts a
-// value only where zod would find no issue and then builds the same tree; on any doubt it throws REJECTED
-// and zod parses afresh, so every issue list still comes from zod itself.
+// Fast path over the same schema objects, for the whole-workspace parse of every edit: it builds zod's tree when zod
+// would find no issue, and on any doubt throws REJECTED so that zod parses afresh and reports the issues itself.
 
 const REJECTED: unique symbol = Symbol('rejected')
 type Accept = (value: unknown) => unknown
