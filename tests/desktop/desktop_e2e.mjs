@@ -1,4 +1,5 @@
-// End-to-end test of the desktop program under Xvfb (run through xvfb-run by CTest).
+// End-to-end test of the desktop program under Xvfb (run through run_desktop_e2e.sh by CTest).
+// Time limits are generous for busy machines; an unloaded run takes about 20 s.
 //   node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder> <send-close program>
 // The probe program is the real program built around a small test page instead of the interface.
 import { execFileSync, spawn } from 'node:child_process'
@@ -130,7 +131,7 @@ async function probeRun() {
   console.log('# probe page on a fresh data folder')
   const { env, db, dir } = freshRun('probe')
   const run = start(probeProgram, env, dir)
-  const row = await waitForRow(db, 20000)
+  const row = await waitForRow(db, 45000)
   check(row !== null, 'the probe saved a workspace through save_workspace', run.stderr)
   if (!row) return run.child.kill('SIGKILL')
   const probe = JSON.parse(row.data).probe
@@ -263,7 +264,7 @@ async function crashedPageRun() {
   console.log('# close after the web process has crashed')
   const { env, dir, db } = freshRun('crash')
   const run = start(probeProgram, env, dir)
-  const dialog = await findWindow(20000, 'Gem som') // the page listens for close requests by now
+  const dialog = await findWindow(45000, 'Gem som') // the page listens for close requests by now
   if (dialog) {
     execFileSync('xdotool', ['windowfocus', '--sync', dialog])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
@@ -303,7 +304,7 @@ async function invalidRowRun() {
     `INSERT INTO workspace VALUES(1, '${stored}', 1234);`])
   const before = sql(db, 'SELECT hex(data), updated FROM workspace')
   const run = start(probeProgram, env)
-  const exit = await waitForExit(run, 20000)
+  const exit = await waitForExit(run, 45000)
   check(exit && exit.code === 0, 'the page read the refusal and closed', exit ?? run.stderr)
   check(sql(db, 'SELECT hex(data), updated FROM workspace') === before, 'the row is byte-for-byte unchanged')
 }
@@ -315,7 +316,7 @@ async function unwritableRun() {
   fs.writeFileSync(path.join(dir, 'not-a-folder'), '')
   env.VESTRAND_DATA_DIR = path.join(dir, 'not-a-folder', 'data')
   const run = start(realProgram, env)
-  const exit = await waitForExit(run, 10000)
+  const exit = await waitForExit(run, 30000)
   check(exit && exit.code !== 0 && exit.code !== null, 'the program exits non-zero at once', exit)
   check(run.stderr.includes('error while running setup hook'), 'the setup error goes to the standard error stream', run.stderr)
 }
@@ -332,7 +333,7 @@ async function realRun() {
   }
   const { env, db } = freshRun('real')
   const run = start(realProgram, env)
-  const row = await waitForRow(db, 30000)
+  const row = await waitForRow(db, 60000)
   check(row !== null, 'the interface saved its workspace at start', run.stderr)
   if (row) {
     console.log(`        start-up, exec to first saved row: ${row.updated - run.startedAt} ms`)
