@@ -1,0 +1,68 @@
+import { describe, expect, test } from 'vitest'
+import { openApp, useBrowser } from './support/browser'
+import { seedStorage, storedText, storedWorkspace, workspaceFixture, workspaceKey } from './app-fixtures'
+
+const browser = useBrowser()
+
+const failureTitle = 'Data kunne ikke åbnes sikkert'
+const failureNote = 'Den eksisterende database er bevaret. Ingen data er overskrevet.'
+
+describe('start-up failure', () => {
+  test.each([
+    { name: 'text that is no JSON', stored: '{"schemaVersion": 1, "projects": [', error: /^SyntaxError: / },
+    {
+      name: 'a workspace that fails validation',
+      stored: JSON.stringify({ ...workspaceFixture(), schemaVersion: 2 }),
+      error: /"path": \[\s*"schemaVersion"\s*\]/,
+    },
+  ])('$name shows the failure screen with the error and writes nothing', async ({ stored, error }) => {
+    const page = await browser.newPage()
+    await seedStorage(page, stored)
+    await openApp(page)
+    await page.waitForSelector(`.startup h1:text-is("${failureTitle}")`)
+    const texts = await page.locator('.startup p').allTextContents()
+    expect(texts).toHaveLength(2)
+    expect(texts[0]).toMatch(error)
+    expect(texts[1]).toBe(failureNote)
+    expect(await page.locator('.startup .startup-title').count()).toBe(0)
+    expect(await page.locator('.startup .official-logo').count()).toBe(1)
+    // Nothing written back: the stored text is exactly what was there.
+    await page.waitForTimeout(300)
+    expect(await storedText(page)).toBe(stored)
+    expect(await page.evaluate(() => document.documentElement.dataset.taskPalette)).toBeUndefined()
+  })
+
+  test('"Prøv igen" fails again while the storage is broken and recovers once it is fixed', async () => {
+    const page = await browser.newPage()
+    await seedStorage(page, 'not json')
+    await openApp(page)
+    await page.waitForSelector(`.startup h1:text-is("${failureTitle}")`)
+    await page.screenshot({ path: 'shots/app-startup-failure.png' })
+
+    await page.click('button:text-is("Prøv igen")')
+    await page.waitForTimeout(200)
+    expect(await page.locator(`.startup h1:text-is("${failureTitle}")`).count()).toBe(1)
+    expect(await storedText(page)).toBe('not json')
+
+    const fixed = workspaceFixture({ onboarded: true, userName: 'Ada' })
+    await page.evaluate(({ key, text }) => localStorage.setItem(key, text), { key: workspaceKey, text: JSON.stringify(fixed) })
+    await page.click('button:text-is("Prøv igen")')
+    // Back to the loading view while the start-up wait runs, then the shell.
+    await page.waitForSelector('.startup .startup-title')
+    await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
+    expect((await storedWorkspace(page))?.settings.userName).toBe('Ada')
+  })
+
+  test('a failed save-back after a good load is no start-up failure: the shell shows', async () => {
+    const page = await browser.newPage()
+    await seedStorage(page, workspaceFixture({ onboarded: true }))
+    await page.addInitScript(() => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError')
+      }
+    })
+    await openApp(page)
+    await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
+    expect(await page.locator(`text=${failureTitle}`).count()).toBe(0)
+  })
+})
