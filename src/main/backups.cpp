@@ -37,10 +37,6 @@ Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
   return *row.value();
 }
 
-std::string describe_number(const char* kind, const std::string& digits) {
-  return std::string("invalid ") + kind + ": integer `" + digits + "`";
-}
-
 // Reads a Snapshot from SAX events, in object or array form, counting nesting for the whole file.
 class SnapshotReader {
  public:
@@ -102,8 +98,6 @@ class SnapshotReader {
   bool EndObject(rapidjson::SizeType) { return close(); }
   bool EndArray(rapidjson::SizeType) { return close(); }
 
-  bool complete() const { return finished_; }
-
  private:
   enum class Form { none, object, array };
 
@@ -112,7 +106,6 @@ class SnapshotReader {
   Field field_ = kIgnored;
   bool seen_[4] = {false, false, false, false};
   std::uint64_t elements_ = 0;
-  bool finished_ = false;
 
   static std::string field_name(int f) {
     static const char* kNames[] = {"schema_version", "created", "checksum", "data"};
@@ -175,7 +168,7 @@ class SnapshotReader {
     std::uint64_t limit = field_ == kSchemaVersion ? 0xFFFFFFFFull : ~0ull;
     if ((negative && magnitude != 0) || magnitude > limit) {
       at_number = true;
-      return fail(describe_number("value", digits) + ", expected " + expected());
+      return fail("invalid value: integer `" + digits + "`, expected " + expected());
     }
     if (field_ == kSchemaVersion) snapshot.schema_version = static_cast<std::uint32_t>(magnitude);
     else snapshot.created = magnitude;
@@ -203,7 +196,6 @@ class SnapshotReader {
     } else if (elements_ != 4) {
       return fail("invalid length " + std::to_string(elements_) + ", expected struct Snapshot with 4 elements");
     }
-    finished_ = true;
     return true;
   }
 };

@@ -95,27 +95,6 @@ Status SyncedFileWriter::finish() {
   return ok_status();
 }
 
-Status write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-  if (has_nul(path)) return Error{os_error_message(EINVAL)};
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return os_error();
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd.get(), p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return os_error();
-    }
-    if (n == 0) return Error{os_error_message(EIO)};
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd.get()) != 0) return os_error();
-  if (::close(fd.release()) != 0) return os_error();
-  return ok_status();
-}
-
 Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (has_nul(from) || has_nul(to)) return Error{os_error_message(EINVAL)};
   if (::rename(from.c_str(), to.c_str()) != 0) return os_error();

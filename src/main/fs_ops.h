@@ -16,9 +16,6 @@ std::string os_error_message(int errnum);
 // Creates `dir` and every missing parent; an existing folder is fine, an empty path does nothing.
 Status create_dir_all(const std::filesystem::path& dir);
 
-// Creates or truncates `path`, writes all of `bytes`, flushes them to the device and closes the file.
-Status write_file_synced(const std::filesystem::path& path, std::string_view bytes);
-
 // Writes a file piece by piece; finish() flushes it to the device and closes it.
 class SyncedFileWriter {
  public:

@@ -65,6 +65,15 @@ TEST_F(HostCommands, ResultsAreJson) {
   EXPECT_EQ(call("read_backup", "{\"name\":\"../" + bare + "\"}"), "error: Invalid backup filename");
 }
 
+TEST_F(HostCommands, OwnedArgumentsDecodeInPlace) {
+  const std::string text = workspace_with_settings("{\"q\":\"\\\"\\u00e6\"}");
+  auto saved = dispatch_command_owned(*state, "save_workspace", "{\"data\":" + json_string(text) + "}");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(call("load_workspace", ""), json_string(text));
+  EXPECT_EQ(dispatch_command_owned(*state, "read_backup", "{\"name\":\"x\"}").error(), "Invalid backup filename");
+  EXPECT_EQ(dispatch_command_owned(*state, "nope", "{}").error(), "command nope not found");
+}
+
 TEST_F(HostCommands, ChecksRunBeforeTheLock) {
   std::unique_lock<std::mutex> held(state->db.mutex);
   auto pending = std::async(std::launch::async, [&] {
