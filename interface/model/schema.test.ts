@@ -489,6 +489,8 @@ describe('parseWorkspace', () => {
       ['2024/01/01', [pattern, invalidDay]],
       ['2024-01-01 ', [pattern, invalidDay]],
       ['２０２４-01-01', [pattern, invalidDay]],
+      ['2024-0a-01', [pattern, invalidDay]],
+      ['2024-01-01\n', [pattern, invalidDay]],
     ])('%j', (date, expected) => {
       const input = withProject((p) => ((p.milestones as Json[])[0].date = date))
       if (expected.length === 0) expect(parseWorkspace(input).projects[0].milestones[0].date).toBe(date)

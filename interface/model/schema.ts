@@ -10,11 +10,19 @@ type Payload<T> = z.core.ParsePayload<T>
 const DAY_PATTERN = /^\d{4}-\d{2}-\d{2}$/
 const HEX_COLOR = /^#[0-9a-fA-F]{6}$/
 
+const digitAt = (text: string, index: number) => text.charCodeAt(index) - 48
+const DIGIT_POSITIONS = [0, 1, 2, 3, 5, 6, 8, 9]
+
+// Reads the digits directly: this runs for every date of every task on each edit.
 function isRealDay(text: string): boolean {
-  if (!DAY_PATTERN.test(text)) return false
-  const year = Number(text.slice(0, 4))
-  const month = Number(text.slice(5, 7))
-  const day = Number(text.slice(8, 10))
+  if (text.length !== 10 || text[4] !== '-' || text[7] !== '-') return false
+  for (const index of DIGIT_POSITIONS) {
+    const digit = digitAt(text, index)
+    if (digit < 0 || digit > 9) return false
+  }
+  const year = digitAt(text, 0) * 1000 + digitAt(text, 1) * 100 + digitAt(text, 2) * 10 + digitAt(text, 3)
+  const month = digitAt(text, 5) * 10 + digitAt(text, 6)
+  const day = digitAt(text, 8) * 10 + digitAt(text, 9)
   if (month < 1 || month > 12 || day < 1) return false
   const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0)
   const monthDays = month === 2 ? (leap ? 29 : 28) : month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
