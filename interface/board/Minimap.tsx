@@ -1,0 +1,92 @@
+import { memo, useRef, type PointerEvent as ReactPointerEvent } from 'react'
+import { useStore, useStoreApi, type Viewport } from '@xyflow/react'
+import { taskColor } from '../model/colors'
+import { appStore } from '../state/store'
+import type { BoardNode, CanvasSize } from './types'
+import { minimapTarget, viewWindow } from './viewport'
+
+export interface BoardMinimapProps {
+  nodes: readonly BoardNode[]
+  canvas: CanvasSize
+  /** Moves the view at once. */
+  jumpTo: (view: Viewport) => void
+}
+
+function sizeOf(node: BoardNode, key: 'width' | 'height', fallback: number): number {
+  const styled = node.style?.[key]
+  if (typeof styled === 'number') return styled
+  return node.measured?.[key] ?? fallback
+}
+
+const MinimapNodes = memo(function MinimapNodes({ nodes }: { nodes: readonly BoardNode[] }) {
+  const project = appStore((state) => state.currentProject())
+  const tasks = new Map(project?.tasks.map((task) => [task.id, task]))
+  return nodes.map((node) => {
+    const lane = node.type === 'lane'
+    const task = lane ? undefined : tasks.get(node.id)
+    return (
+      <rect
+        key={node.id}
+        className={lane ? 'minimap-lane' : 'minimap-task'}
+        x={node.position.x}
+        y={node.position.y}
+        width={sizeOf(node, 'width', 218)}
+        height={sizeOf(node, 'height', 140)}
+        rx={lane ? 0 : 12}
+        style={task && project ? { fill: taskColor(project, task, 'light') } : undefined}
+      />
+    )
+  })
+})
+
+// Only the window follows the view, so a pan redraws one rectangle.
+function MinimapWindow() {
+  const box = useStore((state) => {
+    const [x, y, zoom] = state.transform
+    const view = viewWindow({ x, y, zoom }, { width: state.width, height: state.height })
+    return `${view.left} ${view.top} ${view.width} ${view.height}`
+  })
+  const [x, y, width, height] = box.split(' ').map(Number)
+  return <rect className="minimap-window" x={x} y={y} width={width} height={height} />
+}
+
+/** The whole canvas in a small box; pressing or dragging in it moves the view there. */
+export function BoardMinimap({ nodes, canvas, jumpTo }: BoardMinimapProps) {
+  const store = useStoreApi()
+  const svgRef = useRef<SVGSVGElement>(null)
+
+  const navigate = (event: ReactPointerEvent<SVGSVGElement>) => {
+    const svg = svgRef.current
+    if (!svg) return
+    const rect = svg.getBoundingClientRect()
+    const { width, height, transform } = store.getState()
+    const box = { left: rect.left, top: rect.top, width: rect.width, height: rect.height }
+    jumpTo(minimapTarget({ x: event.clientX, y: event.clientY }, box, canvas, { width, height }, transform[2]))
+  }
+
+  return (
+    <div className="board-minimap nodrag nowheel">
+      <svg
+        ref={svgRef}
+        role="img"
+        aria-label="Minikort over boardet"
+        viewBox={`0 0 ${canvas.width} ${canvas.height}`}
+        preserveAspectRatio="none"
+        onPointerDown={(event) => {
+          event.stopPropagation()
+          event.currentTarget.setPointerCapture(event.pointerId)
+          navigate(event)
+        }}
+        onPointerMove={(event) => {
+          if (event.currentTarget.hasPointerCapture(event.pointerId)) navigate(event)
+        }}
+        onPointerUp={(event) => {
+          if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId)
+        }}
+      >
+        <MinimapNodes nodes={nodes} />
+        <MinimapWindow />
+      </svg>
+    </div>
+  )
+}

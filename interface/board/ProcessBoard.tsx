@@ -1,0 +1,249 @@
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
+import {
+  Background,
+  BackgroundVariant,
+  ReactFlow,
+  ReactFlowProvider,
+  useNodesState,
+  useStore,
+  type NodeChange,
+  type NodeTypes,
+} from '@xyflow/react'
+import '@xyflow/react/dist/base.css'
+import { Plus } from 'lucide-react'
+import { Button } from '../kit/button'
+import { cn } from '../kit/cn'
+import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
+import { boardGrid } from '../model/geometry'
+import { stackLayout } from '../model/stacks'
+import type { Project } from '../model/schema'
+import { appStore } from '../state/store'
+import { BoardContext, type BoardContextValue } from './board-context'
+import { BoardControls } from './BoardControls'
+import { DateHeader } from './DateHeader'
+import { buildEdges } from './edges'
+import { LaneNode } from './LaneNode'
+import { BoardMinimap } from './Minimap'
+import { buildNodes } from './nodes'
+import { NewPhaseMenu, PhaseColumn } from './PhaseColumn'
+import { nextSelection, sameIds } from './selection'
+import { TaskNode } from './TaskNode'
+import { DeadlineLine, TodayLine } from './TimeLines'
+import { noPreviews, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
+import { useBoardActions } from './use-board-actions'
+import { useToday } from './use-today'
+import { useBoardZoom } from './use-zoom'
+import { initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration } from './viewport'
+import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent } from './working-copy'
+import './board.css'
+
+const nodeTypes: NodeTypes = { task: TaskNode, lane: LaneNode }
+const proOptions = { hideAttribution: true }
+const panButtons = [0, 1, 2]
+const controlsFitPadding = 0.2
+const controlsSelectedPadding = 0.5
+
+/** The board view of the open project: the canvas library's provider around the board itself. */
+export function ProcessBoard(props: ProcessBoardProps) {
+  return (
+    <ReactFlowProvider>
+      <BoardCanvas {...props} />
+    </ReactFlowProvider>
+  )
+}
+
+export function BoardCanvas(props: ProcessBoardProps) {
+  const { focus, chain, onPhase, onMilestone } = props
+  const filter = appStore((state) => state.filter)
+  const query = appStore((state) => state.query)
+  const selected = appStore((state) => state.selected)
+  const animations = appStore((state) => state.workspace?.settings.animations ?? true)
+  const defaultZoom = appStore((state) => state.workspace?.settings.defaultZoom)
+
+  // A saved viewport alone changes nothing the board draws.
+  const stable = useRef<Project | null>(null)
+  const project = sameBoardContent(stable.current, props.project)
+  stable.current = project
+
+  const [previews, setPreviews] = useState<BoardPreviews>(noPreviews)
+  const [expandedStacks, setExpandedStacks] = useState<ReadonlySet<string>>(() => new Set())
+  const [selectedEdge, setSelectedEdge] = useState<string | null>(null)
+  const [panKey, setPanKey] = useState(false)
+  const [connecting, setConnecting] = useState(false)
+  const [rebuildCount, setRebuildCount] = useState(0)
+  const dragFlag = useRef(false)
+  const shellRef = useRef<HTMLDivElement | null>(null)
+  const canvasRef = useRef<HTMLDivElement | null>(null)
+
+  const zoomLevel = useStore((state) => state.transform[2])
+  const paneHeight = useStore((state) => state.height)
+  const paneWidth = useStore((state) => state.width)
+
+  const preview = useMemo(() => previewProject(project, previews), [project, previews])
+  const grid = useMemo(() => boardGrid(preview), [preview])
+  const layouts = useMemo(() => stackLayout(preview, expandedStacks), [preview, expandedStacks])
+  const lanes = useMemo(() => displayLanes(preview, expandedStacks, zoomLevel, paneHeight), [preview, expandedStacks, zoomLevel, paneHeight])
+  const canvas = useMemo(() => canvasSize(preview, lanes), [preview, lanes])
+  const chained = useMemo(() => chainIds(chain, selected, preview.dependencies), [chain, selected, preview.dependencies])
+
+  const toggleStack = useCallback((group: string) => {
+    setExpandedStacks((current) => {
+      const next = new Set(current)
+      if (!next.delete(group)) next.add(group)
+      return next
+    })
+  }, [])
+  const rebuild = useCallback(() => setRebuildCount((n) => n + 1), [])
+
+  const [nodes, setNodes, applyNodeChanges] = useNodesState<BoardNode>([])
+  useLayoutEffect(() => {
+    if (dragFlag.current) return
+    setNodes(
+      buildNodes({
+        project: preview,
+        lanes,
+        layouts,
+        expandedStacks,
+        filter,
+        query,
+        chain,
+        chainIds: chained,
+        selected,
+        canvas,
+        toggleStack,
+      }),
+    )
+  }, [preview, lanes, layouts, expandedStacks, filter, query, chain, chained, selected, canvas, toggleStack, rebuildCount, setNodes])
+  const edges = useMemo(() => buildEdges(preview.dependencies, nodes, selectedEdge), [preview.dependencies, nodes, selectedEdge])
+
+  const onNodesChange = useCallback(
+    (changes: NodeChange<BoardNode>[]) => {
+      applyNodeChanges(changes)
+      if (!changes.some((change) => change.type === 'select')) return
+      const current = appStore.getState().selected
+      const next = nextSelection(current, changes)
+      if (!sameIds(next, current)) appStore.getState().select(next)
+    },
+    [applyNodeChanges],
+  )
+
+  const zoom = useBoardZoom(props.project.id, animations, canvasRef)
+  const today = useToday()
+  const [defaultViewport] = useState(() => initialViewport(props.project.board.viewport, defaultZoom))
+
+  const board: BoardContextValue = {
+    props,
+    project,
+    previewProject: preview,
+    grid,
+    displayLanes: lanes,
+    canvasSize: canvas,
+    layouts,
+    expandedStacks,
+    toggleStack,
+    previews,
+    setPreviews,
+    selectedEdge,
+    setSelectedEdge,
+    dragFlag,
+    rebuild,
+    panKey,
+    setPanKey,
+    connecting,
+    setConnecting,
+    zoom,
+    today,
+    shellRef,
+  }
+  useBoardActions(board, animations)
+
+  // The library cancels the pane's own context-menu event while the right button pans; a still click opens it here.
+  const onPaneContextMenu = useCallback((event: MouseEvent | ReactMouseEvent) => {
+    if (event.type === 'contextmenu') return
+    if (event.target instanceof Element && event.target.closest('.react-flow__node')) return
+    canvasRef.current?.dispatchEvent(
+      new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: event.clientX, clientY: event.clientY }),
+    )
+  }, [])
+
+  const fitCards = () => zoom.fitNodes(nodes.filter((node) => node.type === 'task').map((node) => node.id), controlsFitPadding, zoomDuration)
+  const fitSelected = () => zoom.fitNodes(appStore.getState().selected, controlsSelectedPadding, zoomDuration)
+  const showToday = project.start <= today.today && today.today <= project.end
+
+  return (
+    <BoardContext.Provider value={board}>
+      <div ref={shellRef} className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}>
+        <ContextMenu>
+          <ContextMenuTrigger>
+            <div ref={canvasRef} className="flow-canvas">
+              <ReactFlow<BoardNode>
+                nodes={nodes}
+                edges={edges}
+                nodeTypes={nodeTypes}
+                proOptions={proOptions}
+                onNodesChange={onNodesChange}
+                onMoveStart={zoom.onMoveStart}
+                onMove={zoom.onMove}
+                onMoveEnd={zoom.onMoveEnd}
+                defaultViewport={defaultViewport}
+                onPaneContextMenu={onPaneContextMenu}
+                edgesReconnectable
+                reconnectRadius={32}
+                connectionRadius={32}
+                translateExtent={translateExtent(canvas, { width: paneWidth, height: paneHeight }, zoomLevel)}
+                nodeExtent={nodeExtent(canvas)}
+                minZoom={minZoom}
+                maxZoom={maxZoom}
+                panOnScroll
+                zoomOnScroll={false}
+                zoomOnPinch
+                zoomActivationKeyCode={null}
+                panOnDrag={panKey ? true : panButtons}
+                selectionOnDrag={false}
+                selectionKeyCode="Shift"
+                multiSelectionKeyCode="Control"
+                deleteKeyCode={null}
+                snapToGrid={false}
+                nodeDragThreshold={4}
+                autoPanOnNodeDrag
+                autoPanSpeed={10}
+                onlyRenderVisibleElements
+                elevateNodesOnSelect
+                nodesFocusable={false}
+                disableKeyboardA11y
+              >
+                {preview.board.grid && <Background variant={BackgroundVariant.Dots} gap={24} size={1} color="var(--grid-dot)" />}
+                {preview.board.minimap && !focus && <BoardMinimap nodes={nodes} canvas={canvas} jumpTo={zoom.jumpTo} />}
+                {showToday && <TodayLine grid={grid} today={today.today} fraction={today.fraction} now={today.now} />}
+                <DeadlineLine grid={grid} end={preview.end} />
+              </ReactFlow>
+            </div>
+          </ContextMenuTrigger>
+          <ContextMenuContent className="flow-folder-context">
+            <ContextMenuItem onSelect={() => appStore.getState().addTask()}>
+              Ny opgave <kbd>N</kbd>
+            </ContextMenuItem>
+            <ContextMenuItem onSelect={() => onPhase()}>Ny fase</ContextMenuItem>
+            <ContextMenuItem onSelect={() => onMilestone()}>Ny milepæl</ContextMenuItem>
+          </ContextMenuContent>
+        </ContextMenu>
+        <DateHeader />
+        <PhaseColumn />
+        <NewPhaseMenu />
+        {preview.phases.length === 0 && (
+          <div className="board-empty">
+            <div className="empty-symbol">
+              <Plus size={24} />
+            </div>
+            <h2>Giv dit projekt en retning</h2>
+            <p>Opret din første fase, og placér opgaver på tidslinjen.</p>
+            <Button onClick={() => onPhase()}>Opret første fase</Button>
+          </div>
+        )}
+        {!focus && (
+          <BoardControls zoomTo={zoom.zoomTo} zoomStep={zoom.zoomStep} baseZoom={zoom.baseZoom} fit={fitCards} zoomSelected={fitSelected} />
+        )}
+      </div>
+    </BoardContext.Provider>
+  )
+}

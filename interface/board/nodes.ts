@@ -1,0 +1,109 @@
+import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
+import { isBlocked, matchesFilter, type TaskFilter } from '../model/rules'
+import type { Project } from '../model/schema'
+import type { CardLayout } from '../model/stacks'
+import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode } from './types'
+import { laneWidth } from './working-copy'
+
+export const laneIdPrefix = 'lane-'
+export const laneZIndex = -1
+export const cardZIndex = 10
+
+export interface NodeInputs {
+  /** The preview project: everything drawn comes from it. */
+  project: Project
+  lanes: readonly PhaseLane[]
+  layouts: ReadonlyMap<string, CardLayout>
+  expandedStacks: ReadonlySet<string>
+  filter: TaskFilter
+  query: string
+  chain: boolean
+  chainIds: ReadonlySet<string>
+  selected: readonly string[]
+  canvas: CanvasSize
+  toggleStack: (group: string) => void
+}
+
+export function milestoneRailX(grid: BoardGrid, date: string): number {
+  return grid.dateToX(date) - boardInset + grid.dayWidth / 2
+}
+
+export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], canvas: CanvasSize, grid: BoardGrid = boardGrid(project)): LaneFlowNode[] {
+  const width = laneWidth(project, grid)
+  const milestones = project.milestones.map((milestone) => ({ x: milestoneRailX(grid, milestone.date), color: milestone.color }))
+  return lanes.map((lane) => ({
+    id: laneIdPrefix + lane.id,
+    type: 'lane',
+    position: { x: 0, y: lane.y },
+    data: { color: lane.color, collapsed: lane.collapsed, dayWidth: grid.dayWidth, milestones },
+    width,
+    height: lane.h,
+    style: { width, height: lane.h },
+    extent: [
+      [0, 0],
+      [canvas.width, canvas.height],
+    ],
+    selectable: false,
+    draggable: false,
+    connectable: false,
+    zIndex: laneZIndex,
+  }))
+}
+
+/** Whether the task's card is on the canvas: filter and search, chain mode, and an open lane. */
+export function isShown(input: NodeInputs, laneOf: ReadonlyMap<string, PhaseLane>, task: Project['tasks'][number]): boolean {
+  if (input.chain && !input.chainIds.has(task.id)) return false
+  if (laneOf.get(task.phaseId)?.collapsed) return false
+  return matchesFilter(input.project, task, input.filter, input.query)
+}
+
+export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(input.project)): TaskFlowNode[] {
+  const { project, layouts, expandedStacks } = input
+  const laneOf = new Map(input.lanes.map((lane) => [lane.id, lane]))
+  const phaseOf = new Map(project.phases.map((phase) => [phase.id, phase]))
+  const selected = new Set(input.selected)
+  // Stacks (phase and start) that hold a locked card, detached or not.
+  const lockedStacks = new Set<string>()
+  for (const task of project.tasks) if (task.locked) lockedStacks.add(`${task.phaseId}:${task.start}`)
+
+  const nodes: TaskFlowNode[] = []
+  for (const task of project.tasks) {
+    if (!isShown(input, laneOf, task)) continue
+    const layout = layouts.get(task.id)
+    if (!layout) continue
+    const laneY = laneOf.get(task.phaseId)?.y ?? 0
+    const phaseLocked = phaseOf.get(task.phaseId)?.locked ?? false
+    const closedStack = layout.groupSize > 1 && !expandedStacks.has(layout.group)
+    const width = grid.cardWidth(task)
+    const group = layout.group
+    nodes.push({
+      id: task.id,
+      type: 'task',
+      position: { x: grid.dateToX(task.start) + layout.xOffset, y: laneY + layout.y },
+      data: {
+        task,
+        phaseY: laneY,
+        blocked: isBlocked(project, task),
+        phaseLocked,
+        compact: layout.compact,
+        stackMember: layout.groupSize > 1,
+        stackCount: layout.count,
+        expanded: expandedStacks.has(group),
+        toggleStack: () => input.toggleStack(group),
+      },
+      width,
+      height: layout.height,
+      style: { width, height: layout.height },
+      selected: selected.has(task.id),
+      draggable: !(task.locked || phaseLocked || (closedStack && lockedStacks.has(`${task.phaseId}:${task.start}`))),
+      zIndex: cardZIndex,
+    })
+  }
+  return nodes
+}
+
+/** The whole working copy: lanes first, then the shown cards in task order. */
+export function buildNodes(input: NodeInputs): BoardNode[] {
+  const grid = boardGrid(input.project)
+  return [...buildLaneNodes(input.project, input.lanes, input.canvas, grid), ...buildCardNodes(input, grid)]
+}

@@ -1,0 +1,93 @@
+import { useEffect, useState } from 'react'
+import { ProcessBoard } from '../../../interface/board/ProcessBoard'
+import type { BoardActions } from '../../../interface/board/types'
+import { TooltipProvider } from '../../../interface/kit/tooltip'
+import { colorKeys, taskPalettes } from '../../../interface/model/colors'
+import { parseWorkspace } from '../../../interface/model/schema'
+import { workspaceKey } from '../../../interface/state/persistence'
+import { appStore } from '../../../interface/state/store'
+import { fixtureProject, fixtureWorkspace, type BoardSeed } from './board-fixtures'
+
+/*
+ * The process board on a seeded store. Query: seed = basic | empty | many (cards = how many), focus = 1,
+ * chain = 1, grid = 0, minimap = 0, zoom = the defaultZoom setting, select = comma-separated task ids.
+ * The workspace is saved to local storage like in a browser, so a reload opens what was saved; a fresh
+ * browser context starts from the seed. `window.boardHarness` exposes the store, the latest board
+ * actions and the calls the board made to the shell.
+ */
+const query = new URLSearchParams(location.search)
+
+export interface BoardHarness {
+  store: typeof appStore
+  actions: BoardActions | null
+  phaseCalls: (string | null)[]
+  milestoneCalls: number
+}
+
+declare global {
+  interface Window {
+    boardHarness: BoardHarness
+  }
+}
+
+const harness: BoardHarness = { store: appStore, actions: null, phaseCalls: [], milestoneCalls: 0 }
+window.boardHarness = harness
+
+function seed(): void {
+  if (localStorage.getItem(workspaceKey)) return
+  const project = fixtureProject((query.get('seed') ?? 'basic') as BoardSeed, Number(query.get('cards') ?? 1000))
+  if (query.get('grid') === '0') project.board.grid = false
+  if (query.get('minimap') === '0') project.board.minimap = false
+  const workspace = fixtureWorkspace(project)
+  if (query.get('motion') === 'off') workspace.settings.animations = false
+  const zoom = query.get('zoom')
+  if (zoom) workspace.settings.defaultZoom = Number(zoom)
+  localStorage.setItem(workspaceKey, JSON.stringify(parseWorkspace(workspace)))
+}
+
+// The shell publishes the task palette on the root; cards read their colours from it.
+function publishPalette(): void {
+  const root = document.documentElement
+  const palette = taskPalettes.balanced
+  root.dataset.taskPalette = 'balanced'
+  for (const key of colorKeys) {
+    root.style.setProperty(`--task-${key}`, palette.light[key])
+    root.style.setProperty(`--task-dark-${key}`, palette.dark[key])
+  }
+}
+
+seed()
+publishPalette()
+const loaded = appStore
+  .getState()
+  .ready()
+  .then(() => {
+    const project = appStore.getState().workspace?.projects[0]
+    if (!project) return
+    const select = query.get('select')
+    appStore.setState({ projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
+  })
+
+export default function BoardPage() {
+  const [ready, setReady] = useState(false)
+  const project = appStore((state) => state.currentProject())
+  useEffect(() => {
+    void loaded.then(() => setReady(true))
+  }, [])
+  if (!ready || !project) return <output id="board-loading">…</output>
+  return (
+    <TooltipProvider delayDuration={350}>
+      <div style={{ position: 'fixed', inset: 0 }}>
+        <ProcessBoard
+          key={project.id}
+          project={project}
+          focus={query.get('focus') === '1'}
+          chain={query.get('chain') === '1'}
+          onPhase={(id) => harness.phaseCalls.push(id ?? null)}
+          onMilestone={() => (harness.milestoneCalls += 1)}
+          onActions={(actions) => (harness.actions = actions)}
+        />
+      </div>
+    </TooltipProvider>
+  )
+}
