@@ -24,10 +24,6 @@ Status upsert(sqlite3* db, std::string_view data, std::uint64_t updated) {
   return ok_status();
 }
 
-}  // namespace
-
-namespace {
-
 // Reads and validates the stored text, then hands its view to `answer` while it is still valid.
 template <class T, class F>
 Result<T> with_loaded_text(AppState& state, F&& answer) {
