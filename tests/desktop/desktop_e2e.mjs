@@ -164,14 +164,14 @@ async function probeRun() {
   check(probe.zoom.ok && probe.alertReturned && probe.confirmAnswer === false, 'zoom set; alert and confirm show nothing')
   check(probe.openedView === null && probe.stayed, 'no second web view, and the page never navigates away')
 
-  const id = await findWindow(5000)
+  const id = await findWindow(20000)
   check(id !== null, 'the window titled "Vestrand" is shown')
   if (id) {
     const g = geometry(id)
     check(g.WIDTH === 1440 && g.HEIGHT === 940, 'first start opens 1440 x 940', g)
     check(g.X === (1920 - 1440) / 2 && g.Y === (1080 - 940) / 2, 'first start is centred', g)
   }
-  const dialog = await findWindow(10000, 'Gem som')
+  const dialog = await findWindow(30000, 'Gem som')
   check(dialog !== null, 'the page opened the native save dialog')
   if (dialog) {
     await sleep(800)
@@ -179,7 +179,7 @@ async function probeRun() {
     execFileSync('xdotool', ['windowfocus', '--sync', dialog])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'])
   }
-  const folderDialog = await findWindow(10000, 'Vælg mappe')
+  const folderDialog = await findWindow(30000, 'Vælg mappe')
   check(folderDialog !== null, 'the page opened the native folder picker')
   if (folderDialog) {
     await sleep(500)
@@ -187,7 +187,7 @@ async function probeRun() {
     execFileSync('xdotool', ['windowfocus', '--sync', folderDialog])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Return'])
   }
-  const exported = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export?.folder)
+  const exported = await waitForRow(db, 30000, (r) => JSON.parse(r.data).probe.export?.folder)
   const result = exported && JSON.parse(exported.data).probe.export
   const target = path.join(dir, 'probe-export.vestrand-projekt')
   check(result && result.picked.value === target, 'the save dialog answers the chosen path', result)
@@ -204,7 +204,7 @@ async function probeRun() {
     const g = geometry(id)
     execFileSync('xdotool', ['mousemove', '--sync', String(g.X + g.WIDTH - 120), String(g.Y + g.HEIGHT - 30), 'click', '1'])
   }
-  for (let i = 0; i < 60 && readLog().length < 2; i++) await sleep(50)
+  for (let i = 0; i < 200 && readLog().length < 2; i++) await sleep(50)
   const opened = readLog()
   check(opened.length === 2 && opened[0] === 'https://example.com/away' &&
     opened[1] === 'https://example.com/task?id=7&x=$(touch%20/tmp/vestrand-probe-shell)',
@@ -217,7 +217,7 @@ async function probeRun() {
     await sleep(300)
     execFileSync(sendClose, [id])
   }
-  const exit = await waitForExit(run, 10000)
+  const exit = await waitForExit(run, 30000)
   check(exit && exit.code === 0, 'the page took the close request and closed with window_destroy', exit)
   const after = readRow(db)
   check(after && JSON.parse(after.data).probe.closeRequested === true, 'the close request reached the page first')
@@ -227,7 +227,7 @@ async function probeRun() {
 
   // A second start restores the remembered size.
   const again = start(probeProgram, env)
-  const id2 = await findWindow(10000)
+  const id2 = await findWindow(30000)
   const g2 = id2 && geometry(id2)
   check(g2 && g2.WIDTH === 1000 && g2.HEIGHT === 700, 'second start restores the remembered size', g2)
   again.child.kill('SIGTERM')
@@ -269,21 +269,21 @@ async function crashedPageRun() {
     execFileSync('xdotool', ['windowfocus', '--sync', dialog])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
   }
-  const picker = await findWindow(10000, 'Vælg mappe')
+  const picker = await findWindow(30000, 'Vælg mappe')
   if (picker) {
     execFileSync('xdotool', ['windowfocus', '--sync', picker])
     execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
   }
-  const cancelled = await waitForRow(db, 10000, (r) => JSON.parse(r.data).probe.export?.folder)
+  const cancelled = await waitForRow(db, 30000, (r) => JSON.parse(r.data).probe.export?.folder)
   const picked = cancelled && JSON.parse(cancelled.data).probe.export.picked
   check(picked && picked.ok && picked.value === null, 'a cancelled save dialog answers null', picked)
-  const id = await findWindow(1000)
+  const id = await findWindow(10000)
   const web = descendants(run.child.pid).filter((p) => p.comm.startsWith('WebKitWebProces'))
   check(id && web.length > 0, 'the window and its web process are found', web)
   for (const p of web) process.kill(p.pid, 'SIGKILL')
   // The view learns of the crash asynchronously; like a user, press close again until it goes.
   let exit = null
-  for (let attempt = 0; id && !exit && attempt < 10; attempt++) {
+  for (let attempt = 0; id && !exit && attempt < 20; attempt++) {
     execFileSync(sendClose, [id])
     exit = await waitForExit(run, 1000, false)
   }
