@@ -145,9 +145,9 @@ function setRef<T>(ref: Ref<T> | undefined, value: T) {
   else if (ref) ref.current = value
 }
 
-function ownsEvent(event: { currentTarget: EventTarget; target: EventTarget }): boolean {
-  // Events from portalled panels bubble through the React tree; only the trigger's own element counts.
-  return event.currentTarget instanceof Node && event.target instanceof Node && event.currentTarget.contains(event.target)
+function fromMenuPanel(event: { target: EventTarget }): boolean {
+  // Events inside an open panel bubble through the React tree to the triggers around it; they are the panel's own.
+  return event.target instanceof Element && !!event.target.closest('[data-context-menu-portal]')
 }
 
 type TriggerChildProps = {
@@ -211,7 +211,7 @@ export function ContextMenuTrigger({ children, disabled = false, className }: Co
     className: cn(own.className, className, '[-webkit-touch-callout:none] pointer-coarse:select-none'),
     onContextMenu: (event) => {
       own.onContextMenu?.(event)
-      if (event.defaultPrevented || disabled || !ownsEvent(event)) return
+      if (event.defaultPrevented || disabled || fromMenuPanel(event)) return
       event.preventDefault()
       cancelPress()
       giveSelectionBack()
@@ -219,7 +219,7 @@ export function ContextMenuTrigger({ children, disabled = false, className }: Co
     },
     onPointerDown: (event) => {
       own.onPointerDown?.(event)
-      if (event.defaultPrevented || disabled || !ownsEvent(event)) return
+      if (event.defaultPrevented || disabled || fromMenuPanel(event)) return
       if (event.pointerType !== 'touch' && event.pointerType !== 'pen') return
       giveSelectionBack()
       const el = event.currentTarget
@@ -251,7 +251,7 @@ export function ContextMenuTrigger({ children, disabled = false, className }: Co
     },
     onKeyDown: (event) => {
       own.onKeyDown?.(event)
-      if (event.defaultPrevented || disabled || !ownsEvent(event)) return
+      if (event.defaultPrevented || disabled || fromMenuPanel(event)) return
       if (event.key !== 'ContextMenu' && !(event.key === 'F10' && event.shiftKey)) return
       event.preventDefault()
       const rect = event.currentTarget.getBoundingClientRect()

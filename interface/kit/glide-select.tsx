@@ -182,33 +182,41 @@ export function GlideSelect({
     const trigger = triggerRef.current
     const root = rootRef.current
     if (state !== 'open' || !menu || !trigger || !root || !container) return
+    // Work in the page's own px: window and element boxes are zoomed by the interface scale.
     const scale = pageScale()
+    const css = (rect: DOMRect) => ({
+      top: rect.top / scale,
+      bottom: rect.bottom / scale,
+      left: rect.left / scale,
+      right: rect.right / scale,
+      width: rect.width / scale,
+      height: rect.height / scale,
+    })
     const inBody = container === document.body
-    const box = inBody ? null : container.getBoundingClientRect()
-    const limits = box ? { top: box.top, bottom: box.bottom } : { top: 0, bottom: window.innerHeight }
+    const box = inBody ? null : css(container.getBoundingClientRect())
+    const limits = box ? { top: box.top, bottom: box.bottom } : { top: 0, bottom: window.innerHeight / scale }
     // The menu sits outside the root, so it inherits none of its variables.
     for (const name of Array.from(root.style)) {
       if (name.startsWith('--gs-')) menu.style.setProperty(name, root.style.getPropertyValue(name))
     }
     menu.style.setProperty('--gs-ease-out', 'cubic-bezier(.23, 1, .32, 1)')
-    const triggerBox = trigger.getBoundingClientRect()
-    const menuHeight = menu.getBoundingClientRect().height
-    const opened = chooseSide(placement, triggerBox, menuHeight, limits)
-    const rootWidth = root.getBoundingClientRect().width
+    const triggerBox = css(trigger.getBoundingClientRect())
+    const menuBox = css(menu.getBoundingClientRect())
+    const opened = chooseSide(placement, triggerBox, menuBox.height, limits)
     const placed = placeGlideMenu(
       opened,
       align,
-      { top: triggerBox.top, bottom: triggerBox.bottom, left: triggerBox.left, right: triggerBox.right, width: rootWidth },
-      box ? { top: box.top + container.clientTop * scale, left: box.left + container.clientLeft * scale } : { top: 0, left: 0 },
-      { width: menu.getBoundingClientRect().width, height: menuHeight },
+      { ...triggerBox, width: css(root.getBoundingClientRect()).width },
+      box ? { top: box.top + container.clientTop, left: box.left + container.clientLeft } : { top: 0, left: 0 },
+      menuBox,
     )
     const scrollTop = inBody ? 0 : container.scrollTop
     const scrollLeft = inBody ? 0 : container.scrollLeft
     Object.assign(menu.style, {
       position: inBody ? 'fixed' : 'absolute',
-      top: `${placed.top / scale + scrollTop}px`,
-      left: `${placed.left / scale + scrollLeft}px`,
-      minWidth: `${placed.minWidth / scale}px`,
+      top: `${placed.top + scrollTop}px`,
+      left: `${placed.left + scrollLeft}px`,
+      minWidth: `${placed.minWidth}px`,
       zIndex: '100',
     })
     menu.style.setProperty('--gs-origin', placed.origin)

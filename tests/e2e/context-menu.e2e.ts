@@ -106,6 +106,13 @@ describe('opening with the pointer', () => {
     expect(await isOpen(page, 'Appmenu')).toBe(false)
   })
 
+  test('content portalled out of the surface still gets the application menu', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'widgets-context-menu')
+    await page.click('#portalled', { button: 'right' })
+    await waitOpen(page, 'Appmenu')
+  })
+
   test('a disabled trigger leaves the event to the menu around it', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-context-menu')

@@ -107,6 +107,20 @@ describe('glide select with the pointer', () => {
     await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 500 })
   })
 
+  test('under a zoomed page the menu still stands under the trigger', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'widgets-glide-select', { query: { scale: '1.25' } })
+    await trigger(page, 'format').click()
+    await openMenu(page).waitFor()
+    const chip = (await trigger(page, 'format').boundingBox())!
+    const box = (await openMenu(page).boundingBox())!
+    expect(box.x).toBeCloseTo(chip.x, 0)
+    expect(box.y).toBeCloseTo(chip.y + chip.height + 6 * 1.25, 0)
+    const row = page.locator('.glide-select__option', { hasText: 'CSV · Opgaveliste' })
+    await row.hover()
+    await waitActive(page, 'format', 'CSV · Opgaveliste')
+  })
+
   test('a trigger near the bottom opens the menu above it', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-glide-select')

@@ -1,4 +1,5 @@
 import { useState } from 'react'
+import { createPortal } from 'react-dom'
 import {
   ContextMenu,
   ContextMenuContent,
@@ -8,7 +9,7 @@ import {
   ContextMenuTrigger,
 } from '../../../interface/kit/context-menu'
 
-// An application menu around everything, a card with its own menu inside it, and a corner trigger.
+// An application menu around everything, a card with its own menu inside it, a disabled trigger and a portalled box.
 export default function ContextMenuPage() {
   const [log, setLog] = useState<string[]>([])
   const note = (entry: string) => setLog((entries) => [...entries, entry])
@@ -61,6 +62,12 @@ export default function ContextMenuPage() {
               <ContextMenuItem>Aldrig</ContextMenuItem>
             </ContextMenuContent>
           </ContextMenu>
+          {createPortal(
+            <div id="portalled" className="fixed right-6 bottom-6 w-48 border bg-card p-2">
+              Dialog i portal
+            </div>,
+            document.body,
+          )}
         </main>
       </ContextMenuTrigger>
       <ContextMenuContent ariaLabel="Appmenu">

@@ -3,6 +3,8 @@ import { ExportGlideSelect, GlideSelect } from '../../../interface/kit/glide-sel
 import { seedSettings } from './widgets-settings'
 
 seedSettings()
+const scale = new URLSearchParams(location.search).get('scale')
+if (scale) document.documentElement.style.setProperty('zoom', scale)
 
 const formats = [
   ['png', 'PNG · Billede'],
