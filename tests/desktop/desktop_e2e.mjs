@@ -293,16 +293,21 @@ async function crashedPageRun() {
   check(row && !JSON.parse(row.data).probe.closeRequested, 'the dead page was not asked')
 }
 
-// 3. A stored row that fails validation is left exactly as it was.
-async function invalidRowRun() {
-  console.log('# stored row that fails validation')
-  const { env, db } = freshRun('invalid-row')
+// A database whose row a start must refuse to read; returns the row as stored.
+function seedInvalidRow(env, db) {
   fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
   const stored = '{"schemaVersion":2, "projects":[], "settings":{}}  '
   execFileSync('sqlite3', [db,
     'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
     `INSERT INTO workspace VALUES(1, '${stored}', 1234);`])
-  const before = sql(db, 'SELECT hex(data), updated FROM workspace')
+  return sql(db, 'SELECT hex(data), updated FROM workspace')
+}
+
+// 3. A stored row that fails validation is left exactly as it was.
+async function invalidRowRun() {
+  console.log('# stored row that fails validation')
+  const { env, db } = freshRun('invalid-row')
+  const before = seedInvalidRow(env, db)
   const run = start(probeProgram, env)
   const exit = await waitForExit(run, 45000)
   check(exit && exit.code === 0, 'the page read the refusal and closed', exit ?? run.stderr)
@@ -321,14 +326,16 @@ async function unwritableRun() {
   check(run.stderr.includes('error while running setup hook'), 'the setup error goes to the standard error stream', run.stderr)
 }
 
-// 5. The real program with the interface of dist/: the row holds the workspace it saves at start.
+// 5. The real program with the interface of dist/: the row holds the workspace it saves at start, and
+// a row it cannot read stays as it was. Runs once the interface's start-up screen is built.
 async function realRun() {
   console.log('# the program with the interface build')
   const assets = path.join(distDir, 'assets')
-  const usesBridge = fs.existsSync(assets) &&
-    fs.readdirSync(assets).some((f) => f.endsWith('.js') && fs.readFileSync(path.join(assets, f), 'utf8').includes('__VESTRAND__'))
-  if (!usesBridge) {
-    console.log('skipped the interface does not use the desktop bridge yet')
+  const bundle = fs.existsSync(assets)
+    ? fs.readdirSync(assets).filter((f) => f.endsWith('.js')).map((f) => fs.readFileSync(path.join(assets, f), 'utf8')).join('\n')
+    : ''
+  if (!bundle.includes('__VESTRAND__') || !bundle.includes('Data kunne ikke ')) {
+    console.log('skipped the interface does not load its workspace through the desktop bridge yet')
     return
   }
   const { env, db } = freshRun('real')
@@ -345,6 +352,17 @@ async function realRun() {
   screenshot(path.join(outDir, 'desktop-interface.png'))
   run.child.kill('SIGTERM')
   await waitForExit(run, 5000)
+
+  const invalid = freshRun('real-invalid-row')
+  const before = seedInvalidRow(invalid.env, invalid.db)
+  const refused = start(realProgram, invalid.env)
+  await findWindow(30000)
+  await sleep(5000)
+  screenshot(path.join(outDir, 'desktop-interface-refused.png'))
+  refused.child.kill('SIGTERM')
+  await waitForExit(refused, 5000)
+  check(sql(invalid.db, 'SELECT hex(data), updated FROM workspace') === before,
+    'the interface leaves a row it cannot read byte-for-byte unchanged')
 }
 
 try {
