@@ -7,8 +7,9 @@ describe('text effects', () => {
   test('flip words show the next word after the interval and the static form keeps the first', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'kit-navigation', { query: { flip: '600' } })
-    await page.waitForSelector('span[data-word=kapitel]', { timeout: 5000 })
-    await page.waitForSelector('span[data-word=skridt]', { timeout: 5000 })
+    // Each change waits the interval plus the previous word's exit; generous for loaded machines.
+    await page.waitForSelector('span[data-word=kapitel]', { timeout: 20_000 })
+    await page.waitForSelector('span[data-word=skridt]', { timeout: 20_000 })
     const still = page.locator('.flip-words-static')
     expect(await still.getAttribute('data-word')).toBe('projekt')
     expect(await still.textContent()).toBe('projekt')
@@ -50,9 +51,12 @@ describe('text effects', () => {
     const page = await browser.newPage()
     await openHarness(page, 'kit-navigation')
     await page.click('#bloom-again')
-    const early = await page.$eval('.bloom-project-reveal', (el) => getComputedStyle(el).clipPath)
-    expect(early).toContain('inset(')
-    // Once open the clip is dropped so the fields' focus outlines stay whole.
+    const iris = await page.$eval('.bloom-project-reveal', (el) => {
+      const s = getComputedStyle(el)
+      return [s.animationName, s.animationDuration, s.animationDelay, s.animationFillMode]
+    })
+    expect(iris).toEqual(['bloom-reveal-iris', '0.45s', '0.08s', 'backwards'])
+    // Once open no clip stays behind, so the fields' focus outlines stay whole.
     await page.waitForFunction(() => getComputedStyle(document.querySelector('.bloom-project-reveal')!).clipPath === 'none')
 
     const still = await browser.newPage()

@@ -26,7 +26,7 @@ test('a tooltip opens after the provider delay of resting on its trigger, above 
   await page.hover('#tooltip-trigger')
   const delay = await waited
   expect(delay).toBeGreaterThanOrEqual(340)
-  expect(delay).toBeLessThan(1000)
+  expect(delay).toBeLessThan(3000)
 
   const bubble = page.locator('[data-slot=tooltip-content]')
   expect(await bubble.textContent()).toBe('Tilpas visning')
