@@ -33,7 +33,7 @@ import { noPreviews, type BoardNode, type BoardPreviews, type ProcessBoardProps 
 import { useBoardActions } from './use-board-actions'
 import { useToday } from './use-today'
 import { useBoardZoom } from './use-zoom'
-import { initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration } from './viewport'
+import { clampZoom, initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration, type PaneSize } from './viewport'
 import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent } from './working-copy'
 import './board.css'
 
@@ -75,9 +75,20 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const shellRef = useRef<HTMLDivElement | null>(null)
   const canvasRef = useRef<HTMLDivElement | null>(null)
 
-  const zoomLevel = useStore((state) => state.transform[2])
-  const paneHeight = useStore((state) => state.height)
-  const paneWidth = useStore((state) => state.width)
+  const [defaultViewport] = useState(() => initialViewport(props.project.board.viewport, defaultZoom))
+  // The canvas is mounted once its element has a size, so its first translate extent fits the real pane.
+  const [measured, setMeasured] = useState<PaneSize | null>(null)
+  useLayoutEffect(() => {
+    const element = canvasRef.current
+    if (element) setMeasured({ width: element.clientWidth, height: element.clientHeight })
+  }, [])
+  const started = useStore((state) => state.panZoom !== null)
+  const liveZoom = useStore((state) => state.transform[2])
+  const storeWidth = useStore((state) => state.width)
+  const storeHeight = useStore((state) => state.height)
+  const zoomLevel = started ? liveZoom : clampZoom(defaultViewport.zoom)
+  const paneWidth = storeWidth > 0 ? storeWidth : (measured?.width ?? 0)
+  const paneHeight = storeWidth > 0 ? storeHeight : (measured?.height ?? 0)
 
   const preview = useMemo(() => previewProject(project, previews), [project, previews])
   const grid = useMemo(() => boardGrid(preview), [preview])
@@ -129,8 +140,6 @@ export function BoardCanvas(props: ProcessBoardProps) {
 
   const zoom = useBoardZoom(props.project.id, animations, canvasRef)
   const today = useToday()
-  const [defaultViewport] = useState(() => initialViewport(props.project.board.viewport, defaultZoom))
-
   const board: BoardContextValue = {
     props,
     project,
@@ -176,47 +185,48 @@ export function BoardCanvas(props: ProcessBoardProps) {
         <ContextMenu>
           <ContextMenuTrigger>
             <div ref={canvasRef} className="flow-canvas">
-              <ReactFlow<BoardNode>
-                nodes={nodes}
-                edges={edges}
-                nodeTypes={nodeTypes}
-                proOptions={proOptions}
-                onNodesChange={onNodesChange}
-                onMoveStart={zoom.onMoveStart}
-                onMove={zoom.onMove}
-                onMoveEnd={zoom.onMoveEnd}
-                defaultViewport={defaultViewport}
-                onPaneContextMenu={onPaneContextMenu}
-                edgesReconnectable
-                reconnectRadius={32}
-                connectionRadius={32}
-                translateExtent={translateExtent(canvas, { width: paneWidth, height: paneHeight }, zoomLevel)}
-                nodeExtent={nodeExtent(canvas)}
-                minZoom={minZoom}
-                maxZoom={maxZoom}
-                panOnScroll
-                zoomOnScroll={false}
-                zoomOnPinch
-                zoomActivationKeyCode={null}
-                panOnDrag={panKey ? true : panButtons}
-                selectionOnDrag={false}
-                selectionKeyCode="Shift"
-                multiSelectionKeyCode="Control"
-                deleteKeyCode={null}
-                snapToGrid={false}
-                nodeDragThreshold={4}
-                autoPanOnNodeDrag
-                autoPanSpeed={10}
-                onlyRenderVisibleElements
-                elevateNodesOnSelect
-                nodesFocusable={false}
-                disableKeyboardA11y
-              >
-                {preview.board.grid && <Background variant={BackgroundVariant.Dots} gap={24} size={1} color="var(--grid-dot)" />}
-                {preview.board.minimap && !focus && <BoardMinimap nodes={nodes} canvas={canvas} jumpTo={zoom.jumpTo} />}
-                {showToday && <TodayLine grid={grid} today={today.today} fraction={today.fraction} now={today.now} />}
-                <DeadlineLine grid={grid} end={preview.end} />
-              </ReactFlow>
+              {measured && (
+                <ReactFlow<BoardNode>
+                  nodes={nodes}
+                  edges={edges}
+                  nodeTypes={nodeTypes}
+                  proOptions={proOptions}
+                  onNodesChange={onNodesChange}
+                  onMoveStart={zoom.onMoveStart}
+                  onMoveEnd={zoom.onMoveEnd}
+                  defaultViewport={defaultViewport}
+                  onPaneContextMenu={onPaneContextMenu}
+                  edgesReconnectable
+                  reconnectRadius={32}
+                  connectionRadius={32}
+                  translateExtent={translateExtent(canvas, { width: paneWidth, height: paneHeight }, zoomLevel)}
+                  nodeExtent={nodeExtent(canvas)}
+                  minZoom={minZoom}
+                  maxZoom={maxZoom}
+                  panOnScroll
+                  zoomOnScroll={false}
+                  zoomOnPinch
+                  zoomActivationKeyCode={null}
+                  panOnDrag={panKey ? true : panButtons}
+                  selectionOnDrag={false}
+                  selectionKeyCode="Shift"
+                  multiSelectionKeyCode="Control"
+                  deleteKeyCode={null}
+                  snapToGrid={false}
+                  nodeDragThreshold={4}
+                  autoPanOnNodeDrag
+                  autoPanSpeed={10}
+                  onlyRenderVisibleElements
+                  elevateNodesOnSelect
+                  nodesFocusable={false}
+                  disableKeyboardA11y
+                >
+                  {preview.board.grid && <Background variant={BackgroundVariant.Dots} gap={24} size={1} color="var(--grid-dot)" />}
+                  {preview.board.minimap && !focus && <BoardMinimap nodes={nodes} canvas={canvas} jumpTo={zoom.jumpTo} />}
+                  {showToday && <TodayLine grid={grid} today={today.today} fraction={today.fraction} now={today.now} />}
+                  <DeadlineLine grid={grid} end={preview.end} />
+                </ReactFlow>
+              )}
             </div>
           </ContextMenuTrigger>
           <ContextMenuContent className="flow-folder-context">

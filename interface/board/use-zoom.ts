@@ -32,7 +32,6 @@ export interface BoardZoom {
   /** Moves the view at once, ending any running zoom. */
   jumpTo(view: Viewport): void
   onMoveStart: OnMove
-  onMove: OnMove
   onMoveEnd: OnMove
 }
 
@@ -99,14 +98,6 @@ export function useBoardZoom(projectId: string, animations: boolean, canvasRef: 
       onMoveStart(event) {
         if (event) stop()
       },
-      onMove(_event, view) {
-        if (!pinnedViewport(view)) return
-        // Deferred out of the library's zoom event; the view is re-read so only the latest position counts.
-        queueMicrotask(() => {
-          const pin = pinnedViewport(live())
-          if (pin) void store.getState().panZoom?.setViewport(pin, { duration: 0 })
-        })
-      },
       onMoveEnd(_event, view) {
         const entry = pending.current
         if (!entry) {
@@ -140,6 +131,23 @@ export function useBoardZoom(projectId: string, animations: boolean, canvasRef: 
     element.addEventListener('wheel', onWheel, { capture: true, passive: false })
     return () => element.removeEventListener('wheel', onWheel, { capture: true })
   }, [canvasRef, zoom])
+
+  // Whatever moved it, the flow origin never shows right of or below the pane's corner.
+  useEffect(
+    () =>
+      store.subscribe((state, previous) => {
+        if (state.transform === previous.transform) return
+        const [x, y, level] = state.transform
+        if (!pinnedViewport({ x, y, zoom: level })) return
+        // Deferred out of the library's zoom event; the view is re-read so only the latest position counts.
+        queueMicrotask(() => {
+          const [lx, ly, lz] = store.getState().transform
+          const pin = pinnedViewport({ x: lx, y: ly, zoom: lz })
+          if (pin) void store.getState().panZoom?.setViewport(pin, { duration: 0 })
+        })
+      }),
+    [store],
+  )
 
   // Unmounting stops the running zoom, so it never saves into a board that is gone.
   useEffect(
