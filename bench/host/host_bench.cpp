@@ -95,6 +95,13 @@ int main() {
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   fs::path root = pattern;
 
+  // Large fresh buffers dominate the 50 MB figures on machines where first-touch memory is slow.
+  Timing fresh = best_of(3, [] {
+    std::string buffer(50'000'000, 'x');
+    must(buffer[49'999'999] == 'x', "fresh buffer");
+  });
+  std::printf("first touch of a fresh 50 MB buffer: %.1f ms\n", fresh.wall * 1e3);
+
   for (std::size_t mb : {1, 10, 50}) {
     std::size_t target = mb == 50 ? kMaxWorkspaceBytes : mb * 1'000'000;
     std::string text = generate_workspace(target);
