@@ -371,6 +371,11 @@ TEST(HostSnapshot, ParseErrors) {
     SCOPED_TRACE(c.label);
     auto parsed = parse_snapshot(c.bytes);
     EXPECT_EQ(parsed.ok() ? "ok" : parsed.error(), c.expected);
+    // Decoding in place refuses the same files for the same reason.
+    std::string buffer = c.bytes;
+    auto in_place = parse_snapshot_in_place(buffer);
+    ASSERT_FALSE(in_place.ok());
+    EXPECT_EQ(in_place.error().substr(0, in_place.error().find(" at line")), c.expected.substr(0, c.expected.find(" at line")));
   }
   auto fine = parse_snapshot("{\"x\":" + std::string(126, '[') + std::string(126, ']') +
                              ",\"schema_version\":1,\"created\":2,\"checksum\":\"c\",\"data\":\"d\"}");
