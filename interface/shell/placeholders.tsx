@@ -9,7 +9,7 @@ import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
 import type { Phase, Project } from '../model/schema'
 import { appStore } from '../state/store'
-import type { ProcessBoardProps, ViewportSnapshot } from '../board/types'
+import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
 
@@ -102,10 +102,6 @@ export function ExitFocusPlaceholder({ onExit }: { onExit: () => void }) {
       Tilbage <kbd>Esc</kbd>
     </button>
   )
-}
-
-export function ProcessBoardPlaceholder({ project }: ProcessBoardProps) {
-  return <Stand name="board" title={`Procesboard · ${project.name}`} />
 }
 
 function viewPlaceholder(name: string, title: string) {

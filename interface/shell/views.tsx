@@ -6,10 +6,10 @@ import { easeOut } from '../kit/motion'
 import type { Project } from '../model/schema'
 import type { ViewId } from '../state/store'
 import type { ProcessBoardProps } from '../board/types'
+import { ProcessBoard } from '../board/ProcessBoard'
 import {
   CalendarViewPlaceholder as CalendarView,
   OverviewViewPlaceholder as OverviewView,
-  ProcessBoardPlaceholder as ProcessBoard,
   TaskListViewPlaceholder as TaskListView,
   TimelineViewPlaceholder as TimelineView,
   WorkViewPlaceholder as WorkView,
