@@ -93,3 +93,10 @@ describe('keyboard focus', () => {
     expect((await focused(page)).id).toBe('menu-trigger')
   })
 })
+
+test('a click on a field caption focuses its control', async () => {
+  const page = await browser.newPage()
+  await openHarness(page, 'kit-controls', { motion: 'off' })
+  await page.click('label.field:has(#name-input) > span')
+  expect(await page.evaluate(() => document.activeElement?.id)).toBe('name-input')
+})

@@ -79,3 +79,15 @@ describe('overlay timing', () => {
     expect(still[0]).toBeGreaterThan(200)
   })
 })
+
+test('the side panel closes through its button, read as "Luk opgave"', async () => {
+  const page = await browser.newPage()
+  await openHarness(page, 'kit-overlays', { motion: 'off', query: { open: 'sheet' } })
+  const close = page.locator('[data-slot=sheet-close]')
+  expect(await close.textContent()).toBe('Luk opgave')
+  const box = await page.$eval('[data-slot=sheet-content]', (el) => ({ ...el.getBoundingClientRect().toJSON(), window: innerWidth }))
+  expect(box.width).toBe(384)
+  expect(box.right).toBe(box.window)
+  await close.click()
+  await page.waitForSelector('[data-slot=sheet-content]', { state: 'detached' })
+})
