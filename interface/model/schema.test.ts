@@ -533,7 +533,11 @@ describe('newId', () => {
 
 describe('fast path', () => {
   // Every leaf and record of the fixture, changed in ways that cross type, limit, default and key rules.
-  const replacements: unknown[] = [undefined, null, '', 'x', '#ABCDEF', 0, -1, 1.5, 2, 7, 50, 130, 1e7, Infinity, true, [], {}, '2024-02-30']
+  const replacements: unknown[] = [
+    ...[undefined, null, true, [], {}],
+    ...['', 'x', ' padded ', '#ABCDEF', '2024-02-30', '😀'.repeat(61), 'a'.repeat(501)],
+    ...[0, -1, 1.5, 2, 7, 50, 130, 1e7, Infinity],
+  ]
 
   function* variants(root: Json): Generator<[string, Json]> {
     function* walk(value: unknown, path: (string | number)[]): Generator<(string | number)[]> {
