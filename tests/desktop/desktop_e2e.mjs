@@ -348,7 +348,7 @@ async function realRun() {
     check(workspace.schemaVersion === 1 && Array.isArray(workspace.projects) && workspace.projects.length > 0,
       'the row holds the default workspace with its sample project')
   }
-  await sleep(2500)
+  await sleep(5000) // the start-up screen stays at least 1250 ms before the intro
   screenshot(path.join(outDir, 'desktop-interface.png'))
   run.child.kill('SIGTERM')
   await waitForExit(run, 5000)
@@ -357,7 +357,7 @@ async function realRun() {
   const before = seedInvalidRow(invalid.env, invalid.db)
   const refused = start(realProgram, invalid.env)
   await findWindow(30000)
-  await sleep(5000)
+  await sleep(8000)
   screenshot(path.join(outDir, 'desktop-interface-refused.png'))
   refused.child.kill('SIGTERM')
   await waitForExit(refused, 5000)
