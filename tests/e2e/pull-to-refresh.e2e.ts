@@ -10,73 +10,111 @@ const label = (page: Page) => page.locator('[data-slot=pull-indicator]').textCon
 const offset = (page: Page) =>
   page.locator('[data-slot=pull-content]').evaluate((element) => new DOMMatrix(getComputedStyle(element).transform).m42)
 
-async function wheelUp(page: Page, steps: number, delta = -40) {
-  const box = (await section(page).boundingBox())!
-  await page.mouse.move(box.x + 200, box.y + 200)
-  for (let i = 0; i < steps; i++) await page.mouse.wheel(0, delta)
+// Wheel steps are dispatched in one go: a slow round trip per step would read as the 140 ms pause.
+async function wheel(page: Page, deltas: number[], options: { ctrlKey?: boolean; target?: string } = {}) {
+  await page.evaluate(
+    ({ deltas, ctrlKey, target }) => {
+      const element = document.querySelector(target ?? '[data-state]')!
+      for (const deltaY of deltas) {
+        element.dispatchEvent(new WheelEvent('wheel', { deltaY, ctrlKey, bubbles: true, cancelable: true }))
+      }
+    },
+    { deltas, ctrlKey: options.ctrlKey ?? false, target: options.target },
+  )
 }
+
+// Every status the container passes through, so short-lived ones are not missed under load.
+async function recordStates(page: Page) {
+  await section(page).evaluate((element) => {
+    const seen: string[] = []
+    ;(window as unknown as { states: string[] }).states = seen
+    new MutationObserver(() => {
+      const now = element.getAttribute('data-state')!
+      if (seen[seen.length - 1] !== now) seen.push(now)
+    }).observe(element, { attributes: true, attributeFilter: ['data-state'] })
+  })
+}
+const states = (page: Page) => page.evaluate(() => (window as unknown as { states: string[] }).states)
+const count = (page: Page) => page.locator('#count').textContent()
 
 describe('wheel pull', () => {
   test('pulling past the threshold and pausing refreshes, holds, then settles back', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-pull-to-refresh')
+    await recordStates(page)
     expect(await label(page)).toBe('Swipe ned for at opdatere')
-    await wheelUp(page, 4)
-    await expect.poll(() => state(page)).toBe('ready')
-    await expect.poll(() => state(page), { timeout: 1000 }).toBe('refreshing')
+    await wheel(page, [-40, -40, -40, -40])
+    await expect.poll(() => state(page), { timeout: 2000 }).toBe('refreshing')
     expect(await section(page).getAttribute('aria-busy')).toBe('true')
     await expect.poll(() => offset(page)).toBeCloseTo(68, 0)
     await expect.poll(() => label(page)).toBe('Opdaterer projekter…')
     await expect.poll(() => state(page), { timeout: 5000 }).toBe('idle')
-    expect(await page.locator('#count').textContent()).toBe('1')
+    expect(await count(page)).toBe('1')
     expect(await section(page).getAttribute('aria-busy')).toBe('false')
     await expect.poll(() => offset(page)).toBeCloseTo(0, 0)
+    expect(await states(page)).toEqual(['ready', 'refreshing', 'idle'])
+  })
+
+  test('a real wheel turn at the top pulls instead of scrolling', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'widgets-pull-to-refresh')
+    await recordStates(page)
+    const box = (await section(page).boundingBox())!
+    await page.mouse.move(box.x + 200, box.y + 200)
+    await page.mouse.wheel(0, -30)
+    await expect.poll(() => state(page), { timeout: 2000 }).toBe('idle')
+    expect(await states(page)).toEqual(['pulling', 'idle'])
+    expect(await section(page).evaluate((element) => element.scrollTop)).toBe(0)
+    expect(await count(page)).toBe('0')
   })
 
   test('pausing short of the threshold returns to rest without a refresh', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-pull-to-refresh')
-    await wheelUp(page, 1)
-    await expect.poll(() => state(page)).toBe('pulling')
-    expect(await offset(page)).toBeLessThan(40)
-    await expect.poll(() => state(page)).toBe('idle')
+    await recordStates(page)
+    await wheel(page, [-40])
+    await expect.poll(() => states(page)).toEqual(['pulling', 'idle'])
     await expect.poll(() => offset(page)).toBeCloseTo(0, 0)
-    await page.waitForTimeout(500)
-    expect(await page.locator('#count').textContent()).toBe('0')
+    await page.waitForTimeout(300)
+    expect(await count(page)).toBe('0')
   })
 
-  test('downward steps shrink a pull; plain scrolling down and Ctrl or fields never pull', async () => {
+  test('downward steps shrink a pull; plain scrolling down, Ctrl and fields never pull', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-pull-to-refresh')
-    await wheelUp(page, 4)
-    await expect.poll(() => state(page)).toBe('ready')
-    await page.mouse.wheel(0, 100)
-    await expect.poll(() => state(page)).toBe('pulling')
-    await expect.poll(() => state(page)).toBe('idle')
+    await recordStates(page)
+    // one frame between the pull and the step back, well inside the pause
+    await section(page).evaluate(async (element) => {
+      const step = (deltaY: number) => element.dispatchEvent(new WheelEvent('wheel', { deltaY, bubbles: true, cancelable: true }))
+      for (let i = 0; i < 4; i++) step(-40)
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
+      step(100)
+    })
+    await expect.poll(() => states(page)).toEqual(['ready', 'pulling', 'idle'])
 
-    await page.keyboard.down('Control')
-    await page.mouse.wheel(0, -100)
-    await page.keyboard.up('Control')
-    const field = (await page.locator('#field').boundingBox())!
-    await page.mouse.move(field.x + 5, field.y + 5)
-    await page.mouse.wheel(0, -100)
-    await page.waitForTimeout(50)
-    expect(await state(page)).toBe('idle')
+    await wheel(page, [-100, -100], { ctrlKey: true })
+    await wheel(page, [-100, -100], { target: '#field' })
+    await wheel(page, [40])
+    await page.waitForTimeout(300)
+    expect(await states(page)).toEqual(['ready', 'pulling', 'idle'])
 
-    await wheelUp(page, 1, 300)
+    const box = (await section(page).boundingBox())!
+    await page.mouse.move(box.x + 200, box.y + 300)
+    await page.mouse.wheel(0, 300)
     await expect.poll(() => section(page).evaluate((element) => element.scrollTop)).toBeGreaterThan(0)
-    await wheelUp(page, 1, -40)
-    await page.waitForTimeout(50)
-    expect(await state(page)).toBe('idle')
+    await wheel(page, [-40, -40, -40, -40])
+    await page.waitForTimeout(300)
+    expect(await states(page)).toEqual(['ready', 'pulling', 'idle'])
+    expect(await count(page)).toBe('0')
   })
 
   test('a failing refresh ends like a successful one', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-pull-to-refresh', { query: { fail: '1' } })
-    await wheelUp(page, 4)
-    await expect.poll(() => state(page), { timeout: 1000 }).toBe('refreshing')
-    await expect.poll(() => state(page), { timeout: 5000 }).toBe('idle')
-    expect(await page.locator('#count').textContent()).toBe('1')
+    await recordStates(page)
+    await wheel(page, [-40, -40, -40, -40])
+    await expect.poll(() => states(page), { timeout: 5000 }).toEqual(['ready', 'refreshing', 'idle'])
+    expect(await count(page)).toBe('1')
   })
 
   test('the owner’s busy flag holds the refreshing state and blocks every gesture', async () => {
@@ -84,10 +122,11 @@ describe('wheel pull', () => {
     await openHarness(page, 'widgets-pull-to-refresh', { query: { busy: '1' } })
     expect(await state(page)).toBe('refreshing')
     await expect.poll(() => offset(page)).toBeCloseTo(68, 0)
-    await wheelUp(page, 4)
+    await recordStates(page)
+    await wheel(page, [-40, -40, -40, -40])
     await page.waitForTimeout(300)
-    expect(await state(page)).toBe('refreshing')
-    expect(await page.locator('#count').textContent()).toBe('0')
+    expect(await states(page)).toEqual([])
+    expect(await count(page)).toBe('0')
     await page.click('#toggle-busy')
     await expect.poll(() => state(page)).toBe('idle')
     await expect.poll(() => offset(page)).toBeCloseTo(0, 0)
@@ -96,8 +135,8 @@ describe('wheel pull', () => {
   test('with motion off the content never moves', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-pull-to-refresh', { motion: 'off', query: { delay: '4000' } })
-    await wheelUp(page, 4)
-    await expect.poll(() => state(page), { timeout: 1000 }).toBe('refreshing')
+    await wheel(page, [-40, -40, -40, -40])
+    await expect.poll(() => state(page), { timeout: 2000 }).toBe('refreshing')
     expect(await offset(page)).toBe(0)
     // the band still shows the pull, at the hold distance while refreshing
     const opacity = await page.locator('[data-slot=pull-indicator]').evaluate((element) => getComputedStyle(element).opacity)
@@ -119,15 +158,16 @@ describe('touch pull', () => {
   test('a one-finger drag down past the threshold refreshes on release', async () => {
     const page = await browser.newPage({ hasTouch: true })
     await openHarness(page, 'widgets-pull-to-refresh')
+    await recordStates(page)
     const touch = await finger(page)
     await touch.start(300, 200)
     for (let y = 220; y <= 360; y += 20) await touch.move(300, y)
     await expect.poll(() => state(page)).toBe('ready')
     await expect.poll(() => label(page)).toBe('Slip for at opdatere')
     await touch.end()
-    await expect.poll(() => state(page)).toBe('refreshing')
     await expect.poll(() => state(page), { timeout: 5000 }).toBe('idle')
-    expect(await page.locator('#count').textContent()).toBe('1')
+    expect((await states(page)).slice(-3)).toEqual(['ready', 'refreshing', 'idle'])
+    expect(await count(page)).toBe('1')
   })
 
   test('a drag back above its start and a sideways swipe never refresh', async () => {
