@@ -1,0 +1,176 @@
+// The real program with the real interface build under Xvfb: a first start stores the default
+// workspace and leaves the start-up screen for the intro; a stored onboarded workspace is read back
+// through the bridge and shown in its own theme and scale; an unreadable row shows the failure screen.
+//   node real_interface_e2e.mjs <real program> <output folder>
+// Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
+import { execFileSync, spawn } from 'node:child_process'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+
+const [program, outDir] = process.argv.slice(2)
+if (!program || !outDir) {
+  console.error('usage: node real_interface_e2e.mjs <real program> <output folder>')
+  process.exit(2)
+}
+fs.mkdirSync(outDir, { recursive: true })
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-interface-'))
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+let failures = 0
+
+function check(condition, what, detail) {
+  if (condition) console.log(`ok      ${what}`)
+  else {
+    failures += 1
+    console.log(`FAILED  ${what}${detail === undefined ? '' : `: ${typeof detail === 'string' ? detail : JSON.stringify(detail)}`}`)
+  }
+}
+
+function freshRun(name) {
+  const dir = path.join(root, name)
+  fs.mkdirSync(dir, { recursive: true })
+  const env = {
+    ...process.env,
+    VESTRAND_DATA_DIR: path.join(dir, 'data'),
+    XDG_CONFIG_HOME: path.join(dir, 'config'),
+    XDG_DATA_HOME: path.join(dir, 'xdg-data'),
+    XDG_CACHE_HOME: path.join(dir, 'cache'),
+  }
+  return { env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
+}
+
+function start(env) {
+  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] })
+  const run = { child, stderr: '' }
+  child.stderr.on('data', (chunk) => (run.stderr += chunk))
+  run.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))
+  return run
+}
+
+async function stop(run) {
+  run.child.kill('SIGTERM')
+  const exit = await Promise.race([run.exited, sleep(5000).then(() => null)])
+  if (!exit) run.child.kill('SIGKILL')
+}
+
+function readRow(db) {
+  if (!fs.existsSync(db)) return null
+  try {
+    const out = execFileSync('sqlite3', ['-json', db, 'SELECT data, updated FROM workspace WHERE id=1'], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'pipe'],
+    }).trim()
+    return out ? JSON.parse(out)[0] : null
+  } catch {
+    return null
+  }
+}
+
+async function waitForRow(db, ms, accept = () => true) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    const row = readRow(db)
+    if (row && accept(row)) return row
+    await sleep(50)
+  }
+  return null
+}
+
+function seedRow(env, db, data) {
+  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
+  const text = JSON.stringify(data).replaceAll("'", "''")
+  execFileSync('sqlite3', [db,
+    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
+    `INSERT INTO workspace VALUES(1, '${text}', 1234);`])
+}
+
+function screenshot(name) {
+  const file = path.join(outDir, name)
+  execFileSync('import', ['-window', 'root', file])
+  return file
+}
+
+const colourCount = (file) => Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }))
+const pixel = (file, x, y) => execFileSync('convert', [file, '-format', `%[pixel:p{${x},${y}}]`, 'info:'], { encoding: 'utf8' }).trim()
+
+// A busy machine paints the first frames late: shoot until the page shows more than a plain fill.
+async function screenshotWhenPainted(name, ms, accept = () => true) {
+  const until = Date.now() + ms
+  let file
+  do {
+    file = screenshot(name)
+    if (colourCount(file) > 64 && accept(file)) break
+    await sleep(1000)
+  } while (Date.now() < until)
+  console.log(`        screenshot: ${file}`)
+  return file
+}
+
+let firstWorkspace = null
+
+async function firstStart() {
+  console.log('# first start on a fresh data folder')
+  const { env, db } = freshRun('first')
+  const run = start(env)
+  const row = await waitForRow(db, 60000)
+  check(row !== null, 'the interface stored a workspace at start', run.stderr)
+  if (row) {
+    const workspace = JSON.parse(row.data)
+    firstWorkspace = workspace
+    check(workspace.schemaVersion === 1 && workspace.projects.length === 1 && workspace.projects[0].tasks.length > 0,
+      'the row holds the default workspace with its sample project')
+    check(workspace.settings.onboarded === false && workspace.settings.theme === 'system', 'with the settings of a new workspace',
+      workspace.settings)
+  }
+  // The start-up screen holds at least 1250 ms for a new user; the intro follows.
+  await sleep(2000)
+  const file = await screenshotWhenPainted('desktop-first-start.png', 40000)
+  check(colourCount(file) > 64, 'the window shows the start-up screen or the intro')
+  await stop(run)
+}
+
+async function onboardedStart() {
+  console.log('# stored onboarded workspace, dark theme, interface scale 1.5')
+  if (!firstWorkspace) return
+  const { env, db } = freshRun('onboarded')
+  const seeded = { ...firstWorkspace, settings: { ...firstWorkspace.settings, onboarded: true, theme: 'dark', uiScale: 1.5 } }
+  seedRow(env, db, seeded)
+  const run = start(env)
+  const row = await waitForRow(db, 60000, (candidate) => candidate.updated !== 1234)
+  check(row !== null, 'the interface read the stored row and saved it back', run.stderr)
+  if (row) {
+    const workspace = JSON.parse(row.data)
+    check(workspace.projects[0]?.id === seeded.projects[0].id && workspace.settings.uiScale === 1.5 && workspace.settings.onboarded,
+      'the saved-back workspace is the stored one')
+  }
+  // The centre of the centred window is the dark page background once the shell shows.
+  const file = await screenshotWhenPainted('desktop-onboarded-dark-scaled.png', 40000, (shot) => pixel(shot, 960, 540) === 'srgb(12,12,13)')
+  check(pixel(file, 960, 540) === 'srgb(12,12,13)', 'the page takes the stored dark theme', pixel(file, 960, 540))
+  await stop(run)
+}
+
+async function unreadableStart() {
+  console.log('# stored row that is no JSON')
+  const { env, db } = freshRun('unreadable')
+  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
+  execFileSync('sqlite3', [db,
+    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
+    `INSERT INTO workspace VALUES(1, '{"schemaVersion":1,"projects":[', 1234);`])
+  const before = readRow(db)
+  const run = start(env)
+  // The failure screen stays; give the page time to show it, then make sure nothing was written.
+  await sleep(3000)
+  await screenshotWhenPainted('desktop-startup-failure.png', 40000)
+  check(JSON.stringify(readRow(db)) === JSON.stringify(before), 'the unreadable row is left as it was', readRow(db))
+  await stop(run)
+}
+
+try {
+  await firstStart()
+  await onboardedStart()
+  await unreadableStart()
+} finally {
+  fs.rmSync(root, { recursive: true, force: true })
+}
+console.log(failures ? `${failures} check(s) failed` : 'all interface checks passed')
+process.exit(failures ? 1 : 0)
