@@ -1,0 +1,84 @@
+import { useMemo, type PointerEvent as ReactPointerEvent } from 'react'
+import { useStore } from '@xyflow/react'
+import { resolveCardCollisions } from '../model/stacks'
+import { appStore } from '../state/store'
+import { useBoard } from './board-context'
+import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep } from './header-geometry'
+import { MilestoneAccess, MilestonePins } from './MilestonePins'
+import { useWindowDrag } from './window-drag'
+import './board-frame.css'
+
+/** The header that stays on top while the canvas pans up and down, and follows it sideways. */
+export function DateHeader() {
+  const { previewProject, grid, setPreviews } = useBoard()
+  const viewportX = useStore((state) => state.transform[0])
+  const zoom = useStore((state) => state.transform[2])
+  const drag = useWindowDrag()
+
+  const step = tickStep(grid.dayWidth, zoom)
+  const weekNumbers = showsWeekNumbers(previewProject.board)
+  const ticks = useMemo(() => headerTicks(grid, step, weekNumbers), [grid, step, weekNumbers])
+
+  const clearPreviews = () =>
+    setPreviews((current) => (current.dayWidth === null && current.phaseHeight === null ? current : { ...current, dayWidth: null, phaseHeight: null }))
+
+  const startResize = (event: ReactPointerEvent, tickStepAtPress: number) => {
+    event.preventDefault()
+    event.stopPropagation()
+    const x0 = event.clientX
+    const w0 = grid.dayWidth
+    const z = zoom
+    const widthAt = (x: number) => draggedDayWidth(w0, x - x0, z, tickStepAtPress)
+    drag({
+      move: (moveEvent) => {
+        const dayWidth = widthAt(moveEvent.clientX)
+        setPreviews((current) => (current.dayWidth === dayWidth ? current : { ...current, dayWidth }))
+      },
+      up: (upEvent) => {
+        const dayWidth = widthAt(upEvent.clientX)
+        appStore.getState().editProject((project) => {
+          project.board.dayWidth = dayWidth
+          if (!project.board.stackCards)
+            resolveCardCollisions(
+              project,
+              project.tasks.map((task) => task.id),
+            )
+        })
+        clearPreviews()
+      },
+      cancel: clearPreviews,
+    })
+  }
+
+  return (
+    <div className="timeline-frozen">
+      <div className="timeline-corner">
+        Faser <span>{previewProject.phases.length}</span>
+        <MilestoneAccess />
+      </div>
+      <div className="timeline-track">
+        <div
+          className="timeline-dates"
+          style={{ width: stripWidth(grid), transform: `translateX(${viewportX}px) scaleX(${zoom})` }}
+        >
+          {ticks.map((tick) => (
+            <div key={tick.index} className="timeline-tick" style={{ left: tick.left, width: tick.width }}>
+              <span style={{ transform: `scaleX(${1 / zoom})` }}>
+                {tick.label}{' '}
+                {tick.week !== null && <small>Uge {tick.week}</small>}
+              </span>
+              <button
+                type="button"
+                className="day-resize-handle"
+                aria-label="Træk dagens bredde"
+                title="Træk for at ændre dagens bredde"
+                onPointerDown={(event) => startResize(event, step)}
+              />
+            </div>
+          ))}
+          <MilestonePins />
+        </div>
+      </div>
+    </div>
+  )
+}

@@ -1,0 +1,121 @@
+import { useRef, type PointerEvent as ReactPointerEvent } from 'react'
+import { useStore } from '@xyflow/react'
+import { motion } from 'motion/react'
+import { Diamond, Flag, LockKeyhole, Star } from 'lucide-react'
+import { springPress, useMotionOff } from '../kit/motion'
+import { moveMilestone } from '../model/factories'
+import { milestoneTypeLabels, type Milestone } from '../model/schema'
+import { appStore } from '../state/store'
+import { useBoard } from './board-context'
+import { milestoneAnchorX, pinDragPoint, pinDragThreshold, pinShift, pinTitle, type PinDragPoint } from './header-geometry'
+import { useWindowDrag } from './window-drag'
+import './board-frame.css'
+
+export { milestoneAnchorX }
+
+const instant = { duration: 0 } as const
+
+function MilestoneIconMark({ milestone }: { milestone: Milestone }) {
+  if (milestone.icon === 'flag') return <Flag size={14} color={milestone.color} />
+  if (milestone.icon === 'star') return <Star size={14} color={milestone.color} />
+  return <Diamond size={14} color={milestone.color} fill={milestone.color} />
+}
+
+/** The header corner's way into the milestones dialog. */
+export function MilestoneAccess() {
+  const { previewProject, props } = useBoard()
+  return (
+    <button type="button" className="milestone-access" aria-label="Vis milepæle" title="Vis eller tilføj milepæle" onClick={() => props.onMilestone()}>
+      <Flag size={13} />
+      {previewProject.milestones.length}
+    </button>
+  )
+}
+
+/** The project's milestones on the header strip; dragged sideways to another day of the period. */
+export function MilestonePins() {
+  const { previewProject, grid, previews, setPreviews, props } = useBoard()
+  const viewportX = useStore((state) => state.transform[0])
+  const zoom = useStore((state) => state.transform[2])
+  const paneWidth = useStore((state) => state.width)
+  const motionOff = useMotionOff()
+  const drag = useWindowDrag()
+  // Set by a written drag, so the click the browser fires after that release opens nothing.
+  const swallowClick = useRef(false)
+
+  const clearPreview = () => setPreviews((current) => (current.milestone === null ? current : { ...current, milestone: null }))
+
+  const startDrag = (event: ReactPointerEvent, milestone: Milestone) => {
+    if (event.button !== 0) return
+    swallowClick.current = false
+    if (milestone.locked) return
+    event.preventDefault()
+    event.stopPropagation()
+    const x0 = event.clientX
+    const z = zoom
+    const from = milestone.date
+    const pressGrid = grid
+    const period = { start: previewProject.start, end: previewProject.end }
+    let moved = false
+    let point: PinDragPoint | null = null
+    const follow = (x: number) => {
+      if (Math.abs(x - x0) > pinDragThreshold) moved = true
+      if (!moved) return
+      const next = pinDragPoint(pressGrid, period, from, x - x0, z)
+      point = next
+      setPreviews((current) => ({ ...current, milestone: { id: milestone.id, date: next.date, x: next.x } }))
+    }
+    drag({
+      move: (moveEvent) => follow(moveEvent.clientX),
+      up: (upEvent) => {
+        follow(upEvent.clientX)
+        clearPreview()
+        if (!moved || point === null) return
+        swallowClick.current = true
+        const date = point.date
+        appStore.getState().editProject((project) => moveMilestone(project, milestone.id, date))
+      },
+      cancel: clearPreview,
+    })
+  }
+
+  const open = () => {
+    if (swallowClick.current) {
+      swallowClick.current = false
+      return
+    }
+    props.onMilestone()
+  }
+
+  return previewProject.milestones.map((milestone) => {
+    const dragging = previews.milestone?.id === milestone.id
+    const left = dragging && previews.milestone ? previews.milestone.x : milestoneAnchorX(grid, milestone.date)
+    const typeLabel = milestone.type ? milestoneTypeLabels[milestone.type] : null
+    return (
+      <motion.button
+        key={milestone.id}
+        type="button"
+        className={milestone.locked ? 'milestone-pin is-locked' : 'milestone-pin'}
+        aria-label={`Milepæl ${milestone.name}`}
+        data-dragging={dragging}
+        title={pinTitle(milestone.name, typeLabel, milestone.date)}
+        initial={false}
+        animate={{ left }}
+        transition={dragging || motionOff ? instant : springPress}
+        style={{
+          borderColor: milestone.color,
+          background: `color-mix(in srgb,${milestone.color} 18%,var(--popover))`,
+          transform: `scaleX(${1 / zoom}) translateX(${pinShift(viewportX, left, zoom, paneWidth)})`,
+          transformOrigin: 'left center',
+        }}
+        onPointerDown={(event) => startDrag(event, milestone)}
+        onClick={open}
+      >
+        <MilestoneIconMark milestone={milestone} />
+        <span>{milestone.name}</span>
+        {typeLabel && <small className="milestone-type-badge">{typeLabel}</small>}
+        {milestone.locked && <LockKeyhole size={11} />}
+      </motion.button>
+    )
+  })
+}

@@ -1,0 +1,181 @@
+import { useRef, type DragEvent, type MutableRefObject, type PointerEvent as ReactPointerEvent } from 'react'
+import { useStore, useStoreApi } from '@xyflow/react'
+import { ChevronDown, ChevronRight, LockKeyhole } from 'lucide-react'
+import { cn } from '../kit/cn'
+import { CreateMenu } from '../kit/create-menu'
+import { Progress } from '../kit/progress'
+import type { PhaseLane } from '../model/geometry'
+import { appStore } from '../state/store'
+import { useBoard } from './board-context'
+import { addedTaskY, addTaskDay, draggedPhaseHeight, phaseCounts, phaseDragType, reorderPhases, storedPhaseHeight } from './phase-column'
+import { useWindowDrag } from './window-drag'
+import './board-frame.css'
+
+interface LabelProps {
+  lane: PhaseLane
+  position: number
+  zoom: number
+  /** Set while a height handle is pressed, so the press does not also start dragging the label. */
+  resizing: MutableRefObject<boolean>
+  startResize: (event: ReactPointerEvent, lane: PhaseLane) => void
+}
+
+function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps) {
+  const { previewProject, grid, props } = useBoard()
+  const flow = useStoreApi()
+  const counts = phaseCounts(previewProject, lane.id)
+  const open = !lane.collapsed
+
+  const toggle = () =>
+    appStore.getState().editProject((project) => {
+      const phase = project.phases.find((candidate) => candidate.id === lane.id)
+      if (phase) phase.collapsed = !phase.collapsed
+    })
+
+  const addTask = () => {
+    const [x, , z] = flow.getState().transform
+    appStore.getState().addTask(lane.id, addTaskDay(grid, previewProject.end, x, z), addedTaskY)
+  }
+
+  const onDragStart = (event: DragEvent) => {
+    if (lane.locked || resizing.current) {
+      event.preventDefault()
+      return
+    }
+    event.dataTransfer.setData(phaseDragType, lane.id)
+    event.dataTransfer.effectAllowed = 'move'
+  }
+
+  const onDrop = (event: DragEvent) => {
+    event.preventDefault()
+    const id = event.dataTransfer.getData(phaseDragType)
+    if (!id) return
+    appStore.getState().editProject((project) => {
+      reorderPhases(project.phases, id, position)
+    })
+  }
+
+  return (
+    <div
+      className={cn('phase-label', lane.collapsed && 'is-collapsed')}
+      style={{
+        height: lane.h,
+        background: `color-mix(in srgb, ${lane.color} 16%, var(--background))`,
+        borderLeft: `3px solid ${lane.color}`,
+      }}
+      draggable={!lane.locked}
+      onDragStart={onDragStart}
+      onDragOver={(event) => event.preventDefault()}
+      onDrop={onDrop}
+    >
+      <div className="phase-content" style={{ transform: `scaleY(${1 / zoom})` }}>
+        <div className="phase-title">
+          <button type="button" aria-label={lane.collapsed ? 'Fold ud' : 'Fold sammen'} onClick={toggle}>
+            {lane.collapsed ? <ChevronRight size={14} /> : <ChevronDown size={14} />}
+          </button>
+          <span className="phase-color" style={{ background: lane.color }} />
+          <button type="button" className="phase-name" title={lane.name} onClick={() => props.onPhase(lane.id)}>
+            {lane.name}
+          </button>
+          {lane.locked && <LockKeyhole size={11} />}
+        </div>
+        {open && (
+          <>
+            <div className="phase-sub">
+              <span>
+                {counts.completed} / {counts.total} afsluttet
+              </span>
+              <b>{counts.percent}%</b>
+            </div>
+            <Progress className="phase-progress" value={counts.percent} />
+            <CreateMenu
+              className="phase-add"
+              label="Tilføj opgave"
+              items={[{ label: lane.name, color: lane.color, description: 'Opgaven arver fasens farve', onSelect: addTask }]}
+            />
+          </>
+        )}
+      </div>
+      {open && !lane.locked && (
+        <button
+          type="button"
+          className="phase-resize-handle"
+          draggable={false}
+          aria-label={`Træk højden af ${lane.name}`}
+          title="Træk for at ændre fasehøjden"
+          onPointerDown={(event) => startResize(event, lane)}
+          onMouseDown={(event) => event.preventDefault()}
+        />
+      )}
+    </div>
+  )
+}
+
+/** The frozen column of phase labels beside the canvas, following it up and down. */
+export function PhaseColumn() {
+  const { displayLanes, layouts, setPreviews } = useBoard()
+  const viewportY = useStore((state) => state.transform[1])
+  const zoom = useStore((state) => state.transform[2])
+  // The layouts at the moment of the release, not those of the press.
+  const latestLayouts = useRef(layouts)
+  latestLayouts.current = layouts
+  const drag = useWindowDrag()
+  const resizing = useRef(false)
+
+  const clearPreviews = () =>
+    setPreviews((current) => (current.dayWidth === null && current.phaseHeight === null ? current : { ...current, dayWidth: null, phaseHeight: null }))
+
+  const startResize = (event: ReactPointerEvent, lane: PhaseLane) => {
+    event.preventDefault()
+    event.stopPropagation()
+    resizing.current = true
+    const y0 = event.clientY
+    const h0 = lane.h
+    const z = zoom
+    const heightAt = (y: number) => draggedPhaseHeight(h0, y - y0, z)
+    const end = () => {
+      resizing.current = false
+      clearPreviews()
+    }
+    drag({
+      move: (moveEvent) => {
+        const height = heightAt(moveEvent.clientY)
+        setPreviews((current) =>
+          current.phaseHeight?.id === lane.id && current.phaseHeight.height === height ? current : { ...current, phaseHeight: { id: lane.id, height } },
+        )
+      },
+      up: (upEvent) => {
+        const height = heightAt(upEvent.clientY)
+        const stored = storedPhaseHeight(appStore.getState().currentProject() ?? { tasks: [] }, lane.id, height, latestLayouts.current)
+        appStore.getState().editProject((project) => {
+          const phase = project.phases.find((candidate) => candidate.id === lane.id)
+          if (phase) phase.height = stored
+        })
+        end()
+      },
+      cancel: end,
+    })
+  }
+
+  return (
+    <div className="phase-frozen">
+      <div className="phase-stack" style={{ transform: `translateY(${viewportY}px) scaleY(${zoom})` }}>
+        {displayLanes.map((lane, position) => (
+          <PhaseLabel key={lane.id} lane={lane} position={position} zoom={zoom} resizing={resizing} startResize={startResize} />
+        ))}
+      </div>
+    </div>
+  )
+}
+
+/** The corner menu that starts a new phase. */
+export function NewPhaseMenu() {
+  const { props } = useBoard()
+  return (
+    <CreateMenu
+      className="new-phase"
+      label="Ny fase"
+      items={[{ label: 'Opret ny fase', description: 'Navn, farve og plads til næste skridt', onSelect: () => props.onPhase() }]}
+    />
+  )
+}

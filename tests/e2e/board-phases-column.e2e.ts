@@ -1,0 +1,168 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openHarness, useBrowser, type HarnessOptions } from './support/browser'
+
+const browser = useBrowser()
+
+async function openBoard(query: Record<string, string> = {}, options: HarnessOptions = {}): Promise<Page> {
+  const page = await browser.newPage()
+  await openHarness(page, 'board-frame', { ...options, query: { resolution: 'week', ...query } })
+  await page.waitForSelector('.timeline-frozen')
+  return page
+}
+
+function project(page: Page) {
+  return page.evaluate(() => {
+    const state = window.boardHarness.store.getState()
+    return { ...state.currentProject()!, historyLength: state.history.length }
+  })
+}
+
+const undo = (page: Page) => page.evaluate(() => window.boardHarness.store.getState().undo())
+const label = (page: Page, name: string) => page.locator('.phase-label', { has: page.locator(`.phase-name[title="${name}"]`) })
+const phaseIds = async (page: Page) => (await project(page)).phases.map((phase) => phase.id)
+const phaseCalls = (page: Page) => page.evaluate(() => window.boardHarness.phaseCalls)
+
+describe('phase labels', () => {
+  test('show colour, counts over every task, progress, and the lock of a locked phase', async () => {
+    const page = await openBoard({ lockPhase: 'ph-b' })
+    const first = label(page, 'Grundlag')
+    expect(await first.locator('.phase-sub').innerText()).toMatch(/1 \/ 2 afsluttet\s*50%/)
+    expect(await first.getAttribute('draggable')).toBe('true')
+    expect(await first.locator('.phase-resize-handle').count()).toBe(1)
+    const locked = label(page, 'Udvikling')
+    expect(await locked.getAttribute('draggable')).toBe('false')
+    expect(await locked.locator('.phase-resize-handle').count()).toBe(0)
+    expect(await locked.locator('.lucide-lock-keyhole').count()).toBe(1)
+    expect(await locked.locator('.phase-add').count()).toBe(1)
+    // Each label is exactly as tall as its lane.
+    const lane = await page.locator('.react-flow__node[data-id="lane-ph-a"]').boundingBox()
+    const box = await first.boundingBox()
+    expect(box!.height).toBeCloseTo(lane!.height, 0)
+    expect(box!.y).toBeCloseTo(lane!.y, 0)
+  })
+
+  test('collapse hides the lane’s cards and keeps only the title row; one undo opens it again', async () => {
+    const page = await openBoard()
+    await page.waitForSelector('.react-flow__node[data-id="t1"]')
+    await label(page, 'Grundlag').getByRole('button', { name: 'Fold sammen' }).click()
+    await expect.poll(() => page.locator('.react-flow__node[data-id="t1"], .react-flow__node[data-id="t2"]').count()).toBe(0)
+    const collapsed = label(page, 'Grundlag')
+    expect(await collapsed.getAttribute('class')).toContain('is-collapsed')
+    expect(await collapsed.locator('.phase-sub, .phase-progress, .phase-add, .phase-resize-handle').count()).toBe(0)
+    expect((await project(page)).phases[0].collapsed).toBe(true)
+    await collapsed.getByRole('button', { name: 'Fold ud' }).click()
+    await page.waitForSelector('.react-flow__node[data-id="t1"]')
+    await label(page, 'Grundlag').getByRole('button', { name: 'Fold sammen' }).click()
+    await undo(page)
+    await page.waitForSelector('.react-flow__node[data-id="t1"]')
+  })
+
+  test('a phase dragged onto another label is stored in its new place', async () => {
+    const page = await openBoard()
+    const before = (await project(page)).historyLength
+    await label(page, 'Grundlag').dragTo(label(page, 'Aflevering'))
+    await expect.poll(() => phaseIds(page)).toEqual(['ph-b', 'ph-c', 'ph-a'])
+    expect((await project(page)).historyLength).toBe(before + 1)
+    await label(page, 'Aflevering').dragTo(label(page, 'Udvikling'))
+    await expect.poll(() => phaseIds(page)).toEqual(['ph-c', 'ph-b', 'ph-a'])
+    // Dropped on itself: nothing changes and no undo step is added.
+    await label(page, 'Udvikling').dragTo(label(page, 'Udvikling'), { targetPosition: { x: 40, y: 100 } })
+    expect(await phaseIds(page)).toEqual(['ph-c', 'ph-b', 'ph-a'])
+    expect((await project(page)).historyLength).toBe(before + 2)
+  })
+
+  test('a locked phase stays put but takes drops that move others around it', async () => {
+    const page = await openBoard({ lockPhase: 'ph-a' })
+    await label(page, 'Grundlag').dragTo(label(page, 'Aflevering'))
+    expect(await phaseIds(page)).toEqual(['ph-a', 'ph-b', 'ph-c'])
+    await label(page, 'Aflevering').dragTo(label(page, 'Grundlag'))
+    await expect.poll(() => phaseIds(page)).toEqual(['ph-c', 'ph-a', 'ph-b'])
+  })
+})
+
+describe('phase height handle', () => {
+  async function dragHandle(page: Page, name: string, dy: number) {
+    const handle = await label(page, name).locator('.phase-resize-handle').boundingBox()
+    const x = handle!.x + handle!.width / 2
+    const y = handle!.y + handle!.height / 2
+    await page.mouse.move(x, y)
+    await page.mouse.down()
+    await page.mouse.move(x, y + dy / 2, { steps: 3 })
+    await page.mouse.move(x, y + dy, { steps: 3 })
+    const during = await label(page, name).evaluate((element) => parseFloat((element as HTMLElement).style.height))
+    await page.mouse.up()
+    return during
+  }
+
+  test('previews while dragged and stores one height, scaled by the zoom; one undo restores it', async () => {
+    const page = await openBoard({ zoom: '0.5' })
+    const before = await project(page)
+    expect(before.phases[0].height).toBe(254)
+    // An open lane is at least 288 flow px at zoom 0.5; 10 screen px are 20 flow px.
+    const shown = await dragHandle(page, 'Grundlag', 10)
+    expect(shown).toBe(308)
+    const after = await project(page)
+    expect(after.phases[0].height).toBe(308)
+    expect(after.historyLength).toBe(before.historyLength + 1)
+    await undo(page)
+    expect((await project(page)).phases[0].height).toBe(254)
+  })
+
+  test('never stores a height above the lowest card’s bottom', async () => {
+    const page = await openBoard()
+    await dragHandle(page, 'Grundlag', -400)
+    const stored = (await project(page)).phases[0].height
+    const lowest = await page.evaluate(() => {
+      const lane = document.querySelector('.react-flow__node[data-id="lane-ph-a"]')!.getBoundingClientRect()
+      const cards = ['t1', 't2'].map((id) => document.querySelector(`.react-flow__node[data-id="${id}"]`)!.getBoundingClientRect())
+      return Math.max(...cards.map((card) => card.bottom - lane.top))
+    })
+    expect(stored).toBeGreaterThanOrEqual(180)
+    expect(stored).toBeCloseTo(lowest + 24, 0)
+  })
+
+  test('a cancelled drag writes nothing', async () => {
+    const page = await openBoard()
+    const before = await project(page)
+    const handle = await label(page, 'Grundlag').locator('.phase-resize-handle').boundingBox()
+    await page.mouse.move(handle!.x + 50, handle!.y + 6)
+    await page.mouse.down()
+    await page.mouse.move(handle!.x + 50, handle!.y + 80, { steps: 3 })
+    await page.evaluate(() => window.dispatchEvent(new PointerEvent('pointercancel')))
+    await page.mouse.up()
+    const after = await project(page)
+    expect(after.phases[0].height).toBe(254)
+    expect(after.historyLength).toBe(before.historyLength)
+  })
+})
+
+describe('add menus', () => {
+  test('"Tilføj opgave" adds a task to the phase at the day nearest the view’s left edge', async () => {
+    const page = await openBoard()
+    await page.mouse.move(700, 400)
+    await page.mouse.wheel(320, 0)
+    await page.waitForTimeout(300)
+    const view = await page.evaluate(() => window.boardHarness.actions!.viewport())
+    await label(page, 'Udvikling').getByRole('button', { name: 'Tilføj opgave' }).click()
+    await page.getByRole('dialog', { name: 'Tilføj opgave · opret-menu' }).getByRole('button', { name: /Udvikling/ }).click()
+    const added = (await project(page)).tasks.at(-1)!
+    expect(added.phaseId).toBe('ph-b')
+    expect(added.y).toBe(20)
+    const columns = Math.round(-view.x / view.zoom / 160)
+    expect(added.start).toBe(`2025-03-${String(3 + columns).padStart(2, '0')}`)
+  })
+
+  test('"Ny fase", the phase name and "Opret første fase" ask the shell for the phase dialog', async () => {
+    const page = await openBoard()
+    await page.locator('.new-phase').click()
+    await page.getByRole('button', { name: /Opret ny fase/ }).click()
+    await label(page, 'Udvikling').locator('.phase-name').click()
+    expect(await phaseCalls(page)).toEqual([null, 'ph-b'])
+
+    const empty = await openBoard({ seed: 'empty' })
+    expect(await empty.locator('.phase-label').count()).toBe(0)
+    await empty.getByRole('button', { name: 'Opret første fase' }).click()
+    expect(await phaseCalls(empty)).toEqual([null])
+  })
+})
