@@ -3,7 +3,7 @@
 // (vitest's own table follows; the line starting "parseWorkspace" is the figure to read.)
 import { bench } from 'vitest'
 import { addDays } from '../interface/model/dates'
-import { parseWorkspace } from '../interface/model/schema'
+import { parsePaths, parseWorkspace } from '../interface/model/schema'
 
 const PROJECTS = 100
 const TASKS = 100
@@ -152,6 +152,15 @@ console.log(
     `(min ${Math.min(...parseTimes).toFixed(2)} ms, ${ROUNDS} runs); ` +
     `plain deep copy of the same document: median ${copyMedian.toFixed(2)} ms; ratio ${(parseMedian / copyMedian).toFixed(2)}`,
 )
+
+const zodTimes: number[] = []
+for (let i = 0; i < 5; i += 1) parsePaths.zod('workspace', workspace)
+for (let i = 0; i < 15; i += 1) {
+  const started = performance.now()
+  parsePaths.zod('workspace', workspace)
+  zodTimes.push(performance.now() - started)
+}
+console.log(`zod's own parse of the same document, without the fast path: median ${median(zodTimes).toFixed(2)} ms`)
 
 bench('parseWorkspace 100 x 100', () => {
   parseWorkspace(workspace)
