@@ -1,58 +1,445 @@
-import type { CSSProperties } from 'react'
-import { Handle, Position } from '@xyflow/react'
-import { Check } from 'lucide-react'
+import {
+  memo,
+  useCallback,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type PointerEvent,
+  type SyntheticEvent,
+} from 'react'
+import { Handle, NodeResizeControl, Position, ResizeControlVariant, type OnResize, type OnResizeEnd, type OnResizeStart } from '@xyflow/react'
+import { motion } from 'motion/react'
+import { ArrowUpRight, Check, Clock3, LockKeyhole, MoveHorizontal } from 'lucide-react'
+import { Checkbox } from '../kit/checkbox'
 import { cn } from '../kit/cn'
-import { defaultPhaseColor, phaseTintColor } from '../model/colors'
-import { statusLabels, type Project } from '../model/schema'
+import { ProjectColorSelector } from '../kit/color-selector'
+import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
+import { useMotionOff } from '../kit/motion'
+import { PriorityMark } from '../kit/priority'
+import { WithTooltip } from '../kit/tooltip'
+import { taskColor } from '../model/colors'
+import { formatShortDate } from '../model/dates'
+import { boardGrid } from '../model/geometry'
+import type { Project, Task } from '../model/schema'
+import { detachFromStack } from '../model/stacks'
+import { appStore } from '../state/store'
+import { BoardContext } from './board-context'
+import {
+  cardDayWidth,
+  cardMaxHeight,
+  cardMinHeight,
+  commitCardSize,
+  daysForWidth,
+  daysText,
+  keyboardStretchDays,
+  longestStretch,
+  settleMs,
+  statusText,
+  type CardRect,
+} from './card-rules'
+import { StackBadge } from './StackBadge'
+import { StackOrderMenu } from './StackOrderMenu'
 import type { TaskNodeData } from './types'
-import './card.css'
+import './task-card.css'
 
 export interface TaskCardProps {
   id: string
   data: TaskNodeData
   selected: boolean
-  /** The colour of the task's phase, for cards painted in their phase's colour. */
-  phaseColor: string | undefined
+  dragging?: boolean
 }
 
-function inheritedColors(data: TaskNodeData, phaseColor: string | undefined): CSSProperties {
-  const { task } = data
-  const phases = [{ id: task.phaseId, color: phaseColor ?? defaultPhaseColor }] as Project['phases']
-  const project = { phases } as Project
-  return {
-    '--inherited-light': phaseTintColor(project, task, 'light'),
-    '--inherited-dark': phaseTintColor(project, task, 'dark'),
-  } as CSSProperties
+const stop = (event: SyntheticEvent) => event.stopPropagation()
+const hoursFormat = new Intl.NumberFormat('da-DK')
+const pressSlop = 4
+const liftSpring = { type: 'spring', stiffness: 620, damping: 38, mass: 0.55 } as const
+const stackSpring = { type: 'spring', stiffness: 200, damping: 15, mass: 1 } as const
+
+function movedFar(from: { x: number; y: number } | null, event: { clientX: number; clientY: number }): boolean {
+  return !!from && Math.hypot(event.clientX - from.x, event.clientY - from.y) > pressSlop
 }
 
-/** The card drawn inside a task node: title and status on the task's colour. */
-export function TaskCard({ data, selected, phaseColor }: TaskCardProps) {
+function cardColors(project: Project | undefined, task: Task): CSSProperties | undefined {
+  if (!project) return undefined
+  return { '--inherited-light': taskColor(project, task), '--inherited-dark': taskColor(project, task, 'dark') } as CSSProperties
+}
+
+/** One sticky-note card on the day grid: status, title, dates and the card's own controls. */
+export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = false }: TaskCardProps) {
   const { task } = data
-  const phaseColored = task.colorMode === 'phase'
+  const project = appStore((state) => state.currentProject())
+  const motionAllowed = !useMotionOff()
+  const board = useContext(BoardContext)
+  const dayWidth = cardDayWidth(project)
   const completed = task.status === 'completed'
-  const status = data.blocked && !completed ? 'blocked' : task.status
+  const [previewDays, setPreviewDays] = useState<number | null>(null)
+  const [settling, setSettling] = useState(false)
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
+  const resized = useRef(false)
+
+  const cancelTimer = () => {
+    if (timer.current !== null) clearTimeout(timer.current)
+    timer.current = null
+  }
+  useEffect(() => cancelTimer, [])
+
+  const commit = (rect: CardRect) => {
+    setSettling(motionAllowed)
+    appStore.getState().editProject((draft) => commitCardSize(draft, id, rect, data.phaseY))
+    cancelTimer()
+    timer.current = setTimeout(
+      () => {
+        timer.current = null
+        setPreviewDays(null)
+        setSettling(false)
+      },
+      motionAllowed ? settleMs : 0,
+    )
+    // Also when nothing was stored, the card returns to its stored size and place.
+    board?.rebuild()
+  }
+
+  // The resize control re-binds its listeners whenever its callbacks change, so they stay stable.
+  const latest = useRef({ commit, task, project, dayWidth })
+  latest.current = { commit, task, project, dayWidth }
+  const onResizeStart = useCallback<OnResizeStart>(() => {
+    const { task, project, dayWidth } = latest.current
+    cancelTimer()
+    setSettling(false)
+    resized.current = false
+    const width = project ? boardGrid(project).cardWidth(task) : task.width
+    setPreviewDays(Math.round((width + 12) / dayWidth))
+  }, [])
+  const onResize = useCallback<OnResize>((_, params) => {
+    resized.current = true
+    setPreviewDays(daysForWidth(params.width, latest.current.dayWidth))
+  }, [])
+  const onHeightStart = useCallback<OnResizeStart>(() => {
+    resized.current = false
+  }, [])
+  const onHeightResize = useCallback<OnResize>(() => {
+    resized.current = true
+  }, [])
+  const onResizeEnd = useCallback<OnResizeEnd>((_, params) => {
+    // A press without movement is a click on the grip, not a stretch.
+    if (!resized.current) {
+      setPreviewDays(null)
+      return
+    }
+    resized.current = false
+    latest.current.commit({ x: params.x, y: params.y, width: params.width, height: params.height })
+  }, [])
+
+  const onGripKey = (event: KeyboardEvent) => {
+    if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') return
+    event.preventDefault()
+    event.stopPropagation()
+    if (!project) return
+    const days = keyboardStretchDays(project, task, event.key)
+    if (days === null) return
+    cancelTimer()
+    setPreviewDays(days)
+    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 12, height: task.height })
+  }
+
+  const onCardKey = (event: KeyboardEvent) => {
+    if (event.key === 'Enter' && event.target === event.currentTarget) appStore.getState().openTask(id)
+  }
+
+  const editable = !task.locked && !data.phaseLocked && !data.compact
+  const lifted = dragging && motionAllowed
+  const { title } = task
+
   return (
-    <div
-      className={cn(
-        'post-it',
-        task.color,
-        phaseColored && 'phase-colored',
-        completed && 'completed',
-        selected && 'is-selected',
-        data.compact && 'stack-compact',
-        data.stackCount > 0 && 'has-stack',
-      )}
-      style={phaseColored ? inheritedColors(data, phaseColor) : undefined}
-    >
-      <Handle type="target" position={Position.Left} />
-      <Handle type="source" position={Position.Right} />
-      <div className="note-top">
-        <span className={cn('note-status', data.blocked && 'blocked')}>
-          {completed ? <Check size={11} /> : <i className={cn('status-dot', status)} />}
-          {statusLabels[status]}
-        </span>
-      </div>
-      <div className="note-title">{task.title}</div>
+    <ContextMenu>
+      <ContextMenuTrigger>
+        <motion.div
+          className={cn(
+            'post-it',
+            task.colorMode === 'phase' && 'phase-colored',
+            task.color,
+            completed && 'completed',
+            selected && 'is-selected',
+            data.compact && 'stack-compact',
+            data.stackCount !== 0 && 'has-stack',
+            previewDays !== null && !settling && 'is-stretching',
+            settling && 'is-stretch-settling',
+          )}
+          style={cardColors(project, task)}
+          tabIndex={0}
+          role="group"
+          aria-label={`${title}, ${completed ? 'afsluttet' : 'opgave'}`}
+          onKeyDown={onCardKey}
+          initial={false}
+          animate={{ scale: lifted ? 1.035 : data.compact ? 0.95 : 1, y: lifted ? -3 : 0 }}
+          transition={data.stackMember && !dragging ? stackSpring : liftSpring}
+        >
+          {editable && (
+            <>
+              <NodeResizeControl
+                className="stretch-control nodrag"
+                position={Position.Right}
+                resizeDirection="horizontal"
+                autoScale={false}
+                minWidth={dayWidth - 12}
+                maxWidth={longestStretch(project, task)}
+                minHeight={cardMinHeight}
+                maxHeight={cardMaxHeight}
+                onResizeStart={onResizeStart}
+                onResize={onResize}
+                onResizeEnd={onResizeEnd}
+              >
+                <WithTooltip label="Træk for at ændre antal dage · ← / →">
+                  <button type="button" className="stretch-grip" aria-label={`Stræk ${title} over dage`} onClick={stop} onKeyDown={onGripKey}>
+                    <MoveHorizontal size={15} />
+                  </button>
+                </WithTooltip>
+              </NodeResizeControl>
+              {selected && (
+                <NodeResizeControl
+                  className="note-height-control nodrag"
+                  variant={ResizeControlVariant.Line}
+                  position={Position.Bottom}
+                  resizeDirection="vertical"
+                  minWidth={dayWidth - 12}
+                  minHeight={cardMinHeight}
+                  maxHeight={cardMaxHeight}
+                  onResizeStart={onHeightStart}
+                  onResize={onHeightResize}
+                  onResizeEnd={onResizeEnd}
+                />
+              )}
+            </>
+          )}
+          {previewDays !== null && (
+            <span className="stretch-preview" aria-live="polite">
+              {daysText(previewDays)}
+            </span>
+          )}
+          <WithTooltip label="Slip en forbindelse her">
+            <Handle type="target" position={Position.Left} aria-label={`Forbind til ${title}`} />
+          </WithTooltip>
+          <WithTooltip label="Træk en ny forbindelse herfra">
+            <Handle type="source" position={Position.Right} aria-label={`Ny forbindelse fra ${title}`} />
+          </WithTooltip>
+          <div className="note-top">
+            <TaskCardCheck title={title} done={completed} toggle={() => appStore.getState().toggleTask(id)} />
+            <span className={cn('note-status', data.blocked && 'blocked')}>
+              {completed ? <Check size={11} /> : <i className={cn('status-dot', task.status)} />} {statusText(task.status, data.blocked)}
+            </span>
+            {task.locked && <LockKeyhole size={12} />}
+          </div>
+          <TaskCardTitle task={task} />
+          {data.stackCount !== 0 && (
+            <>
+              <StackBadge count={data.stackCount} open={data.expanded} onToggle={data.toggleStack} />
+              <StackOrderMenu task={task} />
+            </>
+          )}
+          <CardBottom task={task} />
+        </motion.div>
+      </ContextMenuTrigger>
+      {/* Clicks in the portalled menu bubble through React; they must not reach the node and select it. */}
+      <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
+        <TaskCardMenu project={project} task={task} stackMember={data.stackMember} />
+      </span>
+    </ContextMenu>
+  )
+})
+
+function CardBottom({ task }: { task: Task }) {
+  const done = task.checklist.filter((item) => item.done).length
+  return (
+    <div className="note-bottom">
+      <span>
+        {formatShortDate(task.deadline)}
+        {task.estimate > 0 && (
+          <span className="note-hours">
+            <Clock3 size={11} />
+            {hoursFormat.format(task.estimate)} t
+          </span>
+        )}
+      </span>
+      <span>
+        {task.checklist.length > 0 && `${done}/${task.checklist.length} `}
+        <PriorityMark value={task.priority} />
+      </span>
+      <ArrowUpRight size={13} />
     </div>
+  )
+}
+
+function TaskCardMenu({ project, task, stackMember }: { project: Project | undefined; task: Task; stackMember: boolean }) {
+  const store = appStore.getState
+  const phase = project?.phases.find((candidate) => candidate.id === task.phaseId)
+  const phaseMode = task.colorMode === 'phase'
+  return (
+    <ContextMenuContent className="flow-folder-context">
+      <ContextMenuItem onSelect={() => store().openTask(task.id)}>Redigér</ContextMenuItem>
+      <ContextMenuItem onSelect={() => store().toggleTask(task.id)}>{task.status === 'completed' ? 'Genåbn' : 'Afslut'}</ContextMenuItem>
+      <ContextMenuItem
+        textValue="Duplikér"
+        onSelect={() => {
+          store().select([task.id])
+          store().duplicateTasks()
+        }}
+      >
+        Duplikér <kbd>Ctrl+D</kbd>
+      </ContextMenuItem>
+      {(stackMember || task.stackDetached) && (
+        <ContextMenuItem
+          disabled={task.locked}
+          onSelect={() =>
+            store().editProject((draft) => {
+              const target = draft.tasks.find((candidate) => candidate.id === task.id)
+              if (!target) return
+              if (target.stackDetached) target.stackDetached = false
+              else detachFromStack(draft, task.id)
+            })
+          }
+        >
+          {task.stackDetached ? 'Tilslut stak' : 'Afkobl fra stak'}
+        </ContextMenuItem>
+      )}
+      <ContextMenuLabel>Farve</ContextMenuLabel>
+      <ContextMenuItem textValue="Arv fasens farve" onSelect={() => store().editTask(task.id, { colorMode: 'phase' })}>
+        <span className="phase-color-chip" style={{ background: phase?.color }} />
+        {phaseMode ? '✓ ' : ''}Arv fasens farve
+      </ContextMenuItem>
+      <div className="task-card-swatches">
+        <ProjectColorSelector
+          label="Opgavefarve"
+          allowNone={false}
+          value={phaseMode ? null : task.color}
+          onChange={(key) => {
+            if (key) store().editTask(task.id, { color: key })
+          }}
+        />
+      </div>
+      <ContextMenuItem onSelect={() => store().editTask(task.id, { locked: !task.locked })}>{task.locked ? 'Lås op' : 'Lås position'}</ContextMenuItem>
+      <ContextMenuSeparator />
+      <ContextMenuItem
+        tone="destructive"
+        textValue="Slet"
+        onSelect={() => {
+          store().select([task.id])
+          store().deleteTasks()
+        }}
+      >
+        Slet <kbd>Delete</kbd>
+      </ContextMenuItem>
+    </ContextMenuContent>
+  )
+}
+
+/** The completion check; a press that wanders off before release does not toggle. */
+function TaskCardCheck({ title, done, toggle }: { title: string; done: boolean; toggle: () => void }) {
+  const pressed = useRef<{ x: number; y: number } | null>(null)
+  const moved = useRef(false)
+  return (
+    <Checkbox
+      aria-label={`Afslut ${title}`}
+      checked={done}
+      className="nodrag note-check"
+      onPointerDown={(event: PointerEvent<HTMLButtonElement>) => {
+        pressed.current = { x: event.clientX, y: event.clientY }
+        moved.current = false
+        event.currentTarget.setPointerCapture(event.pointerId)
+        event.stopPropagation()
+      }}
+      onPointerMove={(event: PointerEvent<HTMLButtonElement>) => {
+        if (event.buttons !== 0 && movedFar(pressed.current, event)) moved.current = true
+      }}
+      onKeyDown={() => {
+        moved.current = false
+      }}
+      onClick={stop}
+      onCheckedChange={() => {
+        if (!moved.current) toggle()
+      }}
+    />
+  )
+}
+
+/** The title, renamed in place: Enter or leaving the field commits, Escape discards. */
+function TaskCardTitle({ task }: { task: Task }) {
+  const [editing, setEditing] = useState(false)
+  const [draft, setDraft] = useState('')
+  const pressed = useRef<{ x: number; y: number } | null>(null)
+  const session = useRef({ open: false, cancelled: false })
+  const field = useRef<HTMLTextAreaElement | null>(null)
+
+  useLayoutEffect(() => {
+    if (!editing) return
+    field.current?.focus({ preventScroll: true })
+    field.current?.select()
+  }, [editing])
+
+  const start = () => {
+    session.current = { open: true, cancelled: false }
+    setDraft(task.title)
+    appStore.getState().select([task.id])
+    setEditing(true)
+  }
+  const finish = () => {
+    if (!session.current.open) return
+    session.current.open = false
+    const next = draft.trim()
+    if (!session.current.cancelled && next !== '' && next !== task.title) appStore.getState().editTask(task.id, { title: next })
+    setEditing(false)
+  }
+
+  if (!editing) {
+    return (
+      <WithTooltip label="Klik for at omdøbe opgaven">
+        <button
+          type="button"
+          className="note-title note-title-editable"
+          onPointerDown={(event) => {
+            pressed.current = { x: event.clientX, y: event.clientY }
+          }}
+          onClick={(event) => {
+            event.stopPropagation()
+            // detail 0 is a keyboard activation, which never counts as a moved press.
+            if (event.detail > 0 && movedFar(pressed.current, event)) return
+            start()
+          }}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter' || event.key === ' ') event.stopPropagation()
+          }}
+          onDoubleClick={stop}
+        >
+          {task.title}
+        </button>
+      </WithTooltip>
+    )
+  }
+  return (
+    <textarea
+      ref={field}
+      className="note-title-input nodrag nowheel"
+      aria-label="Opgavens navn på kortet"
+      maxLength={500}
+      value={draft}
+      onChange={(event) => setDraft(event.target.value)}
+      onKeyDown={(event) => {
+        event.stopPropagation()
+        if (event.key === 'Enter' && !event.shiftKey) {
+          event.preventDefault()
+          finish()
+        } else if (event.key === 'Escape') {
+          event.preventDefault()
+          session.current.cancelled = true
+          finish()
+        }
+      }}
+      onBlur={finish}
+      onClick={stop}
+      onDoubleClick={stop}
+    />
   )
 }

@@ -1,0 +1,84 @@
+import { useMemo, type DragEvent, type SyntheticEvent } from 'react'
+import { ArrowDown, ArrowUp, GripVertical, ListOrdered } from 'lucide-react'
+import { Popover, PopoverContent, PopoverTrigger } from '../kit/popover'
+import { WithTooltip } from '../kit/tooltip'
+import type { Task } from '../model/schema'
+import { reorderStack } from '../model/stacks'
+import { appStore } from '../state/store'
+import { moveDownTarget, stackList } from './card-rules'
+import './task-card.css'
+
+export const stackTaskType = 'vestrand-stack-task'
+
+const stop = (event: SyntheticEvent) => event.stopPropagation()
+
+/** One undoable change: the card goes right before the target, or last without one. */
+function move(cardId: string, targetId: string | null) {
+  appStore.getState().editProject((project) => reorderStack(project, cardId, targetId))
+}
+
+/** The stack's cards in order, reordered by dragging a row or with its arrow buttons. */
+export function StackOrderMenu({ task }: { task: Task }) {
+  const project = appStore((state) => state.currentProject())
+  const stack = useMemo(() => (project ? stackList(project, task) : []), [project, task])
+  if (!project) return null
+
+  const onDragStart = (event: DragEvent, id: string) => {
+    event.stopPropagation()
+    event.dataTransfer.setData(stackTaskType, id)
+    event.dataTransfer.effectAllowed = 'move'
+  }
+  const onDrop = (event: DragEvent, targetId: string) => {
+    event.preventDefault()
+    event.stopPropagation()
+    const id = event.dataTransfer.getData(stackTaskType)
+    if (id) move(id, targetId)
+  }
+
+  return (
+    <Popover>
+      <WithTooltip label="Træk kortenes rækkefølge">
+        <PopoverTrigger asChild>
+          <button type="button" className="nodrag stack-order-trigger" aria-label="Rækkefølge i kortstak" onClick={stop}>
+            <ListOrdered size={15} />
+          </button>
+        </PopoverTrigger>
+      </WithTooltip>
+      <PopoverContent className="stack-order-menu" align="end" onClick={stop} onDoubleClick={stop}>
+        <strong>Rækkefølge i stakken</strong>
+        <small>Træk et kort op eller ned.</small>
+        <ul aria-label="Kort i stakken">
+          {stack.map((card, index) => (
+            <li
+              key={card.id}
+              className="stack-order-row"
+              draggable
+              onDragStart={(event) => onDragStart(event, card.id)}
+              onDragOver={(event) => event.preventDefault()}
+              onDrop={(event) => onDrop(event, card.id)}
+            >
+              <GripVertical size={14} aria-hidden="true" />
+              <span>{card.title}</span>
+              <button
+                type="button"
+                aria-label={`Flyt ${card.title} op`}
+                disabled={index === 0}
+                onClick={() => move(card.id, stack[index - 1].id)}
+              >
+                <ArrowUp size={13} />
+              </button>
+              <button
+                type="button"
+                aria-label={`Flyt ${card.title} ned`}
+                disabled={index === stack.length - 1}
+                onClick={() => move(card.id, moveDownTarget(stack, index))}
+              >
+                <ArrowDown size={13} />
+              </button>
+            </li>
+          ))}
+        </ul>
+      </PopoverContent>
+    </Popover>
+  )
+}
