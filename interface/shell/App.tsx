@@ -15,6 +15,7 @@ import { ViewArea, viewTabs, type BoardProps } from './views'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
+import { scheduleImportArrival } from './import-arrival'
 import {
   DashboardPlaceholder as Dashboard,
   ExitFocusPlaceholder as ExitFocus,
@@ -25,9 +26,6 @@ import {
   TopBarPlaceholder as TopBar,
 } from './placeholders'
 import './shell.css'
-
-export const importOpenDelayMs = 200
-export const importArrivalMs = 750
 
 export function App() {
   const store = appStore()
@@ -104,22 +102,16 @@ export function App() {
     setWebViewZoom(scale).catch((error: unknown) => appStore.getState().notify(scaleFailureText(error)))
   }, [scale])
 
-  const importTimers = useRef<ReturnType<typeof setTimeout>[]>([])
-  useEffect(() => () => importTimers.current.forEach(clearTimeout), [])
+  const cancelArrival = useRef<() => void>(() => {})
+  useEffect(() => () => cancelArrival.current(), [])
   const onImported = useCallback(
     (id: string) => {
       update({ importOpen: false })
-      const off = appStore.getState().workspace?.settings.animations === false
-      importTimers.current.push(
-        setTimeout(
-          () => {
-            appStore.getState().openProject(id)
-            update({ importArrival: true })
-            importTimers.current.push(setTimeout(() => update({ importArrival: false }), importArrivalMs))
-          },
-          off ? 0 : importOpenDelayMs,
-        ),
-      )
+      cancelArrival.current()
+      cancelArrival.current = scheduleImportArrival(id, appStore.getState().workspace?.settings.animations !== false, {
+        open: (projectId) => appStore.getState().openProject(projectId),
+        arrival: (on) => update({ importArrival: on }),
+      })
     },
     [update],
   )
