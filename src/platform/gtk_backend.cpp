@@ -483,7 +483,11 @@ class GtkBackend final : public Backend {
 
   static gboolean on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
-    if (!self->maximized_ && !self->fullscreen_) {
+    GdkWindow* gdk_window = gtk_widget_get_window(widget);
+    auto state = gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState(0);
+    // Only the un-maximised placement is remembered; the state flags may arrive after the resize.
+    bool normal = !(state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN));
+    if (normal && !self->maximized_ && !self->fullscreen_) {
       gtk_window_get_size(GTK_WINDOW(widget), &self->normal_.width, &self->normal_.height);
       gtk_window_get_position(GTK_WINDOW(widget), &self->normal_.x, &self->normal_.y);
     }
