@@ -431,10 +431,8 @@ function acceptObject(schema: ZodNode): Accept | null {
     const result: Record<string, unknown> = {}
     for (const { key, accept, optin, optout } of fields) {
       const present = key in input
-      if (!present) {
-        if (optout === 'optional') continue
-        if (optin === undefined) reject()
-      }
+      if (!present && optout === 'optional' && optin === 'optional') continue
+      if (!present && optin === undefined) reject()
       const field = accept(input[key])
       if (field !== undefined) result[key] = field
       else if (present || optin === 'defaulted') result[key] = undefined
@@ -443,8 +441,7 @@ function acceptObject(schema: ZodNode): Accept | null {
   }
 }
 
-// Records that come by the thousand are built as literals, which V8 makes far faster than key by key;
-// their keys and order must follow the schema's (the tests compare every key with zod's result).
+// Records that come by the thousand are built as literals, far faster than key by key; keys in the schema's order.
 const recordBuilders = new Map<ZodNode, () => Accept>([
   [
     node(checklistItemSchema),
