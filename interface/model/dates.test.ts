@@ -85,6 +85,7 @@ describe('periodEnd', () => {
     ['2024-06-03', Infinity, true, undefined, '2024-06-03'], // a count that is not finite counts as 1
     ['2024-06-08', Number.NaN, true, undefined, '2024-06-10'],
     ['2024-06-03', -Infinity, false, undefined, '2024-06-03'],
+    ['ingen dag', 3, true, undefined, 'ingen dag'],
   ])('periodEnd(%s, %d, %s, %j) is %s', (start, n, workdaysOnly, workweek, expected) => {
     expect(periodEnd(start, n, workdaysOnly, workweek)).toBe(expected)
   })

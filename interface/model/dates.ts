@@ -68,9 +68,9 @@ export function periodEnd(
   const target = Number.isFinite(n) ? Math.max(1, n) : 1
   if (!workdaysOnly) return addDays(start, Math.ceil(target) - 1)
   const working = weekdaySet(workweek)
-  // Without a single working weekday the walk below would never reach its target.
-  if (!working.includes(true)) return start
   let weekday = weekdayOf(start)
+  // Without a working weekday, or without a weekday at all (no real start), the walk would never end.
+  if (!working.includes(true) || Number.isNaN(weekday)) return start
   let offset = 0
   let counted = 0
   // Whole weeks add the same number of working days wherever they start, so a long period skips them.
