@@ -8,6 +8,8 @@ const log = (page: Page) => page.locator('#log').textContent()
 const radios = (page: Page, scope: string) => page.locator(`${scope} input[type=radio]`)
 const checkedLabel = (page: Page, scope: string) =>
   page.locator(`${scope} input[type=radio]:checked`).evaluateAll((inputs) => inputs.map((input) => input.getAttribute('aria-label')))
+// The radio is visually hidden; a user presses the swatch drawn in its label.
+const swatch = (page: Page, name: string) => page.locator('label').filter({ has: page.getByLabel(name, { exact: true }) })
 const style = (page: Page, selector: string, property: string) =>
   page.locator(selector).first().evaluate((element, name) => getComputedStyle(element).getPropertyValue(name), property)
 
@@ -18,11 +20,11 @@ describe('colour selectors', () => {
     expect(await page.getByRole('group', { name: 'Projektfarve' }).count()).toBe(1)
     expect(await checkedLabel(page, '#project')).toEqual(['Ingen projektfarve'])
     expect(await page.locator('#project .color-selector-ring').count()).toBe(1)
-    await page.getByLabel('Projektfarve Gul').click({ force: true })
-    expect(await checkedLabel(page, '#project')).toEqual(['Projektfarve Gul'])
-    await page.getByLabel('Projektfarve Gul').click({ force: true })
-    await page.getByLabel('Ingen projektfarve').click({ force: true })
-    expect(await log(page)).toBe('project:yellow,project:null')
+    await swatch(page, 'Projektfarve Gul').click()
+    await expect.poll(() => checkedLabel(page, '#project')).toEqual(['Projektfarve Gul'])
+    await swatch(page, 'Projektfarve Gul').click()
+    await swatch(page, 'Ingen projektfarve').click()
+    await expect.poll(() => log(page)).toBe('project:yellow,project:null')
     // the swatch is painted from the palette variable
     expect(await page.getByLabel('Projektfarve Blå').evaluate((input) => (input.nextElementSibling!.querySelector('.color-selector-fill') as HTMLElement).style.background)).toBe('var(--task-blue)')
   })

@@ -83,11 +83,18 @@ describe('wheel pull', () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
-    // one frame between the pull and the step back, well inside the pause
+    // step back as soon as the pull reads ready, well inside the pause
     await section(page).evaluate(async (element) => {
       const step = (deltaY: number) => element.dispatchEvent(new WheelEvent('wheel', { deltaY, bubbles: true, cancelable: true }))
+      const ready = new Promise<void>((resolve) => {
+        new MutationObserver((_, observer) => {
+          if (element.getAttribute('data-state') !== 'ready') return
+          observer.disconnect()
+          resolve()
+        }).observe(element, { attributes: true, attributeFilter: ['data-state'] })
+      })
       for (let i = 0; i < 4; i++) step(-40)
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
+      await ready
       step(100)
     })
     await expect.poll(() => states(page)).toEqual(['ready', 'pulling', 'idle'])
