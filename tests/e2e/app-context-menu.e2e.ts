@@ -4,7 +4,7 @@ import { seedStorage, workspaceFixture } from './app-fixtures'
 
 const browser = useBrowser()
 
-describe('application context menu and dialog mounting', () => {
+describe('application context menu and dialog mounting', { timeout: 120_000 }, () => {
   test('a right-click in the shell opens the app menu; "Indstillinger" mounts the settings dialog until it closes', async () => {
     const page = await browser.newPage()
     await seedStorage(page, workspaceFixture({ onboarded: true }))

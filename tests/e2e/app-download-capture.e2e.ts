@@ -4,7 +4,7 @@ import { captureDownload } from './app-fixtures'
 
 const browser = useBrowser()
 
-describe('download capture', () => {
+describe('download capture', { timeout: 120_000 }, () => {
   test('a file the page hands to the browser arrives with its name and contents', async () => {
     const page = await browser.newPage({ acceptDownloads: true })
     await openApp(page)

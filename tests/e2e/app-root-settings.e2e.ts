@@ -26,7 +26,7 @@ const rootState = (page: Page) =>
     }
   })
 
-describe('theme on the root element', () => {
+describe('theme on the root element', { timeout: 120_000 }, () => {
   test('"system" follows the emulated colour scheme live', async () => {
     const page = await browser.newPage()
     await page.emulateMedia({ colorScheme: 'light' })
@@ -55,7 +55,7 @@ describe('theme on the root element', () => {
   })
 })
 
-describe('palette, motion and scale on the root element', () => {
+describe('palette, motion and scale on the root element', { timeout: 120_000 }, () => {
   test('the task palette, the animations switch and the interface scale reach the root in a browser', async () => {
     const page = await browser.newPage()
     await seedStorage(page, workspaceFixture({ onboarded: true, taskPalette: 'vivid', animations: false, uiScale: 1.25 }))

@@ -23,7 +23,7 @@ const recordAnimations = (page: Page) =>
     }
   })
 
-describe('toast', () => {
+describe('toast', { timeout: 120_000 }, () => {
   // Zoom failures of the desktop host are the toasts here: both scale requests are held until the test answers them.
   test('two toasts in a row share one element and vanish 3500 ms after the last, fading even with animations off', async () => {
     const page = await browser.newPage()

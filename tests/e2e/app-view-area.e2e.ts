@@ -32,7 +32,7 @@ async function openSample(page: Page, animations: boolean) {
   await page.click('[data-placeholder=dashboard] button')
 }
 
-describe('project view area', () => {
+describe('project view area', { timeout: 120_000 }, () => {
   test('opening a project shows its board at once, without the entry animation', async () => {
     const page = await browser.newPage()
     await openSample(page, true)

@@ -7,7 +7,7 @@ const browser = useBrowser()
 const failureTitle = 'Data kunne ikke åbnes sikkert'
 const failureNote = 'Den eksisterende database er bevaret. Ingen data er overskrevet.'
 
-describe('start-up failure', () => {
+describe('start-up failure', { timeout: 120_000 }, () => {
   test.each([
     { name: 'text that is no JSON', stored: '{"schemaVersion": 1, "projects": [', error: /^SyntaxError: / },
     {

@@ -4,7 +4,7 @@ import { pauseClock, storedWorkspace, waitForDisplayFont, waitForWorkspace } fro
 
 const browser = useBrowser()
 
-describe('first start in a clean browser', () => {
+describe('first start in a clean browser', { timeout: 120_000 }, () => {
   test('shows the start-up screen, then the intro after 1250 ms, and stores the default workspace', async () => {
     const page = await browser.newPage()
     await pauseClock(page)

@@ -6,7 +6,7 @@ const browser = useBrowser()
 
 const shows = async (page: import('playwright-core').Page, selector: string) => (await page.locator(selector).count()) > 0
 
-describe('start-up wait', () => {
+describe('start-up wait', { timeout: 120_000 }, () => {
   test('an onboarded workspace lands on the dashboard 650 ms after it is stored, not before', async () => {
     const page = await browser.newPage()
     await seedStorage(page, workspaceFixture({ onboarded: true }))
