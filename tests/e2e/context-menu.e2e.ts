@@ -56,6 +56,7 @@ describe('opening with the pointer', () => {
   test('under a zoomed page the panel still opens at the pointer', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-context-menu', { query: { scale: '1.25' } })
+    expect(await page.evaluate(() => getComputedStyle(document.documentElement).zoom)).toBe('1.25')
     await page.mouse.click(300, 400, { button: 'right' })
     await waitOpen(page, 'Appmenu')
     const box = (await menu(page, 'Appmenu').boundingBox())!

@@ -110,6 +110,7 @@ describe('glide select with the pointer', () => {
   test('under a zoomed page the menu still stands under the trigger', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-glide-select', { query: { scale: '1.25' } })
+    expect(await page.evaluate(() => getComputedStyle(document.documentElement).zoom)).toBe('1.25')
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
     const chip = (await trigger(page, 'format').boundingBox())!

@@ -14,7 +14,7 @@ export default function ContextMenuPage() {
   const [log, setLog] = useState<string[]>([])
   const note = (entry: string) => setLog((entries) => [...entries, entry])
   const scale = new URLSearchParams(location.search).get('scale')
-  if (scale) document.documentElement.style.setProperty('zoom', scale)
+  if (scale) document.documentElement.style.setProperty('--ui-scale', scale)
 
   return (
     <ContextMenu>

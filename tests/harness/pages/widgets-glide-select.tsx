@@ -4,7 +4,7 @@ import { seedSettings } from './widgets-settings'
 
 seedSettings()
 const scale = new URLSearchParams(location.search).get('scale')
-if (scale) document.documentElement.style.setProperty('zoom', scale)
+if (scale) document.documentElement.style.setProperty('--ui-scale', scale)
 
 const formats = [
   ['png', 'PNG · Billede'],
