@@ -53,16 +53,29 @@ describe('start-up failure', { timeout: 120_000 }, () => {
     expect((await storedWorkspace(page))?.settings.userName).toBe('Ada')
   })
 
-  test('a failed save-back after a good load is no start-up failure: the shell shows', async () => {
+  test('a failed save-back after a good load is no start-up failure: the shell shows it as a save error', async () => {
     const page = await browser.newPage()
-    await seedStorage(page, workspaceFixture({ onboarded: true }))
+    await seedStorage(page, workspaceFixture({ onboarded: true, userName: 'Ada' }))
     await page.addInitScript(() => {
-      Storage.prototype.setItem = function () {
-        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError')
+      const setItem = Storage.prototype.setItem
+      ;(window as unknown as { storageFull: boolean }).storageFull = true
+      Storage.prototype.setItem = function (this: Storage, key: string, value: string) {
+        if ((window as unknown as { storageFull: boolean }).storageFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError')
+        setItem.call(this, key, value)
       }
     })
     await openApp(page)
     await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
     expect(await page.locator(`text=${failureTitle}`).count()).toBe(0)
+    const retry = page.locator('button:text-is("Gemning fejlede · prøv igen")')
+    await retry.waitFor()
+    expect(await retry.getAttribute('title')).toBe('QuotaExceededError: The quota has been exceeded.')
+
+    await page.evaluate(() => {
+      ;(window as unknown as { storageFull: boolean }).storageFull = false
+    })
+    await retry.click()
+    await page.waitForFunction(() => !document.body.textContent?.includes('Gemning fejlede'))
+    expect((await storedWorkspace(page))?.settings.userName).toBe('Ada')
   })
 })
