@@ -31,6 +31,7 @@ import { TaskNode } from './TaskNode'
 import { DeadlineLine, TodayLine } from './TimeLines'
 import { noPreviews, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
 import { useBoardActions } from './use-board-actions'
+import { useCardDrag } from './use-card-drag'
 import { useToday } from './use-today'
 import { useBoardZoom } from './use-zoom'
 import { clampZoom, initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration, type PaneSize } from './viewport'
@@ -165,6 +166,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
     shellRef,
   }
   useBoardActions(board, animations)
+  const drag = useCardDrag(board, setNodes)
 
   // The library cancels the pane's own context-menu event while the right button pans; a still click opens it here.
   const onPaneContextMenu = useCallback((event: MouseEvent | ReactMouseEvent) => {
@@ -184,7 +186,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
       <div ref={shellRef} className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}>
         <ContextMenu>
           <ContextMenuTrigger>
-            <div ref={canvasRef} className="flow-canvas">
+            <div ref={canvasRef} className="flow-canvas" onDoubleClickCapture={drag.onDoubleClick}>
               {measured && (
                 <ReactFlow<BoardNode>
                   nodes={nodes}
@@ -192,6 +194,9 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   nodeTypes={nodeTypes}
                   proOptions={proOptions}
                   onNodesChange={onNodesChange}
+                  onNodeDragStart={drag.onNodeDragStart}
+                  onNodeDrag={drag.onNodeDrag}
+                  onNodeDragStop={drag.onNodeDragStop}
                   onMoveStart={zoom.onMoveStart}
                   onMoveEnd={zoom.onMoveEnd}
                   defaultViewport={defaultViewport}
