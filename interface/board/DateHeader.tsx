@@ -1,17 +1,51 @@
-import { useMemo, type PointerEvent as ReactPointerEvent } from 'react'
+import { memo, useMemo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { useStore } from '@xyflow/react'
 import { resolveCardCollisions } from '../model/stacks'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
-import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep } from './header-geometry'
+import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep, type Tick } from './header-geometry'
 import { MilestoneAccess, MilestonePins } from './MilestonePins'
 import { useWindowDrag } from './window-drag'
 import './board-frame.css'
 
+// Only the strip follows a pan; the ticks inside it keep their flow positions.
+function DateStrip({ width, zoom, children }: { width: number; zoom: number; children: ReactNode }) {
+  const viewportX = useStore((state) => state.transform[0])
+  return (
+    <div className="timeline-dates" style={{ width, transform: `translateX(${viewportX}px) scaleX(${zoom})` }}>
+      {children}
+    </div>
+  )
+}
+
+interface TicksProps {
+  ticks: readonly Tick[]
+  zoom: number
+  step: number
+  startResize: (event: ReactPointerEvent, step: number) => void
+}
+
+const Ticks = memo(function Ticks({ ticks, zoom, step, startResize }: TicksProps) {
+  return ticks.map((tick) => (
+    <div key={tick.index} className="timeline-tick" style={{ left: tick.left, width: tick.width }}>
+      <span style={{ transform: `scaleX(${1 / zoom})` }}>
+        {tick.label}{' '}
+        {tick.week !== null && <small>Uge {tick.week}</small>}
+      </span>
+      <button
+        type="button"
+        className="day-resize-handle"
+        aria-label="Træk dagens bredde"
+        title="Træk for at ændre dagens bredde"
+        onPointerDown={(event) => startResize(event, step)}
+      />
+    </div>
+  ))
+})
+
 /** The header that stays on top while the canvas pans up and down, and follows it sideways. */
 export function DateHeader() {
   const { previewProject, grid, setPreviews } = useBoard()
-  const viewportX = useStore((state) => state.transform[0])
   const zoom = useStore((state) => state.transform[2])
   const drag = useWindowDrag()
 
@@ -57,27 +91,10 @@ export function DateHeader() {
         <MilestoneAccess />
       </div>
       <div className="timeline-track">
-        <div
-          className="timeline-dates"
-          style={{ width: stripWidth(grid), transform: `translateX(${viewportX}px) scaleX(${zoom})` }}
-        >
-          {ticks.map((tick) => (
-            <div key={tick.index} className="timeline-tick" style={{ left: tick.left, width: tick.width }}>
-              <span style={{ transform: `scaleX(${1 / zoom})` }}>
-                {tick.label}{' '}
-                {tick.week !== null && <small>Uge {tick.week}</small>}
-              </span>
-              <button
-                type="button"
-                className="day-resize-handle"
-                aria-label="Træk dagens bredde"
-                title="Træk for at ændre dagens bredde"
-                onPointerDown={(event) => startResize(event, step)}
-              />
-            </div>
-          ))}
+        <DateStrip width={stripWidth(grid)} zoom={zoom}>
+          <Ticks ticks={ticks} zoom={zoom} step={step} startResize={startResize} />
           <MilestonePins />
-        </div>
+        </DateStrip>
       </div>
     </div>
   )

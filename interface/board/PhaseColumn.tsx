@@ -1,4 +1,4 @@
-import { useRef, type DragEvent, type MutableRefObject, type PointerEvent as ReactPointerEvent } from 'react'
+import { useRef, type DragEvent, type MutableRefObject, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { useStore, useStoreApi } from '@xyflow/react'
 import { ChevronDown, ChevronRight, LockKeyhole } from 'lucide-react'
 import { cn } from '../kit/cn'
@@ -111,10 +111,19 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
   )
 }
 
+// Only this box follows a pan; the labels inside it keep their flow heights.
+function PhaseStack({ zoom, children }: { zoom: number; children: ReactNode }) {
+  const viewportY = useStore((state) => state.transform[1])
+  return (
+    <div className="phase-stack" style={{ transform: `translateY(${viewportY}px) scaleY(${zoom})` }}>
+      {children}
+    </div>
+  )
+}
+
 /** The frozen column of phase labels beside the canvas, following it up and down. */
 export function PhaseColumn() {
   const { displayLanes, layouts, setPreviews } = useBoard()
-  const viewportY = useStore((state) => state.transform[1])
   const zoom = useStore((state) => state.transform[2])
   // The layouts at the moment of the release, not those of the press.
   const latestLayouts = useRef(layouts)
@@ -159,11 +168,11 @@ export function PhaseColumn() {
 
   return (
     <div className="phase-frozen">
-      <div className="phase-stack" style={{ transform: `translateY(${viewportY}px) scaleY(${zoom})` }}>
+      <PhaseStack zoom={zoom}>
         {displayLanes.map((lane, position) => (
           <PhaseLabel key={lane.id} lane={lane} position={position} zoom={zoom} resizing={resizing} startResize={startResize} />
         ))}
-      </div>
+      </PhaseStack>
     </div>
   )
 }

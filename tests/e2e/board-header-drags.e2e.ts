@@ -66,16 +66,22 @@ describe('frozen date header', () => {
     const first = await page.locator('.timeline-tick').first().innerText()
     expect(first).toMatch(/3\.?\s*mar/)
     expect(first).toContain('Uge 10')
-    const dayPage = await openBoard({ weekNumbers: '1', resolution: 'day' })
-    expect(await dayPage.locator('.timeline-tick small').count()).toBe(0)
   })
 
-  test('thins the ticks to every third or seventh day as the zoom shrinks the days', async () => {
-    const lefts = async (page: Page) =>
-      page.locator('.timeline-tick').evaluateAll((ticks) => ticks.slice(0, 3).map((tick) => (tick as HTMLElement).style.left))
-    expect(await lefts(await openBoard({ zoom: '0.5' }))).toEqual(['0px', '160px', '320px'])
-    expect(await lefts(await openBoard({ zoom: '0.25' }))).toEqual(['0px', '480px', '960px'])
-    expect(await lefts(await openBoard({ zoom: '0.1' }))).toEqual(['0px', '1120px', '2240px'])
+  test('shows no week numbers at day resolution, even with the setting on', async () => {
+    const page = await openBoard({ weekNumbers: '1', resolution: 'day' })
+    expect(await page.locator('.timeline-tick small').count()).toBe(0)
+  })
+
+  // 160 px days: 80 px on screen at zoom 0.5, 40 at 0.25, 16 at 0.1.
+  test.each([
+    ['0.5', ['0px', '160px', '320px']],
+    ['0.25', ['0px', '480px', '960px']],
+    ['0.1', ['0px', '1120px', '2240px']],
+  ])('at zoom %s the first ticks stand at %o', async (zoom, lefts) => {
+    const page = await openBoard({ zoom })
+    const shown = await page.locator('.timeline-tick').evaluateAll((ticks) => ticks.slice(0, 3).map((tick) => (tick as HTMLElement).style.left))
+    expect(shown).toEqual(lefts)
   })
 })
 

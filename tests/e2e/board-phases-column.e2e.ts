@@ -153,16 +153,19 @@ describe('add menus', () => {
     expect(added.start).toBe(`2025-03-${String(3 + columns).padStart(2, '0')}`)
   })
 
-  test('"Ny fase", the phase name and "Opret første fase" ask the shell for the phase dialog', async () => {
+  test('"Ny fase" and the phase name ask the shell for the phase dialog', async () => {
     const page = await openBoard()
     await page.locator('.new-phase').click()
     await page.getByRole('button', { name: /Opret ny fase/ }).click()
     await label(page, 'Udvikling').locator('.phase-name').click()
     expect(await phaseCalls(page)).toEqual([null, 'ph-b'])
+  })
 
-    const empty = await openBoard({ seed: 'empty' })
-    expect(await empty.locator('.phase-label').count()).toBe(0)
-    await empty.getByRole('button', { name: 'Opret første fase' }).click()
-    expect(await phaseCalls(empty)).toEqual([null])
+  test('a board without phases offers "Opret første fase" and the "Ny fase" menu', async () => {
+    const page = await openBoard({ seed: 'empty' })
+    expect(await page.locator('.phase-label').count()).toBe(0)
+    expect(await page.locator('.new-phase').count()).toBe(1)
+    await page.getByRole('button', { name: 'Opret første fase' }).click()
+    expect(await phaseCalls(page)).toEqual([null])
   })
 })
