@@ -87,6 +87,18 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   }
   useEffect(() => cancelTimer, [])
 
+  // A right press on a locked card would start the pane's right-button pan, whose still release opens the board menu too.
+  const cardRef = useRef<HTMLDivElement | null>(null)
+  useEffect(() => {
+    const element = cardRef.current
+    if (!element) return
+    const keep = (event: MouseEvent) => {
+      if (event.button === 2) event.stopPropagation()
+    }
+    element.addEventListener('mousedown', keep)
+    return () => element.removeEventListener('mousedown', keep)
+  }, [])
+
   const commit = (rect: CardRect) => {
     setSettling(motionAllowed)
     appStore.getState().editProject((draft) => commitCardSize(draft, id, rect, data.phaseY))
@@ -158,6 +170,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     <ContextMenu>
       <ContextMenuTrigger>
         <motion.div
+          ref={cardRef}
           className={cn(
             'post-it',
             task.colorMode === 'phase' && 'phase-colored',
