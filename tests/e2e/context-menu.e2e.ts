@@ -64,27 +64,38 @@ describe('opening with the pointer', () => {
     expect(box.y).toBeCloseTo(400, 0)
   })
 
-  test('the reveal starts as a small window around the pointer', async () => {
+  test.each([
+    ['a right-click reveals from a small window around the pointer', 'on', 'right-click', /^inset\(4px [\d.]+px [\d.]+px 4px round 10px\)$/, 'false', '0'],
+    ['with motion off the panel starts at full size', 'off', 'right-click', /^inset\(0px( 0px 0px 0px)? round 12px\)$/, 'true', '0'],
+    ['the keyboard opens it at once, unanimated', 'on', 'keyboard', /^inset\(0px( 0px 0px 0px)? round 12px\)$/, 'true', '1'],
+  ] as const)('%s', async (_, motion, how, clipShape, ready, opacity) => {
     const page = await browser.newPage()
-    await openHarness(page, 'widgets-context-menu')
-    // Read the clip as the panel is committed, before the reveal has started.
+    await openHarness(page, 'widgets-context-menu', { motion })
+    // Read the panel as it is committed, before any frame of the reveal.
     await page.evaluate(() => {
-      const panel = document.querySelector<HTMLElement>('[role=menu][aria-label="Appmenu"]')!
-      const win = window as unknown as { firstLook: Promise<{ clip: string; ready: string | null }> }
+      const panel = document.querySelector<HTMLElement>('[role=menu][aria-label="Kortmenu"]')!
+      const win = window as unknown as { firstLook: Promise<string[]> }
       win.firstLook = new Promise((resolve) => {
         new MutationObserver((_, observer) => {
           if (panel.parentElement!.hasAttribute('inert')) return
           observer.disconnect()
-          resolve({ clip: panel.style.clipPath, ready: panel.getAttribute('data-morph-ready') })
+          resolve([panel.style.clipPath, panel.getAttribute('data-morph-ready')!, getComputedStyle(panel).opacity])
         }).observe(panel.parentElement!, { attributes: true })
       })
     })
-    await page.mouse.click(400, 500, { button: 'right' })
-    const { clip, ready } = await page.evaluate(
-      () => (window as unknown as { firstLook: Promise<{ clip: string; ready: string | null }> }).firstLook,
+    if (how === 'keyboard') {
+      await page.focus('#card')
+      await page.keyboard.press('ContextMenu')
+    } else {
+      await page.click('#card', { button: 'right' })
+    }
+    const [clip, morphReady, shownOpacity] = await page.evaluate(
+      () => (window as unknown as { firstLook: Promise<string[]> }).firstLook,
     )
-    expect(ready).toBe('false')
-    expect(clip).toMatch(/^inset\(4px [\d.]+px [\d.]+px 4px round 10px\)$/)
+    expect(clip).toMatch(clipShape)
+    expect(morphReady).toBe(ready)
+    expect(shownOpacity).toBe(opacity)
+    await waitOpen(page, 'Kortmenu')
   })
 
   test('an inner trigger wins over the one around it', async () => {

@@ -8,6 +8,9 @@ import {
   ContextMenuSeparator,
   ContextMenuTrigger,
 } from '../../../interface/kit/context-menu'
+import { seedSettings } from './widgets-settings'
+
+seedSettings()
 
 // An application menu around everything, a card with its own menu inside it, a disabled trigger and a portalled box.
 export default function ContextMenuPage() {
