@@ -145,6 +145,9 @@ function setRef<T>(ref: Ref<T> | undefined, value: T) {
   else if (ref) ref.current = value
 }
 
+// A press that an inner trigger has started a long-press for; enclosing triggers leave it alone.
+const claimedPresses = new WeakSet<Event>()
+
 function fromMenuPanel(event: { target: EventTarget }): boolean {
   // Events inside an open panel bubble through the React tree to the triggers around it; they are the panel's own.
   return event.target instanceof Element && !!event.target.closest('[data-context-menu-portal]')
@@ -221,6 +224,8 @@ export function ContextMenuTrigger({ children, disabled = false, className }: Co
       own.onPointerDown?.(event)
       if (event.defaultPrevented || disabled || fromMenuPanel(event)) return
       if (event.pointerType !== 'touch' && event.pointerType !== 'pen') return
+      if (claimedPresses.has(event.nativeEvent)) return
+      claimedPresses.add(event.nativeEvent)
       giveSelectionBack()
       const el = event.currentTarget
       el.style.setProperty('user-select', 'none')

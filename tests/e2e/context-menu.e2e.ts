@@ -263,7 +263,7 @@ describe('long press', () => {
     }
   }
 
-  test('holding a touch 520 ms opens the menu at the press', async () => {
+  test('holding a touch 520 ms opens the innermost menu at the press', async () => {
     const page = await browser.newPage({ hasTouch: true })
     await openHarness(page, 'widgets-context-menu')
     const card = (await page.locator('#card').boundingBox())!
@@ -274,6 +274,8 @@ describe('long press', () => {
     const box = (await menu(page, 'Kortmenu').boundingBox())!
     expect(box.x).toBeCloseTo(card.x + 40, 0)
     expect(box.y).toBeCloseTo(card.y + 30, 0)
+    // only the innermost trigger starts a long press
+    expect(await isOpen(page, 'Appmenu')).toBe(false)
     await finger.end()
   })
 
