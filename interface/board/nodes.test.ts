@@ -58,6 +58,11 @@ describe('buildNodes', () => {
     expect(t2.position).toEqual({ x: 6, y: 28 })
     expect(t1).toMatchObject({ width: 228, height: 156, style: { width: 228, height: 156 }, zIndex: 10, draggable: true, selected: false })
     expect(t1.data).toMatchObject({ phaseY: 254, blocked: false, phaseLocked: false, compact: false, stackCount: 0 })
+    // handles centred on the left and right edges, so the canvas never has to mount a card to learn them
+    expect(t1.handles).toEqual([
+      { type: 'target', position: 'left', x: -12, y: 66, width: 24, height: 24 },
+      { type: 'source', position: 'right', x: 216, y: 66, width: 24, height: 24 },
+    ])
   })
 
   test('lane nodes carry colour, day width, milestone rails and the lane size', () => {

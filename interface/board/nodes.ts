@@ -1,3 +1,4 @@
+import { Position } from '@xyflow/react'
 import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
 import { isBlocked, matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
@@ -8,6 +9,18 @@ import { laneWidth } from './working-copy'
 export const laneIdPrefix = 'lane-'
 export const laneZIndex = -1
 export const cardZIndex = 10
+
+/** Size of the connection handles that stand centred on a card's left and right edges. */
+export const handleSize = 24
+
+// Known handle places let the canvas draw edges and skip cards outside the view without mounting every card first.
+export function cardHandles(width: number, height: number): NonNullable<TaskFlowNode['handles']> {
+  const half = handleSize / 2
+  return [
+    { type: 'target', position: Position.Left, x: -half, y: height / 2 - half, width: handleSize, height: handleSize },
+    { type: 'source', position: Position.Right, x: width - half, y: height / 2 - half, width: handleSize, height: handleSize },
+  ]
+}
 
 export interface NodeInputs {
   /** The preview project: everything drawn comes from it. */
@@ -43,6 +56,7 @@ export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], ca
       [0, 0],
       [canvas.width, canvas.height],
     ],
+    handles: [],
     selectable: false,
     draggable: false,
     connectable: false,
@@ -94,6 +108,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
       width,
       height: layout.height,
       style: { width, height: layout.height },
+      handles: cardHandles(width, layout.height),
       selected: selected.has(task.id),
       draggable: !(task.locked || phaseLocked || (closedStack && lockedStacks.has(`${task.phaseId}:${task.start}`))),
       zIndex: cardZIndex,

@@ -72,7 +72,11 @@ export default function BoardPage() {
   const [ready, setReady] = useState(false)
   const project = appStore((state) => state.currentProject())
   useEffect(() => {
-    void loaded.then(() => setReady(true))
+    void loaded.then(() => {
+      // The benchmark times the board's first render from here.
+      performance.mark('board-render-start')
+      setReady(true)
+    })
   }, [])
   if (!ready || !project) return <output id="board-loading">…</output>
   return (
