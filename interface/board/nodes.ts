@@ -1,6 +1,6 @@
 import { Position } from '@xyflow/react'
 import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
-import { isBlocked, matchesFilter, type TaskFilter } from '../model/rules'
+import { matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode } from './types'
@@ -71,11 +71,28 @@ export function isShown(input: NodeInputs, laneOf: ReadonlyMap<string, PhaseLane
   return matchesFilter(input.project, task, input.filter, input.query)
 }
 
+/**
+ * `isBlocked` for every task at once: one pass over the dependencies instead of one per card.
+ */
+export function blockedTasks(project: Pick<Project, 'tasks' | 'dependencies'>): Set<string> {
+  const status = new Map(project.tasks.map((task) => [task.id, task.status]))
+  const waiting = new Set<string>()
+  for (const dependency of project.dependencies) {
+    if (dependency.type !== 'related' && status.get(dependency.source) !== 'completed') waiting.add(dependency.target)
+  }
+  const blocked = new Set<string>()
+  for (const task of project.tasks) {
+    if (task.status !== 'completed' && (task.status === 'blocked' || waiting.has(task.id))) blocked.add(task.id)
+  }
+  return blocked
+}
+
 export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(input.project)): TaskFlowNode[] {
   const { project, layouts, expandedStacks } = input
   const laneOf = new Map(input.lanes.map((lane) => [lane.id, lane]))
   const phaseOf = new Map(project.phases.map((phase) => [phase.id, phase]))
   const selected = new Set(input.selected)
+  const blocked = blockedTasks(project)
   // Stacks (phase and start) that hold a locked card, detached or not.
   const lockedStacks = new Set<string>()
   for (const task of project.tasks) if (task.locked) lockedStacks.add(`${task.phaseId}:${task.start}`)
@@ -97,7 +114,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
       data: {
         task,
         phaseY: laneY,
-        blocked: isBlocked(project, task),
+        blocked: blocked.has(task.id),
         phaseLocked,
         compact: layout.compact,
         stackMember: layout.groupSize > 1,
