@@ -80,6 +80,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   const [settling, setSettling] = useState(false)
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   const resized = useRef(false)
+  // Menu entries are built on the first opening only; most cards are never right-clicked.
+  const [menuUsed, setMenuUsed] = useState(false)
 
   const cancelTimer = () => {
     if (timer.current !== null) clearTimeout(timer.current)
@@ -167,7 +169,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   const { title } = task
 
   return (
-    <ContextMenu>
+    <ContextMenu onOpenChange={(open) => open && setMenuUsed(true)}>
       <ContextMenuTrigger>
         <motion.div
           ref={cardRef}
@@ -258,7 +260,9 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
       </ContextMenuTrigger>
       {/* Clicks in the portalled menu bubble through React; they must not reach the node and select it. */}
       <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
-        <TaskCardMenu project={project} task={task} stackMember={data.stackMember} />
+        <ContextMenuContent className="flow-folder-context">
+          {menuUsed && <TaskCardMenu project={project} task={task} stackMember={data.stackMember} />}
+        </ContextMenuContent>
       </span>
     </ContextMenu>
   )
@@ -291,7 +295,7 @@ function TaskCardMenu({ project, task, stackMember }: { project: Project | undef
   const phase = project?.phases.find((candidate) => candidate.id === task.phaseId)
   const phaseMode = task.colorMode === 'phase'
   return (
-    <ContextMenuContent className="flow-folder-context">
+    <>
       <ContextMenuItem onSelect={() => store().openTask(task.id)}>Redigér</ContextMenuItem>
       <ContextMenuItem onSelect={() => store().toggleTask(task.id)}>{task.status === 'completed' ? 'Genåbn' : 'Afslut'}</ContextMenuItem>
       <ContextMenuItem
@@ -345,7 +349,7 @@ function TaskCardMenu({ project, task, stackMember }: { project: Project | undef
       >
         Slet <kbd>Delete</kbd>
       </ContextMenuItem>
-    </ContextMenuContent>
+    </>
   )
 }
 

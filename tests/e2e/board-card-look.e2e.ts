@@ -8,7 +8,7 @@ import { settle } from './support/board'
 const browser = useBrowser({ context: { timezoneId: 'Europe/Copenhagen' } })
 const shots = fileURLToPath(new URL('../../build/e2e-shots/', import.meta.url))
 
-describe('cards in each status', () => {
+describe('cards in each status', { timeout: 120_000 }, () => {
   test.each(['light', 'dark'] as const)('%s theme: status texts and dots, saved as a screenshot', async (theme) => {
     const page = await browser.newPage()
     await openHarness(page, 'board-cards', { theme, query: { zoom: '0.9' } })

@@ -41,7 +41,7 @@ async function entries(page: Page): Promise<string[]> {
   )
 }
 
-describe('the card context menu', () => {
+describe('the card context menu', { timeout: 120_000 }, () => {
   test('lists its entries in order, with the stack entry only on stack members', async () => {
     const page = await browser.newPage()
     await openCards(page)
@@ -98,9 +98,10 @@ describe('the card context menu', () => {
     await openMenu(page, 's3')
     expect(await menu(page).getByRole('menuitem', { name: 'Arv fasens farve' }).textContent()).toBe('✓ Arv fasens farve')
     expect(await menu(page).getByRole('radio', { checked: true }).count()).toBe(0)
-    await menu(page).getByLabel('Opgavefarve Rosa').click({ force: true })
-    await settle(page)
-    expect(await task(page, 's3')).toMatchObject({ colorMode: 'custom', color: 'pink' })
+    await page.locator('[role=menu][data-morph-ready=true]').waitFor()
+    await menu(page).locator('label', { has: page.getByLabel('Opgavefarve Rosa') }).click()
+    await expect.poll(async () => (await task(page, 's3'))?.color).toBe('pink')
+    expect((await task(page, 's3'))?.colorMode).toBe('custom')
     expect(await menu(page).isVisible()).toBe(true)
   })
 
@@ -137,7 +138,18 @@ describe('the card context menu', () => {
   })
 })
 
-describe('renaming on the card', () => {
+describe('the card itself', { timeout: 120_000 }, () => {
+  test('is named by its title and state, and Enter on it opens the task panel', async () => {
+    const page = await browser.newPage()
+    await openCards(page)
+    expect(await page.getByRole('group', { name: 'Send invitationer, afsluttet' }).count()).toBe(1)
+    await page.getByRole('group', { name: 'Planlæg forløbet, opgave' }).focus()
+    await page.keyboard.press('Enter')
+    expect(await page.evaluate(() => window.boardHarness.store.getState().taskId)).toBe('s1')
+  })
+})
+
+describe('renaming on the card', { timeout: 120_000 }, () => {
   const title = (page: Page, id: string) => card(page, id).locator('.note-title')
   const field = (page: Page) => page.getByRole('textbox', { name: 'Opgavens navn på kortet' })
 

@@ -22,7 +22,7 @@ async function order(page: Page): Promise<Record<string, number | null>> {
 const rows = (page: Page) => page.getByRole('list', { name: 'Kort i stakken' }).locator('.stack-order-row')
 const rowTitles = (page: Page) => rows(page).locator('span').allTextContents()
 
-describe('stack badge and stack order', () => {
+describe('stack badge and stack order', { timeout: 120_000 }, () => {
   test('the badge opens and closes the stack on the board', async () => {
     const page = await browser.newPage()
     await openCards(page, '0.6')

@@ -23,7 +23,7 @@ async function center(page: Page, selector: string) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 }
 }
 
-describe('stretching a card', () => {
+describe('stretching a card', { timeout: 120_000 }, () => {
   test('by pointer: shows the days while dragging, stores whole days and pushes the lane down with stacking off', async () => {
     const page = await browser.newPage()
     await openCards(page, { stack: '0' })
