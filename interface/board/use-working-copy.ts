@@ -1,0 +1,41 @@
+import { useLayoutEffect, useMemo, useRef, type MutableRefObject } from 'react'
+import { useNodesState } from '@xyflow/react'
+import { boardGrid } from '../model/geometry'
+import { buildCardNodes, buildLaneNodes, type NodeInputs } from './nodes'
+import type { BoardNode, TaskFlowNode } from './types'
+
+/**
+ * The working copy of canvas nodes, rebuilt from the project whenever an input changes, except while a card
+ * drag runs. Cards read only the lanes' tops, so a zoom that changes nothing but lane heights keeps them.
+ */
+export function useWorkingCopy(input: NodeInputs, dragFlag: MutableRefObject<boolean>, rebuildCount: number) {
+  const { project, lanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack } = input
+  const [nodes, setNodes, applyNodeChanges] = useNodesState<BoardNode>([])
+
+  const grid = useMemo(() => boardGrid(project), [project])
+  const laneKey = lanes.map((lane) => `${lane.id}:${lane.y}:${lane.collapsed}`).join('\n')
+  // The key holds everything cards read of the lanes.
+  const cardLanes = useMemo(() => lanes, [laneKey])
+  const cards = useMemo(
+    () =>
+      buildCardNodes(
+        { project, lanes: cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack },
+        grid,
+      ),
+    // The canvas size only bounds lane nodes.
+    [project, grid, cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, toggleStack],
+  )
+  const laneNodes = useMemo(() => buildLaneNodes(project, lanes, canvas, grid), [project, lanes, canvas, grid])
+
+  const built = useRef<{ cards: TaskFlowNode[]; rebuildCount: number } | null>(null)
+  useLayoutEffect(() => {
+    if (dragFlag.current) return
+    const same = built.current?.cards === cards && built.current.rebuildCount === rebuildCount
+    built.current = { cards, rebuildCount }
+    // Unchanged cards keep what the canvas library has added to them (their measured size).
+    if (same) setNodes((current) => [...laneNodes, ...current.filter((node) => node.type === 'task')])
+    else setNodes([...laneNodes, ...cards])
+  }, [laneNodes, cards, rebuildCount, dragFlag, setNodes])
+
+  return [nodes, setNodes, applyNodeChanges] as const
+}
