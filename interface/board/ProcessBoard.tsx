@@ -30,7 +30,10 @@ import { nextSelection, sameIds } from './selection'
 import { TaskNode } from './TaskNode'
 import { DeadlineLine, TodayLine } from './TimeLines'
 import { noPreviews, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
-import { useBoardActions } from './use-board-actions'
+import { useBoardActions } from './board-actions'
+import { EdgeEditor } from './EdgeEditor'
+import { useBoardKeys } from './use-board-keys'
+import { useBoardPointer } from './use-board-pointer'
 import { useCardDrag } from './use-card-drag'
 import { useToday } from './use-today'
 import { useBoardZoom } from './use-zoom'
@@ -167,6 +170,8 @@ export function BoardCanvas(props: ProcessBoardProps) {
   }
   useBoardActions(board, animations)
   const drag = useCardDrag(board, setNodes)
+  const pointer = useBoardPointer(board, drag.lastDrop)
+  useBoardKeys(board)
 
   // The library cancels the pane's own context-menu event while the right button pans; a still click opens it here.
   const onPaneContextMenu = useCallback((event: MouseEvent | ReactMouseEvent) => {
@@ -197,6 +202,13 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   onNodeDragStart={drag.onNodeDragStart}
                   onNodeDrag={drag.onNodeDrag}
                   onNodeDragStop={drag.onNodeDragStop}
+                  onNodeClick={pointer.onNodeClick}
+                  onEdgeClick={pointer.onEdgeClick}
+                  onPaneClick={pointer.onPaneClick}
+                  onConnectStart={pointer.onConnectStart}
+                  onConnect={pointer.onConnect}
+                  onConnectEnd={pointer.onConnectEnd}
+                  onReconnect={pointer.onReconnect}
                   onMoveStart={zoom.onMoveStart}
                   onMoveEnd={zoom.onMoveEnd}
                   defaultViewport={defaultViewport}
@@ -258,6 +270,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
         {!focus && (
           <BoardControls zoomTo={zoom.zoomTo} zoomStep={zoom.zoomStep} baseZoom={zoom.baseZoom} fit={fitCards} zoomSelected={fitSelected} />
         )}
+        <EdgeEditor />
       </div>
     </BoardContext.Provider>
   )

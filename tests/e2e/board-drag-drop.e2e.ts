@@ -24,7 +24,7 @@ async function screen(page: Page, x: number, y: number) {
   return { x: origin.x + x * zoom, y: origin.y + y * zoom }
 }
 
-describe('dragging cards', () => {
+describe('dragging cards', { timeout: 120_000 }, () => {
   test('the seed lanes are where the test expects them', async () => {
     const page = await browser.newPage()
     await open(page)

@@ -75,8 +75,46 @@ export async function drag(page: Page, from: { x: number; y: number }, to: { x: 
   }
 }
 
-/** A point in the card's left padding, below its target handle: clear of every control on the card. */
+/** A point on the card itself, not on one of its controls nor under an edge that crosses it. */
 export async function grip(page: Page, id: string): Promise<{ x: number; y: number; box: Box }> {
   const found = await box(page, card(id))
-  return { x: found.x + 5, y: found.y + found.height * 0.78, box: found }
+  const spots = [
+    [0.5, 0.9],
+    [0.05, 0.78],
+    [0.3, 0.9],
+    [0.7, 0.9],
+    [0.5, 0.6],
+  ]
+  for (const [fx, fy] of spots) {
+    const point = { x: found.x + found.width * fx, y: found.y + found.height * fy }
+    const free = await page.evaluate(
+      ({ point, id }) => {
+        const hit = document.elementFromPoint(point.x, point.y)
+        return !!hit && hit.closest('.react-flow__node')?.getAttribute('data-id') === id && !hit.closest('button, .react-flow__handle')
+      },
+      { point, id },
+    )
+    if (free) return { ...point, box: found }
+  }
+  throw new Error(`no free spot on card ${id}`)
+}
+
+/** The screen point halfway along a dependency edge. */
+export async function edgeMiddle(page: Page, id: string): Promise<{ x: number; y: number }> {
+  return page.locator(`.react-flow__edge[data-id="${id}"] path.react-flow__edge-path`).evaluate((path) => {
+    const line = path as SVGPathElement
+    const point = line.getPointAtLength(line.getTotalLength() / 2)
+    const m = line.getScreenCTM()!
+    return { x: point.x * m.a + point.y * m.c + m.e, y: point.x * m.b + point.y * m.d + m.f }
+  })
+}
+
+/** The centre of a card's connection handle. */
+export async function handle(page: Page, id: string, side: 'source' | 'target'): Promise<{ x: number; y: number }> {
+  const found = await box(page, `${card(id)} .react-flow__handle.${side}`)
+  return { x: found.x + found.width / 2, y: found.y + found.height / 2 }
+}
+
+export function dependencies(page: Page): Promise<{ id: string; source: string; target: string; type: string }[]> {
+  return page.evaluate(() => window.interactionHarness.store.getState().currentProject()!.dependencies)
 }

@@ -1,0 +1,43 @@
+import { Button } from '../kit/button'
+import type { DependencyType } from '../model/schema'
+import { appStore } from '../state/store'
+import { useBoard } from './board-context'
+import { edgeLabels } from './edges'
+import './board-interaction.css'
+
+const kinds = Object.keys(edgeLabels) as DependencyType[]
+
+/** The floating panel that changes the kind of the selected dependency or deletes it. */
+export function EdgeEditor() {
+  const { previewProject, selectedEdge, setSelectedEdge } = useBoard()
+  if (selectedEdge === null) return null
+  const dependency = previewProject.dependencies.find((candidate) => candidate.id === selectedEdge)
+
+  const setType = (type: DependencyType) =>
+    appStore.getState().editProject((project) => {
+      const target = project.dependencies.find((candidate) => candidate.id === selectedEdge)
+      if (target) target.type = type
+    })
+  const remove = () => {
+    appStore.getState().editProject((project) => {
+      project.dependencies = project.dependencies.filter((candidate) => candidate.id !== selectedEdge)
+    })
+    setSelectedEdge(null)
+  }
+
+  return (
+    <div className="edge-editor">
+      <span>Forbindelse</span>
+      <select aria-label="Forbindelsestype" value={dependency?.type ?? 'depends'} onChange={(event) => setType(event.target.value as DependencyType)}>
+        {kinds.map((type) => (
+          <option key={type} value={type}>
+            {edgeLabels[type]}
+          </option>
+        ))}
+      </select>
+      <Button variant="destructive" size="sm" onClick={remove}>
+        Slet
+      </Button>
+    </div>
+  )
+}

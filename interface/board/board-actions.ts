@@ -1,0 +1,78 @@
+import { useEffect } from 'react'
+import { getNodesBounds, getViewportForBounds, useReactFlow, useStoreApi } from '@xyflow/react'
+import { xToDate } from '../model/geometry'
+import { appStore, noPhaseMessage } from '../state/store'
+import type { BoardContextValue } from './board-context'
+import type { BoardActions, BoardEdge, BoardNode, ViewportSnapshot } from './types'
+import { maxZoom, minZoom, zoomDuration } from './viewport'
+import { laneAt } from './working-copy'
+
+export const fitPadding = 0.22
+export const selectedPadding = 0.5
+export const selectedDuration = 200
+const fallbackWidth = 1000
+const fallbackHeight = 700
+const centreFallbackHeight = 600
+
+/** The live view with the size of the canvas element, so a view taken from it covers exactly what is visible. */
+export function viewportSnapshot(view: { x: number; y: number; zoom: number }, canvas: Pick<HTMLElement, 'clientWidth' | 'clientHeight'> | null): ViewportSnapshot {
+  return {
+    x: view.x,
+    y: view.y,
+    zoom: view.zoom,
+    width: canvas?.clientWidth || fallbackWidth,
+    height: canvas?.clientHeight || fallbackHeight,
+  }
+}
+
+/** Hands the shell the board's commands, again whenever what they read changes. */
+export function useBoardActions(board: BoardContextValue, animations: boolean): void {
+  const flow = useReactFlow<BoardNode, BoardEdge>()
+  const store = useStoreApi<BoardNode, BoardEdge>()
+  const { previewProject, displayLanes, shellRef } = board
+  const { onActions } = board.props
+
+  useEffect(() => {
+    // Framed from the nodes' own sizes: the library's fit waits until every node is measured, which cards outside
+    // the view never are while only visible elements are drawn. With no card to frame the view stays.
+    const frame = (ids: Iterable<string>, padding: number, duration: number) => {
+      const wanted = new Set(ids)
+      const nodes = flow.getNodes().filter((node) => node.type === 'task' && wanted.has(node.id))
+      if (nodes.length === 0) return
+      const { width, height } = store.getState()
+      const view = getViewportForBounds(getNodesBounds(nodes), width, height, minZoom, maxZoom, padding)
+      void flow.setViewport(view, { duration })
+    }
+    const actions: BoardActions = {
+      fit() {
+        frame(
+          flow.getNodes().map((node) => node.id),
+          fitPadding,
+          animations ? zoomDuration : 0,
+        )
+      },
+      zoomSelected() {
+        frame(appStore.getState().selected, selectedPadding, selectedDuration)
+      },
+      viewport() {
+        return viewportSnapshot(flow.getViewport(), shellRef.current?.querySelector<HTMLElement>('.flow-canvas') ?? null)
+      },
+      addAtCenter() {
+        const shell = shellRef.current
+        const rect = shell?.getBoundingClientRect()
+        const centre = {
+          x: (rect?.left ?? 0) + (shell?.clientWidth || fallbackWidth) / 2,
+          y: (rect?.top ?? 0) + (shell?.clientHeight || centreFallbackHeight) / 2,
+        }
+        const point = flow.screenToFlowPosition(centre)
+        const lane = laneAt(displayLanes, point.y) ?? displayLanes[0]
+        if (!lane) {
+          appStore.getState().notify(noPhaseMessage)
+          return
+        }
+        appStore.getState().addTask(lane.id, xToDate(previewProject, point.x), Math.max(20, point.y - lane.y))
+      },
+    }
+    onActions(actions)
+  }, [flow, store, shellRef, previewProject, displayLanes, animations, onActions])
+}

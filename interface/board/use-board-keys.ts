@@ -1,0 +1,66 @@
+import { useEffect } from 'react'
+import { appStore } from '../state/store'
+import type { BoardContextValue } from './board-context'
+
+const edgeKeyGuard = 'input,textarea,select,[contenteditable=true],[role=dialog]'
+// Space keeps its own meaning in these: typing, pressing a button, toggling a checkbox or switch, and anything in a dialog or the task panel.
+const spaceGuard =
+  'input,textarea,select,button,[contenteditable=""],[contenteditable=true],[role=textbox],[role=checkbox],[role=switch],[role=button],[role=dialog],[role=alertdialog],.task-sheet'
+
+function closest(target: EventTarget | null, selector: string): boolean {
+  return typeof Element !== 'undefined' && target instanceof Element && target.closest(selector) !== null
+}
+
+/** Whether the board leaves Escape, Delete and Backspace alone: a form field or dialog has them, or a dialog is open. */
+export function edgeKeysIgnored(target: EventTarget | null, doc: Pick<Document, 'querySelector'>): boolean {
+  return closest(target, edgeKeyGuard) || doc.querySelector('[role="dialog"]') !== null
+}
+
+/** Whether a Space key event belongs to the element it came from rather than to panning. */
+export function spaceIgnored(target: EventTarget | null): boolean {
+  return closest(target, spaceGuard)
+}
+
+/** The board's own keys: Escape and Delete for the selected edge, and Space held to pan. */
+export function useBoardKeys(board: BoardContextValue): void {
+  const { selectedEdge, setSelectedEdge, setPanKey } = board
+  useEffect(() => {
+    if (selectedEdge === null) return
+    const onKey = (event: KeyboardEvent) => {
+      if (edgeKeysIgnored(event.target, document)) return
+      if (event.key === 'Escape') {
+        setSelectedEdge(null)
+        return
+      }
+      if (event.key !== 'Delete' && event.key !== 'Backspace') return
+      event.preventDefault()
+      event.stopImmediatePropagation()
+      appStore.getState().editProject((project) => {
+        project.dependencies = project.dependencies.filter((dependency) => dependency.id !== selectedEdge)
+      })
+      setSelectedEdge(null)
+    }
+    window.addEventListener('keydown', onKey, true)
+    return () => window.removeEventListener('keydown', onKey, true)
+  }, [selectedEdge, setSelectedEdge])
+
+  useEffect(() => {
+    const onDown = (event: KeyboardEvent) => {
+      if (event.code !== 'Space' || spaceIgnored(event.target)) return
+      event.preventDefault()
+      setPanKey(true)
+    }
+    const onUp = (event: KeyboardEvent) => {
+      if (event.code === 'Space') setPanKey(false)
+    }
+    const onBlur = () => setPanKey(false)
+    window.addEventListener('keydown', onDown)
+    window.addEventListener('keyup', onUp)
+    window.addEventListener('blur', onBlur)
+    return () => {
+      window.removeEventListener('keydown', onDown)
+      window.removeEventListener('keyup', onUp)
+      window.removeEventListener('blur', onBlur)
+    }
+  }, [setPanKey])
+}

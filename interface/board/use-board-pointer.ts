@@ -1,0 +1,62 @@
+import { useMemo, useRef, type MutableRefObject } from 'react'
+import type { EdgeMouseHandler, NodeMouseHandler, OnConnect, OnConnectEnd, OnConnectStart, OnReconnect } from '@xyflow/react'
+import { appStore } from '../state/store'
+import type { BoardContextValue } from './board-context'
+import { cardIdOf, connectionOnBody, releasePoint } from './connect'
+import { clickGuardMs } from './drop'
+import type { BoardEdge, BoardNode } from './types'
+
+export interface BoardPointer {
+  onNodeClick: NodeMouseHandler<BoardNode>
+  onEdgeClick: EdgeMouseHandler<BoardEdge>
+  onPaneClick: () => void
+  onConnectStart: OnConnectStart
+  onConnect: OnConnect
+  onConnectEnd: OnConnectEnd
+  onReconnect: OnReconnect<BoardEdge>
+}
+
+/** Clicks on cards, edges and the pane, and connections dragged from a card's handles. */
+export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefObject<number>): BoardPointer {
+  const live = useRef(board)
+  live.current = board
+
+  return useMemo<BoardPointer>(() => {
+    const store = () => appStore.getState()
+    return {
+      onNodeClick(_event, node) {
+        live.current.setSelectedEdge(null)
+        if (node.type !== 'task' || Date.now() - lastDrop.current < clickGuardMs) return
+        store().openTask(node.id)
+      },
+      onEdgeClick(_event, edge) {
+        store().select([])
+        store().openTask(null)
+        live.current.setSelectedEdge(edge.id)
+      },
+      onPaneClick() {
+        live.current.setSelectedEdge(null)
+        store().openTask(null)
+      },
+      onConnectStart() {
+        live.current.setConnecting(true)
+      },
+      onConnect(connection) {
+        store().connect(connection.source, connection.target)
+      },
+      onConnectEnd(event, state) {
+        live.current.setConnecting(false)
+        if (state.isValid || !state.fromNode || !state.fromHandle) return
+        const point = releasePoint(event)
+        const project = store().currentProject()
+        if (!point || !project) return
+        const dropId = cardIdOf(document.elementFromPoint(point.x, point.y))
+        const pair = connectionOnBody(project, { id: state.fromNode.id, side: state.fromHandle.type }, dropId)
+        if (pair) store().connect(pair[0], pair[1])
+      },
+      onReconnect(edge, connection) {
+        if (connection.source && connection.target) store().reconnect(edge.id, connection.source, connection.target)
+      },
+    }
+  }, [lastDrop])
+}

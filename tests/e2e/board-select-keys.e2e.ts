@@ -1,0 +1,148 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { useBrowser } from './support/browser'
+import { box, card, dependencies, drag, edgeMiddle, frames, grip, openInteraction, project } from './support/board-pointer'
+
+const browser = useBrowser()
+const slow = 120_000
+
+const open = (page: Page) => openInteraction(page, { zoom: '0.5', motion: 'off' })
+const state = (page: Page) =>
+  page.evaluate(() => {
+    const { selected, taskId } = window.interactionHarness.store.getState()
+    return { selected, taskId }
+  })
+
+async function clickEdge(page: Page, id: string) {
+  const at = await edgeMiddle(page, id)
+  await page.mouse.click(at.x, at.y)
+  await page.locator('.edge-editor').waitFor()
+}
+
+describe('selection', () => {
+  test(
+    'a click selects a card and opens it, Ctrl+click adds one, a pane click closes the panel',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      const t2 = await grip(page, 't2')
+      await page.mouse.click(t2.x, t2.y)
+      expect(await state(page)).toEqual({ selected: ['t2'], taskId: 't2' })
+      const t4 = await grip(page, 't4')
+      await page.keyboard.down('Control')
+      await page.mouse.click(t4.x, t4.y)
+      await page.keyboard.up('Control')
+      expect((await state(page)).selected).toEqual(['t2', 't4'])
+      expect(await page.locator('.post-it.is-selected').count()).toBe(2)
+      const canvas = await box(page, '.flow-canvas')
+      await page.mouse.click(canvas.x + canvas.width - 60, canvas.y + 30)
+      expect(await state(page)).toEqual({ selected: [], taskId: null })
+    },
+    slow,
+  )
+
+  test(
+    'letting go of a dragged card does not open it; a click a moment later does',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      const from = await grip(page, 't4')
+      await drag(page, from, { x: from.x + 80, y: from.y })
+      expect((await state(page)).taskId).toBeNull()
+      const moved = await grip(page, 't4')
+      await page.waitForTimeout(300)
+      await page.mouse.click(moved.x, moved.y)
+      expect((await state(page)).taskId).toBe('t4')
+    },
+    slow,
+  )
+})
+
+describe('edge keys', () => {
+  test(
+    'Delete with an edge selected removes only that edge, even with cards selected, and Ctrl+Z brings it back',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      await clickEdge(page, 'd2')
+      await page.evaluate(() => window.interactionHarness.store.setState({ selected: ['t3', 't5'] }))
+      const tasks = (await project(page)).tasks.length
+      await page.keyboard.press('Delete')
+      await frames(page)
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd3', 'd4'])
+      expect((await project(page)).tasks.length).toBe(tasks)
+      expect(await page.evaluate(() => window.interactionHarness.shellDeletes)).toBe(0)
+      expect(await page.locator('.edge-editor').count()).toBe(0)
+      await page.keyboard.press('Control+z')
+      await frames(page)
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd2', 'd3', 'd4'])
+      // Without a selected edge Delete is the shell's again.
+      await page.keyboard.press('Delete')
+      expect(await page.evaluate(() => window.interactionHarness.shellDeletes)).toBe(1)
+    },
+    slow,
+  )
+
+  test(
+    'Escape clears the edge; with a dialog open Delete leaves it alone',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      await clickEdge(page, 'd1')
+      await page.keyboard.press('Escape')
+      expect(await page.locator('.edge-editor').count()).toBe(0)
+      await clickEdge(page, 'd1')
+      await page.locator('#open-dialog').click()
+      await page.locator('#dialog').waitFor()
+      await page.keyboard.press('Delete')
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd2', 'd3', 'd4'])
+      expect(await page.locator('.edge-editor').count()).toBe(1)
+    },
+    slow,
+  )
+})
+
+describe('Space', () => {
+  test(
+    'Space toggles a checkbox on a card, in the task panel and in a dialog, and types in a field',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      await page.locator(`${card('t2')} .note-check`).focus()
+      await page.keyboard.press('Space')
+      await frames(page)
+      expect((await project(page)).tasks.find((task) => task.id === 't2')?.status).toBe('completed')
+
+      await page.locator('#open-panel').click()
+      await page.locator('#panel-check').focus()
+      await page.keyboard.press('Space')
+      expect(await page.locator('#panel-check').getAttribute('data-state')).toBe('checked')
+      await page.locator('#panel-field').focus()
+      await page.keyboard.type('a b')
+      expect(await page.locator('#panel-field').inputValue()).toBe('a b')
+
+      await page.locator('#open-dialog').click()
+      await page.locator('#dialog-check').focus()
+      await page.keyboard.press('Space')
+      expect(await page.locator('#dialog-check').getAttribute('data-state')).toBe('checked')
+    },
+    slow,
+  )
+
+  test(
+    'Space elsewhere is taken for panning: its default is prevented',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      await page.locator(`${card('t4')} .post-it`).focus()
+      const prevented = await page.evaluate(() => {
+        const event = new KeyboardEvent('keydown', { code: 'Space', key: ' ', bubbles: true, cancelable: true })
+        document.activeElement!.dispatchEvent(event)
+        window.dispatchEvent(new KeyboardEvent('keyup', { code: 'Space', key: ' ' }))
+        return event.defaultPrevented
+      })
+      expect(prevented).toBe(true)
+    },
+    slow,
+  )
+})
