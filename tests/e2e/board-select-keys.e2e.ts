@@ -42,6 +42,25 @@ describe('selection', () => {
   )
 
   test(
+    'Shift and a drag on the pane select the cards inside the box',
+    async () => {
+      const page = await browser.newPage()
+      await open(page)
+      const canvas = await box(page, '.flow-canvas')
+      // The first lane's two cards lie inside flow (0, 0)–(840, 230) at zoom 0.5; the second lane starts at flow y 288.
+      await page.keyboard.down('Shift')
+      await page.mouse.move(canvas.x + 1, canvas.y + 2)
+      await page.mouse.down()
+      await page.mouse.move(canvas.x + 420, canvas.y + 115, { steps: 10 })
+      await page.mouse.up()
+      await page.keyboard.up('Shift')
+      await frames(page)
+      expect([...(await state(page)).selected].sort()).toEqual(['t1', 't2'])
+    },
+    slow,
+  )
+
+  test(
     'letting go of a dragged card does not open it; a click a moment later does',
     async () => {
       const page = await browser.newPage()
