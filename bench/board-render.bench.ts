@@ -56,7 +56,7 @@ let shownCards = 0
 async function round(): Promise<void> {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
   const page = await context.newPage()
-  await page.goto(`http://127.0.0.1:${port}/harness/?page=board&seed=many&cards=${CARDS}&zoom=0.5`)
+  await page.goto(`http://127.0.0.1:${port}/harness/?page=board&seed=many&cards=${CARDS}&zoom=0.25`)
   // The first frame painted after the cards are in the page.
   const times = await page.evaluate(
     () =>

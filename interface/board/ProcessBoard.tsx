@@ -4,7 +4,6 @@ import {
   BackgroundVariant,
   ReactFlow,
   ReactFlowProvider,
-  useNodesState,
   useStore,
   type NodeChange,
   type NodeTypes,
@@ -24,7 +23,6 @@ import { DateHeader } from './DateHeader'
 import { buildEdges } from './edges'
 import { LaneNode } from './LaneNode'
 import { BoardMinimap } from './Minimap'
-import { buildNodes } from './nodes'
 import { NewPhaseMenu, PhaseColumn } from './PhaseColumn'
 import { nextSelection, sameIds } from './selection'
 import { TaskNode } from './TaskNode'
@@ -36,6 +34,7 @@ import { useBoardKeys } from './use-board-keys'
 import { useBoardPointer } from './use-board-pointer'
 import { useCardDrag } from './use-card-drag'
 import { useToday } from './use-today'
+import { useWorkingCopy } from './use-working-copy'
 import { useBoardZoom } from './use-zoom'
 import { clampZoom, initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration, type PaneSize } from './viewport'
 import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent } from './working-copy'
@@ -110,25 +109,11 @@ export function BoardCanvas(props: ProcessBoardProps) {
   }, [])
   const rebuild = useCallback(() => setRebuildCount((n) => n + 1), [])
 
-  const [nodes, setNodes, applyNodeChanges] = useNodesState<BoardNode>([])
-  useLayoutEffect(() => {
-    if (dragFlag.current) return
-    setNodes(
-      buildNodes({
-        project: preview,
-        lanes,
-        layouts,
-        expandedStacks,
-        filter,
-        query,
-        chain,
-        chainIds: chained,
-        selected,
-        canvas,
-        toggleStack,
-      }),
-    )
-  }, [preview, lanes, layouts, expandedStacks, filter, query, chain, chained, selected, canvas, toggleStack, rebuildCount, setNodes])
+  const [nodes, setNodes, applyNodeChanges] = useWorkingCopy(
+    { project: preview, lanes, layouts, expandedStacks, filter, query, chain, chainIds: chained, selected, canvas, toggleStack },
+    dragFlag,
+    rebuildCount,
+  )
   const edges = useMemo(() => buildEdges(preview.dependencies, nodes, selectedEdge), [preview.dependencies, nodes, selectedEdge])
 
   const onNodesChange = useCallback(

@@ -1,10 +1,12 @@
 import { useEffect, useMemo, useRef, type RefObject } from 'react'
-import { useReactFlow, useStoreApi, type OnMove, type Viewport } from '@xyflow/react'
+import { getNodesBounds, getViewportForBounds, useReactFlow, useStoreApi, type OnMove, type Viewport } from '@xyflow/react'
 import { appStore } from '../state/store'
 import type { BoardEdge, BoardNode } from './types'
 import {
   clampZoom,
   ctrlWheelZoom,
+  maxZoom,
+  minZoom,
   nextZoomStep,
   pinnedViewport,
   sameViewport,
@@ -89,7 +91,9 @@ export function useBoardZoom(projectId: string, animations: boolean, canvasRef: 
         const nodes = flow.getNodes().filter((node) => node.type === 'task' && wanted.has(node.id))
         if (nodes.length === 0) return
         stop()
-        void flow.fitView({ nodes, padding, duration, minZoom: 0.1, maxZoom: 2 })
+        // Framed from the nodes' own sizes: the library's fit waits for cards outside the view to be measured.
+        const { width, height } = store.getState()
+        void flow.setViewport(getViewportForBounds(getNodesBounds(nodes), width, height, minZoom, maxZoom, padding), { duration })
       },
       jumpTo(view) {
         stop()
