@@ -42,6 +42,18 @@ describe('cards, lanes and edges', () => {
     expect(last.y + last.height).toBeCloseTo(origin.y + origin.height, 0)
   })
 
+  test('on a canvas narrower than the pane the lanes still reach its right edge', async () => {
+    const page = await browser.newPage()
+    await openBoard(page, { zoom: '0.1' })
+    const origin = await paneOrigin(page)
+    for (const lane of await page.locator('.lane-bg').all()) {
+      const box = (await lane.boundingBox())!
+      expect(box.x + box.width).toBeGreaterThanOrEqual(origin.x + origin.width - 1)
+    }
+    // the canvas itself is far narrower: 28 days of 160 px at 10 %
+    expect(28 * 160 * 0.1).toBeLessThan(origin.width / 2)
+  })
+
   test('edges are drawn by type: related dashed, all with a closed arrow', async () => {
     const page = await browser.newPage()
     await openBoard(page, { zoom: '0.25' })

@@ -76,6 +76,19 @@ describe('Ctrl and the wheel', () => {
     expect(await undoDepth(page)).toBe(0)
   })
 
+  test('over the minimap Ctrl+wheel neither zooms the board nor the page', async () => {
+    const page = await browser.newPage()
+    await openBoard(page, {}, { motion: 'off' })
+    const box = (await page.locator('.board-minimap').boundingBox())!
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
+    await page.keyboard.down('Control')
+    await page.mouse.wheel(0, 100)
+    await page.keyboard.up('Control')
+    await page.waitForTimeout(300)
+    expect(await zoomLabel(page)).toBe('100%')
+    expect(await page.evaluate(() => window.visualViewport?.scale)).toBe(1)
+  })
+
   test('a plain wheel pans; the view survives a reload', async () => {
     const page = await browser.newPage()
     await openBoard(page)
