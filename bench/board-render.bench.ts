@@ -40,6 +40,8 @@ function percentile(values: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
 }
 
+// Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
+process.env.NODE_ENV = 'production'
 await mkdir(join(repo, 'build'), { recursive: true })
 const outDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
 await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir, emptyOutDir: true } })
