@@ -1,7 +1,7 @@
 // Opens the process board on a 1,000-card project in headless Chromium and prints the first render time and
 // the frame times of a scripted 2 s pan (one wheel event per frame). Goals: first render under 1 s, median
 // pan frame under 20 ms. Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
-import { afterAll, bench, describe } from 'vitest'
+import { bench, describe } from 'vitest'
 import { build } from 'vite'
 import { createServer, type Server } from 'node:http'
 import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
@@ -108,14 +108,16 @@ async function round(): Promise<void> {
     `board: first render ${median(firstRenders).toFixed(0)} ms median over ${firstRenders.length} rounds (navigation to first cards ${median(loads).toFixed(0)} ms)\n` +
       `board: pan frames ${median(frames).toFixed(1)} ms median, ${percentile(frames, 95).toFixed(1)} ms p95 over ${frames.length} frames, ${shownCards} cards drawn\n`,
   )
+  if (firstRenders.length === ROUNDS) await cleanUp()
+}
+
+// After the last round; the bench runner does not run suite hooks.
+async function cleanUp(): Promise<void> {
+  await browser.close()
+  await new Promise<void>((done) => server.close(() => done()))
+  await rm(outDir, { recursive: true, force: true })
 }
 
 describe(`process board with ${CARDS} cards`, () => {
-  afterAll(async () => {
-    await browser.close()
-    await new Promise<void>((done) => server.close(() => done()))
-    await rm(outDir, { recursive: true, force: true })
-  })
-
   bench('first render and a 2 s pan', round, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })
