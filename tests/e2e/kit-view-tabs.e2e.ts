@@ -68,9 +68,12 @@ describe('ViewTabs', () => {
     const page = await browser.newPage()
     await openHarness(page, 'kit-navigation', { motion: 'off' })
     await page.focus('.forge-tab[data-state=active]')
-    await page.keyboard.press('ArrowRight')
-    await page.keyboard.press('ArrowRight')
-    await page.keyboard.press('ArrowLeft')
+    // One key at a time: each choice re-renders the tabs before the next key may move on.
+    const expected = ['work', 'work,board', 'work,board,work']
+    for (const [index, key] of ['ArrowRight', 'ArrowRight', 'ArrowLeft'].entries()) {
+      await page.keyboard.press(key)
+      await page.waitForFunction((text) => document.querySelector('#view-changes')?.textContent === text, expected[index])
+    }
     expect(await page.textContent('#view-changes')).toBe('work,board,work')
     expect(await indicatorState(page)).toEqual([{ tab: 'Arbejde', transform: 'none' }])
   })
