@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os'
 import { defineConfig } from 'vitest/config'
 
 // Browser tests drive Debian's Chromium through playwright-core against built pages.
@@ -9,6 +10,8 @@ export default defineConfig({
     testTimeout: 120_000,
     hookTimeout: 120_000,
     fileParallelism: true,
+    // Each worker runs its own Chromium; half the cores keeps timing checks steady.
+    maxWorkers: Math.max(1, Math.floor(availableParallelism() / 2)),
     passWithNoTests: true,
   },
 })
