@@ -1,6 +1,6 @@
 import { boardDayWidth, boardGrid, boardInset } from '../model/geometry'
 import type { Project, Task, TaskStatus } from '../model/schema'
-import { resolveCardCollisions } from '../model/stacks'
+import { minCardY, resolveCardCollisions } from '../model/stacks'
 
 /** The day width a card stretches by when no project is open. */
 export const fallbackDayWidth = 160
@@ -8,7 +8,6 @@ export const fallbackDayWidth = 160
 export const unboundedStretch = 3_000_000
 export const cardMinHeight = 130
 export const cardMaxHeight = 1000
-export const storedMinY = 20
 export const settleMs = 460
 
 const cardGap = 2 * boardInset
@@ -98,7 +97,7 @@ export function commitCardSize(project: Project, taskId: string, rect: CardRect,
   task.width = boardGrid(project).cardWidth(span)
   task.height = rect.height
   task.xOffset = 0
-  task.y = Math.max(storedMinY, rect.y - phaseY)
+  task.y = Math.max(minCardY, rect.y - phaseY)
   if (!project.board.stackCards) resolveCardCollisions(project, [task.id])
 }
 

@@ -1,11 +1,11 @@
 import { addDays, daysBetween } from '../model/dates'
 import type { BoardGrid, PhaseLane } from '../model/geometry'
 import type { Project, Task } from '../model/schema'
+import { minCardY } from '../model/stacks'
 import type { CanvasSize } from './types'
 import { laneAt } from './working-copy'
 
 export const snapStep = 16
-export const minDropY = 20
 export const minDoubleClickY = 24
 // A double-click never adds a card whose top lies lower than this above the lane's bottom.
 export const doubleClickRoom = 180
@@ -28,7 +28,7 @@ export interface Rect extends Point {
 
 /** A card's stored y from its offset below the lane top. */
 export function dropY(offset: number, snap: boolean): number {
-  return Math.max(minDropY, snap ? Math.round(offset / snapStep) * snapStep : offset)
+  return Math.max(minCardY, snap ? Math.round(offset / snapStep) * snapStep : offset)
 }
 
 /** The latest start that keeps a card of `days` calendar days inside the period: a visible day, else the project start. */
@@ -130,7 +130,7 @@ export function stackDelta(cards: readonly StackCard[], moved: Point, canvas: Ca
   }
   return {
     x: Math.min(canvas.width - stackEdgeRoom - right, Math.max(stackMinX - left, moved.x)),
-    y: Math.min(canvas.height - stackEdgeRoom - bottom, Math.max(minDropY - top, moved.y)),
+    y: Math.min(canvas.height - stackEdgeRoom - bottom, Math.max(minCardY - top, moved.y)),
   }
 }
 
@@ -185,7 +185,7 @@ export function dropCards(
  * each keeping its duration and its offset below the stack's top. False when the lane refuses it.
  */
 export function dropStack(project: Project, grid: BoardGrid, lanes: readonly PhaseLane[], ids: readonly string[], corner: Point): boolean {
-  const top = Math.max(minDropY, corner.y)
+  const top = Math.max(minCardY, corner.y)
   const left = Math.max(stackMinX, corner.x)
   const lane = laneAt(lanes, top) ?? lanes[lanes.length - 1]
   if (!lane || !phaseOpen(project, lane.id)) return false
@@ -197,7 +197,7 @@ export function dropStack(project: Project, grid: BoardGrid, lanes: readonly Pha
   const start = dropStart(grid, project, left, longest)
   for (const task of tasks) {
     const days = daysBetween(task.start, task.deadline)
-    task.y = Math.max(minDropY, top - lane.y + task.y - topY)
+    task.y = Math.max(minCardY, top - lane.y + task.y - topY)
     task.phaseId = lane.id
     task.start = start
     task.deadline = addDays(start, days)

@@ -14,7 +14,8 @@ export interface CardLayout {
 export const compactCardHeight = 48
 export const compactCardStep = 42
 export const cardMargin = 12
-export const detachedMinY = 20
+// The highest a card may sit in its lane: its top never comes closer than this to the lane's top.
+export const minCardY = 20
 
 let collator: Intl.Collator | undefined
 function collate(a: string, b: string): number {
@@ -205,7 +206,7 @@ export function detachFromStack(project: Project, taskId: string): void {
   if (!task || task.locked) return
   const layout = stackLayout(project)
   const key = layout.get(task.id)?.group ?? stackGroupKey(task)
-  let y = detachedMinY
+  let y = minCardY
   for (const other of project.tasks) {
     if (other === task) continue
     const card = layout.get(other.id)
