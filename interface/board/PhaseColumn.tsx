@@ -83,7 +83,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
           <>
             <div className="phase-sub">
               <span>
-                {counts.completed} / {counts.total} afsluttet
+                {counts.completed} / {counts.total} afsluttet{' '}
               </span>
               <b>{counts.percent}%</b>
             </div>
