@@ -23,8 +23,8 @@ int main() {
     return std::nullopt;
   });
   // Commands reach the host only after the setup step has returned, so `state` is set by then.
-  app.set_command_handler([&state](std::string_view name, std::string_view args) {
-    auto result = dispatch_command(*state, name, args);
+  app.set_command_handler([&state](std::string_view name, std::string args) {
+    auto result = dispatch_command_owned(*state, name, std::move(args));
     return result ? platform::CommandReply{true, result.take_value()} : platform::CommandReply{false, result.error()};
   });
 

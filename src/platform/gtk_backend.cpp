@@ -398,7 +398,7 @@ class GtkBackend final : public Backend {
       pending->answer({false, "malformed bridge message"});
       return TRUE;
     }
-    self->platform_.handle_call(page_url, command, args,
+    self->platform_.handle_call(page_url, command, std::move(args),
                                 [pending](CommandReply result) { pending->answer(result); });
     return TRUE;
   }

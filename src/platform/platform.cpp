@@ -152,12 +152,12 @@ std::optional<ServedAsset> Platform::serve(std::string_view request_path) const 
   return asset;
 }
 
-void Platform::handle_call(std::string_view page_url, std::string_view command, std::string_view args_json,
+void Platform::handle_call(std::string_view page_url, std::string_view command, std::string args_json,
                            Responder respond) {
   if (!ready_) {
     waiting_.push_back([this, url = std::string(page_url), name = std::string(command),
-                        args = std::string(args_json), respond = std::move(respond)]() mutable {
-      handle_call(url, name, args, std::move(respond));
+                        args = std::move(args_json), respond = std::move(respond)]() mutable {
+      handle_call(url, name, std::move(args), std::move(respond));
     });
     return;
   }
@@ -171,7 +171,7 @@ void Platform::handle_call(std::string_view page_url, std::string_view command, 
       respond(fail(decision.error));
       return;
     case CallDecision::Route::host:
-      respond(handler_ ? handler_(command, args_json) : fail(not_found_error(command)));
+      respond(handler_ ? handler_(command, std::move(args_json)) : fail(not_found_error(command)));
       return;
     case CallDecision::Route::platform:
       break;

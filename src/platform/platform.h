@@ -25,7 +25,8 @@ struct CommandReply {
 using Responder = std::function<void(CommandReply)>;
 // The host's setup step: nothing on success, else the error text that ends the process.
 using SetupHook = std::function<std::optional<std::string>()>;
-using CommandHandler = std::function<CommandReply(std::string_view name, std::string_view args_json)>;
+// The argument text is handed over, so a large save is never copied on its way to the host.
+using CommandHandler = std::function<CommandReply(std::string_view name, std::string args_json)>;
 
 // An embedded asset as the web view receives it.
 struct ServedAsset {
@@ -52,7 +53,7 @@ class Platform {
 
   // Entry points for the backend, all on the main thread.
   std::optional<ServedAsset> serve(std::string_view request_path) const;
-  void handle_call(std::string_view page_url, std::string_view command, std::string_view args_json,
+  void handle_call(std::string_view page_url, std::string_view command, std::string args_json,
                    Responder respond);
   // True when the close is cancelled and handed to the page.
   bool on_close_requested();
