@@ -1,12 +1,9 @@
 import { useEffect, useState } from 'react'
 import { ProcessBoard } from '../../../interface/board/ProcessBoard'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
-import { colorKeys, taskPalettes } from '../../../interface/model/colors'
-import { parseWorkspace } from '../../../interface/model/schema'
-import { workspaceKey } from '../../../interface/state/persistence'
 import { appStore } from '../../../interface/state/store'
 import { cardsProject } from './board-card-fixtures'
-import { fixtureWorkspace } from './board-fixtures'
+import { fixtureWorkspace, openFirstProject, publishPalette, storeSeed } from './board-fixtures'
 import type { BoardHarness } from './board'
 
 /*
@@ -19,36 +16,9 @@ const query = new URLSearchParams(location.search)
 const harness: BoardHarness = { store: appStore, actions: null, phaseCalls: [], milestoneCalls: 0 }
 window.boardHarness = harness
 
-function seed(): void {
-  if (localStorage.getItem(workspaceKey)) return
-  const workspace = fixtureWorkspace(cardsProject(query.get('stack') !== '0'))
-  if (query.get('motion') === 'off') workspace.settings.animations = false
-  const zoom = query.get('zoom')
-  if (zoom) workspace.settings.defaultZoom = Number(zoom)
-  localStorage.setItem(workspaceKey, JSON.stringify(parseWorkspace(workspace)))
-}
-
-function publishPalette(): void {
-  const root = document.documentElement
-  const palette = taskPalettes.balanced
-  root.dataset.taskPalette = 'balanced'
-  for (const key of colorKeys) {
-    root.style.setProperty(`--task-${key}`, palette.light[key])
-    root.style.setProperty(`--task-dark-${key}`, palette.dark[key])
-  }
-}
-
-seed()
+storeSeed(() => fixtureWorkspace(cardsProject(query.get('stack') !== '0')), query)
 publishPalette()
-const loaded = appStore
-  .getState()
-  .ready()
-  .then(() => {
-    const project = appStore.getState().workspace?.projects[0]
-    if (!project) return
-    const select = query.get('select')
-    appStore.setState({ projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
-  })
+const loaded = openFirstProject(query)
 
 export default function BoardCardsPage() {
   const [ready, setReady] = useState(false)

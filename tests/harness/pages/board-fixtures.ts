@@ -1,6 +1,9 @@
 import { addDays } from '../../../interface/model/dates'
 import { createDefaultSettings, createProject, createTask } from '../../../interface/model/factories'
-import type { ColorKey, Dependency, DependencyType, Phase, Project, Task, Workspace } from '../../../interface/model/schema'
+import { colorKeys, taskPalettes } from '../../../interface/model/colors'
+import { parseWorkspace, type ColorKey, type Dependency, type DependencyType, type Phase, type Project, type Task, type Workspace } from '../../../interface/model/schema'
+import { workspaceKey } from '../../../interface/state/persistence'
+import { appStore } from '../../../interface/state/store'
 
 /** Board fixtures with fixed ids and dates, shared by the board harness page, browser tests and the benchmark. */
 
@@ -100,4 +103,41 @@ export function fixtureWorkspace(project: Project): Workspace {
   const settings = createDefaultSettings()
   settings.onboarded = true
   return { schemaVersion: 1, projects: [project], folders: [], settings }
+}
+
+/**
+ * Saves the built workspace, with the `motion=off` and `zoom` query flags applied, as the browser's stored data;
+ * skipped when data is stored already, so a reload opens what was saved.
+ */
+export function storeSeed(build: () => Workspace, query: URLSearchParams): void {
+  if (localStorage.getItem(workspaceKey)) return
+  const workspace = build()
+  if (query.get('motion') === 'off') workspace.settings.animations = false
+  const zoom = query.get('zoom')
+  if (zoom) workspace.settings.defaultZoom = Number(zoom)
+  localStorage.setItem(workspaceKey, JSON.stringify(parseWorkspace(workspace)))
+}
+
+// The shell publishes the task palette on the root; cards read their colours from it.
+export function publishPalette(): void {
+  const root = document.documentElement
+  const palette = taskPalettes.balanced
+  root.dataset.taskPalette = 'balanced'
+  for (const key of colorKeys) {
+    root.style.setProperty(`--task-${key}`, palette.light[key])
+    root.style.setProperty(`--task-dark-${key}`, palette.dark[key])
+  }
+}
+
+/** Loads the store and opens the first project on the board; with a query, its `select` ids start selected. */
+export function openFirstProject(query?: URLSearchParams): Promise<void> {
+  return appStore
+    .getState()
+    .ready()
+    .then(() => {
+      const project = appStore.getState().workspace?.projects[0]
+      if (!project) return
+      const select = query?.get('select')
+      appStore.setState({ projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
+    })
 }

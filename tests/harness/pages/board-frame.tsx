@@ -1,12 +1,10 @@
 import { useEffect, useState } from 'react'
 import { ProcessBoard } from '../../../interface/board/ProcessBoard'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
-import { colorKeys, taskPalettes } from '../../../interface/model/colors'
-import { parseWorkspace, type BoardResolution } from '../../../interface/model/schema'
-import { workspaceKey } from '../../../interface/state/persistence'
+import type { BoardResolution, Workspace } from '../../../interface/model/schema'
 import { appStore } from '../../../interface/state/store'
 import type { BoardHarness } from './board'
-import { fixtureProject, fixtureWorkspace, type BoardSeed } from './board-fixtures'
+import { fixtureProject, fixtureWorkspace, openFirstProject, publishPalette, storeSeed, type BoardSeed } from './board-fixtures'
 
 /*
  * The process board for its header and phase column. Query: seed = basic | empty, resolution = day | week |
@@ -18,8 +16,7 @@ const query = new URLSearchParams(location.search)
 const harness: BoardHarness = { store: appStore, actions: null, phaseCalls: [], milestoneCalls: 0 }
 window.boardHarness = harness
 
-function seed(): void {
-  if (localStorage.getItem(workspaceKey)) return
+function seed(): Workspace {
   const project = fixtureProject((query.get('seed') ?? 'basic') as BoardSeed)
   const resolution = query.get('resolution')
   if (resolution) project.board.resolution = resolution as BoardResolution
@@ -34,32 +31,12 @@ function seed(): void {
     if (phase.id === query.get('collapse')) phase.collapsed = true
   }
   if (query.get('lockMilestone') === '1') for (const milestone of project.milestones) milestone.locked = true
-  const workspace = fixtureWorkspace(project)
-  if (query.get('motion') === 'off') workspace.settings.animations = false
-  const zoom = query.get('zoom')
-  if (zoom) workspace.settings.defaultZoom = Number(zoom)
-  localStorage.setItem(workspaceKey, JSON.stringify(parseWorkspace(workspace)))
+  return fixtureWorkspace(project)
 }
 
-function publishPalette(): void {
-  const root = document.documentElement
-  const palette = taskPalettes.balanced
-  root.dataset.taskPalette = 'balanced'
-  for (const key of colorKeys) {
-    root.style.setProperty(`--task-${key}`, palette.light[key])
-    root.style.setProperty(`--task-dark-${key}`, palette.dark[key])
-  }
-}
-
-seed()
+storeSeed(seed, query)
 publishPalette()
-const loaded = appStore
-  .getState()
-  .ready()
-  .then(() => {
-    const project = appStore.getState().workspace?.projects[0]
-    if (project) appStore.setState({ projectId: project.id, view: 'board', selected: [] })
-  })
+const loaded = openFirstProject()
 
 export default function BoardFramePage() {
   const [ready, setReady] = useState(false)

@@ -3,11 +3,9 @@ import { ProcessBoard } from '../../../interface/board/ProcessBoard'
 import type { BoardActions } from '../../../interface/board/types'
 import { Checkbox } from '../../../interface/kit/checkbox'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
-import { colorKeys, taskPalettes } from '../../../interface/model/colors'
-import { parseWorkspace } from '../../../interface/model/schema'
-import { workspaceKey } from '../../../interface/state/persistence'
+import type { Workspace } from '../../../interface/model/schema'
 import { appStore } from '../../../interface/state/store'
-import { basicProject, fixtureTask, fixtureWorkspace } from './board-fixtures'
+import { basicProject, fixtureTask, fixtureWorkspace, openFirstProject, publishPalette, storeSeed } from './board-fixtures'
 
 /*
  * The process board for drag, selection, keyboard and connection tests, on the basic board seed.
@@ -35,8 +33,7 @@ declare global {
 const harness: InteractionHarness = { store: appStore, actions: null, shellDeletes: 0 }
 window.interactionHarness = harness
 
-function seed(): void {
-  if (localStorage.getItem(workspaceKey)) return
+function seed(): Workspace {
   const project = basicProject()
   if (query.get('stack') === '1') {
     project.board.stackCards = true
@@ -46,21 +43,7 @@ function seed(): void {
   if (query.get('snap') === '0') project.board.snap = false
   const locked = query.get('locked')
   for (const phase of project.phases) if (phase.id === locked) phase.locked = true
-  const workspace = fixtureWorkspace(project)
-  if (query.get('motion') === 'off') workspace.settings.animations = false
-  const zoom = query.get('zoom')
-  if (zoom) workspace.settings.defaultZoom = Number(zoom)
-  localStorage.setItem(workspaceKey, JSON.stringify(parseWorkspace(workspace)))
-}
-
-function publishPalette(): void {
-  const root = document.documentElement
-  const palette = taskPalettes.balanced
-  root.dataset.taskPalette = 'balanced'
-  for (const key of colorKeys) {
-    root.style.setProperty(`--task-${key}`, palette.light[key])
-    root.style.setProperty(`--task-dark-${key}`, palette.dark[key])
-  }
+  return fixtureWorkspace(project)
 }
 
 // The shell's window keys, in the bubble phase after the board's capture-phase listener.
@@ -79,17 +62,9 @@ function onShellKey(event: KeyboardEvent): void {
   }
 }
 
-seed()
+storeSeed(seed, query)
 publishPalette()
-const loaded = appStore
-  .getState()
-  .ready()
-  .then(() => {
-    const project = appStore.getState().workspace?.projects[0]
-    if (!project) return
-    const select = query.get('select')
-    appStore.setState({ projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
-  })
+const loaded = openFirstProject(query)
 
 function Toast() {
   const toast = appStore((state) => state.toast)

@@ -2,11 +2,9 @@ import { useEffect, useState } from 'react'
 import { ProcessBoard } from '../../../interface/board/ProcessBoard'
 import type { BoardActions } from '../../../interface/board/types'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
-import { colorKeys, taskPalettes } from '../../../interface/model/colors'
-import { parseWorkspace } from '../../../interface/model/schema'
-import { workspaceKey } from '../../../interface/state/persistence'
+import type { Workspace } from '../../../interface/model/schema'
 import { appStore } from '../../../interface/state/store'
-import { fixtureProject, fixtureWorkspace, type BoardSeed } from './board-fixtures'
+import { fixtureProject, fixtureWorkspace, openFirstProject, publishPalette, storeSeed, type BoardSeed } from './board-fixtures'
 
 /*
  * The process board on a seeded store. Query: seed = basic | empty | many (cards = how many), focus = 1,
@@ -33,40 +31,16 @@ declare global {
 const harness: BoardHarness = { store: appStore, actions: null, phaseCalls: [], milestoneCalls: 0 }
 window.boardHarness = harness
 
-function seed(): void {
-  if (localStorage.getItem(workspaceKey)) return
+function seed(): Workspace {
   const project = fixtureProject((query.get('seed') ?? 'basic') as BoardSeed, Number(query.get('cards') ?? 1000))
   if (query.get('grid') === '0') project.board.grid = false
   if (query.get('minimap') === '0') project.board.minimap = false
-  const workspace = fixtureWorkspace(project)
-  if (query.get('motion') === 'off') workspace.settings.animations = false
-  const zoom = query.get('zoom')
-  if (zoom) workspace.settings.defaultZoom = Number(zoom)
-  localStorage.setItem(workspaceKey, JSON.stringify(parseWorkspace(workspace)))
+  return fixtureWorkspace(project)
 }
 
-// The shell publishes the task palette on the root; cards read their colours from it.
-function publishPalette(): void {
-  const root = document.documentElement
-  const palette = taskPalettes.balanced
-  root.dataset.taskPalette = 'balanced'
-  for (const key of colorKeys) {
-    root.style.setProperty(`--task-${key}`, palette.light[key])
-    root.style.setProperty(`--task-dark-${key}`, palette.dark[key])
-  }
-}
-
-seed()
+storeSeed(seed, query)
 publishPalette()
-const loaded = appStore
-  .getState()
-  .ready()
-  .then(() => {
-    const project = appStore.getState().workspace?.projects[0]
-    if (!project) return
-    const select = query.get('select')
-    appStore.setState({ projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
-  })
+const loaded = openFirstProject(query)
 
 export default function BoardPage() {
   const [ready, setReady] = useState(false)
