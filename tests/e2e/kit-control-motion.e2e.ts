@@ -12,6 +12,8 @@ test('checking plays the pop and the drawing of the tick; unchecking removes it 
     return [getComputedStyle(svg).animationName, getComputedStyle(path).animationName, getComputedStyle(path).strokeDasharray]
   })
   expect(tick).toEqual(['check-pop', 'draw-check', '25px'])
+  // The fill eases in; read it once the transition has settled.
+  await page.waitForFunction(() => getComputedStyle(document.querySelector('#done')!).backgroundColor === 'rgb(53, 53, 62)', undefined, { timeout: 5000 }).catch(() => {})
   expect(await page.$eval('#done', (el) => getComputedStyle(el).backgroundColor)).toBe('rgb(53, 53, 62)')
   await page.click('#done')
   expect(await page.$('[data-slot=checkbox-indicator]')).toBeNull()
