@@ -34,15 +34,9 @@ Result<std::string> query_text(sqlite3* db, const char* sql) {
 }
 
 Status quick_check(sqlite3* db) {
-  Statement stmt(db, "PRAGMA quick_check");
-  if (!stmt.ok()) return Error{sqlite_message(db)};
-  int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_DONE) return Error{kNoRowsMessage};
-  if (rc != SQLITE_ROW) return Error{sqlite_message(db)};
-  if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return Error{"Invalid column type at index 0: expected text"};
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-  std::string_view first(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
-  if (first != "ok") return Error{kIntegrityFailedMessage};
+  Result<std::string> first = query_text(db, "PRAGMA quick_check");
+  if (!first.ok()) return Error{first.error()};
+  if (first.value() != "ok") return Error{kIntegrityFailedMessage};
   return ok_status();
 }
 
@@ -64,6 +58,8 @@ Result<sqlite3*> open_database(const std::string& name, int mode) {
   return db;
 }
 
+// Whether a read failed because SQLite could not make its log files in a folder it may not write,
+// while no log of earlier runs is left there.
 bool read_only_folder_without_log(const std::filesystem::path& data_dir, const std::filesystem::path& db_path,
                                   sqlite3* db) {
   int code = sqlite3_extended_errcode(db) & 0xff;
