@@ -24,14 +24,13 @@ import { WithTooltip } from '../kit/tooltip'
 import { taskColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
+import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Project, Task } from '../model/schema'
 import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
 import { BoardContext } from './board-context'
 import {
   cardDayWidth,
-  cardMaxHeight,
-  cardMinHeight,
   commitCardSize,
   daysForWidth,
   daysText,
@@ -157,7 +156,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     if (days === null) return
     cancelTimer()
     setPreviewDays(days)
-    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 12, height: task.height })
+    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 2 * boardInset, height: task.height })
   }
 
   const onCardKey = (event: KeyboardEvent) => {
@@ -202,8 +201,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                 autoScale={false}
                 minWidth={dayWidth - 12}
                 maxWidth={longestStretch(project, task)}
-                minHeight={cardMinHeight}
-                maxHeight={cardMaxHeight}
+                minHeight={minTaskHeight}
+                maxHeight={maxTaskHeight}
                 onResizeStart={onResizeStart}
                 onResize={onResize}
                 onResizeEnd={onResizeEnd}
@@ -221,8 +220,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                   position={Position.Bottom}
                   resizeDirection="vertical"
                   minWidth={dayWidth - 12}
-                  minHeight={cardMinHeight}
-                  maxHeight={cardMaxHeight}
+                  minHeight={minTaskHeight}
+                  maxHeight={maxTaskHeight}
                   onResizeStart={onHeightStart}
                   onResize={onHeightResize}
                   onResizeEnd={onResizeEnd}

@@ -1,13 +1,10 @@
-import { boardDayWidth, boardGrid, boardInset } from '../model/geometry'
+import { boardDayWidth, boardGrid } from '../model/geometry'
+import { boardInset, maxTaskWidth, minCardY } from '../model/limits'
 import type { Project, Task, TaskStatus } from '../model/schema'
-import { minCardY, resolveCardCollisions } from '../model/stacks'
+import { resolveCardCollisions } from '../model/stacks'
 
 /** The day width a card stretches by when no project is open. */
 export const fallbackDayWidth = 160
-/** The stretch limit when no project is open. */
-export const unboundedStretch = 3_000_000
-export const cardMinHeight = 130
-export const cardMaxHeight = 1000
 export const settleMs = 460
 
 const cardGap = 2 * boardInset
@@ -47,7 +44,7 @@ export function roomFrom(project: Project, start: string): number {
 
 /** The widest the card may be stretched to: up to the project's last visible day. */
 export function longestStretch(project: Project | undefined, task: Pick<Task, 'start'>): number {
-  if (!project) return unboundedStretch
+  if (!project) return maxTaskWidth
   const dayWidth = boardDayWidth(project)
   return Math.max(dayWidth - cardGap, roomFrom(project, task.start) * dayWidth - cardGap)
 }

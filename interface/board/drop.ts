@@ -1,7 +1,8 @@
 import { addDays, daysBetween } from '../model/dates'
-import type { BoardGrid, PhaseLane } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
+import { boardInset, minCardY } from '../model/limits'
 import type { Project, Task } from '../model/schema'
-import { minCardY } from '../model/stacks'
 import type { CanvasSize } from './types'
 import { laneAt } from './working-copy'
 
@@ -10,7 +11,6 @@ export const minDoubleClickY = 24
 // A double-click never adds a card whose top lies lower than this above the lane's bottom.
 export const doubleClickRoom = 180
 export const clickGuardMs = 220
-export const stackMinX = 6
 export const stackEdgeRoom = 20
 export const fallbackCardHeight = 160
 export const wholeStackRefused = 'Stakken kan ikke flyttes til en låst eller lukket fase'
@@ -129,7 +129,7 @@ export function stackDelta(cards: readonly StackCard[], moved: Point, canvas: Ca
     bottom = Math.max(bottom, card.start.y + card.height)
   }
   return {
-    x: Math.min(canvas.width - stackEdgeRoom - right, Math.max(stackMinX - left, moved.x)),
+    x: Math.min(canvas.width - stackEdgeRoom - right, Math.max(boardInset - left, moved.x)),
     y: Math.min(canvas.height - stackEdgeRoom - bottom, Math.max(minCardY - top, moved.y)),
   }
 }
@@ -186,7 +186,7 @@ export function dropCards(
  */
 export function dropStack(project: Project, grid: BoardGrid, lanes: readonly PhaseLane[], ids: readonly string[], corner: Point): boolean {
   const top = Math.max(minCardY, corner.y)
-  const left = Math.max(stackMinX, corner.x)
+  const left = Math.max(boardInset, corner.x)
   const lane = laneAt(lanes, top) ?? lanes[lanes.length - 1]
   if (!lane || !phaseOpen(project, lane.id)) return false
   const wanted = new Set(ids)

@@ -1,5 +1,7 @@
 import { Position } from '@xyflow/react'
-import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
+import { boardGrid, type BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
+import { boardInset } from '../model/limits'
 import { matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'

@@ -1,5 +1,5 @@
 import { today } from './dates'
-import type { Dependency, Project, Task } from './schema'
+import type { Project, Task } from './schema'
 
 export interface TaskFilter {
   phase: string
@@ -26,45 +26,6 @@ export function progressPercent(tasks: readonly Task[]): number {
   if (tasks.length === 0) return 0
   const completed = tasks.filter((task) => task.status === 'completed').length
   return Math.round((completed / tasks.length) * 100)
-}
-
-type DependencyLink = Pick<Dependency, 'source' | 'target' | 'type'>
-
-export function hasDependencyCycle(dependencies: readonly DependencyLink[]): boolean {
-  const successors = new Map<string, string[]>()
-  for (const dependency of dependencies) {
-    if (dependency.type === 'related') continue
-    const targets = successors.get(dependency.source)
-    if (targets) targets.push(dependency.target)
-    else successors.set(dependency.source, [dependency.target])
-  }
-  const onPath = new Set<string>()
-  const finished = new Set<string>()
-  // An explicit stack keeps chains of many thousand tasks from exhausting the call stack.
-  const stack: { id: string; next: number }[] = []
-  for (const dependency of dependencies) {
-    const root = dependency.source
-    if (finished.has(root)) continue
-    onPath.add(root)
-    stack.push({ id: root, next: 0 })
-    while (stack.length > 0) {
-      const frame = stack[stack.length - 1]
-      const targets = successors.get(frame.id)
-      if (targets && frame.next < targets.length) {
-        const target = targets[frame.next]
-        frame.next += 1
-        if (onPath.has(target)) return true
-        if (finished.has(target)) continue
-        onPath.add(target)
-        stack.push({ id: target, next: 0 })
-      } else {
-        stack.pop()
-        onPath.delete(frame.id)
-        finished.add(frame.id)
-      }
-    }
-  }
-  return false
 }
 
 export function isBlocked(project: Pick<Project, 'tasks' | 'dependencies'>, task: Task): boolean {

@@ -1,5 +1,6 @@
-import type { Project, Task } from './schema'
 import { boardGrid } from './geometry'
+import { minCardY } from './limits'
+import type { Project, Task } from './schema'
 
 export interface CardLayout {
   y: number
@@ -14,8 +15,6 @@ export interface CardLayout {
 export const compactCardHeight = 48
 export const compactCardStep = 42
 export const cardMargin = 12
-// The highest a card may sit in its lane: its top never comes closer than this to the lane's top.
-export const minCardY = 20
 
 let collator: Intl.Collator | undefined
 function collate(a: string, b: string): number {
