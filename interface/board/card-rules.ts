@@ -1,7 +1,7 @@
 import { boardDayWidth, boardGrid } from '../model/geometry'
 import { boardInset, maxTaskWidth, minCardY } from '../model/limits'
 import type { Project, Task, TaskStatus } from '../model/schema'
-import { resolveCardCollisions } from '../model/stacks'
+import { settleCards } from '../model/stacks'
 
 /** The day width a card stretches by when no project is open. */
 export const fallbackDayWidth = 160
@@ -95,18 +95,7 @@ export function commitCardSize(project: Project, taskId: string, rect: CardRect,
   task.height = rect.height
   task.xOffset = 0
   task.y = Math.max(minCardY, rect.y - phaseY)
-  if (!project.board.stackCards) resolveCardCollisions(project, [task.id])
-}
-
-let collator: Intl.Collator | undefined
-
-/** The cards of the task's stack in stack order, completed ones included; detached cards stand apart. */
-export function stackList(project: Pick<Project, 'tasks'>, task: Pick<Task, 'phaseId' | 'start'>): Task[] {
-  collator ??= new Intl.Collator()
-  const key = (card: Task) => card.stackOrder ?? card.y
-  return project.tasks
-    .filter((card) => !card.stackDetached && card.phaseId === task.phaseId && card.start === task.start)
-    .sort((a, b) => key(a) - key(b) || collator!.compare(a.id, b.id))
+  settleCards(project, [task.id])
 }
 
 /** The card before which "Flyt ned" places the row at `index`: two places down, or none (the end). */

@@ -3,6 +3,7 @@ import type { BoardGrid } from '../model/geometry'
 import type { PhaseLane } from '../model/lanes'
 import { boardInset, minCardY } from '../model/limits'
 import type { Project, Task } from '../model/schema'
+import { stackMembers, stackSortKey } from '../model/stacks'
 import type { CanvasSize } from './types'
 import { laneAt } from './working-copy'
 
@@ -69,10 +70,7 @@ export function canJoinStack(project: Project, target: Task | undefined): target
 /** The stack order that puts a card behind every other attached card of the target's phase and start. */
 export function nextStackOrder(project: Project, target: Task, movingId: string): number {
   let max = -Infinity
-  for (const task of project.tasks) {
-    if (task.id === movingId || task.stackDetached || task.phaseId !== target.phaseId || task.start !== target.start) continue
-    max = Math.max(max, task.stackOrder ?? task.y)
-  }
+  for (const task of stackMembers(project, target)) if (task.id !== movingId) max = Math.max(max, stackSortKey(task))
   // An offset y with snapping off is fractional; the stored order must be a whole number.
   return Math.max(0, Math.floor(max) + 1)
 }
