@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { emptyFilter, isBlocked, matchesFilter, progressPercent, type TaskFilter } from './rules'
+import { blockedTasks, emptyFilter, isBlocked, matchesFilter, progressPercent, type TaskFilter } from './rules'
 import type { Dependency, DependencyType, Project, Task, TaskStatus } from './schema'
 
 const task = (id: string, overrides: Partial<Task> = {}): Task => ({
@@ -113,6 +113,28 @@ describe('emptyFilter', () => {
     }).toThrow(TypeError)
     const copy: TaskFilter = { ...emptyFilter, tag: 'kunde' }
     expect(copy.tag).toBe('kunde')
+  })
+})
+
+describe('blockedTasks', () => {
+  const statuses = ['todo', 'progress', 'completed', 'blocked', 'delayed'] as const
+  const p = project(
+    statuses.map((status, i) => task(`t${i}`, { status, completedAt: status === 'completed' ? 'x' : null })),
+    [link('t2', 't0'), link('t1', 't4', 'blocks'), link('t0', 't1', 'related'), link('missing', 't1'), link('t0', 't2')],
+  )
+
+  it('agrees with isBlocked for every status and dependency type', () => {
+    const blocked = blockedTasks(p)
+    for (const t of p.tasks) expect(blocked.has(t.id), t.id).toBe(isBlocked(p, t))
+    expect([...blocked].sort()).toEqual(['t1', 't3', 't4'])
+  })
+
+  it('gives matchesFilter the answers it works out task by task', () => {
+    const blocked = blockedTasks(p)
+    for (const status of ['', 'blocked', 'todo', 'completed']) {
+      const f = { ...emptyFilter, status }
+      for (const t of p.tasks) expect(matchesFilter(p, t, f, '', blocked), `${status} ${t.id}`).toBe(matchesFilter(p, t, f))
+    }
   })
 })
 

@@ -38,14 +38,30 @@ export function isBlocked(project: Pick<Project, 'tasks' | 'dependencies'>, task
   })
 }
 
+/** `isBlocked` for every task at once: one pass over the dependencies instead of one per task. */
+export function blockedTasks(project: Pick<Project, 'tasks' | 'dependencies'>): Set<string> {
+  const status = new Map(project.tasks.map((task) => [task.id, task.status]))
+  const waiting = new Set<string>()
+  for (const dependency of project.dependencies) {
+    if (dependency.type !== 'related' && status.get(dependency.source) !== 'completed') waiting.add(dependency.target)
+  }
+  const blocked = new Set<string>()
+  for (const task of project.tasks) {
+    if (task.status !== 'completed' && (task.status === 'blocked' || waiting.has(task.id))) blocked.add(task.id)
+  }
+  return blocked
+}
+
+/** `blocked`, the project's `blockedTasks`, spares a list of many tasks a walk over the dependencies per task. */
 export function matchesFilter(
   project: Pick<Project, 'phases' | 'tasks' | 'dependencies' | 'board'>,
   task: Task,
   filter: TaskFilter,
   query = '',
+  blocked?: ReadonlySet<string>,
 ): boolean {
   if (filter.phase && filter.phase !== task.phaseId) return false
-  if (filter.status && !(filter.status === 'blocked' ? isBlocked(project, task) : filter.status === task.status)) {
+  if (filter.status && !(filter.status === 'blocked' ? (blocked ? blocked.has(task.id) : isBlocked(project, task)) : filter.status === task.status)) {
     return false
   }
   if (filter.priority && filter.priority !== task.priority) return false
