@@ -1,10 +1,10 @@
 import { Position } from '@xyflow/react'
 import { boardGrid, type BoardGrid } from '../model/geometry'
 import type { PhaseLane } from '../model/lanes'
-import { boardInset } from '../model/limits'
 import { blockedTasks, matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
+import { milestoneAnchorX } from './header-geometry'
 import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode } from './types'
 import { laneWidth } from './working-copy'
 
@@ -39,13 +39,9 @@ export interface NodeInputs {
   toggleStack: (group: string) => void
 }
 
-export function milestoneRailX(grid: BoardGrid, date: string): number {
-  return grid.dateToX(date) - boardInset + grid.dayWidth / 2
-}
-
 export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], canvas: CanvasSize, grid: BoardGrid = boardGrid(project)): LaneFlowNode[] {
   const width = laneWidth(project, grid)
-  const milestones = project.milestones.map((milestone) => ({ x: milestoneRailX(grid, milestone.date), color: milestone.color }))
+  const milestones = project.milestones.map((milestone) => ({ x: milestoneAnchorX(grid, milestone.date), color: milestone.color }))
   return lanes.map((lane) => ({
     id: laneIdPrefix + lane.id,
     type: 'lane',
