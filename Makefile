@@ -16,6 +16,7 @@ run: deps interface host
 
 test: deps interface host
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	npm run cycles
 	npx vitest run
 	npx vitest run -c vitest.e2e.config.ts
 
