@@ -1,7 +1,6 @@
 #include "workspace_row.h"
 
 #include "database.h"
-#include "json_text.h"
 #include "validation.h"
 
 namespace vestrand {
@@ -24,31 +23,17 @@ Status upsert(sqlite3* db, std::string_view data, std::uint64_t updated) {
   return ok_status();
 }
 
-// Reads and validates the stored text, then hands its view to `answer` while it is still valid.
-template <class T, class F>
-Result<T> with_loaded_text(AppState& state, F&& answer) {
-  return with_db(state, [&](sqlite3* db) -> Result<T> {
-    Statement stmt(db, kReadRowSql);
-    Result<std::optional<std::string_view>> row = read_workspace_row(db, stmt);
-    if (!row.ok()) return Error{row.error()};
-    if (!row.value()) return answer(std::optional<std::string_view>());
-    Result<WorkspaceFacts> valid = validate_workspace(*row.value());
-    if (!valid.ok()) return Error{valid.error()};
-    return answer(row.value());
-  });
-}
-
 }  // namespace
 
 Result<std::optional<std::string>> load_workspace(AppState& state) {
-  return with_loaded_text<std::optional<std::string>>(state, [](std::optional<std::string_view> text) {
-    return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
-  });
-}
-
-Result<std::string> load_workspace_json(AppState& state) {
-  return with_loaded_text<std::string>(state, [](std::optional<std::string_view> text) {
-    return text ? json_string(*text) : std::string("null");
+  return with_db(state, [&](sqlite3* db) -> Result<std::optional<std::string>> {
+    Statement stmt(db, kReadRowSql);
+    Result<std::optional<std::string_view>> row = read_workspace_row(db, stmt);
+    if (!row.ok()) return Error{row.error()};
+    if (!row.value()) return std::optional<std::string>();
+    Result<WorkspaceFacts> valid = validate_workspace(*row.value());
+    if (!valid.ok()) return Error{valid.error()};
+    return std::optional<std::string>(*row.value());
   });
 }
 

@@ -36,7 +36,7 @@ TEST(HostStorage, FirstStartCreatesFolderAndEmptyDatabase) {
   EXPECT_EQ(pragma_text(state.db.connection, "SELECT count(*) FROM workspace"), "0");
   auto loaded = dispatch_command(state, "load_workspace", "{}");
   ASSERT_TRUE(loaded.ok()) << loaded.error();
-  EXPECT_EQ(loaded.value(), "null");
+  EXPECT_EQ(loaded.value().json(), "null");
 }
 
 TEST(HostStorage, BatchSettingsApplied) {
