@@ -1,9 +1,10 @@
 #include "snapshot.h"
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "fs_ops.h"
 #include "json_text.h"
@@ -16,7 +17,9 @@ class SnapshotReader {
  public:
   enum Field { kSchemaVersion, kCreated, kChecksum, kData, kIgnored };
 
-  Snapshot snapshot;
+  std::uint32_t schema_version = 1;
+  std::uint64_t created = 0;
+  std::string_view checksum, data;  // decoded in place, inside the file's buffer
   std::string failure;       // set when a callback refuses to go on
   bool at_number = false;    // the refused callback was a number, reported at its first character
 
@@ -40,7 +43,7 @@ class SnapshotReader {
     value_slot();
     if (depth_ > 1 || field_ == kIgnored) return true;
     if (field_ == kChecksum || field_ == kData) {
-      (field_ == kChecksum ? snapshot.checksum : snapshot.data).assign(s, n);
+      (field_ == kChecksum ? checksum : data) = std::string_view(s, n);
       return done_field();
     }
     return fail("invalid type: string, expected " + expected());
@@ -137,8 +140,8 @@ class SnapshotReader {
       at_number = true;
       return fail("invalid value: integer `" + digits + "`, expected " + expected());
     }
-    if (field_ == kSchemaVersion) snapshot.schema_version = static_cast<std::uint32_t>(magnitude);
-    else snapshot.created = magnitude;
+    if (field_ == kSchemaVersion) schema_version = static_cast<std::uint32_t>(magnitude);
+    else created = magnitude;
     return done_field();
   }
 
@@ -181,22 +184,45 @@ std::string snapshot_head(std::uint64_t created, std::string_view checksum) {
   return head + ",\"data\":\"";
 }
 
+// How reading a backup file in place ended.
+struct Outcome {
+  rapidjson::ParseResult parsed;
+  std::size_t stopped_at = 0;             // where the reader stopped after the value
+  std::optional<std::size_t> bad_encoding;
+  bool surrogate = false;
+};
+
+// Decodes the strings of `buffer` where they stand; `reader` then views them inside it.
+Outcome parse_in_place(std::string& buffer, SnapshotReader& reader) {
+  Outcome outcome;
+  outcome.bad_encoding = first_invalid_utf8(buffer);  // before decoding changes the bytes
+  rapidjson::InsituStringStream stream(buffer.data());
+  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> json;
+  outcome.parsed = json.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseInsituFlag>(stream, reader);
+  outcome.stopped_at = stream.Tell();
+  outcome.surrogate = has_surrogate(reader.checksum) || has_surrogate(reader.data);
+  return outcome;
+}
+
+// The outcome as the reader's message, its place counted in `text`. Whether it fails does not depend
+// on decoding (what follows the value is never decoded), but the place is exact only in the bytes
+// as they were before.
+Status outcome_status(std::string_view text, const Outcome& outcome, const SnapshotReader& reader) {
+  Status ended = end_json_read(text, outcome.parsed, outcome.stopped_at, JsonHalt{reader.failure, !reader.at_number}, false);
+  if (!ended.ok()) return ended;
+  if (outcome.surrogate) return Error{"invalid unicode code point" + json_location(text, text.size(), true)};
+  if (outcome.bad_encoding) return Error{"Invalid encoding in string" + json_location(text, *outcome.bad_encoding, false)};
+  return ok_status();
+}
+
 }  // namespace
 
 Result<Snapshot> parse_snapshot(std::string_view bytes) {
+  std::string buffer(bytes);
   SnapshotReader reader;
-  rapidjson::MemoryStream stream(bytes.data(), bytes.size());
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> json;
-  rapidjson::ParseResult parsed = json.Parse<rapidjson::kParseStopWhenDoneFlag>(stream, reader);
-  Status ended = end_json_read(bytes, parsed, stream.Tell(), JsonHalt{reader.failure, !reader.at_number}, false);
-  if (!ended.ok()) return Error{ended.error()};
-  if (has_surrogate(reader.snapshot.checksum) || has_surrogate(reader.snapshot.data)) {
-    return Error{"invalid unicode code point" + json_location(bytes, bytes.size(), true)};
-  }
-  if (std::optional<std::size_t> bad = first_invalid_utf8(bytes)) {
-    return Error{"Invalid encoding in string" + json_location(bytes, *bad, false)};
-  }
-  return std::move(reader.snapshot);
+  Outcome outcome = parse_in_place(buffer, reader);
+  if (!outcome_status(buffer, outcome, reader).ok()) return Error{outcome_status(bytes, outcome, reader).error()};
+  return Snapshot{reader.schema_version, reader.created, std::string(reader.checksum), std::string(reader.data)};
 }
 
 Result<Snapshot> read_snapshot(const std::filesystem::path& path) {
@@ -205,7 +231,21 @@ Result<Snapshot> read_snapshot(const std::filesystem::path& path) {
   if (size.value() > kMaxBackupFileBytes) return Error{"Backup too large"};
   Result<std::string> bytes = read_file(path);
   if (!bytes.ok()) return Error{bytes.error()};
-  return parse_snapshot(bytes.value());
+  std::string& buffer = bytes.value();
+  SnapshotReader reader;
+  Outcome outcome = parse_in_place(buffer, reader);
+  if (!outcome_status(buffer, outcome, reader).ok()) {
+    // Decoding has changed the buffer; the place of the fault is counted in the file as it is.
+    Result<std::string> original = read_file(path);
+    return Error{outcome_status(original.ok() ? original.value() : buffer, outcome, reader).error()};
+  }
+  Snapshot snapshot{reader.schema_version, reader.created, std::string(reader.checksum), {}};
+  // The text moves to the front of the file's own buffer, which becomes the snapshot's: no second copy.
+  std::size_t length = reader.data.size();
+  std::memmove(buffer.data(), reader.data.data(), length);
+  buffer.resize(length);
+  snapshot.data = std::move(buffer);
+  return snapshot;
 }
 
 std::uint64_t snapshot_file_size(std::uint64_t created, std::string_view checksum, std::string_view data) {

@@ -169,7 +169,8 @@ Result<std::string> read_file(const std::filesystem::path& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return os_error();
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  // One byte more than the size, so the read that finds the end needs no larger buffer (and no copy).
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t filled = 0;
   while (true) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
