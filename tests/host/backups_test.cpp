@@ -29,15 +29,6 @@ std::vector<std::string> names_in(const fs::path& dir) {
 
 void touch(const fs::path& p, const std::string& bytes = "x") { write_bytes(p, bytes); }
 
-class CwdGuard {
- public:
-  explicit CwdGuard(const fs::path& to) : saved_(fs::current_path()) { fs::current_path(to); }
-  ~CwdGuard() { fs::current_path(saved_); }
-
- private:
-  fs::path saved_;
-};
-
 // The file form of a snapshot, with each member's JSON text given by the test.
 std::string snapshot_text(const std::string& data, const std::string& checksum_override = "",
                           const std::string& version = "1") {

@@ -17,15 +17,6 @@ std::string pragma_text(sqlite3* db, const char* sql) {
   return out;
 }
 
-class CwdGuard {
- public:
-  explicit CwdGuard(const fs::path& to) : saved_(fs::current_path()) { fs::current_path(to); }
-  ~CwdGuard() { fs::current_path(saved_); }
-
- private:
-  fs::path saved_;
-};
-
 TEST(HostStorage, FirstStartCreatesFolderAndEmptyDatabase) {
   TempDir tmp;
   auto result = setup_storage(std::nullopt, Result<fs::path>(tmp / "xdg"));
