@@ -1,6 +1,6 @@
 // Fuzz target: the command handler as the page reaches it, over a real database in a scratch folder.
-// The first byte picks the command (the six names, or a name taken from the input), the rest is the
-// argument object's text.
+// The first byte picks the command (the six names, or a name taken from the input) and whether the
+// rest is the argument object's text or the `data` string as the bridge hands it over directly.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,8 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     name = std::string(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
-  vestrand::Result<std::string> answer = vestrand::dispatch_command(*state, name, std::string(rest));
-  if (answer.ok() && answer.value().empty()) std::abort();  // a success always carries a JSON value
+  std::optional<std::string_view> direct;
+  if (data[0] < 0xF0 && (data[0] & 0x08) != 0) direct = rest;
+  vestrand::Result<vestrand::Reply> answer = vestrand::dispatch_command(*state, name, direct ? "{}" : rest, direct);
+  if (answer.ok() && answer.value().json().empty()) std::abort();  // a success always carries a JSON value
   keep_backups_in_sandbox();
   return 0;
 }

@@ -1,29 +1,43 @@
 // Fuzz target: the reader of backup files, which read_backup runs on whatever lies in the folder.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "backups.h"
+#include "snapshot.h"
+
+namespace {
+
+std::filesystem::path scratch;
+
+void remove_scratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vestrand;
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  Result<Snapshot> exact = parse_snapshot(bytes);
-  std::string buffer(bytes);
-  Result<SnapshotView> in_place = parse_snapshot_in_place(buffer);
-  // read_backup relies on both readers accepting the same files with the same contents.
-  if (exact.ok() != in_place.ok()) std::abort();
-  if (!exact.ok()) return 0;
-  const Snapshot& s = exact.value();
-  const SnapshotView& v = in_place.value();
-  if (s.schema_version != v.schema_version || s.created != v.created || s.checksum != v.checksum || s.data != v.data) {
-    std::abort();
+  Result<Snapshot> parsed = parse_snapshot(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!parsed.ok()) return 0;
+  if (scratch.empty()) {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/vestrand-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    scratch = pattern;
+    std::atexit(remove_scratch);
   }
-  // What create_backup would write for the record reads back as the same record.
-  Result<Snapshot> again = parse_snapshot(serialize_snapshot(s));
-  if (!again.ok() || again.value().schema_version != s.schema_version || again.value().created != s.created ||
+  // What create_backup writes for the record reads back as the same record, in the size it announced.
+  const Snapshot& s = parsed.value();
+  const std::filesystem::path file = scratch / "vestrand-1.backup";
+  if (!write_snapshot(file, scratch / "vestrand-1.backup.tmp", s.created, s.checksum, s.data).ok()) std::abort();
+  if (std::filesystem::file_size(file) != snapshot_file_size(s.created, s.checksum, s.data)) std::abort();
+  Result<Snapshot> again = read_snapshot(file);
+  if (!again.ok() || again.value().schema_version != 1 || again.value().created != s.created ||
       again.value().checksum != s.checksum || again.value().data != s.data) {
     std::abort();
   }
