@@ -2,7 +2,7 @@ import { create } from 'zustand'
 import type { DateString } from '../model/dates'
 import { createTask } from '../model/factories'
 import { emptyFilter, hasDependencyCycle, type TaskFilter } from '../model/rules'
-import { newId, parseWorkspace, type Dependency, type Project, type Workspace } from '../model/schema'
+import { checkWorkspace, newId, type Dependency, type Project, type Workspace } from '../model/schema'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
@@ -157,7 +157,8 @@ export function createAppStore() {
         const next = applyMutator(previous, mutator)
         if (jsonEqual(next, previous)) return false
         try {
-          parseWorkspace(next)
+          // Only what the edit replaced is checked; zod words the refusal.
+          checkWorkspace(next, previous)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
           return false
