@@ -78,11 +78,14 @@ report('  equality test', await time(ROUNDS, () => jsonEqual(next, current)))
 report('  accept check of the edited project', await time(ROUNDS, (round) => checkWorkspace(edited(round), current)))
 workspaceText(current)
 report('  JSON text for the save, one project new', await time(ROUNDS, (round) => workspaceText(edited(round)).length))
-// The texts are linked, not copied; the write makes the one flat copy, after the change has returned.
-report('  that text made flat, as the write does', await time(ROUNDS, (round) => workspaceText(edited(round)).charCodeAt(1e6)))
 console.log('For comparison, the whole workspace each time:')
 report('  parseWorkspace', await time(ROUNDS, () => parseWorkspace(next)))
+report('  accept check with no earlier check to lean on', await time(ROUNDS, () => checkWorkspace(next)))
 report('  JSON.stringify', await time(ROUNDS, () => JSON.stringify(next)))
+// The texts are linked rather than copied; the write copies them once, after the change has returned.
+const encoder = new TextEncoder()
+report('  the write\'s copy of the text (encoded once), kept texts', await time(ROUNDS, (round) => encoder.encode(workspaceText(edited(round)))))
+report('  the same from JSON.stringify', await time(ROUNDS, (round) => encoder.encode(JSON.stringify(edited(round)))))
 
 let round = 1000
 bench('change 100 x 100', () => {

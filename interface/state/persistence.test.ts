@@ -293,51 +293,6 @@ describe('loading', () => {
   })
 })
 
-describe('saving back what was loaded', () => {
-  type Setup = (text: string) => Promise<{ persistence: Persistence; writes: () => unknown[] }>
-  const setups: Record<string, Setup> = {
-    desktop: async (text) => {
-      const host = fakeBridge({ load_workspace: () => text, save_workspace: () => null })
-      const writes = () => host.calls.filter((call) => call.command === 'save_workspace').map((call) => call.args.data)
-      return { persistence: await client(host.bridge), writes }
-    },
-    browser: async (text) => {
-      localStorage.setItem('vestrand-workspace', text)
-      const setItem = vi.spyOn(Storage.prototype, 'setItem')
-      const writes = () => setItem.mock.calls.filter(([key]) => key === 'vestrand-workspace').map(([, value]) => value)
-      return { persistence: await client(), writes }
-    },
-  }
-
-  describe.each(Object.entries(setups))('%s', (_label, setup) => {
-    it('writes nothing while the normalised text is the stored one, and writes every save after that', async () => {
-      const text = JSON.stringify(workspace())
-      const { persistence, writes } = await setup(text)
-      const loaded = await persistence.loadWorkspace()
-      await persistence.saveWorkspace(loaded)
-      expect(writes()).toEqual([])
-      await persistence.saveWorkspace(loaded)
-      expect(writes()).toEqual([text])
-    })
-
-    it('writes the normalised form when it differs from the stored text', async () => {
-      const { persistence, writes } = await setup(JSON.stringify(workspace({ extra: 'dropped' })))
-      await persistence.saveWorkspace(await persistence.loadWorkspace())
-      expect(writes()).toEqual([JSON.stringify(workspace())])
-    })
-
-    it('writes when a save was still under way while loading, since storage may hold that save afterwards', async () => {
-      const text = JSON.stringify(workspace())
-      const { persistence, writes } = await setup(text)
-      const pending = persistence.saveWorkspace(workspace({ name: 'imens' }))
-      const loaded = await persistence.loadWorkspace()
-      await pending
-      await persistence.saveWorkspace(loaded)
-      expect(writes()).toEqual([JSON.stringify(workspace({ name: 'imens' })), text])
-    })
-  })
-})
-
 describe('backups (desktop)', () => {
   it('waits for the saves requested before it, not for later ones, then asks the host', async () => {
     const host = fakeBridge()

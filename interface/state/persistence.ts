@@ -11,21 +11,11 @@ const backupMissing = 'Backup findes ikke'
 
 // The tail of the chain of saves: every save waits for the one before it, whatever its outcome.
 let saveQueue: Promise<void> = Promise.resolve()
-let savesRequested = 0
-let savesSettled = 0
-
-// The workspace as loaded and the text it came from, until the next save: saving it back unchanged writes nothing.
-let loaded: { workspace: Workspace; text: string } | null = null
 
 export async function loadWorkspace(): Promise<Workspace> {
-  // Only a load that no save can overtake tells what storage holds.
-  const quiet = savesRequested === savesSettled
-  const before = savesRequested
   const text = await storage.load()
   if (text === null || text === undefined || text === '') return createDefaultWorkspace()
-  const workspace = parseWorkspace(JSON.parse(text))
-  loaded = quiet && savesRequested === before ? { workspace, text } : null
-  return workspace
+  return parseWorkspace(JSON.parse(text))
 }
 
 /** Queues a write of the workspace as it is now; settles when this write has run. */
@@ -33,19 +23,11 @@ export function saveWorkspace(workspace: Workspace): Promise<void> {
   let write: () => Promise<void>
   try {
     const data = workspaceText(workspace)
-    const stored = loaded !== null && loaded.workspace === workspace && loaded.text === data
-    write = stored ? () => Promise.resolve() : () => storage.save(data)
+    write = () => storage.save(data)
   } catch (error) {
     write = () => Promise.reject(error)
   }
-  loaded = null
-  savesRequested += 1
-  const link = saveQueue
-    .catch(() => undefined)
-    .then(write)
-    .finally(() => {
-      savesSettled += 1
-    })
+  const link = saveQueue.catch(() => undefined).then(write)
   saveQueue = link
   return link
 }
