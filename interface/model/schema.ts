@@ -778,22 +778,20 @@ function checkArray(schema: ZodNode): Check | null {
 
 function compileCheck(schema: ZodNode): Check {
   const def = schema._zod.def
-  const wrapped = def.type === 'nullable' || def.type === 'optional' || def.type === 'default'
-  const inner = wrapped ? def.innerType!._zod.def.type : def.type
-  if (def.coerce || (inner !== 'object' && inner !== 'array')) {
-    // Leaves build nothing in the fast path either.
-    const leaf = compileAccept(schema)
-    return (value) => void leaf(value)
-  }
-  if (wrapped) {
+  if (def.type === 'nullable' || def.type === 'optional' || def.type === 'default') {
     if ((def.checks ?? []).length > 0 || (def.type === 'optional' && def.innerType!._zod.optin === 'defaulted')) return checkByZod(schema)
     const check = compileCheck(def.innerType!)
-    const skip = def.type === 'nullable' ? null : undefined
+    // null passes a nullable; an absent value passes an optional and takes a default.
+    const passes = def.type === 'nullable' ? null : undefined
     return (value, before) => {
-      if (value !== skip) check(value, before)
+      if (value !== passes) check(value, before)
     }
   }
-  return (def.type === 'object' ? checkObject(schema) : checkArray(schema)) ?? checkByZod(schema)
+  if (!def.coerce && def.type === 'object') return checkObject(schema) ?? checkByZod(schema)
+  if (!def.coerce && def.type === 'array') return checkArray(schema) ?? checkByZod(schema)
+  // Leaves build nothing in the fast path either.
+  const leaf = compileAccept(schema)
+  return (value) => void leaf(value)
 }
 
 const checkWorkspaceTree = compileCheck(node(workspaceSchema))
