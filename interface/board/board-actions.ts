@@ -29,8 +29,7 @@ export function viewportSnapshot(view: { x: number; y: number; zoom: number }, c
 export function useBoardActions(board: BoardContextValue, animations: boolean): void {
   const flow = useReactFlow<BoardNode, BoardEdge>()
   const store = useStoreApi<BoardNode, BoardEdge>()
-  const { previewProject, displayLanes, shellRef } = board
-  const { onActions } = board.props
+  const { previewProject, displayLanes, shellRef, onActions } = board
 
   useEffect(() => {
     // Framed from the nodes' own sizes: the library's fit waits until every node is measured, which cards outside

@@ -1,9 +1,7 @@
-import { boardDayWidth, boardGrid, boardInset } from '../model/geometry'
+import { boardGrid, boardInset, type BoardGrid } from '../model/geometry'
 import type { Project, Task, TaskStatus } from '../model/schema'
 import { minCardY, resolveCardCollisions } from '../model/stacks'
 
-/** The day width a card stretches by when no project is open. */
-export const fallbackDayWidth = 160
 /** The stretch limit when no project is open. */
 export const unboundedStretch = 3_000_000
 export const cardMinHeight = 130
@@ -25,10 +23,6 @@ export function daysText(days: number): string {
   return `${days} ${days === 1 ? 'dag' : 'dage'}`
 }
 
-export function cardDayWidth(project: Project | undefined): number {
-  return project ? boardDayWidth(project) : fallbackDayWidth
-}
-
 /** Whole days a card of this width covers; never less than one. */
 export function daysForWidth(width: number, dayWidth: number): number {
   return Math.max(1, Math.round((width + cardGap) / dayWidth))
@@ -48,8 +42,20 @@ export function roomFrom(project: Project, start: string): number {
 /** The widest the card may be stretched to: up to the project's last visible day. */
 export function longestStretch(project: Project | undefined, task: Pick<Task, 'start'>): number {
   if (!project) return unboundedStretch
-  const dayWidth = boardDayWidth(project)
-  return Math.max(dayWidth - cardGap, roomFrom(project, task.start) * dayWidth - cardGap)
+  return stretchLimit(boardGrid(project), task.start)
+}
+
+/** `longestStretch` on a grid already built: one search of the sorted days, for every card of a board. */
+export function stretchLimit(grid: Pick<BoardGrid, 'days' | 'dayWidth'>, start: string): number {
+  const { days, dayWidth } = grid
+  let low = 0
+  let high = days.length
+  while (low < high) {
+    const middle = (low + high) >> 1
+    if (days[middle] < start) low = middle + 1
+    else high = middle
+  }
+  return Math.max(dayWidth - cardGap, (days.length - low) * dayWidth - cardGap)
 }
 
 /** The number of days an arrow key on the stretch grip asks for, or null when nothing changes. */

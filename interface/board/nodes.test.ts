@@ -4,7 +4,7 @@ import { emptyFilter, isBlocked } from '../model/rules'
 import type { Dependency, Phase, Project, Task } from '../model/schema'
 import { stackLayout } from '../model/stacks'
 import { buildEdges, edgeColor, selectedEdgeColor } from './edges'
-import { blockedTasks, buildNodes, type NodeInputs } from './nodes'
+import { blockedTasks, buildCardNodes, buildNodes, keepCardData, type NodeInputs } from './nodes'
 import { nextSelection } from './selection'
 import type { BoardNode, TaskFlowNode } from './types'
 import { canvasSize, chainIds, displayLanes } from './working-copy'
@@ -38,6 +38,7 @@ function inputs(project: Project, patch: Partial<NodeInputs> = {}): NodeInputs {
     selected,
     canvas: canvasSize(project, lanes),
     toggleStack: () => undefined,
+    rebuild: () => undefined,
     ...patch,
   }
 }
@@ -163,6 +164,31 @@ describe('buildNodes', () => {
     const [card] = cards(buildNodes(inputs(project, { toggleStack: (group) => toggled.push(group) })))
     card.data.toggleStack()
     expect(toggled).toEqual(['a:2025-03-05'])
+  })
+
+  test('a rebuild keeps the data object of every card whose data did not change', () => {
+    const project = board([
+      ['t1', 'a', '2025-03-03'],
+      ['t2', 'a', '2025-03-05'],
+      ['t3', 'b', '2025-03-07'],
+    ])
+    project.board.stackCards = true
+    const handles = { toggleStack: () => undefined, rebuild: () => undefined }
+    const before = buildCardNodes(inputs(project, handles))
+    const dataOf = (nodes: TaskFlowNode[]) => new Map(nodes.map((node) => [node.id, node.data]))
+    const edited = { ...project, tasks: project.tasks.map((task) => (task.id === 't2' ? { ...task, title: 'Ny' } : task)) }
+    const after = keepCardData(dataOf(before), buildCardNodes(inputs(edited, { ...handles, selected: ['t1', 't3'] })))
+    expect(after.map((node) => node.selected)).toEqual([true, false, true])
+    expect(after.map((node, i) => node.data === before[i].data)).toEqual([true, false, true])
+    expect(after[1].data.task.title).toBe('Ny')
+  })
+
+  test('card data carries the look and stretch limit the card draws', () => {
+    const project = board([['t1', 'a', '2025-03-10', { color: 'pink', colorMode: 'custom' }]])
+    project.board.dayWidth = 100
+    const [card] = cards(buildNodes(inputs(project)))
+    expect(card.data).toMatchObject({ dayWidth: 100, colorLight: 'var(--task-pink)', colorDark: 'var(--task-dark-pink)' })
+    expect(card.data.maxWidth).toBe(7 * 100 - 12)
   })
 
   test('the store’s selection marks cards and a blocked task is flagged', () => {

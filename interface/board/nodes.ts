@@ -1,9 +1,11 @@
 import { Position } from '@xyflow/react'
+import { taskColor } from '../model/colors'
 import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
 import { matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
-import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode } from './types'
+import { stretchLimit } from './card-rules'
+import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode, TaskNodeData } from './types'
 import { laneWidth } from './working-copy'
 
 export const laneIdPrefix = 'lane-'
@@ -35,6 +37,18 @@ export interface NodeInputs {
   selected: readonly string[]
   canvas: CanvasSize
   toggleStack: (group: string) => void
+  rebuild: () => void
+}
+
+// One toggle per stack group and board, so that a rebuilt card's data can equal its previous data.
+const toggles = new WeakMap<(group: string) => void, Map<string, () => void>>()
+
+function stackToggle(toggleStack: (group: string) => void, group: string): () => void {
+  let byGroup = toggles.get(toggleStack)
+  if (!byGroup) toggles.set(toggleStack, (byGroup = new Map()))
+  let toggle = byGroup.get(group)
+  if (!toggle) byGroup.set(group, (toggle = () => toggleStack(group)))
+  return toggle
 }
 
 export function milestoneRailX(grid: BoardGrid, date: string): number {
@@ -120,7 +134,12 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
         stackMember: layout.groupSize > 1,
         stackCount: layout.count,
         expanded: expandedStacks.has(group),
-        toggleStack: () => input.toggleStack(group),
+        toggleStack: stackToggle(input.toggleStack, group),
+        dayWidth: grid.dayWidth,
+        maxWidth: stretchLimit(grid, task.start),
+        colorLight: taskColor(project, task),
+        colorDark: taskColor(project, task, 'dark'),
+        rebuild: input.rebuild,
       },
       width,
       height: layout.height,
@@ -132,6 +151,22 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
     })
   }
   return nodes
+}
+
+function sameData(a: TaskNodeData, b: TaskNodeData): boolean {
+  for (const key in a) if (a[key as keyof TaskNodeData] !== b[key as keyof TaskNodeData]) return false
+  return true
+}
+
+/**
+ * The cards with the data of `previous` wherever nothing in it changed: a memoised card whose data object
+ * stays the same does not render again when the working copy is rebuilt (after a selection change, say).
+ */
+export function keepCardData(previous: ReadonlyMap<string, TaskNodeData>, cards: TaskFlowNode[]): TaskFlowNode[] {
+  return cards.map((card) => {
+    const kept = previous.get(card.id)
+    return kept && kept !== card.data && sameData(kept, card.data) ? { ...card, data: kept } : card
+  })
 }
 
 /** The whole working copy: lanes first, then the shown cards in task order. */
