@@ -22,10 +22,11 @@ import { PriorityMark } from '../kit/priority'
 import { WithTooltip } from '../kit/tooltip'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
+import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Task } from '../model/schema'
 import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
-import { cardMaxHeight, cardMinHeight, commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
+import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
 import { StackBadge } from './StackBadge'
 import { StackOrderMenu } from './StackOrderMenu'
 import type { TaskNodeData } from './types'
@@ -138,7 +139,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     if (days === null) return
     cancelTimer()
     setPreviewDays(days)
-    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 12, height: task.height })
+    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 2 * boardInset, height: task.height })
   }
 
   const onCardKey = (event: KeyboardEvent) => {
@@ -183,8 +184,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                 autoScale={false}
                 minWidth={dayWidth - 12}
                 maxWidth={data.maxWidth}
-                minHeight={cardMinHeight}
-                maxHeight={cardMaxHeight}
+                minHeight={minTaskHeight}
+                maxHeight={maxTaskHeight}
                 onResizeStart={onResizeStart}
                 onResize={onResize}
                 onResizeEnd={onResizeEnd}
@@ -202,8 +203,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                   position={Position.Bottom}
                   resizeDirection="vertical"
                   minWidth={dayWidth - 12}
-                  minHeight={cardMinHeight}
-                  maxHeight={cardMaxHeight}
+                  minHeight={minTaskHeight}
+                  maxHeight={maxTaskHeight}
                   onResizeStart={onHeightStart}
                   onResize={onHeightResize}
                   onResizeEnd={onResizeEnd}

@@ -1,5 +1,6 @@
 import { createContext, useContext, type Dispatch, type MutableRefObject, type SetStateAction } from 'react'
-import type { BoardGrid, PhaseLane } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 import type { BoardPreviews, CanvasSize, ProcessBoardProps } from './types'

@@ -1,11 +1,8 @@
-import { boardGrid, boardInset, type BoardGrid } from '../model/geometry'
+import { boardGrid, type BoardGrid } from '../model/geometry'
+import { boardInset, maxTaskWidth, minCardY } from '../model/limits'
 import type { Project, Task, TaskStatus } from '../model/schema'
-import { minCardY, resolveCardCollisions } from '../model/stacks'
+import { settleCards } from '../model/stacks'
 
-/** The stretch limit when no project is open. */
-export const unboundedStretch = 3_000_000
-export const cardMinHeight = 130
-export const cardMaxHeight = 1000
 export const settleMs = 460
 
 const cardGap = 2 * boardInset
@@ -41,7 +38,7 @@ export function roomFrom(project: Project, start: string): number {
 
 /** The widest the card may be stretched to: up to the project's last visible day. */
 export function longestStretch(project: Project | undefined, task: Pick<Task, 'start'>): number {
-  if (!project) return unboundedStretch
+  if (!project) return maxTaskWidth
   return stretchLimit(boardGrid(project), task.start)
 }
 
@@ -104,18 +101,7 @@ export function commitCardSize(project: Project, taskId: string, rect: CardRect,
   task.height = rect.height
   task.xOffset = 0
   task.y = Math.max(minCardY, rect.y - phaseY)
-  if (!project.board.stackCards) resolveCardCollisions(project, [task.id])
-}
-
-let collator: Intl.Collator | undefined
-
-/** The cards of the task's stack in stack order, completed ones included; detached cards stand apart. */
-export function stackList(project: Pick<Project, 'tasks'>, task: Pick<Task, 'phaseId' | 'start'>): Task[] {
-  collator ??= new Intl.Collator()
-  const key = (card: Task) => card.stackOrder ?? card.y
-  return project.tasks
-    .filter((card) => !card.stackDetached && card.phaseId === task.phaseId && card.start === task.start)
-    .sort((a, b) => key(a) - key(b) || collator!.compare(a.id, b.id))
+  settleCards(project, [task.id])
 }
 
 /** The card before which "Flyt ned" places the row at `index`: two places down, or none (the end). */

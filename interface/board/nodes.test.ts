@@ -1,10 +1,10 @@
 import { describe, expect, test } from 'vitest'
 import { createProject, createTask } from '../model/factories'
-import { emptyFilter, isBlocked } from '../model/rules'
+import { emptyFilter } from '../model/rules'
 import type { Dependency, Phase, Project, Task } from '../model/schema'
 import { stackLayout } from '../model/stacks'
 import { buildEdges, edgeColor, selectedEdgeColor } from './edges'
-import { blockedTasks, buildCardNodes, buildNodes, keepCardData, type NodeInputs } from './nodes'
+import { buildCardNodes, buildNodes, keepCardData, type NodeInputs } from './nodes'
 import { nextSelection } from './selection'
 import type { BoardNode, TaskFlowNode } from './types'
 import { canvasSize, chainIds, displayLanes } from './working-copy'
@@ -200,23 +200,6 @@ describe('buildNodes', () => {
     const [t1, t2] = cards(buildNodes(inputs(project, { selected: ['t2'] })))
     expect([t1.selected, t2.selected]).toEqual([false, true])
     expect([t1.data.blocked, t2.data.blocked]).toEqual([false, true])
-  })
-})
-
-describe('blockedTasks', () => {
-  test('agrees with isBlocked for every status and dependency type', () => {
-    const statuses = ['todo', 'progress', 'completed', 'blocked', 'delayed'] as const
-    const project = board(statuses.map((status, i) => [`t${i}`, 'a', '2025-03-03', { status, completedAt: status === 'completed' ? 'x' : null }]))
-    project.dependencies = [
-      { id: 'd1', source: 't2', target: 't0', type: 'depends' },
-      { id: 'd2', source: 't1', target: 't4', type: 'blocks' },
-      { id: 'd3', source: 't0', target: 't1', type: 'related' },
-      { id: 'd4', source: 'missing', target: 't1', type: 'depends' },
-      { id: 'd5', source: 't0', target: 't2', type: 'depends' },
-    ]
-    const blocked = blockedTasks(project)
-    for (const task of project.tasks) expect(blocked.has(task.id), task.id).toBe(isBlocked(project, task))
-    expect([...blocked].sort()).toEqual(['t1', 't3', 't4'])
   })
 })
 

@@ -1,10 +1,12 @@
 import { Position } from '@xyflow/react'
 import { taskColor } from '../model/colors'
-import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
-import { matchesFilter, type TaskFilter } from '../model/rules'
+import { boardGrid, type BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
+import { blockedTasks, matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 import { stretchLimit } from './card-rules'
+import { milestoneAnchorX } from './header-geometry'
 import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode, TaskNodeData } from './types'
 import { laneWidth } from './working-copy'
 
@@ -51,13 +53,9 @@ function stackToggle(toggleStack: (group: string) => void, group: string): () =>
   return toggle
 }
 
-export function milestoneRailX(grid: BoardGrid, date: string): number {
-  return grid.dateToX(date) - boardInset + grid.dayWidth / 2
-}
-
 export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], canvas: CanvasSize, grid: BoardGrid = boardGrid(project)): LaneFlowNode[] {
   const width = laneWidth(project, grid)
-  const milestones = project.milestones.map((milestone) => ({ x: milestoneRailX(grid, milestone.date), color: milestone.color }))
+  const milestones = project.milestones.map((milestone) => ({ x: milestoneAnchorX(grid, milestone.date), color: milestone.color }))
   return lanes.map((lane) => ({
     id: laneIdPrefix + lane.id,
     type: 'lane',
@@ -79,26 +77,15 @@ export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], ca
 }
 
 /** Whether the task's card is on the canvas: filter and search, chain mode, and an open lane. */
-export function isShown(input: NodeInputs, laneOf: ReadonlyMap<string, PhaseLane>, task: Project['tasks'][number]): boolean {
+export function isShown(
+  input: NodeInputs,
+  laneOf: ReadonlyMap<string, PhaseLane>,
+  task: Project['tasks'][number],
+  blocked: ReadonlySet<string> = blockedTasks(input.project),
+): boolean {
   if (input.chain && !input.chainIds.has(task.id)) return false
   if (laneOf.get(task.phaseId)?.collapsed) return false
-  return matchesFilter(input.project, task, input.filter, input.query)
-}
-
-/**
- * `isBlocked` for every task at once: one pass over the dependencies instead of one per card.
- */
-export function blockedTasks(project: Pick<Project, 'tasks' | 'dependencies'>): Set<string> {
-  const status = new Map(project.tasks.map((task) => [task.id, task.status]))
-  const waiting = new Set<string>()
-  for (const dependency of project.dependencies) {
-    if (dependency.type !== 'related' && status.get(dependency.source) !== 'completed') waiting.add(dependency.target)
-  }
-  const blocked = new Set<string>()
-  for (const task of project.tasks) {
-    if (task.status !== 'completed' && (task.status === 'blocked' || waiting.has(task.id))) blocked.add(task.id)
-  }
-  return blocked
+  return matchesFilter(input.project, task, input.filter, input.query, blocked)
 }
 
 export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(input.project)): TaskFlowNode[] {
@@ -113,7 +100,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
 
   const nodes: TaskFlowNode[] = []
   for (const task of project.tasks) {
-    if (!isShown(input, laneOf, task)) continue
+    if (!isShown(input, laneOf, task, blocked)) continue
     const layout = layouts.get(task.id)
     if (!layout) continue
     const laneY = laneOf.get(task.phaseId)?.y ?? 0
