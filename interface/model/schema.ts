@@ -284,6 +284,7 @@ function ruleIssue(payload: Payload<unknown>, message: string) {
   payload.issues.push({ code: 'custom', path: [], message, input: payload.value, continue: true })
 }
 
+// The accept check reruns this only when a key listed for it in `ruleKeys` changed: keep that list in step.
 function checkProject(payload: Payload<Project>) {
   const project = payload.value
   if (project.end < project.start || daysBetween(project.start, project.end) > 3650) {
