@@ -1,9 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "validation.h"
 
 struct sqlite3;
 
@@ -27,6 +31,18 @@ struct AppState {
   Database db;
   // Wall clock for row and backup times; tests replace it to reach pre-1970 and same-millisecond cases.
   std::chrono::system_clock::time_point (*now)() = &std::chrono::system_clock::now;
+
+  // The facts of the stored text as last read, with the database's mark at that time; used while
+  // the mark is unchanged, so the backup commands need not read and parse the whole text again.
+  struct StoredFacts {
+    std::int64_t data_version = 0;  // moves when another connection commits
+    std::int64_t changes = 0;       // moves when this connection changes a row
+    WorkspaceFacts facts;
+  };
+  std::optional<StoredFacts> stored_facts;  // guarded by db.mutex
+  // A large text buffer kept between calls: first touches of fresh pages cost far more than the
+  // work on them. Guarded by db.mutex.
+  std::string spare_text;
 
   AppState() = default;
   AppState(const AppState&) = delete;

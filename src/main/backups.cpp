@@ -64,6 +64,20 @@ Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
   return *row.value();
 }
 
+// The backup folder named by the stored text, from the facts kept since the text last changed when
+// there are any, else by reading the text.
+Result<std::filesystem::path> stored_backup_dir(AppState& state, sqlite3* db) {
+  auto mark = change_mark(db);
+  if (const WorkspaceFacts* facts = cached_facts(state, mark)) return folder_of(state.data_dir, *facts);
+  Statement stmt(db, kReadRowSql);
+  Result<std::string_view> text = read_stored_text(db, stmt);
+  if (!text.ok()) return Error{text.error()};
+  // Text that is not JSON names no folder, as a text without the setting does.
+  std::optional<WorkspaceFacts> facts = read_workspace_facts(text.value());
+  remember_facts(state, mark, facts ? std::move(*facts) : WorkspaceFacts{});
+  return folder_of(state.data_dir, state.stored_facts ? state.stored_facts->facts : WorkspaceFacts{});
+}
+
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -150,12 +164,14 @@ std::uint64_t created_from_name(std::string_view name) {
 
 Result<std::string> create_backup(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::string> {
+    auto mark = change_mark(db);
     Statement stmt(db, kReadRowSql);
     Result<std::string_view> text = read_stored_text(db, stmt);
     if (!text.ok()) return Error{text.error()};
     Result<WorkspaceFacts> valid = validate_workspace(text.value());
     if (!valid.ok()) return Error{valid.error()};
     const WorkspaceFacts& workspace = valid.value();
+    remember_facts(state, mark, workspace);
 
     Result<std::filesystem::path> found = folder_of(state.data_dir, workspace);
     if (!found.ok()) return Error{found.error()};
@@ -182,10 +198,7 @@ Result<std::string> create_backup(AppState& state) {
 
 Result<std::vector<BackupInfo>> list_backups(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::vector<BackupInfo>> {
-    Statement stmt(db, kReadRowSql);
-    Result<std::string_view> text = read_stored_text(db, stmt);
-    if (!text.ok()) return Error{text.error()};
-    Result<std::filesystem::path> found = backup_dir(state.data_dir, text.value());
+    Result<std::filesystem::path> found = stored_backup_dir(state, db);
     if (!found.ok()) return Error{found.error()};
     const std::filesystem::path& folder = found.value();
     Status made = create_dir_all(folder);
@@ -216,25 +229,32 @@ Result<std::string> read_backup(AppState& state, std::string_view name) {
   Status checked = check_backup_name(name);
   if (!checked.ok()) return Error{checked.error()};
   return with_db(state, [&](sqlite3* db) -> Result<std::string> {
-    std::filesystem::path folder;
-    {
-      Statement stmt(db, kReadRowSql);
-      Result<std::string_view> text = read_stored_text(db, stmt);
-      if (!text.ok()) return Error{text.error()};
-      Result<std::filesystem::path> found = backup_dir(state.data_dir, text.value());
-      if (!found.ok()) return Error{found.error()};
-      folder = found.value();
+    Result<std::filesystem::path> folder = stored_backup_dir(state, db);
+    if (!folder.ok()) return Error{folder.error()};
+    // The file is read and decoded in a kept buffer, which becomes the answer.
+    std::string buffer = take_spare_text(state);
+    auto keep = [&state, &buffer] {
+      if (buffer.capacity() > state.spare_text.capacity()) state.spare_text = std::move(buffer);
+    };
+    Result<Snapshot> snapshot = read_snapshot_into(folder.value() / std::string(name), buffer);
+    if (!snapshot.ok()) {
+      keep();
+      return Error{snapshot.error()};
     }
-    Result<Snapshot> snapshot = read_snapshot(folder / std::string(name));
-    if (!snapshot.ok()) return Error{snapshot.error()};
     Snapshot& s = snapshot.value();
-    if (s.schema_version != 1) return Error{"Corrupted backup: checksum mismatch"};
+    if (s.schema_version != 1) {
+      keep();
+      return Error{"Corrupted backup: checksum mismatch"};
+    }
     // The digest and the check read the same text, so they run side by side; the digest decides first.
-    std::future<std::string> digest = std::async(std::launch::async, [&s] { return checksum_hex(s.data); });
-    Result<WorkspaceFacts> valid = validate_workspace(s.data);
-    if (s.checksum != digest.get()) return Error{"Corrupted backup: checksum mismatch"};
-    if (!valid.ok()) return Error{valid.error()};
-    return std::move(s.data);
+    std::future<std::string> digest = std::async(std::launch::async, [&buffer] { return checksum_hex(buffer); });
+    Result<WorkspaceFacts> valid = validate_workspace(buffer);
+    bool matches = s.checksum == digest.get();
+    if (!matches || !valid.ok()) {
+      keep();
+      return Error{!matches ? std::string("Corrupted backup: checksum mismatch") : valid.error()};
+    }
+    return buffer;
   });
 }
 
@@ -245,10 +265,7 @@ void set_folder_opener(std::string program) {
 
 Status open_backup_folder(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Status {
-    Statement stmt(db, kReadRowSql);
-    Result<std::string_view> text = read_stored_text(db, stmt);
-    if (!text.ok()) return Error{text.error()};
-    Result<std::filesystem::path> found = backup_dir(state.data_dir, text.value());
+    Result<std::filesystem::path> found = stored_backup_dir(state, db);
     if (!found.ok()) return Error{found.error()};
     const std::filesystem::path& folder = found.value();
     Status made = create_dir_all(folder);

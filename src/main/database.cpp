@@ -39,6 +39,39 @@ Result<std::optional<std::string_view>> read_workspace_row(sqlite3* db, Statemen
   return std::optional<std::string_view>(std::string_view(text == nullptr ? "" : text, static_cast<std::size_t>(bytes)));
 }
 
+void recycle_text(AppState& state, std::string&& text) {
+  std::lock_guard<std::mutex> lock(state.db.mutex);
+  if (text.capacity() > state.spare_text.capacity()) state.spare_text = std::move(text);
+}
+
+std::string take_spare_text(AppState& state) {
+  std::string text = std::move(state.spare_text);
+  state.spare_text = std::string();
+  text.clear();
+  return text;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> change_mark(sqlite3* db) {
+  Statement stmt(db, "PRAGMA data_version");
+  if (!stmt.ok() || sqlite3_step(stmt.get()) != SQLITE_ROW) return std::nullopt;
+  return std::make_pair(static_cast<std::int64_t>(sqlite3_column_int64(stmt.get(), 0)),
+                        static_cast<std::int64_t>(sqlite3_total_changes64(db)));
+}
+
+const WorkspaceFacts* cached_facts(AppState& state, std::optional<std::pair<std::int64_t, std::int64_t>> mark) {
+  const auto& stored = state.stored_facts;
+  if (!mark || !stored || stored->data_version != mark->first || stored->changes != mark->second) return nullptr;
+  return &stored->facts;
+}
+
+void remember_facts(AppState& state, std::optional<std::pair<std::int64_t, std::int64_t>> mark, WorkspaceFacts facts) {
+  if (!mark) {
+    state.stored_facts.reset();
+    return;
+  }
+  state.stored_facts = AppState::StoredFacts{mark->first, mark->second, std::move(facts)};
+}
+
 std::uint64_t unix_millis(std::chrono::system_clock::time_point t) {
   auto since = t.time_since_epoch();
   if (since.count() < 0) return 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app_state.h"
 #include "result.h"
@@ -31,6 +32,17 @@ auto with_db(AppState& state, F&& body) -> decltype(body(static_cast<sqlite3*>(n
     throw;
   }
 }
+
+// Hands a text that a command returned back for the next large read to reuse.
+void recycle_text(AppState& state, std::string&& text);
+// A buffer for a large read: the kept one when there is one (its capacity intact). Hold the lock.
+std::string take_spare_text(AppState& state);
+
+// The database's change mark: read before reading the row, so a text never looks newer than it is.
+std::optional<std::pair<std::int64_t, std::int64_t>> change_mark(sqlite3* db);
+// Cached facts when the mark is still the one they were read at. Hold the lock.
+const WorkspaceFacts* cached_facts(AppState& state, std::optional<std::pair<std::int64_t, std::int64_t>> mark);
+void remember_facts(AppState& state, std::optional<std::pair<std::int64_t, std::int64_t>> mark, WorkspaceFacts facts);
 
 // Prepared statement finalised when it goes out of scope.
 class Statement {

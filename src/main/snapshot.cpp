@@ -225,26 +225,34 @@ Result<Snapshot> parse_snapshot(std::string_view bytes) {
   return Snapshot{reader.schema_version, reader.created, std::string(reader.checksum), std::string(reader.data)};
 }
 
-Result<Snapshot> read_snapshot(const std::filesystem::path& path) {
+Result<Snapshot> read_snapshot_into(const std::filesystem::path& path, std::string& buffer) {
+  buffer.clear();
   Result<std::uint64_t> size = vestrand::file_size(path);
   if (!size.ok()) return Error{size.error()};
   if (size.value() > kMaxBackupFileBytes) return Error{"Backup too large"};
-  Result<std::string> bytes = read_file(path);
-  if (!bytes.ok()) return Error{bytes.error()};
-  std::string& buffer = bytes.value();
+  Status read = read_file_into(path, buffer);
+  if (!read.ok()) return Error{read.error()};
   SnapshotReader reader;
   Outcome outcome = parse_in_place(buffer, reader);
   if (!outcome_status(buffer, outcome, reader).ok()) {
     // Decoding has changed the buffer; the place of the fault is counted in the file as it is.
     Result<std::string> original = read_file(path);
-    return Error{outcome_status(original.ok() ? original.value() : buffer, outcome, reader).error()};
+    Error failed{outcome_status(original.ok() ? original.value() : buffer, outcome, reader).error()};
+    buffer.clear();
+    return failed;
   }
   Snapshot snapshot{reader.schema_version, reader.created, std::string(reader.checksum), {}};
-  // The text moves to the front of the file's own buffer, which becomes the snapshot's: no second copy.
+  // The text moves to the front of the buffer: no second copy.
   std::size_t length = reader.data.size();
   std::memmove(buffer.data(), reader.data.data(), length);
   buffer.resize(length);
-  snapshot.data = std::move(buffer);
+  return snapshot;
+}
+
+Result<Snapshot> read_snapshot(const std::filesystem::path& path) {
+  std::string buffer;
+  Result<Snapshot> snapshot = read_snapshot_into(path, buffer);
+  if (snapshot.ok()) snapshot.value().data = std::move(buffer);
   return snapshot;
 }
 

@@ -27,6 +27,9 @@ Result<Snapshot> parse_snapshot(std::string_view bytes);
 
 // The backup file at `path`: its size checked first ("Backup too large"), then read and parsed.
 Result<Snapshot> read_snapshot(const std::filesystem::path& path);
+// The same, reading through `buffer` (its capacity reused), which ends holding the decoded `data`;
+// the returned snapshot's `data` is left empty.
+Result<Snapshot> read_snapshot_into(const std::filesystem::path& path, std::string& buffer);
 
 // The size of the file form of a snapshot of `data`.
 std::uint64_t snapshot_file_size(std::uint64_t created, std::string_view checksum, std::string_view data);

@@ -23,12 +23,13 @@ Status upsert(sqlite3* db, std::string_view data, std::uint64_t updated) {
   return ok_status();
 }
 
-// The stored text read straight into its own buffer, which SQLite would otherwise copy it into first.
-Result<std::optional<std::string>> read_row_text(sqlite3* db) {
+// The stored text read straight into `text`, which SQLite would otherwise copy it into first; false
+// when there is no row.
+Result<bool> read_row_text(sqlite3* db, std::string& text) {
   Statement stmt(db, "SELECT typeof(data) FROM workspace WHERE id=1");  // the type, without loading the text
   if (!stmt.ok()) return Error{sqlite_message(db)};
   int rc = sqlite3_step(stmt.get());
-  if (rc == SQLITE_DONE) return std::optional<std::string>();
+  if (rc == SQLITE_DONE) return false;
   if (rc != SQLITE_ROW) return Error{sqlite_message(db)};
   const unsigned char* type = sqlite3_column_text(stmt.get(), 0);
   if (type == nullptr || std::string_view(reinterpret_cast<const char*>(type)) != "text") {
@@ -40,12 +41,12 @@ Result<std::optional<std::string>> read_row_text(sqlite3* db) {
     sqlite3_blob_close(blob);
     return Error{message};
   }
-  std::string text(static_cast<std::size_t>(sqlite3_blob_bytes(blob)), '\0');
+  text.resize(static_cast<std::size_t>(sqlite3_blob_bytes(blob)));
   rc = sqlite3_blob_read(blob, text.data(), static_cast<int>(text.size()), 0);
   std::string message = rc == SQLITE_OK ? std::string() : sqlite_message(db);
   sqlite3_blob_close(blob);
   if (rc != SQLITE_OK) return Error{message};
-  return std::optional<std::string>(std::move(text));
+  return true;
 }
 
 }  // namespace
@@ -55,20 +56,27 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
     // One read transaction, so the type seen and the text read belong to the same row.
     Status begun = exec_batch(db, "BEGIN DEFERRED");
     if (!begun.ok()) return Error{begun.error()};
-    Result<std::optional<std::string>> text = read_row_text(db);
+    auto mark = change_mark(db);
+    // Read into the kept buffer, which becomes the answer; it is kept again when the read fails.
+    std::string text = take_spare_text(state);
+    Result<bool> found = read_row_text(db, text);
     exec_batch(db, "COMMIT");
-    if (!text.ok() || !text.value()) return text;
-    Result<WorkspaceFacts> valid = validate_workspace(*text.value());
-    if (!valid.ok()) return Error{valid.error()};
-    return text;
+    Result<WorkspaceFacts> valid = found.ok() && found.value() ? validate_workspace(text) : Result<WorkspaceFacts>(WorkspaceFacts{});
+    if (!found.ok() || !found.value() || !valid.ok()) {
+      text.clear();
+      if (text.capacity() > state.spare_text.capacity()) state.spare_text = std::move(text);
+      if (!found.ok()) return Error{found.error()};
+      if (!found.value()) return std::optional<std::string>();
+      return Error{valid.error()};
+    }
+    remember_facts(state, mark, std::move(valid.value()));
+    return std::optional<std::string>(std::move(text));
   });
 }
 
 Status save_workspace(AppState& state, std::string_view data) {
-  {
-    Result<WorkspaceFacts> valid = validate_workspace(data);
-    if (!valid.ok()) return Error{valid.error()};
-  }
+  Result<WorkspaceFacts> valid = validate_workspace(data);
+  if (!valid.ok()) return Error{valid.error()};
   return with_db(state, [&](sqlite3* db) -> Status {
     Status begun = exec_batch(db, "BEGIN DEFERRED");
     if (!begun.ok()) return begun;
@@ -84,6 +92,7 @@ Status save_workspace(AppState& state, std::string_view data) {
       if (sqlite3_get_autocommit(db) == 0) rollback(db);
       return committed;
     }
+    remember_facts(state, change_mark(db), std::move(valid.value()));
     // The save has succeeded whatever the checkpoint does; a busy reader only delays it.
     if (data.size() >= kLogSizeLimitBytes) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return ok_status();

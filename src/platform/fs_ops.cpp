@@ -162,13 +162,13 @@ Result<std::uint64_t> file_size(const std::filesystem::path& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-Result<std::string> read_file(const std::filesystem::path& path) {
+Status read_file_into(const std::filesystem::path& path, std::string& bytes) {
+  bytes.clear();
   if (has_nul(path)) return Error{os_error_message(EINVAL)};
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return os_error();
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return os_error();
-  std::string bytes;
   // One byte more than the size, so the read that finds the end needs no larger buffer (and no copy).
   bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t filled = 0;
@@ -177,12 +177,21 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return os_error();
+      Status failed = os_error();
+      bytes.clear();
+      return failed;
     }
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
   }
   bytes.resize(filled);
+  return ok_status();
+}
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+  std::string bytes;
+  Status read = read_file_into(path, bytes);
+  if (!read.ok()) return Error{read.error()};
   return bytes;
 }
 

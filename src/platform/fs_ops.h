@@ -59,6 +59,8 @@ Result<std::uint64_t> file_size(const std::filesystem::path& path);
 
 // The whole file's bytes.
 Result<std::string> read_file(const std::filesystem::path& path);
+// The whole file's bytes into `bytes`, reusing its capacity: a warm buffer skips fresh-page faults.
+Status read_file_into(const std::filesystem::path& path, std::string& bytes);
 
 // Bytes as valid UTF-8: each maximal part of a broken sequence becomes one U+FFFD, as the page's
 // own decoder does (E2 82 41 gives U+FFFD then "A").
