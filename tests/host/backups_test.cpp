@@ -6,6 +6,7 @@
 
 #include "backups.h"
 #include "commands.h"
+#include "database.h"
 #include "fixtures.h"
 #include "fs_ops.h"
 #include "json_text.h"
@@ -263,6 +264,51 @@ TEST_F(HostBackups, BackupDirectorySetting) {
   touch(tmp / "blocker");
   save(workspace_with_settings("{\"backupDirectory\":" + json_string((tmp / "blocker" / "sub").string()) + "}"));
   EXPECT_EQ(create_backup(*state).error(), os_error_message(EEXIST));
+}
+
+// The folder is remembered between commands; a save by another connection must still move it.
+TEST_F(HostBackups, FolderFollowsSavesFromAnotherConnection) {
+  fs::path first = tmp / "first", second = tmp / "second";
+  save(workspace_with_settings("{\"backupDirectory\":" + json_string(first.string()) + "}"));
+  auto made = create_backup(*state);
+  ASSERT_TRUE(made.ok()) << made.error();
+  EXPECT_EQ(list_backups(*state).value().size(), 1u);
+
+  auto other = open_store(tmp.path());
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(save_workspace(*other, workspace_with_settings("{\"backupDirectory\":" + json_string(second.string()) + "}")).ok());
+  EXPECT_EQ(list_backups(*state).value().size(), 0u);
+  EXPECT_TRUE(fs::is_directory(second));
+  EXPECT_EQ(read_backup(*state, made.value()).error(), os_error_message(ENOENT));
+
+  ASSERT_TRUE(save_workspace(*other, workspace_with_settings("{\"backupDirectory\":" + json_string(first.string()) + "}")).ok());
+  auto read = read_backup(*state, made.value());
+  ASSERT_TRUE(read.ok()) << read.error();
+}
+
+// Answers handed back are reused for later reads, which must still return exactly their own text.
+TEST_F(HostBackups, RecycledBuffersGiveExactTexts) {
+  WorkspaceSpec big;
+  for (int i = 0; i < 200; ++i) big.projects.push_back(project("p" + std::to_string(i)));
+  const std::string small = WorkspaceSpec().json();
+  save(big.json());
+  auto large_name = create_backup(*state);
+  ASSERT_TRUE(large_name.ok()) << large_name.error();
+  fixed_time += std::chrono::milliseconds(1);
+  save(small);
+  auto small_name = create_backup(*state);
+  ASSERT_TRUE(small_name.ok()) << small_name.error();
+
+  auto large = read_backup(*state, large_name.value());
+  ASSERT_TRUE(large.ok()) << large.error();
+  EXPECT_EQ(large.value(), big.json());
+  recycle_text(*state, large.take_value());
+  EXPECT_EQ(read_backup(*state, small_name.value()).value(), small);
+  recycle_text(*state, std::string(big.json().size() * 2, 'x'));
+  EXPECT_EQ(load_workspace(*state).value().value(), small);
+  touch(backups() / "vestrand-1.backup", "{\"broken\"");
+  EXPECT_FALSE(read_backup(*state, "vestrand-1.backup").ok());
+  EXPECT_EQ(read_backup(*state, large_name.value()).value(), big.json());
 }
 
 TEST(HostBackupNames, CreatedNumber) {
