@@ -13,6 +13,7 @@
 
 #include "backups.h"
 #include "commands.h"
+#include "database.h"
 #include "json_text.h"
 #include "storage.h"
 #include "validation.h"
@@ -82,6 +83,25 @@ void report(const char* what, std::size_t bytes, Timing t) {
               bytes / t.cpu / 1e6, t.cpu * 1e3);
 }
 
+// The first call of a fresh state, then the median of `reps` repeated calls; `run` returns the
+// answer's text, handed back for reuse as the app's caller would.
+void first_and_repeated(const char* what, std::size_t bytes, int reps, const std::function<std::string()>& run,
+                        AppState& state) {
+  std::vector<double> walls;
+  for (int i = 0; i <= reps; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    std::string answer = run();
+    walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    recycle_text(state, std::move(answer));
+  }
+  double first = walls.front();
+  std::vector<double> rest(walls.begin() + 1, walls.end());
+  std::sort(rest.begin(), rest.end());
+  double median = rest[rest.size() / 2];
+  std::printf("  %-36s first %8.1f MB/s %8.1f ms | repeated median %8.1f MB/s %8.1f ms\n", what, bytes / first / 1e6,
+              first * 1e3, bytes / median / 1e6, median * 1e3);
+}
+
 void must(bool ok, const std::string& what) {
   if (!ok) {
     std::fprintf(stderr, "failed: %s\n", what.c_str());
@@ -132,6 +152,23 @@ int main(int argc, char** argv) {
     std::string name_args = "{\"name\":" + json_string(name) + "}";
     report("read_backup (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "read_backup", name_args).ok(), "read_backup"); }));
+
+    // A fresh state (as after start-up) for the first calls, then repeated calls with answers handed back.
+    {
+      auto reopened = setup_storage(dir.string(), Result<fs::path>(root));
+      must(reopened.ok(), "reopen");
+      AppState& fresh_state = *reopened.value();
+      first_and_repeated("load_workspace (command)", text.size(), reps + 2, [&] {
+        auto loaded = dispatch_command(fresh_state, "load_workspace", "{}");
+        must(loaded.ok(), "load");
+        return loaded.take_value().body;
+      }, fresh_state);
+      first_and_repeated("read_backup (command)", text.size(), reps + 2, [&] {
+        auto read = dispatch_command(fresh_state, "read_backup", name_args);
+        must(read.ok(), "read_backup");
+        return read.take_value().body;
+      }, fresh_state);
+    }
 
     // The same upsert on a bare connection with the same journal settings, timed in turns with the
     // save so that both see the same load on the machine.
