@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, type CSSProperties } from 'react'
 import { shimmerSpread } from '../kit/shimmer'
 import { deferred } from './deferred'
 import { continueStartupAnimations } from './startup'
+import './startup.css'
 
 // Only a failed load needs the button, so its code stays out of the start-up script.
 const Button = deferred('Button', () => import('../kit/button').then((m) => m.Button))
