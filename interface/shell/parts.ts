@@ -13,13 +13,15 @@ export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toa
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
 export const ProcessBoard = deferred('ProcessBoard', () => import('../board/ProcessBoard').then((m) => m.ProcessBoard))
-export const IntroScreen = deferred('IntroScreen', () => import('./placeholders').then((m) => m.IntroPlaceholder))
-export const Dashboard = deferred('Dashboard', () => import('./placeholders').then((m) => m.DashboardPlaceholder))
-export const Sidebar = deferred('Sidebar', () => import('./placeholders').then((m) => m.SidebarPlaceholder))
-export const TopBar = deferred('TopBar', () => import('./placeholders').then((m) => m.TopBarPlaceholder))
-export const ProjectHeader = deferred('ProjectHeader', () => import('./placeholders').then((m) => m.ProjectHeaderPlaceholder))
-export const ExitFocus = deferred('ExitFocus', () => import('./placeholders').then((m) => m.ExitFocusPlaceholder))
-export const TaskPanel = deferred('TaskPanel', () => import('./placeholders').then((m) => m.TaskPanelPlaceholder))
+// The screens not built yet, all in one module; each stands where its real component will load from.
+const placeholders = () => import('./placeholders')
+export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))
+export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => m.DashboardPlaceholder))
+export const Sidebar = deferred('Sidebar', () => placeholders().then((m) => m.SidebarPlaceholder))
+export const TopBar = deferred('TopBar', () => placeholders().then((m) => m.TopBarPlaceholder))
+export const ProjectHeader = deferred('ProjectHeader', () => placeholders().then((m) => m.ProjectHeaderPlaceholder))
+export const ExitFocus = deferred('ExitFocus', () => placeholders().then((m) => m.ExitFocusPlaceholder))
+export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
   MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, ShellDialogs, ViewArea, ProcessBoard,
