@@ -30,7 +30,7 @@ export function deferred<P extends object>(name: string, load: () => Promise<Com
   }
 
   function Arrived(props: P) {
-    const Component = use(fetch())
+    const Component = use(fetch() as Promise<ComponentType<P>>)
     return <Component {...props} />
   }
 
