@@ -40,11 +40,11 @@ async function writeWorkspace(data: string): Promise<void> {
   else localStorage.setItem(workspaceKey, data)
 }
 
-/** Queues a write of the workspace as it is now; settles when this write has run. */
-export function saveWorkspace(workspace: Workspace): Promise<void> {
+/** Queues a write of the workspace as it is now (`text` when the caller has serialised it already); settles when this write has run. */
+export function saveWorkspace(workspace: Workspace, text?: string): Promise<void> {
   let write: () => Promise<void>
   try {
-    const data = JSON.stringify(workspace)
+    const data = text ?? JSON.stringify(workspace)
     write = () => writeWorkspace(data)
   } catch (error) {
     write = () => Promise.reject(error)

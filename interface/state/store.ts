@@ -3,6 +3,7 @@ import type { DateString } from '../model/dates'
 import { createTask } from '../model/factories'
 import { emptyFilter, hasDependencyCycle, type TaskFilter } from '../model/rules'
 import { newId, parseWorkspace, type Dependency, type Project, type Workspace } from '../model/schema'
+import { assertStorable } from '../model/stored-text'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
@@ -115,11 +116,11 @@ export function createAppStore() {
   let pendingReady: Promise<void> | null = null
 
   return create<AppStore>()((set, get) => {
-    function trackSave(workspace: Workspace) {
+    function trackSave(workspace: Workspace, text?: string) {
       saveCounter += 1
       const number = saveCounter
       set({ saveStatus: 'saving' })
-      saveWorkspace(workspace).then(
+      saveWorkspace(workspace, text).then(
         () => {
           if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
         },
@@ -156,8 +157,12 @@ export function createAppStore() {
         if (!previous) return false
         const next = applyMutator(previous, mutator)
         if (jsonEqual(next, previous)) return false
+        let text: string
         try {
           parseWorkspace(next)
+          // Refused here rather than by every later save: what the host would not store.
+          text = JSON.stringify(next)
+          assertStorable(next, text)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
           return false
@@ -169,7 +174,7 @@ export function createAppStore() {
           workspace: next,
           ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
         }))
-        trackSave(next)
+        trackSave(next, text)
         return true
       },
 
