@@ -21,7 +21,7 @@ import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, Con
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { WithTooltip } from '../kit/tooltip'
-import { taskColor } from '../model/colors'
+import { dataColor, taskColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
 import type { Project, Task } from '../model/schema'
@@ -324,7 +324,7 @@ function TaskCardMenu({ project, task, stackMember }: { project: Project | undef
       )}
       <ContextMenuLabel>Farve</ContextMenuLabel>
       <ContextMenuItem textValue="Arv fasens farve" onSelect={() => store().editTask(task.id, { colorMode: 'phase' })}>
-        <span className="phase-color-chip" style={{ background: phase?.color }} />
+        <span className="phase-color-chip" style={{ backgroundColor: dataColor(phase?.color) }} />
         {phaseMode ? '✓ ' : ''}Arv fasens farve
       </ContextMenuItem>
       <div className="task-card-swatches">
