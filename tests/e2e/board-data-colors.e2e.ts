@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import type { Page, Request } from 'playwright-core'
+import type { Request } from 'playwright-core'
 import { addDays } from '../../interface/model/dates'
 import type { Milestone, MilestoneIcon } from '../../interface/model/schema'
 import { baseUrl, openApp, useBrowser } from './support/browser'
@@ -22,13 +22,19 @@ const hostile = [
   `var(--nothing, image-set("${elsewhere}/fallback-set.png" 1x))`,
   `transparent; background-image: url(${elsewhere}/declaration.png)`,
 ]
-const plain = ['#ab83b4', 'rebeccapurple', 'color-mix(in srgb, red 40%, blue)']
+// Plain colours with the values the browser computes for them.
+const plain: [string, string][] = [
+  ['#ab83b4', 'rgb(171, 131, 180)'],
+  ['rebeccapurple', 'rgb(102, 51, 153)'],
+  ['color-mix(in srgb, red 40%, blue)', 'color(srgb 0.4 0 0.6)'],
+]
+const fallback = 'rgb(135, 130, 142)'
 const icons: MilestoneIcon[] = ['diamond', 'flag', 'star']
 
 function seeded() {
   const workspace = workspaceFixture({ onboarded: true, animations: false })
   const project = workspace.projects[0]
-  project.milestones = [...hostile, ...plain].flatMap((color, index) =>
+  project.milestones = [...hostile, ...plain.map(([color]) => color)].flatMap((color, index) =>
     icons.map(
       (icon, at): Milestone => ({
         id: `m${index}-${icon}`,
@@ -44,17 +50,6 @@ function seeded() {
   )
   return workspace
 }
-
-// The colour a style resolves `colour` to, read from a probe element in the page.
-const resolved = (page: Page, colour: string) =>
-  page.evaluate((value) => {
-    const probe = document.createElement('i')
-    probe.style.color = value
-    document.body.append(probe)
-    const out = getComputedStyle(probe).color
-    probe.remove()
-    return out
-  }, colour)
 
 describe('stored colours on the board', () => {
   test('hostile milestone colours draw the default and send no request off the page’s origin', async () => {
@@ -82,12 +77,7 @@ describe('stored colours on the board', () => {
         image: getComputedStyle(element).backgroundImage,
       })),
     )
-    const fallback = await resolved(page, '#87828e')
-    const expected = await Promise.all(
-      [...hostile.map(() => fallback), ...(await Promise.all(plain.map((colour) => resolved(page, colour))))].flatMap((colour) =>
-        icons.map(() => colour),
-      ),
-    )
+    const expected = [...hostile.map(() => fallback), ...plain.map(([, computed]) => computed)].flatMap((colour) => icons.map(() => colour))
     expect(drawn.map((pin) => pin.border)).toEqual(expected)
     expect(drawn.map((pin) => pin.icon)).toEqual(expected)
     expect(drawn.every((pin) => pin.image === 'none')).toBe(true)
