@@ -3,11 +3,12 @@ import type { DateString } from '../model/dates'
 import { createTask } from '../model/factories'
 import { hasDependencyCycle } from '../model/dependency-cycle'
 import { emptyFilter, type TaskFilter } from '../model/rules'
-import { newId, parseWorkspace, type Dependency, type Project, type Workspace } from '../model/schema'
+import { checkWorkspace, newId, type Dependency, type Project, type Workspace } from '../model/schema'
 import { assertStorable } from '../model/stored-text'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
+import { workspaceText } from './workspace-text'
 
 export type ViewId = 'board' | 'overview' | 'list' | 'timeline' | 'calendar' | 'work'
 export type SaveStatus = 'saving' | 'saved' | 'error'
@@ -164,9 +165,10 @@ export function createAppStore() {
         if (jsonEqual(next, previous)) return false
         let text: string
         try {
-          parseWorkspace(next)
+          // Only what the edit replaced is checked; zod words the refusal.
+          checkWorkspace(next, previous)
           // Refused here rather than by every later save: what the host would not store.
-          text = JSON.stringify(next)
+          text = workspaceText(next)
           assertStorable(next, text)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
