@@ -18,5 +18,13 @@ export default defineConfig({
     assetsDir: 'assets',
     target: 'es2022',
     modulePreload: { polyfill: false },
+    // One style sheet, loaded with the page, so a part that arrives later is styled the moment it shows.
+    cssCodeSplit: false,
+    rolldownOptions: {
+      output: {
+        // The one style sheet keeps the entry's name, as the host and its tests know it.
+        assetFileNames: (asset) => (asset.names.includes('style.css') ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]'),
+      },
+    },
   },
 })

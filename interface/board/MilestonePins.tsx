@@ -3,6 +3,7 @@ import { useStore } from '@xyflow/react'
 import { motion } from 'motion/react'
 import { Diamond, Flag, LockKeyhole, Star } from 'lucide-react'
 import { springPress, useMotionOff } from '../kit/motion'
+import { dataColor } from '../model/colors'
 import { moveMilestone } from '../model/factories'
 import { milestoneTypeLabels, type Milestone } from '../model/schema'
 import { appStore } from '../state/store'
@@ -15,10 +16,12 @@ export { milestoneAnchorX }
 
 const instant = { duration: 0 } as const
 
+// The colour reaches the icon through `color` and currentColor: an SVG paint would take a url as well.
 function MilestoneIconMark({ milestone }: { milestone: Milestone }) {
-  if (milestone.icon === 'flag') return <Flag size={14} color={milestone.color} />
-  if (milestone.icon === 'star') return <Star size={14} color={milestone.color} />
-  return <Diamond size={14} color={milestone.color} fill={milestone.color} />
+  const style = { color: dataColor(milestone.color) }
+  if (milestone.icon === 'flag') return <Flag size={14} style={style} />
+  if (milestone.icon === 'star') return <Star size={14} style={style} />
+  return <Diamond size={14} style={style} fill="currentColor" />
 }
 
 /** The header corner's way into the milestones dialog. */
@@ -103,8 +106,8 @@ export function MilestonePins() {
         animate={{ left }}
         transition={dragging || motionOff ? instant : springPress}
         style={{
-          borderColor: milestone.color,
-          background: `color-mix(in srgb,${milestone.color} 18%,var(--popover))`,
+          borderColor: dataColor(milestone.color),
+          backgroundColor: `color-mix(in srgb,${dataColor(milestone.color)} 18%,var(--popover))`,
           transform: `scaleX(${1 / zoom}) translateX(${pinShift(viewportX, left, zoom, paneWidth)})`,
           transformOrigin: 'left center',
         }}

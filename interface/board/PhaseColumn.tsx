@@ -4,6 +4,7 @@ import { ChevronDown, ChevronRight, LockKeyhole } from 'lucide-react'
 import { cn } from '../kit/cn'
 import { CreateMenu } from '../kit/create-menu'
 import { Progress } from '../kit/progress'
+import { dataColor } from '../model/colors'
 import type { PhaseLane } from '../model/lanes'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
@@ -23,6 +24,7 @@ interface LabelProps {
 function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps) {
   const { previewProject, grid, onPhase } = useBoard()
   const flow = useStoreApi()
+  const color = dataColor(lane.color)
   const counts = phaseCounts(previewProject, lane.id)
   const open = !lane.collapsed
 
@@ -60,8 +62,8 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
       className={cn('phase-label', lane.collapsed && 'is-collapsed')}
       style={{
         height: lane.h,
-        background: `color-mix(in srgb, ${lane.color} 16%, var(--background))`,
-        borderLeft: `3px solid ${lane.color}`,
+        backgroundColor: `color-mix(in srgb, ${color} 16%, var(--background))`,
+        borderLeft: `3px solid ${color}`,
       }}
       draggable={!lane.locked}
       onDragStart={onDragStart}
@@ -73,7 +75,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
           <button type="button" aria-label={lane.collapsed ? 'Fold ud' : 'Fold sammen'} onClick={toggle}>
             {lane.collapsed ? <ChevronRight size={14} /> : <ChevronDown size={14} />}
           </button>
-          <span className="phase-color" style={{ background: lane.color }} />
+          <span className="phase-color" style={{ backgroundColor: color }} />
           <button type="button" className="phase-name" title={lane.name} onClick={() => onPhase(lane.id)}>
             {lane.name}
           </button>
@@ -91,7 +93,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
             <CreateMenu
               className="phase-add"
               label="Tilføj opgave"
-              items={[{ label: lane.name, color: lane.color, description: 'Opgaven arver fasens farve', onSelect: addTask }]}
+              items={[{ label: lane.name, color, description: 'Opgaven arver fasens farve', onSelect: addTask }]}
             />
           </>
         )}

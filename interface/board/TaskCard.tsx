@@ -20,6 +20,7 @@ import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, Con
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { WithTooltip } from '../kit/tooltip'
+import { dataColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
 import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
@@ -306,7 +307,7 @@ function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean 
       )}
       <ContextMenuLabel>Farve</ContextMenuLabel>
       <ContextMenuItem textValue="Arv fasens farve" onSelect={() => store().editTask(task.id, { colorMode: 'phase' })}>
-        <span className="phase-color-chip" style={{ background: phaseColor }} />
+        <span className="phase-color-chip" style={{ backgroundColor: dataColor(phaseColor) }} />
         {phaseMode ? '✓ ' : ''}Arv fasens farve
       </ContextMenuItem>
       <div className="task-card-swatches">

@@ -10,7 +10,7 @@ import {
 } from 'react'
 import { LayoutGroup, motion } from 'motion/react'
 import { X } from 'lucide-react'
-import { colorKeys } from '../model/colors'
+import { colorKeys, dataColor } from '../model/colors'
 import type { ColorKey } from '../model/schema'
 import { cn } from './cn'
 import { springLayout, springPress, useMotionOff } from './motion'
@@ -214,7 +214,7 @@ export function AccentColorSelector({ value, onChange, label = 'Farve' }: Accent
             <ColorSelectorItem
               key={swatch.value}
               value={swatch.value}
-              color={swatch.value}
+              color={dataColor(swatch.value)}
               label={`${label} ${swatch.name}`}
             />
           ))}

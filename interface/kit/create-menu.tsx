@@ -85,7 +85,7 @@ export function CreateMenu({ label, items, className = '' }: CreateMenuProps) {
                 }}
               >
                 {item.color ? (
-                  <span className="phase-color-chip" style={{ background: item.color }} />
+                  <span className="phase-color-chip" style={{ backgroundColor: item.color }} />
                 ) : (
                   <Plus size={17} />
                 )}

@@ -2,12 +2,10 @@ import { Children, useEffect, useRef, useState, type CSSProperties, type ReactNo
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
 import { motionOff } from './motion'
+import { shimmerSpread } from './shimmer'
 import './text-effects.css'
 
-/** Width of the shimmer's bright band on either side of the centre, in px. */
-export function shimmerSpread(text: string, perCharacter: number): string {
-  return `${[...text].length * perCharacter}px`
-}
+export { shimmerSpread }
 
 /** A line of text swept endlessly by a band of the foreground colour; still and centred with reduced motion. */
 export function ShimmerText({

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { colorKeys, nextFreeColor, phaseTintColor, taskColor, taskPalettes } from './colors'
+import { afterEach, vi } from 'vitest'
+import { colorKeys, dataColor, defaultPhaseColor, nextFreeColor, phaseTintColor, taskColor, taskPalettes } from './colors'
 import type { ResolvedTheme } from './colors'
 import { createPhase, createProject, createTask } from './factories'
 import type { ColorKey, Project, Task } from './schema'
@@ -91,5 +92,64 @@ describe('palettes', () => {
         for (const color of Object.values(shade)) expect(color).toMatch(/^#[0-9a-f]{6}$/)
       }
     }
+  })
+})
+
+describe('dataColor', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals()
+  })
+
+  // Stored texts that must never reach a style: images, references, escapes, comments, break-outs of color-mix.
+  const hostile = [
+    'url(http://example.com/a.png)',
+    'URL(http://example.com/a.png)',
+    'red 50%, blue) url(http://example.com/b.png) /*',
+    'var(--x, url(http://example.com/c.png))',
+    'var(--x, image-set("http://example.com/d.png" 1x))',
+    'v\\61r(--x, image-set("http://example.com/e.png" 1x))',
+    'red /*',
+    'inherit',
+    ' unset ',
+    'env(safe-area-inset-top)',
+    'attr(data-color type(<color>))',
+    "'red'",
+    12,
+    null,
+  ]
+
+  it.each(hostile)('draws the default for %j, even where the style engine calls it a colour', (value) => {
+    vi.stubGlobal('CSS', { supports: () => true })
+    expect(dataColor(value)).toBe(defaultPhaseColor)
+  })
+
+  it.each(['#ab83b4', '#ABC', '#ab83b480', 'rgb(10 20 30 / 50%)', 'hsl(120deg, 40%, 50%)', 'rebeccapurple'])(
+    'asks the style engine about %s',
+    (value) => {
+      const supports = vi.fn(() => true)
+      vi.stubGlobal('CSS', { supports })
+      expect(dataColor(value)).toBe(value)
+      expect(supports).toHaveBeenCalledWith('color', value)
+      supports.mockReturnValue(false)
+      expect(dataColor(value)).toBe(defaultPhaseColor)
+    },
+  )
+
+  it.each([
+    ['#ab83b4', true],
+    ['#AB83B4', true],
+    ['#abc', true],
+    ['#ab83b4cc', true],
+    ['rgb(10, 20, 30)', true],
+    ['rgba(10 20 30 / .5)', true],
+    ['hsl(120deg 40% 50%)', true],
+    ['#ab83b', false],
+    ['rebeccapurple', false],
+    ['rgb(10, 20, 30', false],
+    ['rgb(calc(1))', false],
+    ['color-mix(in srgb, red, blue)', false],
+  ])('without a style engine takes only plain forms: %s is %s', (value, drawn) => {
+    expect(globalThis.CSS).toBeUndefined()
+    expect(dataColor(value)).toBe(drawn ? value : defaultPhaseColor)
   })
 })

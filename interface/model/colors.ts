@@ -74,3 +74,22 @@ export function nextFreeColor(items: ReadonlyArray<{ color?: string | null }>, p
   }
   return fallbackFolderColor
 }
+
+// Parts of a text that a colour never needs and that reach past it: images, references, escapes, comments, strings.
+const NOT_A_PLAIN_COLOR = /url\(|var\(|env\(|attr\(|\\|\/\*|["']|^\s*(inherit|initial|unset|revert|revert-layer)\s*$/i
+// Without a style engine (Node), only the forms the interface itself writes and their functional kin.
+const STRICT_COLOR = /^(#([0-9a-f]{3,4}|[0-9a-f]{6}|[0-9a-f]{8})|(rgba?|hsla?)\((deg|g?rad|turn|none|[-+0-9.e%\s,/])*\))$/i
+
+function isDrawableColor(text: string): boolean {
+  if (NOT_A_PLAIN_COLOR.test(text)) return false
+  const css = (globalThis as { CSS?: { supports?: (property: string, value: string) => boolean } }).CSS
+  return typeof css?.supports === 'function' ? css.supports('color', text) : STRICT_COLOR.test(text.trim())
+}
+
+/**
+ * The colour to draw for a stored colour text (project, milestone, task, phase or folder): the text itself when it is a
+ * plain colour, else the neutral default. Stored texts are free; only colour-taking properties may receive the result.
+ */
+export function dataColor(value: unknown): string {
+  return typeof value === 'string' && isDrawableColor(value) ? value : defaultPhaseColor
+}

@@ -1,30 +1,34 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
-import { MotionConfig } from 'motion/react'
-import { TooltipProvider } from '../kit/tooltip'
-import { cn } from '../kit/cn'
-import { ViewTabs } from '../kit/view-tabs'
+// The shell's own class names need joining only, not the kit's utility merging.
+import { clsx as cn } from 'clsx'
 import type { BoardActions } from '../board/types'
 import type { ProjectTemplate } from '../model/factories'
 import { isDesktop } from '../state/platform'
 import { appStore } from '../state/store'
-import { AppContextMenu } from './AppContextMenu'
-import { ShellDialogs } from './ShellDialogs'
 import { StartupScreen } from './StartupScreen'
-import { Toast } from './Toast'
-import { ViewArea, viewTabs, type BoardProps } from './views'
+import type { BoardProps } from './views'
+import { viewTabs } from './view-table'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
 import {
-  DashboardPlaceholder as Dashboard,
-  ExitFocusPlaceholder as ExitFocus,
-  IntroPlaceholder as IntroScreen,
-  ProjectHeaderPlaceholder as ProjectHeader,
-  SidebarPlaceholder as Sidebar,
-  TaskPanelPlaceholder as TaskPanel,
-  TopBarPlaceholder as TopBar,
-} from './placeholders'
+  AppContextMenu,
+  Dashboard,
+  ExitFocus,
+  IntroScreen,
+  MotionConfig,
+  ProjectHeader,
+  ShellDialogs,
+  Sidebar,
+  TaskPanel,
+  Toast,
+  TooltipProvider,
+  TopBar,
+  ViewArea,
+  ViewTabs,
+  fetchAhead,
+} from './parts'
 import './shell.css'
 
 export function App() {
@@ -73,7 +77,9 @@ export function App() {
     const from = start && start.onboarded === onboarded ? start.at : now
     waitStart.current = { at: from, onboarded }
     let live = true
-    Promise.all([delay(startupDelay(onboarded) - (now - from)), waitForFont(document.fonts)]).then(() => {
+    // The shell's code is fetched meanwhile, so the screen after start-up shows whole at once.
+    const code = fetchAhead().catch(() => undefined)
+    Promise.all([delay(startupDelay(onboarded) - (now - from)), waitForFont(document.fonts), code]).then(() => {
       if (live) update({ startupDone: true })
     })
     return () => {

@@ -2,7 +2,11 @@ import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import '../styles/app.css'
 import { App } from './App'
+import { fetchDisplayFont, keepStartupAnimations } from './startup'
 
+// The page document already shows the start-up screen; React's copy picks up its animations where they are.
+keepStartupAnimations(document)
+fetchDisplayFont(window)
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <App />

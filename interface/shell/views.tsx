@@ -1,12 +1,10 @@
 import type { ComponentType } from 'react'
 import { AnimatePresence, motion } from 'motion/react'
-import { CalendarDays, Clock3, Columns3, LayoutDashboard, List, Network } from 'lucide-react'
-import type { ViewTab } from '../kit/view-tabs'
 import { easeOut } from '../kit/motion'
 import type { Project } from '../model/schema'
 import type { ViewId } from '../state/store'
 import type { ProcessBoardProps } from '../board/types'
-import { ProcessBoard } from '../board/ProcessBoard'
+import { ProcessBoard } from './parts'
 import {
   CalendarViewPlaceholder as CalendarView,
   OverviewViewPlaceholder as OverviewView,
@@ -15,25 +13,7 @@ import {
   WorkViewPlaceholder as WorkView,
 } from './placeholders'
 
-export interface ProjectViewEntry {
-  id: ViewId
-  label: string
-  icon: ComponentType<{ size?: number }>
-}
-
-export const projectViews: readonly ProjectViewEntry[] = [
-  { id: 'board', label: 'Procesboard', icon: Network },
-  { id: 'overview', label: 'Overblik', icon: LayoutDashboard },
-  { id: 'list', label: 'Opgaveliste', icon: List },
-  { id: 'timeline', label: 'Tidslinje', icon: Clock3 },
-  { id: 'calendar', label: 'Kalender', icon: CalendarDays },
-  { id: 'work', label: 'Arbejdsflow', icon: Columns3 },
-]
-
-/** The view table as `ViewTabs` entries, icons drawn at `size` px. */
-export function viewTabs(size: number): ViewTab<ViewId>[] {
-  return projectViews.map(({ id, label, icon: Icon }) => ({ id, label, icon: <Icon size={size} /> }))
-}
+export { projectViews, viewTabs, type ProjectViewEntry } from './view-table'
 
 const listViews: Record<Exclude<ViewId, 'board'>, ComponentType<{ project: Project }>> = {
   overview: OverviewView,

@@ -18,11 +18,11 @@ export async function loadWorkspace(): Promise<Workspace> {
   return parseWorkspace(JSON.parse(text))
 }
 
-/** Queues a write of the workspace as it is now; settles when this write has run. */
-export function saveWorkspace(workspace: Workspace): Promise<void> {
+/** Queues a write of the workspace as it is now (`text` when the caller has serialised it already); settles when this write has run. */
+export function saveWorkspace(workspace: Workspace, text?: string): Promise<void> {
   let write: () => Promise<void>
   try {
-    const data = workspaceText(workspace)
+    const data = text ?? workspaceText(workspace)
     write = () => storage.save(data)
   } catch (error) {
     write = () => Promise.reject(error)

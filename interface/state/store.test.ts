@@ -110,6 +110,18 @@ describe('change', () => {
     expect(persistence.saves).toEqual([])
   })
 
+  it.each([
+    ['a name with half a character', (workspace: Workspace) => void (workspace.projects[0].name = 'Plan \ud83d'), ['projects', 0, 'name'], 'Teksten indeholder et halvt tegn'],
+    ['a text past the host’s 50 MB in far fewer characters', (workspace: Workspace) => void (workspace.projects[0].description = '€'.repeat(16_700_000)), [], 'Data overstiger 50 MB'],
+  ])('refuses %s as a change, before any save', (_, mutator, path, message) => {
+    const before = loaded()
+    expect(state().change(mutator)).toBe(false)
+    expect(state().toast.startsWith('Ændring afvist: ')).toBe(true)
+    expect(JSON.parse(state().toast.slice('Ændring afvist: '.length))).toEqual([{ code: 'custom', path, message }])
+    expect(state()).toMatchObject({ workspace: before, history: [], needsSave: false, editRevision: 0, saveStatus: 'saved' })
+    expect(persistence.saves).toEqual([])
+  })
+
   it('does nothing and answers false before a workspace is loaded', () => {
     const mutator = vi.fn()
     expect(state().change(mutator)).toBe(false)

@@ -4,9 +4,11 @@ import { createTask } from '../model/factories'
 import { hasDependencyCycle } from '../model/dependency-cycle'
 import { emptyFilter, type TaskFilter } from '../model/rules'
 import { checkWorkspace, newId, type Dependency, type Project, type Workspace } from '../model/schema'
+import { assertStorable } from '../model/stored-text'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
+import { workspaceText } from './workspace-text'
 
 export type ViewId = 'board' | 'overview' | 'list' | 'timeline' | 'calendar' | 'work'
 export type SaveStatus = 'saving' | 'saved' | 'error'
@@ -120,11 +122,11 @@ export function createAppStore() {
   let pendingReady: Promise<void> | null = null
 
   return create<AppStore>()((set, get) => {
-    function trackSave(workspace: Workspace) {
+    function trackSave(workspace: Workspace, text?: string) {
       saveCounter += 1
       const number = saveCounter
       set({ saveStatus: 'saving' })
-      saveWorkspace(workspace).then(
+      saveWorkspace(workspace, text).then(
         () => {
           if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
         },
@@ -161,9 +163,13 @@ export function createAppStore() {
         if (!previous) return false
         const next = applyMutator(previous, mutator)
         if (jsonEqual(next, previous)) return false
+        let text: string
         try {
           // Only what the edit replaced is checked; zod words the refusal.
           checkWorkspace(next, previous)
+          // Refused here rather than by every later save: what the host would not store.
+          text = workspaceText(next)
+          assertStorable(next, text)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
           return false
@@ -175,7 +181,7 @@ export function createAppStore() {
           workspace: next,
           ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
         }))
-        trackSave(next)
+        trackSave(next, text)
         return true
       },
 
