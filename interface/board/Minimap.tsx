@@ -3,7 +3,7 @@ import { useStore, useStoreApi, type Viewport } from '@xyflow/react'
 import { taskColor } from '../model/colors'
 import { appStore } from '../state/store'
 import type { BoardNode, CanvasSize } from './types'
-import { pathsByFill } from './minimap-paths'
+import { pathsByFill, roundedRectPath } from './minimap-paths'
 import { minimapTarget, viewWindow } from './viewport'
 
 export interface BoardMinimapProps {
@@ -26,6 +26,17 @@ const rectOf = (node: BoardNode) => ({
   height: sizeOf(node, 'height', 140),
 })
 
+// Node objects are replaced, never changed, so a card's path is made once per version of its node.
+const cardPaths = new WeakMap<BoardNode, string>()
+function cardPath(node: BoardNode): string {
+  let d = cardPaths.get(node)
+  if (d === undefined) {
+    d = roundedRectPath(rectOf(node), 12)
+    cardPaths.set(node, d)
+  }
+  return d
+}
+
 // Lanes are a few rectangles; the cards are drawn as one path per colour, however many there are.
 const MinimapNodes = memo(function MinimapNodes({ nodes }: { nodes: readonly BoardNode[] }) {
   const project = appStore((state) => state.currentProject())
@@ -42,7 +53,7 @@ const MinimapNodes = memo(function MinimapNodes({ nodes }: { nodes: readonly Boa
         const rect = rectOf(node)
         return <rect key={node.id} className="minimap-lane" x={rect.x} y={rect.y} width={rect.width} height={rect.height} rx={0} />
       })}
-      {pathsByFill(cards, fillOf, rectOf, 12).map(({ fill, d }) => (
+      {pathsByFill(cards, fillOf, cardPath).map(({ fill, d }) => (
         <path key={fill} className="minimap-task" d={d} style={fill ? { fill } : undefined} />
       ))}
     </>

@@ -19,7 +19,7 @@ describe('pathsByFill', () => {
       { id: 'c', fill: 'var(--task-sage)', x: 200 },
     ]
     const rectOf = (item: (typeof items)[number]) => ({ x: item.x, y: 0, width: 50, height: 40 })
-    const paths = pathsByFill(items, (item) => item.fill, rectOf, 12)
+    const paths = pathsByFill(items, (item) => item.fill, (item) => roundedRectPath(rectOf(item), 12))
     expect(paths.map((path) => path.fill)).toEqual(['var(--task-sage)', 'var(--task-blue)'])
     expect(paths[0].d).toBe(roundedRectPath(rectOf(items[0]), 12) + roundedRectPath(rectOf(items[2]), 12))
     expect(paths[1].d).toBe(roundedRectPath(rectOf(items[1]), 12))

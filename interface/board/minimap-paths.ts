@@ -18,14 +18,13 @@ export function roundedRectPath({ x, y, width, height }: MinimapRect, radius: nu
 }
 
 /** One path per fill, in the order each fill first appears: a thousand cards become a handful of elements. */
-export function pathsByFill<T>(items: readonly T[], fillOf: (item: T) => string, rectOf: (item: T) => MinimapRect, radius: number): { fill: string; d: string }[] {
+export function pathsByFill<T>(items: readonly T[], fillOf: (item: T) => string, pathOf: (item: T) => string): { fill: string; d: string }[] {
   const paths = new Map<string, string[]>()
   for (const item of items) {
     const fill = fillOf(item)
     const parts = paths.get(fill)
-    const d = roundedRectPath(rectOf(item), radius)
-    if (parts) parts.push(d)
-    else paths.set(fill, [d])
+    if (parts) parts.push(pathOf(item))
+    else paths.set(fill, [pathOf(item)])
   }
   return [...paths].map(([fill, parts]) => ({ fill, d: parts.join('') }))
 }
