@@ -1,6 +1,8 @@
 // Times the process board in headless Chromium on a project spanning 2,000 days: the first render of 10 and of
 // 1,000 cards on the harness page, opening the 1,000-card project from the dashboard of the real app (dist/, built
-// here), and the frame times of a scripted 2 s pan (one wheel event per frame). Goals: 10 cards under 150 ms,
+// here), and the frame times of a scripted 2 s pan (one wheel event per frame); the same for 1,000 cards packed
+// into a year, zoomed out so that many are drawn. The machine may be shared, so each figure comes with the CPU time
+// the page's main thread spent on it, read from a trace. Goals: 10 cards under 150 ms,
 // 1,000 cards under 400 ms, opening in the app under 300 ms, pan frames p95 under 33 ms.
 // Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
 import { bench, describe } from 'vitest'
@@ -77,7 +79,10 @@ function untilCardsPainted(page: Page, startMark: string): Promise<number> {
         const check = () => {
           const start = performance.getEntriesByName(mark)[0]
           if (start && document.querySelector('.react-flow__node-task'))
-            requestAnimationFrame(() => done(performance.now() - start.startTime))
+            requestAnimationFrame(() => {
+              performance.mark('board-painted')
+              done(performance.now() - start.startTime)
+            })
           else requestAnimationFrame(check)
         }
         check()
@@ -97,6 +102,7 @@ function panFrames(page: Page): Promise<number[]> {
         let last = 0
         let begin = 0
         const frame = (time: number) => {
+          performance.mark('pan-frame')
           if (begin === 0) begin = time
           else out.push(time - last)
           last = time
@@ -112,29 +118,76 @@ function panFrames(page: Page): Promise<number[]> {
   )
 }
 
+interface TraceEvent {
+  name: string
+  ph: string
+  pid: number
+  tid: number
+  ts: number
+  dur?: number
+  tdur?: number
+}
+
+// The machine is shared: besides wall times, the page's main-thread CPU time (from a trace) shows the work itself.
+async function traced<T>(page: Page, run: () => Promise<T>): Promise<{ result: T; events: TraceEvent[] }> {
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'blink.user_timing'] })
+  const result = await run()
+  const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents
+  return { result, events }
+}
+
+// CPU ms of the main-thread tasks that overlap each interval between consecutive marks named in `marks`.
+function cpuBetween(events: TraceEvent[], marks: string[]): number[] {
+  const points = events.filter((event) => marks.includes(event.name)).sort((a, b) => a.ts - b.ts)
+  if (points.length < 2) return []
+  const { pid, tid } = points[0]
+  const tasks = events.filter((event) => event.pid === pid && event.tid === tid && event.ph === 'X' && event.name === 'RunTask')
+  const out: number[] = []
+  for (let i = 1; i < points.length; i++) {
+    const [from, to] = [points[i - 1].ts, points[i].ts]
+    const inside = tasks.filter((task) => task.ts < to && task.ts + (task.dur ?? 0) > from)
+    out.push(inside.reduce((sum, task) => sum + (task.tdur ?? 0), 0) / 1000)
+  }
+  return out
+}
+
 interface Figures {
   render: number[]
+  renderCpu: number[]
   frames: number[]
+  frameCpu: number[]
   cards: number
   elements: number
 }
 
 const harnessRuns = new Map<string, Figures>()
 const appOpens: number[] = []
+const appOpenCpu: number[] = []
 
-async function harnessRound(cards: number, zoom: number, pan: boolean): Promise<void> {
-  const key = `${cards} cards at zoom ${zoom}`
-  const figures = harnessRuns.get(key) ?? { render: [], frames: [], cards: 0, elements: 0 }
+async function harnessRound(cards: number, days: number, zoom: number, pan: boolean): Promise<void> {
+  const key = `${cards} cards over ${days} days at zoom ${zoom}`
+  const figures = harnessRuns.get(key) ?? { render: [], renderCpu: [], frames: [], frameCpu: [], cards: 0, elements: 0 }
   harnessRuns.set(key, figures)
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
   const page = await context.newPage()
-  await page.goto(`${origin}/harness/?page=board&seed=many&cards=${cards}&days=${DAYS}&zoom=${zoom}`)
-  figures.render.push(await untilCardsPainted(page, 'board-render-start'))
+  const url = `${origin}/harness/?page=board&seed=many&cards=${cards}&days=${days}&zoom=${zoom}`
+  // A first load warms the fonts and the code cache, as a board opened inside the running app finds them.
+  await page.goto(url)
+  await page.waitForSelector('.react-flow__node-task')
+  await page.evaluate(() => localStorage.clear())
+  const first = await traced(page, async () => {
+    await page.goto(url)
+    return untilCardsPainted(page, 'board-render-start')
+  })
+  figures.render.push(first.result)
+  figures.renderCpu.push(...cpuBetween(first.events, ['board-render-start', 'board-painted']))
   figures.cards = await page.locator('.react-flow__node-task').count()
   figures.elements = await page.evaluate(() => document.querySelectorAll('.board-shell *').length)
   if (pan) {
     await page.waitForTimeout(500)
-    figures.frames.push(...(await panFrames(page)))
+    const panned = await traced(page, () => panFrames(page))
+    figures.frames.push(...panned.result)
+    figures.frameCpu.push(...cpuBetween(panned.events, ['pan-frame']))
   }
   await context.close()
 }
@@ -148,11 +201,15 @@ async function appRound(): Promise<void> {
   const open = page.locator('[data-placeholder=dashboard] button', { hasText: 'Stort projekt' })
   await open.waitFor()
   await page.waitForTimeout(300)
-  await open.evaluate((button) => {
-    performance.mark('open-start')
-    ;(button as HTMLElement).click()
+  const opened = await traced(page, async () => {
+    await open.evaluate((button) => {
+      performance.mark('open-start')
+      ;(button as HTMLElement).click()
+    })
+    return untilCardsPainted(page, 'open-start')
   })
-  appOpens.push(await untilCardsPainted(page, 'open-start'))
+  appOpens.push(opened.result)
+  appOpenCpu.push(...cpuBetween(opened.events, ['open-start', 'board-painted']))
   await context.close()
 }
 
@@ -160,22 +217,26 @@ function report(): void {
   const lines: string[] = []
   for (const [key, figures] of harnessRuns) {
     lines.push(
-      `board: first render ${key}: ${median(figures.render).toFixed(0)} ms median over ${figures.render.length} rounds, ${figures.cards} cards drawn, ${figures.elements} elements in the board`,
+      `board: first render ${key}: ${median(figures.render).toFixed(0)} ms median (main thread busy ${median(figures.renderCpu).toFixed(0)} ms) over ${figures.render.length} rounds, ${figures.cards} cards drawn, ${figures.elements} elements in the board`,
     )
     if (figures.frames.length)
       lines.push(
-        `board: pan frames ${key}: ${median(figures.frames).toFixed(1)} ms median, ${percentile(figures.frames, 95).toFixed(1)} ms p95 over ${figures.frames.length} frames`,
+        `board: pan frames ${key}: ${median(figures.frames).toFixed(1)} ms median, ${percentile(figures.frames, 95).toFixed(1)} ms p95 over ${figures.frames.length} frames (main thread busy per frame ${median(figures.frameCpu).toFixed(1)} ms median, ${percentile(figures.frameCpu, 95).toFixed(1)} ms p95)`,
       )
   }
-  if (appOpens.length) lines.push(`board: opening the ${DAYS}-day 1,000-task project in the app: ${median(appOpens).toFixed(0)} ms median over ${appOpens.length} rounds`)
+  if (appOpens.length)
+    lines.push(
+      `board: opening the ${DAYS}-day 1,000-task project in the app: ${median(appOpens).toFixed(0)} ms median (main thread busy ${median(appOpenCpu).toFixed(0)} ms) over ${appOpens.length} rounds`,
+    )
   process.stdout.write(lines.join('\n') + '\n')
 }
 
 let rounds = 0
 async function round(): Promise<void> {
-  await harnessRound(10, 1, false)
-  await harnessRound(1000, 1, true)
-  await harnessRound(1000, 0.25, true)
+  await harnessRound(10, DAYS, 1, false)
+  await harnessRound(1000, DAYS, 1, true)
+  // Dense: a year's cards three days apart, a hundred of them in view.
+  await harnessRound(1000, 357, 0.25, true)
   await appRound()
   // Printed after every round; the last lines hold the figures over all rounds.
   report()
