@@ -130,7 +130,7 @@ interface TraceEvent {
 
 // The machine is shared: besides wall times, the page's main-thread CPU time (from a trace) shows the work itself.
 async function traced<T>(page: Page, run: () => Promise<T>): Promise<{ result: T; events: TraceEvent[] }> {
-  await browser.startTracing(page, { categories: ['devtools.timeline', 'blink.user_timing'] })
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink.user_timing'] })
   const result = await run()
   const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents
   return { result, events }
