@@ -6,7 +6,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
   libsqlite3-dev sqlite3 libssl-dev rapidjson-dev libbrotli-dev \
-  libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev \
   xvfb xauth xdotool xdg-utils imagemagick chromium fonts-liberation2 nodejs npm
 
 .PHONY: run test deps apt-deps npm-deps interface host unit-tests host-tests browser-tests clean
@@ -16,6 +16,7 @@ run: deps interface host
 
 test: deps interface host
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	npm run cycles
 	npx vitest run
 	npx vitest run -c vitest.e2e.config.ts
 

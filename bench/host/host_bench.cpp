@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "backups.h"
 #include "commands.h"
@@ -90,7 +91,7 @@ void must(bool ok, const std::string& what) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "vestrand-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   fs::path root = pattern;
@@ -102,7 +103,10 @@ int main() {
   });
   std::printf("first touch of a fresh 50 MB buffer: %.1f ms\n", fresh.wall * 1e3);
 
-  for (std::size_t mb : {1, 10, 50}) {
+  // `host_bench 50` measures only the 50 MB workspace.
+  std::vector<std::size_t> sizes = {1, 10, 50};
+  if (argc > 1) sizes = {static_cast<std::size_t>(std::atoi(argv[1]))};
+  for (std::size_t mb : sizes) {
     std::size_t target = mb == 50 ? kMaxWorkspaceBytes : mb * 1'000'000;
     std::string text = generate_workspace(target);
     int reps = mb == 50 ? 3 : 5;
@@ -113,14 +117,8 @@ int main() {
     AppState& state = *opened.value();
 
     report("validate_workspace", text.size(), best_of(reps, [&] { must(validate_workspace(text).ok(), "validate"); }));
-    std::string args = "{\"data\":" + json_string(text) + "}";
-    report("save_workspace (command, JSON args)", text.size(),
-           best_of(reps, [&] { must(dispatch_command(state, "save_workspace", args).ok(), "save"); }));
-    std::string owned;  // the bridge's own buffer in the program; filled outside the timing
-    report("save_workspace (command, owned args)", text.size(),
-           best_of(
-               reps, [&] { must(dispatch_command_owned(state, "save_workspace", std::move(owned)).ok(), "save"); },
-               [&] { owned = args; }));
+    report("save_workspace (command)", text.size(),
+           best_of(reps, [&] { must(dispatch_command(state, "save_workspace", "{}", text).ok(), "save"); }));
     report("load_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "load_workspace", "{}").ok(), "load"); }));
     std::string name;
@@ -131,6 +129,9 @@ int main() {
            }));
     report("read_backup", text.size(),
            best_of(reps, [&] { must(read_backup(state, name).ok(), "read_backup"); }));
+    std::string name_args = "{\"name\":" + json_string(name) + "}";
+    report("read_backup (command)", text.size(),
+           best_of(reps, [&] { must(dispatch_command(state, "read_backup", name_args).ok(), "read_backup"); }));
 
     // The same upsert on a bare connection with the same journal settings, timed in turns with the
     // save so that both see the same load on the machine.

@@ -1,6 +1,6 @@
 import { memo, useMemo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { useStore } from '@xyflow/react'
-import { resolveCardCollisions } from '../model/stacks'
+import { settleCards } from '../model/stacks'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
 import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep, tickWindow, type Tick, type TickStep, type TickWindow } from './header-geometry'
@@ -82,11 +82,10 @@ export function DateHeader() {
         const dayWidth = widthAt(upEvent.clientX)
         appStore.getState().editProject((project) => {
           project.board.dayWidth = dayWidth
-          if (!project.board.stackCards)
-            resolveCardCollisions(
-              project,
-              project.tasks.map((task) => task.id),
-            )
+          settleCards(
+            project,
+            project.tasks.map((task) => task.id),
+          )
         })
         clearPreviews()
       },

@@ -23,9 +23,9 @@ function MilestoneIconMark({ milestone }: { milestone: Milestone }) {
 
 /** The header corner's way into the milestones dialog. */
 export function MilestoneAccess() {
-  const { previewProject, props } = useBoard()
+  const { previewProject, onMilestone } = useBoard()
   return (
-    <button type="button" className="milestone-access" aria-label="Vis milepæle" title="Vis eller tilføj milepæle" onClick={() => props.onMilestone()}>
+    <button type="button" className="milestone-access" aria-label="Vis milepæle" title="Vis eller tilføj milepæle" onClick={() => onMilestone()}>
       <Flag size={13} />
       {previewProject.milestones.length}
     </button>
@@ -34,7 +34,7 @@ export function MilestoneAccess() {
 
 /** The project's milestones on the header strip; dragged sideways to another day of the period. */
 export function MilestonePins() {
-  const { previewProject, grid, previews, setPreviews, props } = useBoard()
+  const { previewProject, grid, previews, setPreviews, onMilestone } = useBoard()
   const viewportX = useStore((state) => state.transform[0])
   const zoom = useStore((state) => state.transform[2])
   const paneWidth = useStore((state) => state.width)
@@ -84,7 +84,7 @@ export function MilestonePins() {
       swallowClick.current = false
       return
     }
-    props.onMilestone()
+    onMilestone()
   }
 
   return previewProject.milestones.map((milestone) => {

@@ -4,7 +4,7 @@ import { ChevronDown, ChevronRight, LockKeyhole } from 'lucide-react'
 import { cn } from '../kit/cn'
 import { CreateMenu } from '../kit/create-menu'
 import { Progress } from '../kit/progress'
-import type { PhaseLane } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
 import { addedTaskY, addTaskDay, draggedPhaseHeight, phaseCounts, phaseDragType, reorderPhases, storedPhaseHeight } from './phase-column'
@@ -21,7 +21,7 @@ interface LabelProps {
 }
 
 function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps) {
-  const { previewProject, grid, props } = useBoard()
+  const { previewProject, grid, onPhase } = useBoard()
   const flow = useStoreApi()
   const counts = phaseCounts(previewProject, lane.id)
   const open = !lane.collapsed
@@ -74,7 +74,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
             {lane.collapsed ? <ChevronRight size={14} /> : <ChevronDown size={14} />}
           </button>
           <span className="phase-color" style={{ background: lane.color }} />
-          <button type="button" className="phase-name" title={lane.name} onClick={() => props.onPhase(lane.id)}>
+          <button type="button" className="phase-name" title={lane.name} onClick={() => onPhase(lane.id)}>
             {lane.name}
           </button>
           {lane.locked && <LockKeyhole size={11} />}
@@ -179,12 +179,12 @@ export function PhaseColumn() {
 
 /** The corner menu that starts a new phase. */
 export function NewPhaseMenu() {
-  const { props } = useBoard()
+  const { onPhase } = useBoard()
   return (
     <CreateMenu
       className="new-phase"
       label="Ny fase"
-      items={[{ label: 'Opret ny fase', description: 'Navn, farve og plads til næste skridt', onSelect: () => props.onPhase() }]}
+      items={[{ label: 'Opret ny fase', description: 'Navn, farve og plads til næste skridt', onSelect: () => onPhase() }]}
     />
   )
 }

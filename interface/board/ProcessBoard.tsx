@@ -28,7 +28,7 @@ import { NewPhaseMenu, PhaseColumn } from './PhaseColumn'
 import { nextSelection, sameIds } from './selection'
 import { TaskNode } from './TaskNode'
 import { DeadlineLine, TodayLine } from './TimeLines'
-import { noPreviews, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
+import { noPreviews, type BoardActions, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
 import { useBoardActions } from './board-actions'
 import { EdgeEditor } from './EdgeEditor'
 import { useBoardKeys } from './use-board-keys'
@@ -120,7 +120,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const rebuild = useCallback(() => setRebuildCount((n) => n + 1), [])
 
   const [nodes, setNodes, applyNodeChanges] = useWorkingCopy(
-    { project: preview, lanes, layouts, expandedStacks, filter, query, chain, chainIds: chained, selected, canvas, toggleStack },
+    { project: preview, lanes, layouts, expandedStacks, filter, query, chain, chainIds: chained, selected, canvas, toggleStack, rebuild },
     dragFlag,
     rebuildCount,
   )
@@ -137,32 +137,47 @@ export function BoardCanvas(props: ProcessBoardProps) {
     [applyNodeChanges],
   )
 
+  // Stable handles to the shell's latest callbacks, so a new closure from the shell changes nothing below.
+  const shell = useRef(props)
+  shell.current = props
+  const handles = useMemo(
+    () => ({
+      onPhase: (id?: string) => shell.current.onPhase(id),
+      onMilestone: () => shell.current.onMilestone(),
+      onActions: (actions: BoardActions) => shell.current.onActions(actions),
+    }),
+    [],
+  )
+
   const zoom = useBoardZoom(props.project.id, animations, canvasRef)
   const today = useToday()
-  const board: BoardContextValue = {
-    props,
-    project,
-    previewProject: preview,
-    grid,
-    displayLanes: lanes,
-    canvasSize: canvas,
-    layouts,
-    expandedStacks,
-    toggleStack,
-    previews,
-    setPreviews,
-    selectedEdge,
-    setSelectedEdge,
-    dragFlag,
-    rebuild,
-    panKey,
-    setPanKey,
-    connecting,
-    setConnecting,
-    zoom,
-    today,
-    shellRef,
-  }
+  const board = useMemo<BoardContextValue>(
+    () => ({
+      ...handles,
+      project,
+      previewProject: preview,
+      grid,
+      displayLanes: lanes,
+      canvasSize: canvas,
+      layouts,
+      expandedStacks,
+      toggleStack,
+      previews,
+      setPreviews,
+      selectedEdge,
+      setSelectedEdge,
+      dragFlag,
+      rebuild,
+      panKey,
+      setPanKey,
+      connecting,
+      setConnecting,
+      zoom,
+      today,
+      shellRef,
+    }),
+    [handles, project, preview, grid, lanes, canvas, layouts, expandedStacks, toggleStack, previews, selectedEdge, rebuild, panKey, connecting, zoom, today],
+  )
   useBoardActions(board, animations)
   const drag = useCardDrag(board, setNodes)
   const pointer = useBoardPointer(board, drag.lastDrop)

@@ -3,9 +3,9 @@ import { ArrowDown, ArrowUp, GripVertical, ListOrdered } from 'lucide-react'
 import { Popover, PopoverContent, PopoverTrigger } from '../kit/popover'
 import { WithTooltip } from '../kit/tooltip'
 import type { Task } from '../model/schema'
-import { reorderStack } from '../model/stacks'
+import { reorderStack, stackMembers } from '../model/stacks'
 import { appStore } from '../state/store'
-import { moveDownTarget, stackList } from './card-rules'
+import { moveDownTarget } from './card-rules'
 import './task-card.css'
 
 export const stackTaskType = 'vestrand-stack-task'
@@ -20,7 +20,7 @@ function move(cardId: string, targetId: string | null) {
 /** The stack's cards in order, reordered by dragging a row or with its arrow buttons. */
 export function StackOrderMenu({ task }: { task: Task }) {
   const project = appStore((state) => state.currentProject())
-  const stack = useMemo(() => (project ? stackList(project, task) : []), [project, task])
+  const stack = useMemo(() => (project ? stackMembers(project, task) : []), [project, task])
   if (!project) return null
 
   const onDragStart = (event: DragEvent, id: string) => {

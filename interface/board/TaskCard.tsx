@@ -1,7 +1,6 @@
 import {
   memo,
   useCallback,
-  useContext,
   useEffect,
   useLayoutEffect,
   useRef,
@@ -21,26 +20,13 @@ import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, Con
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { WithTooltip } from '../kit/tooltip'
-import { taskColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
-import type { Project, Task } from '../model/schema'
+import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
+import type { Task } from '../model/schema'
 import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
-import { BoardContext } from './board-context'
-import {
-  cardDayWidth,
-  cardMaxHeight,
-  cardMinHeight,
-  commitCardSize,
-  daysForWidth,
-  daysText,
-  keyboardStretchDays,
-  longestStretch,
-  settleMs,
-  statusText,
-  type CardRect,
-} from './card-rules'
+import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
 import { StackBadge } from './StackBadge'
 import { StackOrderMenu } from './StackOrderMenu'
 import type { TaskNodeData } from './types'
@@ -63,18 +49,12 @@ function movedFar(from: { x: number; y: number } | null, event: { clientX: numbe
   return !!from && Math.hypot(event.clientX - from.x, event.clientY - from.y) > pressSlop
 }
 
-function cardColors(project: Project | undefined, task: Task): CSSProperties | undefined {
-  if (!project) return undefined
-  return { '--inherited-light': taskColor(project, task), '--inherited-dark': taskColor(project, task, 'dark') } as CSSProperties
-}
+const storedProject = () => appStore.getState().currentProject()
 
 /** One sticky-note card on the day grid: status, title, dates and the card's own controls. */
 export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = false }: TaskCardProps) {
-  const { task } = data
-  const project = appStore((state) => state.currentProject())
+  const { task, dayWidth } = data
   const motionAllowed = !useMotionOff()
-  const board = useContext(BoardContext)
-  const dayWidth = cardDayWidth(project)
   const completed = task.status === 'completed'
   const [previewDays, setPreviewDays] = useState<number | null>(null)
   const [settling, setSettling] = useState(false)
@@ -114,14 +94,15 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
       motionAllowed ? settleMs : 0,
     )
     // Also when nothing was stored, the card returns to its stored size and place.
-    board?.rebuild()
+    data.rebuild()
   }
 
   // The resize control re-binds its listeners whenever its callbacks change, so they stay stable.
-  const latest = useRef({ commit, task, project, dayWidth })
-  latest.current = { commit, task, project, dayWidth }
+  const latest = useRef({ commit, task, dayWidth })
+  latest.current = { commit, task, dayWidth }
   const onResizeStart = useCallback<OnResizeStart>(() => {
-    const { task, project, dayWidth } = latest.current
+    const { task, dayWidth } = latest.current
+    const project = storedProject()
     cancelTimer()
     setSettling(false)
     resized.current = false
@@ -152,12 +133,13 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') return
     event.preventDefault()
     event.stopPropagation()
+    const project = storedProject()
     if (!project) return
     const days = keyboardStretchDays(project, task, event.key)
     if (days === null) return
     cancelTimer()
     setPreviewDays(days)
-    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 12, height: task.height })
+    commit({ x: boardGrid(project).dateToX(task.start), y: data.phaseY + task.y, width: days * dayWidth - 2 * boardInset, height: task.height })
   }
 
   const onCardKey = (event: KeyboardEvent) => {
@@ -184,7 +166,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
             previewDays !== null && !settling && 'is-stretching',
             settling && 'is-stretch-settling',
           )}
-          style={cardColors(project, task)}
+          style={{ '--inherited-light': data.colorLight, '--inherited-dark': data.colorDark } as CSSProperties}
           tabIndex={0}
           role="group"
           aria-label={`${title}, ${completed ? 'afsluttet' : 'opgave'}`}
@@ -201,9 +183,9 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                 resizeDirection="horizontal"
                 autoScale={false}
                 minWidth={dayWidth - 12}
-                maxWidth={longestStretch(project, task)}
-                minHeight={cardMinHeight}
-                maxHeight={cardMaxHeight}
+                maxWidth={data.maxWidth}
+                minHeight={minTaskHeight}
+                maxHeight={maxTaskHeight}
                 onResizeStart={onResizeStart}
                 onResize={onResize}
                 onResizeEnd={onResizeEnd}
@@ -221,8 +203,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                   position={Position.Bottom}
                   resizeDirection="vertical"
                   minWidth={dayWidth - 12}
-                  minHeight={cardMinHeight}
-                  maxHeight={cardMaxHeight}
+                  minHeight={minTaskHeight}
+                  maxHeight={maxTaskHeight}
                   onResizeStart={onHeightStart}
                   onResize={onHeightResize}
                   onResizeEnd={onResizeEnd}
@@ -261,7 +243,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
       {/* Clicks in the portalled menu bubble through React; they must not reach the node and select it. */}
       <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
         <ContextMenuContent className="flow-folder-context">
-          {menuUsed && <TaskCardMenu project={project} task={task} stackMember={data.stackMember} />}
+          {menuUsed && <TaskCardMenu task={task} stackMember={data.stackMember} />}
         </ContextMenuContent>
       </span>
     </ContextMenu>
@@ -290,9 +272,9 @@ function CardBottom({ task }: { task: Task }) {
   )
 }
 
-function TaskCardMenu({ project, task, stackMember }: { project: Project | undefined; task: Task; stackMember: boolean }) {
+function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean }) {
   const store = appStore.getState
-  const phase = project?.phases.find((candidate) => candidate.id === task.phaseId)
+  const phaseColor = appStore((state) => state.currentProject()?.phases.find((candidate) => candidate.id === task.phaseId)?.color)
   const phaseMode = task.colorMode === 'phase'
   return (
     <>
@@ -324,7 +306,7 @@ function TaskCardMenu({ project, task, stackMember }: { project: Project | undef
       )}
       <ContextMenuLabel>Farve</ContextMenuLabel>
       <ContextMenuItem textValue="Arv fasens farve" onSelect={() => store().editTask(task.id, { colorMode: 'phase' })}>
-        <span className="phase-color-chip" style={{ background: phase?.color }} />
+        <span className="phase-color-chip" style={{ background: phaseColor }} />
         {phaseMode ? '✓ ' : ''}Arv fasens farve
       </ContextMenuItem>
       <div className="task-card-swatches">

@@ -1,10 +1,11 @@
 import { useEffect } from 'react'
-import { getNodesBounds, getViewportForBounds, useReactFlow, useStoreApi } from '@xyflow/react'
+import { useReactFlow } from '@xyflow/react'
 import { xToDate } from '../model/geometry'
+import { minCardY } from '../model/limits'
 import { appStore, noPhaseMessage } from '../state/store'
 import type { BoardContextValue } from './board-context'
 import type { BoardActions, BoardEdge, BoardNode, ViewportSnapshot } from './types'
-import { maxZoom, minZoom, zoomDuration } from './viewport'
+import { zoomDuration } from './viewport'
 import { laneAt } from './working-copy'
 
 export const fitPadding = 0.22
@@ -28,31 +29,19 @@ export function viewportSnapshot(view: { x: number; y: number; zoom: number }, c
 /** Hands the shell the board's commands, again whenever what they read changes. */
 export function useBoardActions(board: BoardContextValue, animations: boolean): void {
   const flow = useReactFlow<BoardNode, BoardEdge>()
-  const store = useStoreApi<BoardNode, BoardEdge>()
-  const { previewProject, displayLanes, shellRef } = board
-  const { onActions } = board.props
+  const { previewProject, displayLanes, shellRef, zoom, onActions } = board
 
   useEffect(() => {
-    // Framed from the nodes' own sizes: the library's fit waits until every node is measured, which cards outside
-    // the view never are while only visible elements are drawn. With no card to frame the view stays.
-    const frame = (ids: Iterable<string>, padding: number, duration: number) => {
-      const wanted = new Set(ids)
-      const nodes = flow.getNodes().filter((node) => node.type === 'task' && wanted.has(node.id))
-      if (nodes.length === 0) return
-      const { width, height } = store.getState()
-      const view = getViewportForBounds(getNodesBounds(nodes), width, height, minZoom, maxZoom, padding)
-      void flow.setViewport(view, { duration })
-    }
     const actions: BoardActions = {
       fit() {
-        frame(
+        zoom.fitNodes(
           flow.getNodes().map((node) => node.id),
           fitPadding,
           animations ? zoomDuration : 0,
         )
       },
       zoomSelected() {
-        frame(appStore.getState().selected, selectedPadding, selectedDuration)
+        zoom.fitNodes(appStore.getState().selected, selectedPadding, selectedDuration)
       },
       viewport() {
         return viewportSnapshot(flow.getViewport(), shellRef.current?.querySelector<HTMLElement>('.flow-canvas') ?? null)
@@ -70,9 +59,9 @@ export function useBoardActions(board: BoardContextValue, animations: boolean): 
           appStore.getState().notify(noPhaseMessage)
           return
         }
-        appStore.getState().addTask(lane.id, xToDate(previewProject, point.x), Math.max(20, point.y - lane.y))
+        appStore.getState().addTask(lane.id, xToDate(previewProject, point.x), Math.max(minCardY, point.y - lane.y))
       },
     }
     onActions(actions)
-  }, [flow, store, shellRef, previewProject, displayLanes, animations, onActions])
+  }, [flow, zoom, shellRef, previewProject, displayLanes, animations, onActions])
 }

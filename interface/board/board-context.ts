@@ -1,14 +1,21 @@
 import { createContext, useContext, type Dispatch, type MutableRefObject, type SetStateAction } from 'react'
-import type { BoardGrid, PhaseLane } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 import type { BoardPreviews, CanvasSize, ProcessBoardProps } from './types'
 import type { TodayNow } from './use-today'
 import type { BoardZoom } from './use-zoom'
 
-/** The board's transient state and derived values, shared with the parts drawn around and over the canvas. */
+/**
+ * The board's transient state and derived values, shared with the parts drawn around and over the canvas.
+ * The value changes only when one of its data fields does; every function in it is stable.
+ */
 export interface BoardContextValue {
-  props: ProcessBoardProps
+  /** The shell's callbacks; each calls the latest one given to the board. */
+  onPhase: ProcessBoardProps['onPhase']
+  onMilestone: ProcessBoardProps['onMilestone']
+  onActions: ProcessBoardProps['onActions']
   /** The open project without previews. */
   project: Project
   previewProject: Project

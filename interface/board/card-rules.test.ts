@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { boardGrid } from '../model/geometry'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
 import { parseWorkspace, type BoardSettings, type Project, type Task, type TaskStatus } from '../model/schema'
+import { reorderStack, stackMembers } from '../model/stacks'
 import {
   commitCardSize,
   currentDays,
@@ -11,7 +12,6 @@ import {
   longestStretch,
   moveDownTarget,
   spanForRect,
-  stackList,
   statusText,
 } from './card-rules'
 
@@ -141,16 +141,39 @@ describe('stretch arithmetic', () => {
   })
 })
 
-describe('stack list', () => {
-  it('lists the stack in stack order, completed cards in, detached and other days out', () => {
+describe('stack order menu', () => {
+  // Stored orders and y mixed, keys tied, ids that sort one way by code unit and the other way by collation.
+  function mixedStack(): Project {
     const p = board('2025-03-03', '2025-03-30', { stackCards: true, hideCompleted: true })
-    card(p, 'c', { stackOrder: null, y: 40 })
-    card(p, 'a', { stackOrder: 1 })
-    card(p, 'b', { stackOrder: 1, status: 'completed', completedAt: '2025-03-03T10:00:00.000Z' })
-    card(p, 'z', { stackOrder: 0 })
-    card(p, 'd', { stackDetached: true, stackOrder: null })
-    card(p, 'e', { start: '2025-03-04' })
-    expect(stackList(p, p.tasks[0]).map((t) => t.id)).toEqual(['z', 'a', 'b', 'c'])
+    card(p, 'm', { stackOrder: null, y: 40 })
+    card(p, 'B', { stackOrder: 1 })
+    card(p, 'a', { stackOrder: 1, status: 'completed', completedAt: '2025-03-03T10:00:00.000Z' })
+    card(p, 'k', { stackOrder: 0 })
+    card(p, 'N', { stackOrder: null, y: 40 })
+    card(p, 'd', { stackDetached: true, stackOrder: 0 })
+    card(p, 'e', { start: '2025-03-04', stackOrder: 0 })
+    return p
+  }
+  const rows = (p: Project) => stackMembers(p, p.tasks[0]).map((t) => t.id)
+
+  it('moves the row the menu shows by one place, whichever button, in the order it reads back', () => {
+    const shown = rows(mixedStack())
+    expect(shown).toEqual(['k', 'a', 'B', 'm', 'N'])
+    for (let index = 0; index < shown.length; index++) {
+      for (const [button, other] of [
+        ['op', index - 1],
+        ['ned', index + 1],
+      ] as const) {
+        if (other < 0 || other >= shown.length) continue
+        const p = mixedStack()
+        const list = stackMembers(p, p.tasks[0])
+        reorderStack(p, shown[index], button === 'op' ? shown[other] : moveDownTarget(list, index))
+        const expected = [...shown]
+        ;[expected[index], expected[other]] = [expected[other], expected[index]]
+        expect(rows(p), `${button} on ${shown[index]}`).toEqual(expected)
+        expect(p.tasks.filter((t) => t.id === 'd' || t.id === 'e').map((t) => t.stackOrder)).toEqual([0, 0])
+      }
+    }
   })
 
   it('moves a row down by placing it before the card two below, or at the end', () => {

@@ -1,13 +1,8 @@
-import { boardDayWidth, boardGrid, boardInset } from '../model/geometry'
+import { boardGrid, type BoardGrid } from '../model/geometry'
+import { boardInset, maxTaskWidth, minCardY } from '../model/limits'
 import type { Project, Task, TaskStatus } from '../model/schema'
-import { minCardY, resolveCardCollisions } from '../model/stacks'
+import { settleCards } from '../model/stacks'
 
-/** The day width a card stretches by when no project is open. */
-export const fallbackDayWidth = 160
-/** The stretch limit when no project is open. */
-export const unboundedStretch = 3_000_000
-export const cardMinHeight = 130
-export const cardMaxHeight = 1000
 export const settleMs = 460
 
 const cardGap = 2 * boardInset
@@ -23,10 +18,6 @@ export function statusText(status: TaskStatus, blocked: boolean): string {
 
 export function daysText(days: number): string {
   return `${days} ${days === 1 ? 'dag' : 'dage'}`
-}
-
-export function cardDayWidth(project: Project | undefined): number {
-  return project ? boardDayWidth(project) : fallbackDayWidth
 }
 
 /** Whole days a card of this width covers; never less than one. */
@@ -47,9 +38,21 @@ export function roomFrom(project: Project, start: string): number {
 
 /** The widest the card may be stretched to: up to the project's last visible day. */
 export function longestStretch(project: Project | undefined, task: Pick<Task, 'start'>): number {
-  if (!project) return unboundedStretch
-  const dayWidth = boardDayWidth(project)
-  return Math.max(dayWidth - cardGap, roomFrom(project, task.start) * dayWidth - cardGap)
+  if (!project) return maxTaskWidth
+  return stretchLimit(boardGrid(project), task.start)
+}
+
+/** `longestStretch` on a grid already built: one search of the sorted days, for every card of a board. */
+export function stretchLimit(grid: Pick<BoardGrid, 'days' | 'dayWidth'>, start: string): number {
+  const { days, dayWidth } = grid
+  let low = 0
+  let high = days.length
+  while (low < high) {
+    const middle = (low + high) >> 1
+    if (days[middle] < start) low = middle + 1
+    else high = middle
+  }
+  return Math.max(dayWidth - cardGap, (days.length - low) * dayWidth - cardGap)
 }
 
 /** The number of days an arrow key on the stretch grip asks for, or null when nothing changes. */
@@ -98,18 +101,7 @@ export function commitCardSize(project: Project, taskId: string, rect: CardRect,
   task.height = rect.height
   task.xOffset = 0
   task.y = Math.max(minCardY, rect.y - phaseY)
-  if (!project.board.stackCards) resolveCardCollisions(project, [task.id])
-}
-
-let collator: Intl.Collator | undefined
-
-/** The cards of the task's stack in stack order, completed ones included; detached cards stand apart. */
-export function stackList(project: Pick<Project, 'tasks'>, task: Pick<Task, 'phaseId' | 'start'>): Task[] {
-  collator ??= new Intl.Collator()
-  const key = (card: Task) => card.stackOrder ?? card.y
-  return project.tasks
-    .filter((card) => !card.stackDetached && card.phaseId === task.phaseId && card.start === task.start)
-    .sort((a, b) => key(a) - key(b) || collator!.compare(a.id, b.id))
+  settleCards(project, [task.id])
 }
 
 /** The card before which "Flyt ned" places the row at `index`: two places down, or none (the end). */

@@ -1,7 +1,9 @@
 import { addDays, daysBetween } from '../model/dates'
-import type { BoardGrid, PhaseLane } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
+import { boardInset, minCardY } from '../model/limits'
 import type { Project, Task } from '../model/schema'
-import { minCardY } from '../model/stacks'
+import { stackMembers, stackSortKey } from '../model/stacks'
 import type { CanvasSize } from './types'
 import { laneAt } from './working-copy'
 
@@ -10,7 +12,6 @@ export const minDoubleClickY = 24
 // A double-click never adds a card whose top lies lower than this above the lane's bottom.
 export const doubleClickRoom = 180
 export const clickGuardMs = 220
-export const stackMinX = 6
 export const stackEdgeRoom = 20
 export const fallbackCardHeight = 160
 export const wholeStackRefused = 'Stakken kan ikke flyttes til en låst eller lukket fase'
@@ -69,10 +70,7 @@ export function canJoinStack(project: Project, target: Task | undefined): target
 /** The stack order that puts a card behind every other attached card of the target's phase and start. */
 export function nextStackOrder(project: Project, target: Task, movingId: string): number {
   let max = -Infinity
-  for (const task of project.tasks) {
-    if (task.id === movingId || task.stackDetached || task.phaseId !== target.phaseId || task.start !== target.start) continue
-    max = Math.max(max, task.stackOrder ?? task.y)
-  }
+  for (const task of stackMembers(project, target)) if (task.id !== movingId) max = Math.max(max, stackSortKey(task))
   // An offset y with snapping off is fractional; the stored order must be a whole number.
   return Math.max(0, Math.floor(max) + 1)
 }
@@ -129,7 +127,7 @@ export function stackDelta(cards: readonly StackCard[], moved: Point, canvas: Ca
     bottom = Math.max(bottom, card.start.y + card.height)
   }
   return {
-    x: Math.min(canvas.width - stackEdgeRoom - right, Math.max(stackMinX - left, moved.x)),
+    x: Math.min(canvas.width - stackEdgeRoom - right, Math.max(boardInset - left, moved.x)),
     y: Math.min(canvas.height - stackEdgeRoom - bottom, Math.max(minCardY - top, moved.y)),
   }
 }
@@ -186,7 +184,7 @@ export function dropCards(
  */
 export function dropStack(project: Project, grid: BoardGrid, lanes: readonly PhaseLane[], ids: readonly string[], corner: Point): boolean {
   const top = Math.max(minCardY, corner.y)
-  const left = Math.max(stackMinX, corner.x)
+  const left = Math.max(boardInset, corner.x)
   const lane = laneAt(lanes, top) ?? lanes[lanes.length - 1]
   if (!lane || !phaseOpen(project, lane.id)) return false
   const wanted = new Set(ids)

@@ -1,11 +1,10 @@
-import { boardInset, type BoardGrid } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import { boardInset, maxDayWidth, minDayWidth } from '../model/limits'
 import { formatShortDate, isoWeek } from '../model/dates'
 import type { Project } from '../model/schema'
 
 export const headerHeight = 64
 export const columnWidth = 187
-export const minDayWidth = 100
-export const maxDayWidth = 600
 // Room after the last day so a pin near the end still has space in the strip.
 export const stripRoom = 300
 // A pin this close to the pane's right edge opens to the left of its anchor.

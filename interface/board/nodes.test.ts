@@ -1,10 +1,10 @@
 import { describe, expect, test } from 'vitest'
 import { createProject, createTask } from '../model/factories'
-import { emptyFilter, isBlocked } from '../model/rules'
+import { emptyFilter } from '../model/rules'
 import type { Dependency, Phase, Project, Task } from '../model/schema'
 import { stackLayout } from '../model/stacks'
 import { buildEdges, edgeColor, selectedEdgeColor } from './edges'
-import { blockedTasks, buildNodes, type NodeInputs } from './nodes'
+import { buildCardNodes, buildNodes, keepCardData, type NodeInputs } from './nodes'
 import { nextSelection } from './selection'
 import type { BoardNode, TaskFlowNode } from './types'
 import { canvasSize, chainIds, displayLanes } from './working-copy'
@@ -38,6 +38,7 @@ function inputs(project: Project, patch: Partial<NodeInputs> = {}): NodeInputs {
     selected,
     canvas: canvasSize(project, lanes),
     toggleStack: () => undefined,
+    rebuild: () => undefined,
     ...patch,
   }
 }
@@ -165,6 +166,31 @@ describe('buildNodes', () => {
     expect(toggled).toEqual(['a:2025-03-05'])
   })
 
+  test('a rebuild keeps the data object of every card whose data did not change', () => {
+    const project = board([
+      ['t1', 'a', '2025-03-03'],
+      ['t2', 'a', '2025-03-05'],
+      ['t3', 'b', '2025-03-07'],
+    ])
+    project.board.stackCards = true
+    const handles = { toggleStack: () => undefined, rebuild: () => undefined }
+    const before = buildCardNodes(inputs(project, handles))
+    const dataOf = (nodes: TaskFlowNode[]) => new Map(nodes.map((node) => [node.id, node.data]))
+    const edited = { ...project, tasks: project.tasks.map((task) => (task.id === 't2' ? { ...task, title: 'Ny' } : task)) }
+    const after = keepCardData(dataOf(before), buildCardNodes(inputs(edited, { ...handles, selected: ['t1', 't3'] })))
+    expect(after.map((node) => node.selected)).toEqual([true, false, true])
+    expect(after.map((node, i) => node.data === before[i].data)).toEqual([true, false, true])
+    expect(after[1].data.task.title).toBe('Ny')
+  })
+
+  test('card data carries the look and stretch limit the card draws', () => {
+    const project = board([['t1', 'a', '2025-03-10', { color: 'pink', colorMode: 'custom' }]])
+    project.board.dayWidth = 100
+    const [card] = cards(buildNodes(inputs(project)))
+    expect(card.data).toMatchObject({ dayWidth: 100, colorLight: 'var(--task-pink)', colorDark: 'var(--task-dark-pink)' })
+    expect(card.data.maxWidth).toBe(7 * 100 - 12)
+  })
+
   test('the store’s selection marks cards and a blocked task is flagged', () => {
     const project = board([
       ['t1', 'a', '2025-03-03'],
@@ -174,23 +200,6 @@ describe('buildNodes', () => {
     const [t1, t2] = cards(buildNodes(inputs(project, { selected: ['t2'] })))
     expect([t1.selected, t2.selected]).toEqual([false, true])
     expect([t1.data.blocked, t2.data.blocked]).toEqual([false, true])
-  })
-})
-
-describe('blockedTasks', () => {
-  test('agrees with isBlocked for every status and dependency type', () => {
-    const statuses = ['todo', 'progress', 'completed', 'blocked', 'delayed'] as const
-    const project = board(statuses.map((status, i) => [`t${i}`, 'a', '2025-03-03', { status, completedAt: status === 'completed' ? 'x' : null }]))
-    project.dependencies = [
-      { id: 'd1', source: 't2', target: 't0', type: 'depends' },
-      { id: 'd2', source: 't1', target: 't4', type: 'blocks' },
-      { id: 'd3', source: 't0', target: 't1', type: 'related' },
-      { id: 'd4', source: 'missing', target: 't1', type: 'depends' },
-      { id: 'd5', source: 't0', target: 't2', type: 'depends' },
-    ]
-    const blocked = blockedTasks(project)
-    for (const task of project.tasks) expect(blocked.has(task.id), task.id).toBe(isBlocked(project, task))
-    expect([...blocked].sort()).toEqual(['t1', 't3', 't4'])
   })
 })
 

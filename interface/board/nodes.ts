@@ -1,9 +1,13 @@
 import { Position } from '@xyflow/react'
-import { boardGrid, boardInset, type BoardGrid, type PhaseLane } from '../model/geometry'
-import { matchesFilter, type TaskFilter } from '../model/rules'
+import { taskColor } from '../model/colors'
+import { boardGrid, type BoardGrid } from '../model/geometry'
+import type { PhaseLane } from '../model/lanes'
+import { blockedTasks, matchesFilter, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
-import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode } from './types'
+import { stretchLimit } from './card-rules'
+import { milestoneAnchorX } from './header-geometry'
+import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode, TaskNodeData } from './types'
 import { laneWidth } from './working-copy'
 
 export const laneIdPrefix = 'lane-'
@@ -35,15 +39,23 @@ export interface NodeInputs {
   selected: readonly string[]
   canvas: CanvasSize
   toggleStack: (group: string) => void
+  rebuild: () => void
 }
 
-export function milestoneRailX(grid: BoardGrid, date: string): number {
-  return grid.dateToX(date) - boardInset + grid.dayWidth / 2
+// One toggle per stack group and board, so that a rebuilt card's data can equal its previous data.
+const toggles = new WeakMap<(group: string) => void, Map<string, () => void>>()
+
+function stackToggle(toggleStack: (group: string) => void, group: string): () => void {
+  let byGroup = toggles.get(toggleStack)
+  if (!byGroup) toggles.set(toggleStack, (byGroup = new Map()))
+  let toggle = byGroup.get(group)
+  if (!toggle) byGroup.set(group, (toggle = () => toggleStack(group)))
+  return toggle
 }
 
 export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], canvas: CanvasSize, grid: BoardGrid = boardGrid(project)): LaneFlowNode[] {
   const width = laneWidth(project, grid)
-  const milestones = project.milestones.map((milestone) => ({ x: milestoneRailX(grid, milestone.date), color: milestone.color }))
+  const milestones = project.milestones.map((milestone) => ({ x: milestoneAnchorX(grid, milestone.date), color: milestone.color }))
   return lanes.map((lane) => ({
     id: laneIdPrefix + lane.id,
     type: 'lane',
@@ -65,26 +77,15 @@ export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], ca
 }
 
 /** Whether the task's card is on the canvas: filter and search, chain mode, and an open lane. */
-export function isShown(input: NodeInputs, laneOf: ReadonlyMap<string, PhaseLane>, task: Project['tasks'][number]): boolean {
+export function isShown(
+  input: NodeInputs,
+  laneOf: ReadonlyMap<string, PhaseLane>,
+  task: Project['tasks'][number],
+  blocked: ReadonlySet<string> = blockedTasks(input.project),
+): boolean {
   if (input.chain && !input.chainIds.has(task.id)) return false
   if (laneOf.get(task.phaseId)?.collapsed) return false
-  return matchesFilter(input.project, task, input.filter, input.query)
-}
-
-/**
- * `isBlocked` for every task at once: one pass over the dependencies instead of one per card.
- */
-export function blockedTasks(project: Pick<Project, 'tasks' | 'dependencies'>): Set<string> {
-  const status = new Map(project.tasks.map((task) => [task.id, task.status]))
-  const waiting = new Set<string>()
-  for (const dependency of project.dependencies) {
-    if (dependency.type !== 'related' && status.get(dependency.source) !== 'completed') waiting.add(dependency.target)
-  }
-  const blocked = new Set<string>()
-  for (const task of project.tasks) {
-    if (task.status !== 'completed' && (task.status === 'blocked' || waiting.has(task.id))) blocked.add(task.id)
-  }
-  return blocked
+  return matchesFilter(input.project, task, input.filter, input.query, blocked)
 }
 
 export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(input.project)): TaskFlowNode[] {
@@ -99,7 +100,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
 
   const nodes: TaskFlowNode[] = []
   for (const task of project.tasks) {
-    if (!isShown(input, laneOf, task)) continue
+    if (!isShown(input, laneOf, task, blocked)) continue
     const layout = layouts.get(task.id)
     if (!layout) continue
     const laneY = laneOf.get(task.phaseId)?.y ?? 0
@@ -120,7 +121,12 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
         stackMember: layout.groupSize > 1,
         stackCount: layout.count,
         expanded: expandedStacks.has(group),
-        toggleStack: () => input.toggleStack(group),
+        toggleStack: stackToggle(input.toggleStack, group),
+        dayWidth: grid.dayWidth,
+        maxWidth: stretchLimit(grid, task.start),
+        colorLight: taskColor(project, task),
+        colorDark: taskColor(project, task, 'dark'),
+        rebuild: input.rebuild,
       },
       width,
       height: layout.height,
@@ -132,6 +138,22 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
     })
   }
   return nodes
+}
+
+function sameData(a: TaskNodeData, b: TaskNodeData): boolean {
+  for (const key in a) if (a[key as keyof TaskNodeData] !== b[key as keyof TaskNodeData]) return false
+  return true
+}
+
+/**
+ * The cards with the data of `previous` wherever nothing in it changed: a memoised card whose data object
+ * stays the same does not render again when the working copy is rebuilt (after a selection change, say).
+ */
+export function keepCardData(previous: ReadonlyMap<string, TaskNodeData>, cards: TaskFlowNode[]): TaskFlowNode[] {
+  return cards.map((card) => {
+    const kept = previous.get(card.id)
+    return kept && kept !== card.data && sameData(kept, card.data) ? { ...card, data: kept } : card
+  })
 }
 
 /** The whole working copy: lanes first, then the shown cards in task order. */

@@ -1,9 +1,10 @@
-import { boardInset, laneBottomMargin, minLaneHeight, type BoardGrid } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import { laneBottomMargin } from '../model/lanes'
+import { boardInset, maxLaneHeight, minLaneHeight } from '../model/limits'
 import { progressPercent } from '../model/rules'
 import type { Phase, Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 
-export const maxLaneHeight = 100_000
 export const phaseDragType = 'vestrand-phase'
 // New tasks from a label's menu start this far below the lane's top.
 export const addedTaskY = 20

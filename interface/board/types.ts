@@ -58,6 +58,14 @@ export type TaskNodeData = {
   stackCount: number
   expanded: boolean
   toggleStack: () => void
+  /** What the card draws besides its task, so that a card re-renders only when its own data changes. */
+  dayWidth: number
+  /** The widest the card may be stretched to. */
+  maxWidth: number
+  colorLight: string
+  colorDark: string
+  /** Puts the card back where the working copy has it (after a resize, stored or not). */
+  rebuild: () => void
 }
 
 export type LaneFlowNode = Node<LaneNodeData, 'lane'>

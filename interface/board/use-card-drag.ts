@@ -1,7 +1,7 @@
 import { useMemo, useRef, type Dispatch, type MouseEvent as ReactMouseEvent, type MutableRefObject, type SetStateAction } from 'react'
 import { useReactFlow, type OnNodeDrag } from '@xyflow/react'
 import { boardGrid } from '../model/geometry'
-import { resolveCardCollisions } from '../model/stacks'
+import { settleCards, stackMembers } from '../model/stacks'
 import { appStore } from '../state/store'
 import type { BoardContextValue } from './board-context'
 import {
@@ -67,11 +67,7 @@ export function useCardDrag(board: BoardContextValue, setNodes: Dispatch<SetStat
       const layout = layouts.get(node.id)
       const task = current?.tasks.find((candidate) => candidate.id === node.id)
       if (!current || !task || !layout || layout.groupSize <= 1 || expandedStacks.has(layout.group)) return
-      const members = new Map(
-        current.tasks
-          .filter((other) => !other.stackDetached && other.phaseId === task.phaseId && other.start === task.start)
-          .map((other) => [other.id, other]),
-      )
+      const members = new Map(stackMembers(current, task).map((other) => [other.id, other]))
       const nodes = flow.getNodes().filter((candidate) => candidate.type === 'task' && members.has(candidate.id))
       if (nodes.some((candidate) => members.get(candidate.id)?.locked)) {
         appStore.getState().notify(unlockStackMessage)
@@ -144,7 +140,7 @@ export function useCardDrag(board: BoardContextValue, setNodes: Dispatch<SetStat
           .map((candidate) => ({ id: candidate.id, ...moved.get(candidate.id)! }))
         store.editProject((draft) => {
           dropCards(draft, boardGrid(draft), displayLanes, cards, target)
-          if (!draft.board.stackCards) resolveCardCollisions(draft, moved.keys())
+          settleCards(draft, moved.keys())
         })
       }
       rebuild()

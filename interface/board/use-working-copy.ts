@@ -1,30 +1,32 @@
 import { useLayoutEffect, useMemo, useRef, type MutableRefObject } from 'react'
 import { useNodesState } from '@xyflow/react'
 import { boardGrid } from '../model/geometry'
-import { buildCardNodes, buildLaneNodes, type NodeInputs } from './nodes'
-import type { BoardNode, TaskFlowNode } from './types'
+import { buildCardNodes, buildLaneNodes, keepCardData, type NodeInputs } from './nodes'
+import type { BoardNode, TaskFlowNode, TaskNodeData } from './types'
 
 /**
  * The working copy of canvas nodes, rebuilt from the project whenever an input changes, except while a card
  * drag runs. Cards read only the lanes' tops, so a zoom that changes nothing but lane heights keeps them.
  */
 export function useWorkingCopy(input: NodeInputs, dragFlag: MutableRefObject<boolean>, rebuildCount: number) {
-  const { project, lanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack } = input
+  const { project, lanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack, rebuild } = input
   const [nodes, setNodes, applyNodeChanges] = useNodesState<BoardNode>([])
 
   const grid = useMemo(() => boardGrid(project), [project])
   const laneKey = lanes.map((lane) => `${lane.id}:${lane.y}:${lane.collapsed}`).join('\n')
   // The key holds everything cards read of the lanes.
   const cardLanes = useMemo(() => lanes, [laneKey])
-  const cards = useMemo(
-    () =>
-      buildCardNodes(
-        { project, lanes: cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack },
-        grid,
-      ),
+  const lastData = useRef<ReadonlyMap<string, TaskNodeData>>(new Map())
+  const cards = useMemo(() => {
+    const built = buildCardNodes(
+      { project, lanes: cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack, rebuild },
+      grid,
+    )
+    const kept = keepCardData(lastData.current, built)
+    lastData.current = new Map(kept.map((card) => [card.id, card.data]))
+    return kept
     // The canvas size only bounds lane nodes.
-    [project, grid, cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, toggleStack],
-  )
+  }, [project, grid, cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, toggleStack, rebuild])
   const laneNodes = useMemo(() => buildLaneNodes(project, lanes, canvas, grid), [project, lanes, canvas, grid])
 
   const built = useRef<{ cards: TaskFlowNode[]; rebuildCount: number } | null>(null)

@@ -1,5 +1,6 @@
 import type { Viewport } from '@xyflow/react'
-import { boardInset, type BoardGrid } from '../model/geometry'
+import type { BoardGrid } from '../model/geometry'
+import { boardInset, minCardY } from '../model/limits'
 import type { BoardViewport } from '../model/schema'
 import type { CanvasSize } from './types'
 
@@ -78,7 +79,7 @@ export function translateExtent(canvas: CanvasSize, pane: PaneSize, zoom: number
 
 export function nodeExtent(canvas: CanvasSize): [[number, number], [number, number]] {
   return [
-    [6, 20],
+    [boardInset, minCardY],
     [canvas.width - 20, canvas.height - 20],
   ]
 }

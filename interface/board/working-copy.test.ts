@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import { createProject, createTask } from '../model/factories'
-import { phaseLanes } from '../model/geometry'
+import { phaseLanes } from '../model/lanes'
 import type { Phase, Project, Task } from '../model/schema'
 import { noPreviews } from './types'
 import { canvasSize, chainIds, displayLanes, laneWidth, previewProject, sameBoardContent } from './working-copy'

@@ -1,4 +1,5 @@
-import { boardGrid, phaseLanes, type BoardGrid, type PhaseLane } from '../model/geometry'
+import { boardGrid, type BoardGrid } from '../model/geometry'
+import { phaseLanes, type PhaseLane } from '../model/lanes'
 import type { Dependency, Project } from '../model/schema'
 import type { BoardPreviews, CanvasSize } from './types'
 

@@ -1,10 +1,15 @@
-import type { Task } from './schema'
-
 /** A calendar day written YYYY-MM-DD; two of them compare chronologically as text. */
 export type DateString = string
 
-export interface WeekLaneItem {
-  task: Task
+/** What a week lane reads of a task; kept structural so that dates builds on nothing of ours. */
+export interface DatedItem {
+  id: string
+  start: DateString
+  deadline: DateString
+}
+
+export interface WeekLaneItem<T extends DatedItem = DatedItem> {
+  task: T
   from: number
   to: number
   row: number
@@ -126,7 +131,7 @@ export function isoWeek(day: DateString): number {
 
 const collator = new Intl.Collator()
 
-export function weekLanes(tasks: readonly Task[], weekStart: DateString): WeekLaneItem[] {
+export function weekLanes<T extends DatedItem>(tasks: readonly T[], weekStart: DateString): WeekLaneItem<T>[] {
   const weekEnd = addDays(weekStart, 6)
   const inWeek = tasks
     .filter((task) => task.start <= weekEnd && task.deadline >= weekStart)

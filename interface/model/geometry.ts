@@ -1,15 +1,8 @@
-import type { Phase, Project, Task } from './schema'
-import { stackLayout } from './stacks'
+import { boardInset, minDayWidth } from './limits'
+import type { Project, Task } from './schema'
 
-export const boardInset = 6
 export const defaultDayWidths = { day: 240, week: 160, month: 100 } as const
-export const dayWidthFloor = 100
 export const minCardWidth = 88
-export const minLaneHeight = 180
-export const collapsedLaneHeight = 64
-export const laneBottomMargin = 24
-
-export type PhaseLane = Phase & { y: number; h: number }
 
 const DAY_MS = 86_400_000
 // The last day a four-digit year can write; a Friday, so it is visible under either weekend rule.
@@ -55,7 +48,7 @@ function countUpTo(days: readonly string[], day: string): number {
 export function boardDayWidth(project: Project): number {
   const board = project.board
   const width = board.dayWidth !== undefined ? board.dayWidth : defaultDayWidths[board.resolution]
-  return Math.max(dayWidthFloor, width)
+  return Math.max(minDayWidth, width)
 }
 
 const TWO_DIGITS = Array.from({ length: 32 }, (_, i) => String(i).padStart(2, '0'))
@@ -152,22 +145,4 @@ export function xToDate(project: Project, x: number): string {
 
 export function cardWidth(project: Project, task: Pick<Task, 'start' | 'deadline'>): number {
   return boardGrid(project).cardWidth(task)
-}
-
-export function phaseLanes(project: Project, expandedGroups: ReadonlySet<string> = new Set()): PhaseLane[] {
-  const layout = stackLayout(project, expandedGroups)
-  const needed = new Map<string, number>()
-  for (const task of project.tasks) {
-    const card = layout.get(task.id)
-    if (!card) continue
-    const bottom = card.y + card.height + laneBottomMargin
-    needed.set(task.phaseId, Math.max(needed.get(task.phaseId) ?? minLaneHeight, bottom))
-  }
-  let top = 0
-  return project.phases.map((phase) => {
-    const h = phase.collapsed ? collapsedLaneHeight : Math.max(phase.height, needed.get(phase.id) ?? minLaneHeight)
-    const lane: PhaseLane = { ...phase, y: top, h }
-    top += h
-    return lane
-  })
 }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { emptyFilter, hasDependencyCycle, isBlocked, matchesFilter, progressPercent, type TaskFilter } from './rules'
+import { blockedTasks, emptyFilter, isBlocked, matchesFilter, progressPercent, type TaskFilter } from './rules'
 import type { Dependency, DependencyType, Project, Task, TaskStatus } from './schema'
 
 const task = (id: string, overrides: Partial<Task> = {}): Task => ({
@@ -87,29 +87,6 @@ describe('progressPercent', () => {
   })
 })
 
-describe('hasDependencyCycle', () => {
-  it.each<[string, Dependency[], boolean]>([
-    ['no dependencies', [], false],
-    ['two tasks depending on each other', [link('1', '2'), link('2', '1')], true],
-    ['the same with one related', [link('1', '2'), link('2', '1', 'related')], false],
-    ['blocks, depends, depends round three tasks', [link('1', '2', 'blocks'), link('2', '3'), link('3', '1')], true],
-    ['a dependency on itself', [link('1', '1', 'blocks')], true],
-    ['a related dependency on itself', [link('1', '1', 'related')], false],
-    ['a diamond', [link('1', '2'), link('1', '3'), link('2', '4'), link('3', '4')], false],
-    ['a loop reached only from a related start', [link('0', '1', 'related'), link('1', '2'), link('2', '1')], true],
-    ['a loop behind a finished branch', [link('a', 'b'), link('c', 'b'), link('b', 'd'), link('d', 'e'), link('e', 'd')], true],
-  ])('%s: %s', (_name, dependencies, expected) => {
-    expect(hasDependencyCycle(dependencies)).toBe(expected)
-  })
-
-  it('walks a chain of 10,000 tasks without running out of stack', () => {
-    const chain = Array.from({ length: 10_000 }, (_, i) => link(`t${i}`, `t${i + 1}`))
-    expect(hasDependencyCycle(chain)).toBe(false)
-    expect(hasDependencyCycle([...chain, link('t10000', 't0')])).toBe(true)
-    expect(hasDependencyCycle([...chain].reverse())).toBe(false)
-  })
-})
-
 describe('isBlocked', () => {
   const done = { status: 'completed' as const, completedAt: '2024-06-02T00:00:00.000Z' }
   it.each<[string, Task[], Dependency[], boolean]>([
@@ -136,6 +113,28 @@ describe('emptyFilter', () => {
     }).toThrow(TypeError)
     const copy: TaskFilter = { ...emptyFilter, tag: 'kunde' }
     expect(copy.tag).toBe('kunde')
+  })
+})
+
+describe('blockedTasks', () => {
+  const statuses = ['todo', 'progress', 'completed', 'blocked', 'delayed'] as const
+  const p = project(
+    statuses.map((status, i) => task(`t${i}`, { status, completedAt: status === 'completed' ? 'x' : null })),
+    [link('t2', 't0'), link('t1', 't4', 'blocks'), link('t0', 't1', 'related'), link('missing', 't1'), link('t0', 't2')],
+  )
+
+  it('agrees with isBlocked for every status and dependency type', () => {
+    const blocked = blockedTasks(p)
+    for (const t of p.tasks) expect(blocked.has(t.id), t.id).toBe(isBlocked(p, t))
+    expect([...blocked].sort()).toEqual(['t1', 't3', 't4'])
+  })
+
+  it('gives matchesFilter the answers it works out task by task', () => {
+    const blocked = blockedTasks(p)
+    for (const status of ['', 'blocked', 'todo', 'completed']) {
+      const f = { ...emptyFilter, status }
+      for (const t of p.tasks) expect(matchesFilter(p, t, f, '', blocked), `${status} ${t.id}`).toBe(matchesFilter(p, t, f))
+    }
   })
 })
 

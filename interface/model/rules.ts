@@ -1,5 +1,5 @@
 import { today } from './dates'
-import type { Dependency, Project, Task } from './schema'
+import type { Project, Task } from './schema'
 
 export interface TaskFilter {
   phase: string
@@ -28,45 +28,6 @@ export function progressPercent(tasks: readonly Task[]): number {
   return Math.round((completed / tasks.length) * 100)
 }
 
-type DependencyLink = Pick<Dependency, 'source' | 'target' | 'type'>
-
-export function hasDependencyCycle(dependencies: readonly DependencyLink[]): boolean {
-  const successors = new Map<string, string[]>()
-  for (const dependency of dependencies) {
-    if (dependency.type === 'related') continue
-    const targets = successors.get(dependency.source)
-    if (targets) targets.push(dependency.target)
-    else successors.set(dependency.source, [dependency.target])
-  }
-  const onPath = new Set<string>()
-  const finished = new Set<string>()
-  // An explicit stack keeps chains of many thousand tasks from exhausting the call stack.
-  const stack: { id: string; next: number }[] = []
-  for (const dependency of dependencies) {
-    const root = dependency.source
-    if (finished.has(root)) continue
-    onPath.add(root)
-    stack.push({ id: root, next: 0 })
-    while (stack.length > 0) {
-      const frame = stack[stack.length - 1]
-      const targets = successors.get(frame.id)
-      if (targets && frame.next < targets.length) {
-        const target = targets[frame.next]
-        frame.next += 1
-        if (onPath.has(target)) return true
-        if (finished.has(target)) continue
-        onPath.add(target)
-        stack.push({ id: target, next: 0 })
-      } else {
-        stack.pop()
-        onPath.delete(frame.id)
-        finished.add(frame.id)
-      }
-    }
-  }
-  return false
-}
-
 export function isBlocked(project: Pick<Project, 'tasks' | 'dependencies'>, task: Task): boolean {
   if (task.status === 'completed') return false
   if (task.status === 'blocked') return true
@@ -77,14 +38,30 @@ export function isBlocked(project: Pick<Project, 'tasks' | 'dependencies'>, task
   })
 }
 
+/** `isBlocked` for every task at once: one pass over the dependencies instead of one per task. */
+export function blockedTasks(project: Pick<Project, 'tasks' | 'dependencies'>): Set<string> {
+  const status = new Map(project.tasks.map((task) => [task.id, task.status]))
+  const waiting = new Set<string>()
+  for (const dependency of project.dependencies) {
+    if (dependency.type !== 'related' && status.get(dependency.source) !== 'completed') waiting.add(dependency.target)
+  }
+  const blocked = new Set<string>()
+  for (const task of project.tasks) {
+    if (task.status !== 'completed' && (task.status === 'blocked' || waiting.has(task.id))) blocked.add(task.id)
+  }
+  return blocked
+}
+
+/** `blocked`, the project's `blockedTasks`, spares a list of many tasks a walk over the dependencies per task. */
 export function matchesFilter(
   project: Pick<Project, 'phases' | 'tasks' | 'dependencies' | 'board'>,
   task: Task,
   filter: TaskFilter,
   query = '',
+  blocked?: ReadonlySet<string>,
 ): boolean {
   if (filter.phase && filter.phase !== task.phaseId) return false
-  if (filter.status && !(filter.status === 'blocked' ? isBlocked(project, task) : filter.status === task.status)) {
+  if (filter.status && !(filter.status === 'blocked' ? (blocked ? blocked.has(task.id) : isBlocked(project, task)) : filter.status === task.status)) {
     return false
   }
   if (filter.priority && filter.priority !== task.priority) return false

@@ -1,6 +1,7 @@
 import { z } from 'zod'
 import { daysBetween } from './dates'
-import { hasDependencyCycle } from './rules'
+import { hasDependencyCycle } from './dependency-cycle'
+import { maxDayWidth, maxLaneHeight, maxTaskHeight, maxTaskWidth, minLaneHeight, minStoredDayWidth, minTaskHeight } from './limits'
 
 // The page's security policy forbids eval; without this zod would still probe for it and the policy would report that.
 z.config({ jitless: true })
@@ -143,8 +144,8 @@ const taskSchema = z.object({
   xOffset: number().default(0),
   stackDetached: boolean().default(false),
   stackOrder: integer().min(0).nullable().default(null),
-  width: number().min(80).max(3_000_000),
-  height: number().min(130).max(1000),
+  width: number().min(80).max(maxTaskWidth),
+  height: number().min(minTaskHeight).max(maxTaskHeight),
   locked: boolean(),
   tags: z.array(text().check(maxCodePoints(100))),
   estimate: number().min(0),
@@ -161,7 +162,7 @@ const phaseSchema = z.object({
   name: text().min(1),
   description: text(),
   color: hexColor,
-  height: number().min(180).max(100_000),
+  height: number().min(minLaneHeight).max(maxLaneHeight),
   collapsed: boolean(),
   locked: boolean(),
   start: dateString.nullable(),
@@ -204,7 +205,7 @@ const filterPresetSchema = z.object({
 })
 
 const boardSettingsSchema = z.object({
-  dayWidth: number().min(18).max(600).optional(),
+  dayWidth: number().min(minStoredDayWidth).max(maxDayWidth).optional(),
   stackCards: boolean().default(false),
   resolution: boardResolutionSchema,
   grid: boolean(),

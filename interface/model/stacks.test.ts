@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { createPhase, createProject, createTask } from './factories'
 import type { BoardSettings, Project, Task } from './schema'
-import { detachFromStack, reorderStack, resolveCardCollisions, stackLayout } from './stacks'
+import { detachFromStack, reorderStack, resolveCardCollisions, settleCards, stackLayout, stackMembers } from './stacks'
 
 // Day width 100 ("month"): a one-day card is 88 px wide and the next day's card starts 12 px to its right.
 const MON = '2024-05-13'
@@ -205,6 +205,32 @@ describe('resolveCardCollisions', () => {
     resolveCardCollisions(p, ['m2', 'm1'])
     // m1 meets the locked card first and goes below it; m2 then goes below m1.
     expect(ys(p)).toEqual({ m1: 268, lock: 100, m2: 436 })
+  })
+})
+
+describe('settleCards', () => {
+  it.each([
+    ['pushes an overlapped card down when stacking is off', false, 28 + 156 + 12],
+    ['leaves every card where it is when stacking is on', true, 40],
+  ])('%s', (_, stackCards, y) => {
+    const p = board({ stackCards })
+    card(p, 'moved', { y: 28 })
+    card(p, 'other', { y: 40 })
+    settleCards(p, ['moved'])
+    expect(p.tasks.map((t) => t.y)).toEqual([28, y])
+  })
+})
+
+describe('stackMembers', () => {
+  it('lists the stack in stack order, completed cards in, detached and other days out', () => {
+    const p = board({ hideCompleted: true })
+    card(p, 'c', { stackOrder: null, y: 40 })
+    card(p, 'a', { stackOrder: 1 })
+    card(p, 'b', { stackOrder: 1, status: 'completed', completedAt: '2025-03-03T10:00:00.000Z' })
+    card(p, 'z', { stackOrder: 0 })
+    card(p, 'd', { stackDetached: true, stackOrder: null })
+    card(p, 'e', { start: TUE })
+    expect(stackMembers(p, p.tasks[0]).map((t) => t.id)).toEqual(['z', 'a', 'b', 'c'])
   })
 })
 

@@ -1,5 +1,6 @@
-import type { Project, Task } from './schema'
 import { boardGrid } from './geometry'
+import { minCardY } from './limits'
+import type { Project, Task } from './schema'
 
 export interface CardLayout {
   y: number
@@ -14,8 +15,6 @@ export interface CardLayout {
 export const compactCardHeight = 48
 export const compactCardStep = 42
 export const cardMargin = 12
-// The highest a card may sit in its lane: its top never comes closer than this to the lane's top.
-export const minCardY = 20
 
 let collator: Intl.Collator | undefined
 function collate(a: string, b: string): number {
@@ -27,7 +26,8 @@ export function stackGroupKey(task: Pick<Task, 'id' | 'phaseId' | 'start' | 'sta
   return task.stackDetached ? `task:${task.id}` : `${task.phaseId}:${task.start}`
 }
 
-function stackSortKey(task: Task): number {
+/** Where a card stands in its stack: its stack order, else its y. */
+export function stackSortKey(task: Pick<Task, 'stackOrder' | 'y'>): number {
   return task.stackOrder ?? task.y
 }
 
@@ -178,7 +178,13 @@ export function resolveCardCollisions(project: Project, movedIds: Iterable<strin
   }
 }
 
-function stackOf(project: Project, task: Task): Task[] {
+/** Pushes overlapping cards down after the given cards were added, moved or resized, unless the project stacks cards. */
+export function settleCards(project: Project, ids: Iterable<string>): void {
+  if (!project.board.stackCards) resolveCardCollisions(project, ids)
+}
+
+/** The cards of the task's stack in stack order: the attached cards of its phase and start, completed ones included. */
+export function stackMembers(project: Pick<Project, 'tasks'>, task: Pick<Task, 'phaseId' | 'start'>): Task[] {
   return project.tasks
     .filter((other) => !other.stackDetached && other.phaseId === task.phaseId && other.start === task.start)
     .sort(compareStackOrder)
@@ -187,7 +193,7 @@ function stackOf(project: Project, task: Task): Task[] {
 export function reorderStack(project: Project, taskId: string, beforeId?: string | null): void {
   const task = project.tasks.find((candidate) => candidate.id === taskId)
   if (!task) return
-  const stack = stackOf(project, task)
+  const stack = stackMembers(project, task)
   if (beforeId === taskId) return
   const rest = stack.filter((member) => member !== task)
   let at = rest.length

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import { MotionConfig } from 'motion/react'
 import { TooltipProvider } from '../kit/tooltip'
 import { cn } from '../kit/cn'
@@ -28,10 +28,12 @@ import {
 import './shell.css'
 
 export function App() {
-  const store = appStore()
-  const { workspace, projectId } = store
-  const settings = workspace?.settings
-  const project = workspace?.projects.find((candidate) => candidate.id === projectId)
+  // Each field by its own selector: a toast, a selection or a save status re-renders none of the shell.
+  const settings = appStore((state) => state.workspace?.settings)
+  const project = appStore((state) => state.currentProject())
+  const view = appStore((state) => state.view)
+  // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
+  const loadError = appStore((state) => (state.workspace ? '' : state.error))
   const collapsed = settings?.sidebarCollapsed ?? false
   const animations = settings?.animations ?? true
 
@@ -59,7 +61,7 @@ export function App() {
     void appStore.getState().ready()
   }, [])
 
-  const hasWorkspace = workspace !== null
+  const hasWorkspace = settings !== undefined
   const onboarded = settings?.onboarded ?? false
   const startupDone = ui.startupDone
 
@@ -121,27 +123,25 @@ export function App() {
   const onActions = useCallback((actions: BoardActions) => {
     boardActions.current = actions
   }, [])
+  const onPhase = useCallback((id?: string) => update({ phaseDialog: { id } }), [update])
+  const onMilestone = useCallback(() => update({ milestonesOpen: true }), [update])
 
-  if (!workspace || !startupDone) {
-    // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
-    return <StartupScreen error={workspace ? '' : store.error} onRetry={() => void appStore.getState().ready()} />
+  const focused = ui.focusMode || ui.presentationMode
+  const board = useMemo<BoardProps>(
+    () => ({ focus: focused, chain: ui.chainMode, onPhase, onMilestone, onActions }),
+    [focused, ui.chainMode, onPhase, onMilestone, onActions],
+  )
+
+  if (!settings || !startupDone) {
+    return <StartupScreen error={loadError} onRetry={() => void appStore.getState().ready()} />
   }
 
-  if (!workspace.settings.onboarded) {
+  if (!settings.onboarded) {
     return (
       <MotionConfig reducedMotion="user">
         <IntroScreen onEnter={() => update({ introEntered: true })} />
       </MotionConfig>
     )
-  }
-
-  const focused = ui.focusMode || ui.presentationMode
-  const board: BoardProps = {
-    focus: focused,
-    chain: ui.chainMode,
-    onPhase: (id) => update({ phaseDialog: { id } }),
-    onMilestone: () => update({ milestonesOpen: true }),
-    onActions,
   }
 
   return (
@@ -163,10 +163,10 @@ export function App() {
                 <>
                   {!focused && (
                     <ProjectHeader project={project}>
-                      <ViewTabs tabs={viewTabs(14)} value={store.view} onChange={(view) => appStore.getState().setView(view)} />
+                      <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
                     </ProjectHeader>
                   )}
-                  <ViewArea project={project} view={store.view} animations={animations} board={board} />
+                  <ViewArea project={project} view={view} animations={animations} board={board} />
                   <TaskPanel key={project.id} project={project} />
                 </>
               ) : (

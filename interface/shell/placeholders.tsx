@@ -8,8 +8,7 @@ import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
 import type { Phase, Project } from '../model/schema'
-import { saveWorkspace } from '../state/persistence'
-import { appStore, errorText } from '../state/store'
+import { appStore } from '../state/store'
 import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
@@ -75,17 +74,6 @@ export function SidebarPlaceholder() {
   )
 }
 
-async function retrySave() {
-  const { workspace } = appStore.getState()
-  if (!workspace) return
-  try {
-    await saveWorkspace(workspace)
-    appStore.setState({ saveStatus: 'saved', error: '' })
-  } catch (error) {
-    appStore.setState({ saveStatus: 'error', error: errorText(error) })
-  }
-}
-
 export function TopBarPlaceholder() {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
@@ -93,12 +81,12 @@ export function TopBarPlaceholder() {
   return (
     <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
       {open && (
-        <Button variant="ghost" size="sm" onClick={() => appStore.setState({ projectId: null, taskId: null })}>
+        <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
           Projekter
         </Button>
       )}
       {failed && (
-        <Button variant="outline" size="sm" className="ml-auto" title={error} onClick={() => void retrySave()}>
+        <Button variant="outline" size="sm" className="ml-auto" title={error} onClick={() => void appStore.getState().retrySave()}>
           Gemning fejlede · prøv igen
         </Button>
       )}

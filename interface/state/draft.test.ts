@@ -98,6 +98,13 @@ describe('produce', () => {
     })
   })
 
+  it('ignores what the recipe returns', () => {
+    const base = tree()
+    const result = produce(base, (draft) => draft.groups[0].items.push({ id: 'new', n: 9, tags: [] }) as unknown as void)
+    expect(result.groups[0].items.map((item) => item.id)).toEqual(['a1', 'a2', 'a3', 'new'])
+    expect(produce(base, () => ({ other: true }) as unknown as void)).toBe(base)
+  })
+
   it('lets an exception of the recipe through and keeps the base', () => {
     const base = tree()
     const before = frozenCopy(base)

@@ -251,6 +251,45 @@ describe('tracked saves', () => {
   })
 })
 
+describe('retrySave', () => {
+  it.each([
+    ['a save that succeeds clears the failure', null, { saveStatus: 'saved', error: '' }],
+    ['a save that fails shows its own error', 'disken er fuld', { saveStatus: 'error', error: 'disken er fuld' }],
+  ])('%s, without moving the tracked saves or marking anything', async (_, failure, expected) => {
+    loaded()
+    store.setState({ saveStatus: 'error', error: 'Error: disk' })
+    persistence.control.autoSave = false
+    const done = state().retrySave()
+    expect(state().saveStatus).toBe('error')
+    if (failure === null) persistence.saves[0].resolve()
+    else persistence.saves[0].reject(failure)
+    await done
+    expect(state()).toMatchObject({ ...expected, needsSave: false, editRevision: 0, history: [] })
+    expect(JSON.parse(persistence.saves[0].text).projects[0].name).toBe('Plan')
+  })
+
+  it('leaves the status to an edit saved while it ran', async () => {
+    loaded()
+    store.setState({ saveStatus: 'error', error: 'Error: disk' })
+    persistence.control.autoSave = false
+    const done = state().retrySave()
+    state().change((workspace) => {
+      workspace.projects[0].name = 'Ny'
+    })
+    persistence.saves[0].resolve()
+    await done
+    expect(state().saveStatus).toBe('saving')
+    persistence.saves[1].reject('disken er fuld')
+    await settle()
+    expect(state()).toMatchObject({ saveStatus: 'error', error: 'disken er fuld' })
+  })
+
+  it('does nothing without a workspace', async () => {
+    await state().retrySave()
+    expect(persistence.saves).toEqual([])
+  })
+})
+
 describe('notify', () => {
   it('clears the toast 3500 ms after the first of two equal messages', () => {
     state().notify('Hej')
@@ -467,6 +506,19 @@ describe('view state actions', () => {
     })
     expect(plan().lastOpened).toBe('2026-03-10T09:30:00.000Z')
     expect(state().currentProject()?.id).toBe('plan')
+  })
+
+  it('closeProject returns to the dashboard and keeps the histories', () => {
+    loaded()
+    state().change((workspace) => {
+      workspace.projects[0].name = 'Ny'
+    })
+    state().openTask('a')
+    store.setState({ selected: ['a'] })
+    state().closeProject()
+    expect(state()).toMatchObject({ projectId: null, taskId: null, selected: ['a'], view: 'board' })
+    expect(state().history).toHaveLength(1)
+    expect(persistence.saves).toHaveLength(1)
   })
 
   it('setView closes the task panel and clears the selection; select and openTask set their fields', () => {

@@ -1,7 +1,8 @@
 import { create } from 'zustand'
 import type { DateString } from '../model/dates'
 import { createTask } from '../model/factories'
-import { emptyFilter, hasDependencyCycle, type TaskFilter } from '../model/rules'
+import { hasDependencyCycle } from '../model/dependency-cycle'
+import { emptyFilter, type TaskFilter } from '../model/rules'
 import { newId, parseWorkspace, type Dependency, type Project, type Workspace } from '../model/schema'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
@@ -49,10 +50,14 @@ export interface AppActions {
   ready(): Promise<void>
   replaceWorkspace(workspace: Workspace): Promise<void>
   checkpoint(): Promise<void>
+  /** Saves the workspace again after a failed save; a failure shows as before and never rejects. */
+  retrySave(): Promise<void>
   currentProject(): Project | undefined
   /** True when the change was applied, as for `change`. */
   editProject(mutator: ProjectMutator): boolean
   openProject(id: string): void
+  /** Back to the projects dashboard; the histories stay until the next project is opened. */
+  closeProject(): void
   setView(view: ViewId): void
   select(ids: string[]): void
   openTask(id: string | null): void
@@ -248,6 +253,21 @@ export function createAppStore() {
         if (saveCounter === counter) set({ saveStatus: 'saved', error: '' })
       },
 
+      async retrySave() {
+        const { workspace } = get()
+        if (!workspace) return
+        const counter = saveCounter
+        let failure: string | null = null
+        try {
+          await saveWorkspace(workspace)
+        } catch (error) {
+          failure = errorText(error)
+        }
+        // A tracked save started meanwhile owns the status.
+        if (saveCounter !== counter) return
+        set(failure === null ? { saveStatus: 'saved', error: '' } : { saveStatus: 'error', error: failure })
+      },
+
       currentProject() {
         const { workspace, projectId } = get()
         return workspace?.projects.find((project) => project.id === projectId)
@@ -273,6 +293,10 @@ export function createAppStore() {
           const project = workspace.projects.find((candidate) => candidate.id === id)
           if (project) project.lastOpened = stamp
         }, false)
+      },
+
+      closeProject() {
+        set({ projectId: null, taskId: null })
       },
 
       setView(view) {

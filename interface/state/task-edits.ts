@@ -1,6 +1,6 @@
 import type { DateString } from '../model/dates'
 import { newId, type Project, type Task } from '../model/schema'
-import { resolveCardCollisions } from '../model/stacks'
+import { settleCards } from '../model/stacks'
 
 export type TaskPatch = Partial<Task>
 
@@ -26,7 +26,7 @@ export function placeNewTask(project: Project, task: Task): void {
   if (lands) project.board.stackCards = true
   // The day grid starts at the project's start, so the period must hold the card before positions are compared.
   widenPeriod(project, task.start, task.deadline)
-  if (!project.board.stackCards) resolveCardCollisions(project, [task.id])
+  settleCards(project, [task.id])
 }
 
 const hasValue = (value: unknown) => value !== undefined && value !== null && value !== ''

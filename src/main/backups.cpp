@@ -1,20 +1,19 @@
 #include "backups.h"
 
 #include <openssl/evp.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <thread>
 
 #include "database.h"
 #include "fs_ops.h"
-#include "json_text.h"
+#include "snapshot.h"
+#include "validation.h"
 
 extern char** environ;
 
@@ -29,6 +28,34 @@ std::string opener_program = "xdg-open";
 
 std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir) { return data_dir / "backups"; }
 
+Result<std::filesystem::path> folder_of(const std::filesystem::path& data_dir, const WorkspaceFacts& facts) {
+  if (!facts.backup_directory || facts.backup_directory->empty()) return default_backup_dir(data_dir);
+  std::filesystem::path folder(*facts.backup_directory);
+  // A relative value would land in the working folder, and a URL would reach the desktop opener.
+  if (!folder.is_absolute()) return Error{kRelativeFolderMessage};
+  return folder;
+}
+
+// Our own leftover of a backup that was never finished: "vestrand-<digits>.backup.tmp".
+bool is_backup_temp_name(std::string_view name) {
+  constexpr std::string_view kTemp = ".tmp";
+  if (name.size() <= kTemp.size() || name.substr(name.size() - kTemp.size()) != kTemp) return false;
+  name.remove_suffix(kTemp.size());
+  if (name.size() <= kPrefix.size() + kSuffix.size() || !is_backup_name(name)) return false;
+  std::string_view digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+  return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes leftovers of killed or failed backups; one still being written, by this or another copy
+// of the program, is locked and stays. A leftover that cannot be removed is left for the next time.
+void remove_stale_temps(const std::filesystem::path& folder) {
+  Result<std::vector<DirEntry>> entries = read_dir(folder);
+  if (!entries.ok()) return;
+  for (const DirEntry& entry : entries.value()) {
+    if (!entry.is_dir && is_backup_temp_name(entry.name)) remove_if_unlocked(folder / entry.name);
+  }
+}
+
 // The stored text, which the backup commands need to find their folder; valid while `stmt` lives.
 Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
   Result<std::optional<std::string_view>> row = read_workspace_row(db, stmt);
@@ -37,169 +64,6 @@ Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
   return *row.value();
 }
 
-// Reads a Snapshot from SAX events, in object or array form, counting nesting for the whole file.
-class SnapshotReader {
- public:
-  enum Field { kSchemaVersion, kCreated, kChecksum, kData, kIgnored };
-
-  SnapshotView snapshot;      // its strings view the file buffer (in place) or the copies below
-  std::string owned_checksum, owned_data;
-  std::string failure;       // set when a callback refuses to go on
-  bool at_number = false;    // the refused callback was a number, reported at its first character
-
-  bool Null() { return scalar("null"); }
-  bool Bool(bool b) { return scalar(b ? "boolean `true`" : "boolean `false`"); }
-  bool Int(int i) { return integer(i < 0, static_cast<std::uint64_t>(i < 0 ? -static_cast<std::int64_t>(i) : i)); }
-  bool Uint(unsigned u) { return integer(false, u); }
-  bool Int64(std::int64_t i) {
-    return integer(i < 0, i < 0 ? static_cast<std::uint64_t>(-(i + 1)) + 1 : static_cast<std::uint64_t>(i));
-  }
-  bool Uint64(std::uint64_t u) { return integer(false, u); }
-  bool Double(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%g", d);
-    return number_type(std::string("floating point `") + buf + "`");
-  }
-  bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
-
-  bool String(const char* s, rapidjson::SizeType n, bool copy) {
-    if (depth_ == 0) return fail("invalid type: string, expected struct Snapshot");
-    value_slot();
-    if (depth_ > 1 || field_ == kIgnored) return true;
-    if (field_ == kChecksum || field_ == kData) {
-      std::string_view text(s, n);
-      if (copy) {
-        std::string& owned = field_ == kChecksum ? owned_checksum : owned_data;
-        owned.assign(s, n);
-        text = owned;
-      }
-      (field_ == kChecksum ? snapshot.checksum : snapshot.data) = text;
-      return done_field();
-    }
-    return fail("invalid type: string, expected " + expected());
-  }
-
-  bool Key(const char* s, rapidjson::SizeType n, bool) {
-    if (depth_ != 1) return true;
-    std::string_view key(s, n);
-    static constexpr std::string_view kNames[] = {"schema_version", "created", "checksum", "data"};
-    field_ = kIgnored;
-    for (int f = 0; f < 4; ++f) {
-      if (key == kNames[f]) {
-        if (seen_[f]) return fail("duplicate field `" + std::string(key) + "`");
-        field_ = static_cast<Field>(f);
-      }
-    }
-    return true;
-  }
-
-  bool StartObject() { return open("map"); }
-  bool StartArray() { return open("sequence"); }
-  bool EndObject(rapidjson::SizeType) { return close(); }
-  bool EndArray(rapidjson::SizeType) { return close(); }
-
- private:
-  enum class Form { none, object, array };
-
-  Form form_ = Form::none;
-  int depth_ = 0;
-  Field field_ = kIgnored;
-  bool seen_[4] = {false, false, false, false};
-  std::uint64_t elements_ = 0;
-
-  static std::string field_name(int f) {
-    static const char* kNames[] = {"schema_version", "created", "checksum", "data"};
-    return kNames[f];
-  }
-
-  std::string expected() const {
-    switch (field_) {
-      case kSchemaVersion: return "u32";
-      case kCreated: return "u64";
-      default: return "a string";
-    }
-  }
-
-  bool fail(std::string message) {
-    failure = std::move(message);
-    return false;
-  }
-
-  // Called for every value; in array form this is where the element's slot is decided.
-  bool value_slot() {
-    if (depth_ == 0) return true;
-    if (depth_ == 1 && form_ == Form::array) {
-      field_ = elements_ < 4 ? static_cast<Field>(elements_) : kIgnored;
-      ++elements_;
-    }
-    return true;
-  }
-
-  bool done_field() {
-    if (field_ != kIgnored) seen_[field_] = true;
-    return true;
-  }
-
-  bool scalar(const std::string& what) {
-    if (depth_ == 0) return fail("invalid type: " + what + ", expected struct Snapshot");
-    value_slot();
-    if (depth_ > 1 || field_ == kIgnored) return true;
-    return fail("invalid type: " + what + ", expected " + expected());
-  }
-
-  bool number_type(const std::string& what) {
-    bool ok = scalar(what);
-    if (!ok) at_number = true;
-    return ok;
-  }
-
-  bool integer(bool negative, std::uint64_t magnitude) {
-    std::string digits = (negative ? "-" : "") + std::to_string(magnitude);
-    if (depth_ == 0) {
-      at_number = true;
-      return fail("invalid type: integer `" + digits + "`, expected struct Snapshot");
-    }
-    value_slot();
-    if (depth_ > 1 || field_ == kIgnored) return true;
-    if (field_ == kChecksum || field_ == kData) {
-      at_number = true;
-      return fail("invalid type: integer `" + digits + "`, expected a string");
-    }
-    std::uint64_t limit = field_ == kSchemaVersion ? 0xFFFFFFFFull : ~0ull;
-    if ((negative && magnitude != 0) || magnitude > limit) {
-      at_number = true;
-      return fail("invalid value: integer `" + digits + "`, expected " + expected());
-    }
-    if (field_ == kSchemaVersion) snapshot.schema_version = static_cast<std::uint32_t>(magnitude);
-    else snapshot.created = magnitude;
-    return done_field();
-  }
-
-  bool open(const char* what) {
-    if (depth_ == 0) {
-      form_ = std::string_view(what) == "map" ? Form::object : Form::array;
-    } else {
-      value_slot();
-      if (depth_ == 1 && field_ != kIgnored) return fail(std::string("invalid type: ") + what + ", expected " + expected());
-    }
-    if (++depth_ > kMaxJsonDepth) return fail("recursion limit exceeded");
-    return true;
-  }
-
-  bool close() {
-    --depth_;
-    if (depth_ > 0) return true;
-    if (form_ == Form::object) {
-      for (int f = 0; f < 4; ++f) {
-        if (!seen_[f]) return fail("missing field `" + field_name(f) + "`");
-      }
-    } else if (elements_ != 4) {
-      return fail("invalid length " + std::to_string(elements_) + ", expected struct Snapshot with 4 elements");
-    }
-    return true;
-  }
-};
-
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -207,14 +71,9 @@ bool ends_with(std::string_view s, std::string_view p) {
 
 }  // namespace
 
-std::filesystem::path backup_dir(const std::filesystem::path& data_dir, const WorkspaceFacts& facts) {
-  if (facts.backup_directory && !facts.backup_directory->empty()) return std::filesystem::path(*facts.backup_directory);
-  return default_backup_dir(data_dir);
-}
-
-std::filesystem::path backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text) {
+Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text) {
   std::optional<WorkspaceFacts> facts = read_workspace_facts(stored_text);
-  return facts ? backup_dir(data_dir, *facts) : default_backup_dir(data_dir);
+  return facts ? folder_of(data_dir, *facts) : default_backup_dir(data_dir);
 }
 
 std::string checksum_hex(std::string_view text) {
@@ -249,16 +108,19 @@ Status prune_backups(const std::filesystem::path& folder, std::uint64_t keep, st
   Result<std::vector<DirEntry>> entries = read_dir(folder);
   if (!entries.ok()) return Error{entries.error()};
   struct Candidate {
-    std::string text;  // the name as text, the sort key
-    std::string raw;   // the name's bytes, for deleting
+    std::uint64_t created;  // the sort key, as the list orders backups
+    std::string text;       // the name as text, for equal numbers
+    std::string raw;        // the name's bytes, for deleting
   };
   std::vector<Candidate> selected;
   for (DirEntry& entry : entries.value()) {
     std::string text = to_utf8_lossy(entry.name);
-    if (is_backup_name(text)) selected.push_back({std::move(text), std::move(entry.name)});
+    if (is_backup_name(text)) selected.push_back({created_from_name(text), std::move(text), std::move(entry.name)});
   }
   if (selected.size() <= keep) return ok_status();
-  std::sort(selected.begin(), selected.end(), [](const Candidate& a, const Candidate& b) { return a.text < b.text; });
+  std::sort(selected.begin(), selected.end(), [](const Candidate& a, const Candidate& b) {
+    return a.created != b.created ? a.created < b.created : a.text < b.text;
+  });
   std::uint64_t to_delete = selected.size() - keep;
   for (const Candidate& candidate : selected) {
     if (to_delete == 0) break;
@@ -269,127 +131,6 @@ Status prune_backups(const std::filesystem::path& folder, std::uint64_t keep, st
     --to_delete;
   }
   return ok_status();
-}
-
-std::string serialize_snapshot(const SnapshotView& snapshot) {
-  std::string schema_version = std::to_string(snapshot.schema_version), created = std::to_string(snapshot.created);
-  std::string out;
-  out.reserve(json_string_size(snapshot.data) + json_string_size(snapshot.checksum) + schema_version.size() +
-              created.size() + 40);
-  out += "{\"schema_version\":";
-  out += schema_version;
-  out += ",\"created\":";
-  out += created;
-  out += ",\"checksum\":";
-  append_json_string(out, snapshot.checksum);
-  out += ",\"data\":";
-  append_json_string(out, snapshot.data);
-  out += '}';
-  return out;
-}
-
-std::string serialize_snapshot(const Snapshot& snapshot) {
-  return serialize_snapshot(SnapshotView{snapshot.schema_version, snapshot.created, snapshot.checksum, snapshot.data});
-}
-
-namespace {
-
-std::string snapshot_head(const SnapshotView& snapshot) {
-  std::string head = "{\"schema_version\":" + std::to_string(snapshot.schema_version) +
-                     ",\"created\":" + std::to_string(snapshot.created) + ",\"checksum\":";
-  append_json_string(head, snapshot.checksum);
-  return head + ",\"data\":\"";
-}
-
-std::uint64_t snapshot_file_size(const SnapshotView& snapshot) {
-  return snapshot_head(snapshot).size() + json_string_size(snapshot.data);
-}
-
-// The same bytes as serialize_snapshot, escaped and written a slice at a time so the file never
-// needs a second copy of the text in memory.
-Status write_snapshot_file(const std::filesystem::path& path, const SnapshotView& snapshot) {
-  SyncedFileWriter file;
-  Status status = file.open(path);
-  if (!status.ok()) return status;
-  status = file.write(snapshot_head(snapshot));
-  if (!status.ok()) return status;
-  constexpr std::size_t kSlice = 1 << 20;
-  std::string chunk;
-  chunk.reserve(2 * kSlice + 64);
-  for (std::size_t at = 0; at < snapshot.data.size(); at += kSlice) {
-    chunk.clear();
-    append_json_string_body(chunk, snapshot.data.substr(at, kSlice));
-    status = file.write(chunk);
-    if (!status.ok()) return status;
-  }
-  status = file.write("\"}");
-  if (!status.ok()) return status;
-  return file.finish();
-}
-
-// A lone surrogate escape decodes to bytes that are not UTF-8.
-bool has_surrogate(std::string_view s) {
-  for (std::size_t i = s.find('\xED'); i != std::string_view::npos; i = s.find('\xED', i + 1)) {
-    if (i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
-  }
-  return false;
-}
-
-constexpr unsigned kSnapshotFlags = rapidjson::kParseStopWhenDoneFlag;
-
-// Turns the reader's outcome into the snapshot or its message; `text` is what positions are counted in.
-template <class Stream>
-Result<bool> finish_snapshot_parse(const rapidjson::ParseResult& parsed, const SnapshotReader& reader, Stream& stream,
-                                   std::string_view text, std::size_t size) {
-  if (parsed.IsError()) {
-    if (parsed.Code() == rapidjson::kParseErrorTermination && !reader.failure.empty()) {
-      return Error{reader.failure + json_location(text, parsed.Offset(), !reader.at_number)};
-    }
-    std::string message = rapidjson::GetParseError_En(parsed.Code());
-    if (!message.empty() && message.back() == '.') message.pop_back();
-    return Error{message + json_location(text, parsed.Offset(), false)};
-  }
-  // The reader stops after the value; a NUL byte would look like the end to it, so check by length.
-  std::size_t pos = stream.Tell();
-  while (pos < size && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
-  if (pos != size) return Error{"trailing characters" + json_location(text, pos, false)};
-  if (has_surrogate(reader.snapshot.checksum) || has_surrogate(reader.snapshot.data)) {
-    return Error{"invalid unicode code point" + json_location(text, size, true)};
-  }
-  return true;
-}
-
-}  // namespace
-
-Result<Snapshot> parse_snapshot(std::string_view bytes) {
-  SnapshotReader reader;
-  rapidjson::MemoryStream stream(bytes.data(), bytes.size());
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> json;
-  rapidjson::ParseResult parsed = json.Parse<kSnapshotFlags>(stream, reader);
-  Result<bool> done = finish_snapshot_parse(parsed, reader, stream, bytes, bytes.size());
-  if (!done.ok()) return Error{done.error()};
-  if (std::optional<std::size_t> bad = first_invalid_utf8(bytes)) {
-    return Error{"Invalid encoding in string" + json_location(bytes, *bad, false)};
-  }
-  const SnapshotView& v = reader.snapshot;
-  return Snapshot{v.schema_version, v.created, std::string(v.checksum), std::string(v.data)};
-}
-
-Result<SnapshotView> parse_snapshot_in_place(std::string& bytes) {
-  // Checked before decoding changes the buffer; bytes outside strings would be refused by the reader anyway.
-  if (std::optional<std::size_t> bad = first_invalid_utf8(bytes)) {
-    return Error{"Invalid encoding in string" + json_location(bytes, *bad, false)};
-  }
-  SnapshotReader reader;
-  std::size_t size = bytes.size();
-  rapidjson::InsituStringStream stream(bytes.data());
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> json;
-  rapidjson::ParseResult parsed = json.Parse<kSnapshotFlags | rapidjson::kParseInsituFlag>(stream, reader);
-  // Positions are counted in the partly decoded buffer, so lines may be off; callers wanting the exact
-  // place parse the original bytes with parse_snapshot.
-  Result<bool> done = finish_snapshot_parse(parsed, reader, stream, bytes, size);
-  if (!done.ok()) return Error{done.error()};
-  return reader.snapshot;
 }
 
 std::uint64_t created_from_name(std::string_view name) {
@@ -416,23 +157,21 @@ Result<std::string> create_backup(AppState& state) {
     if (!valid.ok()) return Error{valid.error()};
     const WorkspaceFacts& workspace = valid.value();
 
-    std::filesystem::path folder = backup_dir(state.data_dir, workspace);
+    Result<std::filesystem::path> found = folder_of(state.data_dir, workspace);
+    if (!found.ok()) return Error{found.error()};
+    const std::filesystem::path& folder = found.value();
     Status made = create_dir_all(folder);
     if (!made.ok()) return Error{made.error()};
 
     std::uint64_t created = unix_millis(state.now());
     std::string name = std::string(kPrefix) + std::to_string(created) + std::string(kSuffix);
     std::string checksum = checksum_hex(text.value());
-    SnapshotView snapshot{1, created, checksum, text.value()};
     // Every backup written must stay readable by read_backup.
-    if (snapshot_file_size(snapshot) > kMaxBackupFileBytes) return Error{"Backup too large"};
+    if (snapshot_file_size(created, checksum, text.value()) > kMaxBackupFileBytes) return Error{"Backup too large"};
 
-    std::filesystem::path final_path = folder / name;
-    std::filesystem::path temp_path = folder / (name + ".tmp");
-    Status written = write_snapshot_file(temp_path, snapshot);
+    Status written = write_snapshot(folder / name, folder / (name + ".tmp"), created, checksum, text.value());
     if (!written.ok()) return Error{written.error()};
-    Status renamed = rename_file(temp_path, final_path);
-    if (!renamed.ok()) return Error{renamed.error()};
+    remove_stale_temps(folder);
 
     // A valid workspace parses, so its retention comes from the reading already done.
     Status pruned = prune_backups(folder, retention_keep(workspace.backup_retention), name);
@@ -446,7 +185,9 @@ Result<std::vector<BackupInfo>> list_backups(AppState& state) {
     Statement stmt(db, kReadRowSql);
     Result<std::string_view> text = read_stored_text(db, stmt);
     if (!text.ok()) return Error{text.error()};
-    std::filesystem::path folder = backup_dir(state.data_dir, text.value());
+    Result<std::filesystem::path> found = backup_dir(state.data_dir, text.value());
+    if (!found.ok()) return Error{found.error()};
+    const std::filesystem::path& folder = found.value();
     Status made = create_dir_all(folder);
     if (!made.ok()) return Error{made.error()};
     Result<std::vector<DirEntry>> entries = read_dir(folder);
@@ -471,11 +212,7 @@ Status check_backup_name(std::string_view name) {
   return ok_status();
 }
 
-namespace {
-
-// Finds, reads and verifies a backup, then hands its workspace text to `answer`.
-template <class F>
-Result<std::string> with_verified_backup(AppState& state, std::string_view name, F&& answer) {
+Result<std::string> read_backup(AppState& state, std::string_view name) {
   Status checked = check_backup_name(name);
   if (!checked.ok()) return Error{checked.error()};
   return with_db(state, [&](sqlite3* db) -> Result<std::string> {
@@ -484,37 +221,21 @@ Result<std::string> with_verified_backup(AppState& state, std::string_view name,
       Statement stmt(db, kReadRowSql);
       Result<std::string_view> text = read_stored_text(db, stmt);
       if (!text.ok()) return Error{text.error()};
-      folder = backup_dir(state.data_dir, text.value());
+      Result<std::filesystem::path> found = backup_dir(state.data_dir, text.value());
+      if (!found.ok()) return Error{found.error()};
+      folder = found.value();
     }
-    std::filesystem::path path = folder / std::string(name);
-    Result<std::uint64_t> size = vestrand::file_size(path);
-    if (!size.ok()) return Error{size.error()};
-    if (size.value() > kMaxBackupFileBytes) return Error{"Backup too large"};
-    Result<std::string> bytes = read_file(path);
-    if (!bytes.ok()) return bytes;
-    // Decoded in place, so the file's bytes are the only copy of the text held.
-    Result<SnapshotView> snapshot = parse_snapshot_in_place(bytes.value());
-    if (!snapshot.ok()) {
-      Result<std::string> again = read_file(path);
-      Result<Snapshot> exact = again.ok() ? parse_snapshot(again.value()) : Result<Snapshot>(Error{again.error()});
-      return Error{exact.ok() ? snapshot.error() : exact.error()};
-    }
-    const SnapshotView& s = snapshot.value();
-    if (s.schema_version != 1 || s.checksum != checksum_hex(s.data)) return Error{"Corrupted backup: checksum mismatch"};
+    Result<Snapshot> snapshot = read_snapshot(folder / std::string(name));
+    if (!snapshot.ok()) return Error{snapshot.error()};
+    Snapshot& s = snapshot.value();
+    if (s.schema_version != 1) return Error{"Corrupted backup: checksum mismatch"};
+    // The digest and the check read the same text, so they run side by side; the digest decides first.
+    std::future<std::string> digest = std::async(std::launch::async, [&s] { return checksum_hex(s.data); });
     Result<WorkspaceFacts> valid = validate_workspace(s.data);
+    if (s.checksum != digest.get()) return Error{"Corrupted backup: checksum mismatch"};
     if (!valid.ok()) return Error{valid.error()};
-    return answer(s.data);
+    return std::move(s.data);
   });
-}
-
-}  // namespace
-
-Result<std::string> read_backup(AppState& state, std::string_view name) {
-  return with_verified_backup(state, name, [](std::string_view data) { return std::string(data); });
-}
-
-Result<std::string> read_backup_json(AppState& state, std::string_view name) {
-  return with_verified_backup(state, name, [](std::string_view data) { return json_string(data); });
 }
 
 void set_folder_opener(std::string program) {
@@ -527,9 +248,11 @@ Status open_backup_folder(AppState& state) {
     Statement stmt(db, kReadRowSql);
     Result<std::string_view> text = read_stored_text(db, stmt);
     if (!text.ok()) return Error{text.error()};
-    std::filesystem::path folder = backup_dir(state.data_dir, text.value());
+    Result<std::filesystem::path> found = backup_dir(state.data_dir, text.value());
+    if (!found.ok()) return Error{found.error()};
+    const std::filesystem::path& folder = found.value();
     Status made = create_dir_all(folder);
-    if (!made.ok()) return made;
+    if (!made.ok()) return Error{made.error()};
     std::string program;
     {
       std::lock_guard<std::mutex> lock(opener_mutex);

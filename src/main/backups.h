@@ -9,30 +9,11 @@
 
 #include "app_state.h"
 #include "result.h"
-#include "validation.h"
 
 namespace vestrand {
 
-// Largest file create_backup can write: a valid JSON text escapes each byte to at most two, plus the
-// 119 fixed bytes and at most 20 digits of `created`. read_backup accepts up to this size.
-inline constexpr std::uint64_t kMaxBackupFileBytes = 2 * kMaxWorkspaceBytes + 119 + 20;
 inline constexpr std::uint64_t kDefaultRetention = 20;
-
-// One backup file's record; serialised with its members in this order.
-struct Snapshot {
-  std::uint32_t schema_version = 1;
-  std::uint64_t created = 0;
-  std::string checksum;
-  std::string data;
-};
-
-// The same record with its texts viewed in a buffer that outlives it.
-struct SnapshotView {
-  std::uint32_t schema_version = 1;
-  std::uint64_t created = 0;
-  std::string_view checksum;
-  std::string_view data;
-};
+inline constexpr const char* kRelativeFolderMessage = "The backup folder must be an absolute path";
 
 struct BackupInfo {
   std::string name;
@@ -41,9 +22,8 @@ struct BackupInfo {
 };
 
 // The backup folder of a stored workspace text: its settings.backupDirectory when that is a
-// non-empty string, else `backups` in the data folder.
-std::filesystem::path backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text);
-std::filesystem::path backup_dir(const std::filesystem::path& data_dir, const WorkspaceFacts& facts);
+// non-empty string, which must then be an absolute path, else `backups` in the data folder.
+Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text);
 
 // Lowercase hexadecimal SHA-256 of the text's bytes.
 std::string checksum_hex(std::string_view text);
@@ -54,18 +34,9 @@ std::optional<std::uint64_t> backup_retention(std::string_view text);
 // How many backups pruning keeps: the retention clamped to 2..100, 20 when absent.
 std::uint64_t retention_keep(std::optional<std::uint64_t> retention);
 
-// Deletes the oldest backups (by name bytes) until `keep` remain; never deletes `protect`.
+// Deletes the oldest backups (by the number in the name, as the list orders them; equal numbers by
+// name) until `keep` remain; never deletes `protect`.
 Status prune_backups(const std::filesystem::path& folder, std::uint64_t keep, std::string_view protect = {});
-
-// The compact file form of a snapshot, byte for byte.
-std::string serialize_snapshot(const Snapshot& snapshot);
-std::string serialize_snapshot(const SnapshotView& snapshot);
-
-// Reads a backup file's bytes; errors end with " at line L column C".
-Result<Snapshot> parse_snapshot(std::string_view bytes);
-// The same without copying: strings are decoded inside `bytes` and the result views them.
-// Error positions count lines in the partly decoded buffer; parse_snapshot gives the exact place.
-Result<SnapshotView> parse_snapshot_in_place(std::string& bytes);
 
 // The number a backup name carries, 0 when it carries none that fits 64 bits.
 std::uint64_t created_from_name(std::string_view name);
@@ -76,9 +47,8 @@ bool is_backup_name(std::string_view name);
 // The bridge commands' bodies.
 Result<std::string> create_backup(AppState& state);
 Result<std::vector<BackupInfo>> list_backups(AppState& state);
+// The verified workspace text of a backup.
 Result<std::string> read_backup(AppState& state, std::string_view name);
-// read_backup answered as the command's JSON result (the text as a JSON string).
-Result<std::string> read_backup_json(AppState& state, std::string_view name);
 Status open_backup_folder(AppState& state);
 
 // The name check read_backup applies before anything else.

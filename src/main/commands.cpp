@@ -1,7 +1,6 @@
 #include "commands.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <exception>
 
@@ -12,10 +11,71 @@
 namespace vestrand {
 namespace {
 
-constexpr std::string_view kCommands[] = {"load_workspace", "save_workspace",  "create_backup",
-                                          "list_backups",   "read_backup",     "open_backup_folder"};
+Result<Reply> json_reply(std::string json) { return Reply{std::move(json), false}; }
 
-// The string argument `key` of `command`, read from the argument object; a missing key, null or another type is refused.
+Result<Reply> load(AppState& state, std::string_view) {
+  Result<std::optional<std::string>> loaded = load_workspace(state);
+  if (!loaded.ok()) return Error{loaded.error()};
+  if (!loaded.value()) return json_reply("null");
+  return Reply{std::move(*loaded.value()), true};
+}
+
+Result<Reply> save(AppState& state, std::string_view data) {
+  Status saved = save_workspace(state, data);
+  if (!saved.ok()) return Error{saved.error()};
+  return json_reply("null");
+}
+
+Result<Reply> backup(AppState& state, std::string_view) {
+  Result<std::string> made = create_backup(state);
+  if (!made.ok()) return Error{made.error()};
+  return json_reply(json_string(made.value()));
+}
+
+Result<Reply> list(AppState& state, std::string_view) {
+  Result<std::vector<BackupInfo>> found = list_backups(state);
+  if (!found.ok()) return Error{found.error()};
+  std::string out = "[";
+  for (const BackupInfo& info : found.value()) {
+    if (out.size() > 1) out += ',';
+    out += "{\"name\":";
+    append_json_string(out, info.name);
+    out += ",\"created\":" + std::to_string(info.created) + ",\"size\":" + std::to_string(info.size) + "}";
+  }
+  return json_reply(out + "]");
+}
+
+Result<Reply> read(AppState& state, std::string_view name) {
+  Result<std::string> text = read_backup(state, name);
+  if (!text.ok()) return Error{text.error()};
+  return Reply{text.take_value(), true};
+}
+
+Result<Reply> open_folder(AppState& state, std::string_view) {
+  Status opened = open_backup_folder(state);
+  if (!opened.ok()) return Error{opened.error()};
+  return json_reply("null");
+}
+
+struct HostCommand {
+  std::string_view name;
+  std::string_view argument;  // the key of its one string argument; empty when it takes none
+  Result<Reply> (*run)(AppState&, std::string_view argument);
+};
+
+constexpr HostCommand kCommands[] = {
+    {"load_workspace", "", &load},        {"save_workspace", "data", &save}, {"create_backup", "", &backup},
+    {"list_backups", "", &list},          {"read_backup", "name", &read},    {"open_backup_folder", "", &open_folder},
+};
+
+const HostCommand* find_command(std::string_view name) {
+  for (const HostCommand& command : kCommands) {
+    if (name == command.name) return &command;
+  }
+  return nullptr;
+}
+
+// The command's string argument from the argument object; a missing key, null or another type is refused.
 Result<std::string_view> string_arg(const rapidjson::Document& args, std::string_view command, std::string_view key) {
   std::string prefix = "invalid argument `" + std::string(key) + "` for command " + std::string(command) + ": ";
   const rapidjson::Value* value = args.IsObject() ? find_member(args, key) : nullptr;
@@ -27,93 +87,36 @@ Result<std::string_view> string_arg(const rapidjson::Document& args, std::string
   return text;
 }
 
-// Parses the argument object inside `buffer`, so a workspace text is decoded without another copy.
-Result<rapidjson::Document> parse_args(std::string_view command, std::string& buffer) {
+Result<Reply> run(AppState& state, const HostCommand& command, std::string_view args_json,
+                  std::optional<std::string_view> data) {
+  if (command.argument.empty()) return command.run(state, {});
+  if (command.argument == "data" && data) return command.run(state, *data);
   rapidjson::Document args;
-  if (buffer.find_first_not_of(" \t\r\n") == std::string::npos) {
-    args.SetObject();
-    return Result<rapidjson::Document>(std::move(args));
-  }
-  // Encoding is left to the checks of each argument's own command, which read every byte anyway.
-  args.ParseInsitu(buffer.data());
-  if (args.HasParseError()) {
-    return Error{"invalid arguments for command " + std::string(command) + ": " +
-                 rapidjson::GetParseError_En(args.GetParseError())};
-  }
-  return Result<rapidjson::Document>(std::move(args));
-}
-
-std::string backup_list_json(const std::vector<BackupInfo>& list) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) out += ',';
-    out += "{\"name\":";
-    append_json_string(out, list[i].name);
-    out += ",\"created\":" + std::to_string(list[i].created) + ",\"size\":" + std::to_string(list[i].size) + "}";
-  }
-  out += ']';
-  return out;
-}
-
-bool takes_argument(std::string_view name) { return name == "save_workspace" || name == "read_backup"; }
-
-// `args` is only read for the two commands with an argument, and is decoded in place for them.
-Result<std::string> run(AppState& state, std::string_view name, std::string& args) {
-  if (name == "load_workspace") return load_workspace_json(state);
-  if (takes_argument(name)) {
-    Result<rapidjson::Document> parsed = parse_args(name, args);
-    if (!parsed.ok()) return Error{parsed.error()};
-    Result<std::string_view> arg = string_arg(parsed.value(), name, name == "save_workspace" ? "data" : "name");
-    if (!arg.ok()) return Error{arg.error()};
-    if (name == "read_backup") return read_backup_json(state, arg.value());
-    Status saved = save_workspace(state, arg.value());
-    if (!saved.ok()) return Error{saved.error()};
-    return std::string("null");
-  }
-  if (name == "create_backup") {
-    Result<std::string> backup = create_backup(state);
-    if (!backup.ok()) return backup;
-    return json_string(backup.value());
-  }
-  if (name == "list_backups") {
-    Result<std::vector<BackupInfo>> list = list_backups(state);
-    if (!list.ok()) return Error{list.error()};
-    return backup_list_json(list.value());
-  }
-  Status opened = open_backup_folder(state);
-  if (!opened.ok()) return Error{opened.error()};
-  return std::string("null");
-}
-
-Result<std::string> guarded_run(AppState& state, std::string_view name, std::string& args) {
-  // A command that throws has already poisoned the lock if it held it; the page gets the reason.
-  try {
-    return run(state, name, args);
-  } catch (const std::exception& e) {
-    return Error{std::string("command ") + std::string(name) + " failed: " + e.what()};
-  } catch (...) {
-    return Error{std::string("command ") + std::string(name) + " failed"};
-  }
+  std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args);
+  if (!refused.empty()) return Error{"invalid arguments for command " + std::string(command.name) + ": " + refused};
+  Result<std::string_view> arg = string_arg(args, command.name, command.argument);
+  if (!arg.ok()) return Error{arg.error()};
+  return command.run(state, arg.value());
 }
 
 }  // namespace
 
-bool is_host_command(std::string_view name) {
-  for (std::string_view command : kCommands) {
-    if (name == command) return true;
+std::string Reply::json() const { return plain ? json_string(body) : body; }
+
+bool is_host_command(std::string_view name) { return find_command(name) != nullptr; }
+
+Result<Reply> dispatch_command(AppState& state, std::string_view name, std::string_view args_json,
+                               std::optional<std::string_view> data) {
+  const HostCommand* command = find_command(name);
+  if (command == nullptr) return Error{"command " + std::string(name) + " not found"};
+  // A command that throws has already poisoned the lock if it held it; the page gets the reason.
+  try {
+    return run(state, *command, args_json, data);
+  } catch (const std::exception& e) {
+    return Error{"command " + std::string(name) + " failed: " + e.what()};
+  } catch (...) {
+    return Error{"command " + std::string(name) + " failed"};
   }
-  return false;
-}
-
-Result<std::string> dispatch_command(AppState& state, std::string_view name, std::string_view args_json) {
-  if (!is_host_command(name)) return Error{"command " + std::string(name) + " not found"};
-  std::string args = takes_argument(name) ? std::string(args_json) : std::string();
-  return guarded_run(state, name, args);
-}
-
-Result<std::string> dispatch_command_owned(AppState& state, std::string_view name, std::string args_json) {
-  if (!is_host_command(name)) return Error{"command " + std::string(name) + " not found"};
-  return guarded_run(state, name, args_json);
 }
 
 }  // namespace vestrand

@@ -1,24 +1,34 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app_state.h"
 #include "result.h"
+#include "validation.h"
 
 namespace vestrand {
+
+// The largest argument object a command reads as JSON: a workspace text with its envelope.
+inline constexpr std::size_t kMaxArgumentBytes = kMaxWorkspaceBytes + 4096;
+
+// A command's answer: JSON text, or a plain string that the bridge hands to the page unescaped.
+struct Reply {
+  std::string body;
+  bool plain = false;
+  // The answer as JSON text, as the page receives it.
+  std::string json() const;
+};
 
 // True for the host's six command names (byte-exact, case-sensitive).
 bool is_host_command(std::string_view name);
 
-// Runs one host command. `args_json` is the argument object as JSON text (empty or "null" means no
-// arguments). Success holds the command's JSON result text (`null`, a JSON string, an array);
-// failure holds the error string the page receives. An unknown name fails with
-// "command <name> not found".
-Result<std::string> dispatch_command(AppState& state, std::string_view name, std::string_view args_json);
-
-// The same, taking over the argument text: a workspace text is then decoded inside that buffer
-// instead of being copied, which matters for texts of tens of megabytes.
-Result<std::string> dispatch_command_owned(AppState& state, std::string_view name, std::string args_json);
+// Runs one host command. `args_json` is the argument object as JSON text (blank means none);
+// `data`, when given, is the `data` argument as the bridge passed it: the string itself, unescaped.
+// Failure holds the error string the page receives; an unknown name fails with "command <name> not found".
+Result<Reply> dispatch_command(AppState& state, std::string_view name, std::string_view args_json,
+                               std::optional<std::string_view> data = std::nullopt);
 
 }  // namespace vestrand

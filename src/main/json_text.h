@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
+#include "json_args.h"
 #include "result.h"
 
 namespace vestrand {
-
-// Arrays and objects nest at most this deep, the outermost counted.
-inline constexpr int kMaxJsonDepth = 127;
 
 // Appends `s` as a JSON string: quote and reverse solidus escaped, \b \t \n \f \r short forms, the
 // other characters below U+0020 as \u00XX, everything else (U+007F, '/', non-ASCII) unchanged.
@@ -29,6 +28,19 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text);
 // " at line L column C" for a position in `text`; `past` means `offset` is one past the character
 // where reading stopped, otherwise it is that character's own offset.
 std::string json_location(std::string_view text, std::size_t offset, bool past);
+
+// Why a reader's handler stopped it, reported at the place where reading stopped.
+struct JsonHalt {
+  std::string reason;  // empty: the handler did not stop the reader
+  bool past = true;    // the offset lies one past the character that stopped it
+};
+
+// The one ending of every JSON reader here: the reader's own error or the handler's reason, then
+// anything but white space after the value ("trailing characters"), then, when `check_encoding`,
+// bytes that are not UTF-8; each message ends with " at line L column C". `stopped_at` is where the
+// reader stopped after the value.
+Status end_json_read(std::string_view text, const rapidjson::ParseResult& parsed, std::size_t stopped_at,
+                     const JsonHalt& halt, bool check_encoding);
 
 // The last member named `key` of an object, as the page's own JSON reader would take it.
 const rapidjson::Value* find_member(const rapidjson::Value& object, std::string_view key);

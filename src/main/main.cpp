@@ -1,6 +1,7 @@
 // Entry point: the host's storage step and command handler on the platform layer, in start-up order.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,13 @@ int main() {
   // The platform brings its dialog, file and window-state facilities with their defaults.
   platform::Platform app;
 
+  // The web view keeps its storage in the data folder, so a second data folder never shares it.
+  if (Result<std::filesystem::path> data_dir = choose_data_dir(data_dir_variable(), user_data_dir()); data_dir.ok()) {
+    std::error_code failed;
+    std::filesystem::path web = std::filesystem::absolute(data_dir.value() / "webview", failed);
+    if (!failed) app.set_web_data_dir(web.string());
+  }
+
   std::unique_ptr<AppState> state;
   app.set_setup([&state]() -> std::optional<std::string> {
     auto result = setup_storage();
@@ -23,9 +31,11 @@ int main() {
     return std::nullopt;
   });
   // Commands reach the host only after the setup step has returned, so `state` is set by then.
-  app.set_command_handler([&state](std::string_view name, std::string args) {
-    auto result = dispatch_command_owned(*state, name, std::move(args));
-    return result ? platform::CommandReply{true, result.take_value()} : platform::CommandReply{false, result.error()};
+  app.set_command_handler([&state](std::string_view name, std::string_view args, std::optional<std::string_view> data) {
+    Result<Reply> result = dispatch_command(*state, name, args, data);
+    if (!result.ok()) return platform::CommandReply{false, result.error()};
+    Reply reply = result.take_value();
+    return platform::CommandReply{true, std::move(reply.body), reply.plain};
   });
 
   std::optional<platform::AppContext> context;
@@ -33,12 +43,12 @@ int main() {
     context = config::build_app_context(config::embedded_asset_table());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "the generated context failed during creation: %s\n", e.what());
-    return 101;
+    return platform::kStartFailedExitCode;
   }
 
   if (auto error = app.build(std::move(*context))) {
     std::fprintf(stderr, "Unable to start Vestrand: %s\n", error->c_str());
-    return 101;
+    return platform::kStartFailedExitCode;
   }
   return app.run();
 }

@@ -48,17 +48,25 @@ Result<std::filesystem::path> user_data_dir() {
   return Error{"could not resolve the per-user data folder: neither XDG_DATA_HOME nor a home folder is known"};
 }
 
-Result<std::unique_ptr<AppState>> setup_storage() {
+std::optional<std::string> data_dir_variable() {
   const char* raw = std::getenv("VESTRAND_DATA_DIR");
-  std::optional<std::string> env = raw != nullptr ? std::optional<std::string>(raw) : std::nullopt;
-  return setup_storage(env, user_data_dir());
+  return raw != nullptr ? std::optional<std::string>(raw) : std::nullopt;
 }
+
+Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& env_data_dir,
+                                              const Result<std::filesystem::path>& user_data) {
+  // The per-user folder must resolve even when the variable names the folder.
+  if (!user_data.ok()) return Error{user_data.error()};
+  return env_data_dir ? std::filesystem::path(*env_data_dir) : user_data.value() / kAppIdentifier;
+}
+
+Result<std::unique_ptr<AppState>> setup_storage() { return setup_storage(data_dir_variable(), user_data_dir()); }
 
 Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>& env_data_dir,
                                                 const Result<std::filesystem::path>& user_data) {
-  // The per-user folder must resolve even when the variable names the folder.
-  if (!user_data.ok()) return Error{user_data.error()};
-  std::filesystem::path data_dir = env_data_dir ? std::filesystem::path(*env_data_dir) : user_data.value() / kAppIdentifier;
+  Result<std::filesystem::path> chosen = choose_data_dir(env_data_dir, user_data);
+  if (!chosen.ok()) return Error{chosen.error()};
+  std::filesystem::path data_dir = chosen.value();
 
   Status made = create_dir_all(data_dir);
   if (!made.ok()) return Error{made.error()};

@@ -21,6 +21,14 @@ inline constexpr const char* kIntegrityFailedMessage =
 // Fails only when no home folder can be found at all. GLib is not needed for this.
 Result<std::filesystem::path> user_data_dir();
 
+// The value of VESTRAND_DATA_DIR, nullopt when it is unset.
+std::optional<std::string> data_dir_variable();
+
+// The data folder: the variable's value when it is set (any value, even empty, used unchanged),
+// else kAppIdentifier inside the per-user data folder, which must resolve in either case.
+Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& env_data_dir,
+                                              const Result<std::filesystem::path>& user_data);
+
 // Start-up storage step: reads VESTRAND_DATA_DIR (any value, even empty, counts as set and is used
 // unchanged), always resolves user_data_dir()/kAppIdentifier as well, creates the folder, opens
 // vestrand.sqlite, applies the journal and schema batch and runs the quick check.

@@ -1,6 +1,5 @@
 #include "validation.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
@@ -196,30 +195,14 @@ class WorkspaceScanner {
 };
 
 // Runs the scanner over the whole text; on failure the reader's message with line and column.
-Result<bool> scan(std::string_view text, WorkspaceScanner& scanner) {
+Status scan(std::string_view text, WorkspaceScanner& scanner) {
   rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> reader;
-  rapidjson::ParseResult parsed =
-      reader.Parse<rapidjson::kParseStopWhenDoneFlag>(stream, scanner);
-  if (parsed.IsError()) {
-    std::size_t offset = parsed.Offset();
-    if (parsed.Code() == rapidjson::kParseErrorTermination) {
-      if (scanner.stop == WorkspaceScanner::Stop::depth) return Error{"recursion limit exceeded" + json_location(text, offset, true)};
-      if (scanner.stop == WorkspaceScanner::Stop::surrogate) return Error{"invalid unicode code point" + json_location(text, offset, true)};
-    }
-    std::string message = rapidjson::GetParseError_En(parsed.Code());
-    if (!message.empty() && message.back() == '.') message.pop_back();
-    return Error{message + json_location(text, offset, false)};
-  }
-  // The reader stops after the value; a NUL byte would look like the end to it, so check by length.
-  std::size_t pos = stream.Tell();
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
-  if (pos != text.size()) return Error{"trailing characters" + json_location(text, pos, false)};
-  // Encoding is checked apart from parsing, which is twice as fast; bytes outside strings were already refused.
-  if (std::optional<std::size_t> bad = first_invalid_utf8(text)) {
-    return Error{"Invalid encoding in string" + json_location(text, *bad, false)};
-  }
-  return true;
+  rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseStopWhenDoneFlag>(stream, scanner);
+  JsonHalt halt;
+  if (scanner.stop == WorkspaceScanner::Stop::depth) halt.reason = "recursion limit exceeded";
+  if (scanner.stop == WorkspaceScanner::Stop::surrogate) halt.reason = "invalid unicode code point";
+  return end_json_read(text, parsed, stream.Tell(), halt, true);
 }
 
 }  // namespace
@@ -227,7 +210,7 @@ Result<bool> scan(std::string_view text, WorkspaceScanner& scanner) {
 Result<WorkspaceFacts> validate_workspace(std::string_view text) {
   if (text.size() > kMaxWorkspaceBytes) return Error{"Data exceeds 50 MB"};
   WorkspaceScanner scanner;
-  Result<bool> scanned = scan(text, scanner);
+  Status scanned = scan(text, scanner);
   if (!scanned.ok()) return Error{scanned.error()};
   if (scanner.root != Kind::object || !scanner.schema_ok || scanner.projects != Kind::array ||
       scanner.settings != Kind::object) {

@@ -1,7 +1,6 @@
 #include "workspace_row.h"
 
 #include "database.h"
-#include "json_text.h"
 #include "validation.h"
 
 namespace vestrand {
@@ -24,31 +23,44 @@ Status upsert(sqlite3* db, std::string_view data, std::uint64_t updated) {
   return ok_status();
 }
 
-// Reads and validates the stored text, then hands its view to `answer` while it is still valid.
-template <class T, class F>
-Result<T> with_loaded_text(AppState& state, F&& answer) {
-  return with_db(state, [&](sqlite3* db) -> Result<T> {
-    Statement stmt(db, kReadRowSql);
-    Result<std::optional<std::string_view>> row = read_workspace_row(db, stmt);
-    if (!row.ok()) return Error{row.error()};
-    if (!row.value()) return answer(std::optional<std::string_view>());
-    Result<WorkspaceFacts> valid = validate_workspace(*row.value());
-    if (!valid.ok()) return Error{valid.error()};
-    return answer(row.value());
-  });
+// The stored text read straight into its own buffer, which SQLite would otherwise copy it into first.
+Result<std::optional<std::string>> read_row_text(sqlite3* db) {
+  Statement stmt(db, "SELECT typeof(data) FROM workspace WHERE id=1");  // the type, without loading the text
+  if (!stmt.ok()) return Error{sqlite_message(db)};
+  int rc = sqlite3_step(stmt.get());
+  if (rc == SQLITE_DONE) return std::optional<std::string>();
+  if (rc != SQLITE_ROW) return Error{sqlite_message(db)};
+  const unsigned char* type = sqlite3_column_text(stmt.get(), 0);
+  if (type == nullptr || std::string_view(reinterpret_cast<const char*>(type)) != "text") {
+    return Error{"Invalid column type at index 0 (data): expected text"};
+  }
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(db, "main", "workspace", "data", 1, 0, &blob) != SQLITE_OK) {
+    std::string message = sqlite_message(db);
+    sqlite3_blob_close(blob);
+    return Error{message};
+  }
+  std::string text(static_cast<std::size_t>(sqlite3_blob_bytes(blob)), '\0');
+  rc = sqlite3_blob_read(blob, text.data(), static_cast<int>(text.size()), 0);
+  std::string message = rc == SQLITE_OK ? std::string() : sqlite_message(db);
+  sqlite3_blob_close(blob);
+  if (rc != SQLITE_OK) return Error{message};
+  return std::optional<std::string>(std::move(text));
 }
 
 }  // namespace
 
 Result<std::optional<std::string>> load_workspace(AppState& state) {
-  return with_loaded_text<std::optional<std::string>>(state, [](std::optional<std::string_view> text) {
-    return text ? std::optional<std::string>(std::string(*text)) : std::nullopt;
-  });
-}
-
-Result<std::string> load_workspace_json(AppState& state) {
-  return with_loaded_text<std::string>(state, [](std::optional<std::string_view> text) {
-    return text ? json_string(*text) : std::string("null");
+  return with_db(state, [&](sqlite3* db) -> Result<std::optional<std::string>> {
+    // One read transaction, so the type seen and the text read belong to the same row.
+    Status begun = exec_batch(db, "BEGIN DEFERRED");
+    if (!begun.ok()) return Error{begun.error()};
+    Result<std::optional<std::string>> text = read_row_text(db);
+    exec_batch(db, "COMMIT");
+    if (!text.ok() || !text.value()) return text;
+    Result<WorkspaceFacts> valid = validate_workspace(*text.value());
+    if (!valid.ok()) return Error{valid.error()};
+    return text;
   });
 }
 

@@ -12,9 +12,6 @@ namespace vestrand {
 // The stored workspace text after validation, or nullopt before the first save.
 Result<std::optional<std::string>> load_workspace(AppState& state);
 
-// The same, answered as the command's JSON result: the text as a JSON string, or null.
-Result<std::string> load_workspace_json(AppState& state);
-
 // Validates `data` before taking the lock, then upserts row 1 in one transaction.
 Status save_workspace(AppState& state, std::string_view data);
 

@@ -23,10 +23,12 @@ class Backend {
   // Opens the display; the error text when there is none.
   virtual std::optional<std::string> init(const AppContext& context) = 0;
   virtual std::string user_config_dir() = 0;
-  // Creates the window with its web view, registers the scheme and the bridge, starts loading
-  // `start_url` and shows the window (unless the remembered state says hidden).
+  // Creates the window with its web view, which keeps its storage in `web_data_dir` (the backend's
+  // own default when empty), registers the scheme and the bridge, starts loading `start_url` and
+  // shows the window (unless the remembered state says hidden).
   virtual void create_window(const AppContext& context, const WindowConfig& window,
-                             const std::optional<WindowState>& remembered, const std::string& start_url) = 0;
+                             const std::optional<WindowState>& remembered, const std::string& web_data_dir,
+                             const std::string& start_url) = 0;
   virtual void run_loop() = 0;
   // Runs `task` on the main thread at the loop's next turn.
   virtual void post_to_main(std::function<void()> task) = 0;
@@ -47,6 +49,7 @@ class Backend {
   virtual void open_external(const std::string& url) = 0;
 };
 
-std::unique_ptr<Backend> make_gtk_backend(Platform& platform);
+// Defined by the one backend linked into the program.
+std::unique_ptr<Backend> make_backend(Platform& platform);
 
 }  // namespace vestrand::platform

@@ -14,21 +14,32 @@ namespace vestrand::platform {
 namespace {
 
 // The page side of the bridge: one frozen object whose invoke() posts [command, argument JSON] and
-// resolves with the parsed JSON answer or rejects with the error as a plain string.
+// resolves with the parsed JSON answer or rejects with the error as a plain string. A string `data`
+// argument travels as a third element of its own, and a plain string answer comes back as the one
+// element of an array, so neither a saved nor a loaded workspace text is escaped on its way.
 constexpr const char* kBridgeScript = R"JS((() => {
   const handler = window.webkit.messageHandlers[%HANDLER%];
   const post = handler.postMessage.bind(handler);
   const parse = JSON.parse;
   const stringify = JSON.stringify;
+  const assign = Object.assign;
+  const isArray = Array.isArray;
   const asText = (e) => typeof e === 'string' ? e : (e && typeof e.message === 'string' ? e.message : String(e));
   const invoke = (command, args) => {
     let payload;
     try {
-      payload = [String(command), stringify(args === undefined ? {} : args)];
+      const given = args === undefined ? {} : args;
+      if (given !== null && typeof given === 'object' && typeof given.data === 'string') {
+        const rest = assign({}, given);
+        delete rest.data;
+        payload = [String(command), stringify(rest), given.data];
+      } else {
+        payload = [String(command), stringify(given)];
+      }
     } catch (e) {
       return Promise.reject(asText(e));
     }
-    return post(payload).then((text) => parse(text), (e) => { throw asText(e); });
+    return post(payload).then((answer) => isArray(answer) ? answer[0] : parse(answer), (e) => { throw asText(e); });
   };
   Object.defineProperty(globalThis, %GLOBAL%, {
     value: Object.freeze({ desktop: true, invoke }),
@@ -66,7 +77,8 @@ struct PendingReply {
   void answer(const CommandReply& result) {
     if (!reply) return;
     if (result.ok) {
-      JSCValue* value = jsc_value_new_string(context, result.text.c_str());
+      JSCValue* value = result.plain ? jsc_value_new_array(context, G_TYPE_STRING, result.text.c_str(), G_TYPE_NONE)
+                                     : jsc_value_new_string(context, result.text.c_str());
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
     } else {
@@ -120,12 +132,14 @@ class GtkBackend final : public Backend {
   std::string user_config_dir() override { return g_get_user_config_dir(); }
 
   void create_window(const AppContext& context, const WindowConfig& config,
-                     const std::optional<WindowState>& remembered, const std::string& start_url) override {
+                     const std::optional<WindowState>& remembered, const std::string& web_data_dir,
+                     const std::string& start_url) override {
     scheme_ = context.scheme;
     save_title_ = context.save_dialog_title;
     folder_title_ = context.folder_dialog_title;
 
-    std::string data_dir = std::string(g_get_user_data_dir()) + "/" + context.identifier + "/webview";
+    std::string data_dir = !web_data_dir.empty() ? web_data_dir
+                                                 : std::string(g_get_user_data_dir()) + "/" + context.identifier + "/webview";
     std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + context.identifier + "/webview";
     WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
@@ -371,36 +385,59 @@ class GtkBackend final : public Backend {
   }
 
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                    gpointer data) {
-    auto* self = static_cast<GtkBackend*>(data);
+                                    gpointer self_data) {
+    auto* self = static_cast<GtkBackend*>(self_data);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
     const char* current = webkit_web_view_get_uri(self->view_);
     std::string page_url = current ? current : "";
     std::string command;
     std::string args;
-    bool well_formed = jsc_value_is_array(value);
-    if (well_formed) {
+    std::optional<PageText> data;
+    std::string refused = "malformed bridge message";
+    if (jsc_value_is_array(value)) {
       JSCValue* name = jsc_value_object_get_property_at_index(value, 0);
       JSCValue* json = jsc_value_object_get_property_at_index(value, 1);
-      well_formed = jsc_value_is_string(name) && jsc_value_is_string(json);
-      if (well_formed) {
+      JSCValue* text = jsc_value_object_get_property_at_index(value, 2);
+      if (jsc_value_is_string(name) && jsc_value_is_string(json) &&
+          (jsc_value_is_undefined(text) || jsc_value_is_string(text))) {
         gchar* n = jsc_value_to_string(name);
-        gchar* a = jsc_value_to_string(json);
         command = n;
-        args = a;
         g_free(n);
-        g_free(a);
+        // Each UTF-16 unit takes at least one byte, so the length refuses a huge text before it is copied.
+        if (string_length(json) > kMaxArgumentBytes || (jsc_value_is_string(text) && string_length(text) > kMaxArgumentBytes)) {
+          refused = "arguments of command `" + command + "` exceed " + std::to_string(kMaxArgumentBytes) + " bytes";
+        } else {
+          refused.clear();
+          gchar* a = jsc_value_to_string(json);
+          args = a;
+          g_free(a);
+          if (jsc_value_is_string(text)) {
+            GBytes* bytes = jsc_value_to_string_as_bytes(text);
+            gsize size = 0;
+            const void* start = g_bytes_get_data(bytes, &size);
+            data = PageText{std::shared_ptr<const void>(bytes, [](const void* b) { g_bytes_unref((GBytes*)b); }),
+                            std::string_view(static_cast<const char*>(start), size)};
+          }
+        }
       }
       g_object_unref(name);
       g_object_unref(json);
+      g_object_unref(text);
     }
-    if (!well_formed) {
-      pending->answer({false, "malformed bridge message"});
+    if (!refused.empty()) {
+      pending->answer({false, refused});
       return TRUE;
     }
-    self->platform_.handle_call(page_url, command, std::move(args),
+    self->platform_.handle_call(page_url, command, std::move(args), std::move(data),
                                 [pending](CommandReply result) { pending->answer(result); });
     return TRUE;
+  }
+
+  static double string_length(JSCValue* string) {
+    JSCValue* length = jsc_value_object_get_property(string, "length");
+    double units = jsc_value_to_double(length);
+    g_object_unref(length);
+    return units;
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -514,6 +551,6 @@ class GtkBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_gtk_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
+std::unique_ptr<Backend> make_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
 
 }  // namespace vestrand::platform

@@ -1,8 +1,5 @@
 #include "platform.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -15,6 +12,8 @@
 
 #include "backend.h"
 #include "base64.h"
+#include "fs_ops.h"
+#include "json_args.h"
 
 namespace vestrand::platform {
 
@@ -52,29 +51,6 @@ CommandReply path_or_null(const std::optional<std::string>& path) {
   return path ? CommandReply{true, json_string(*path)} : ok_null();
 }
 
-std::string os_error(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
-
-// Writes the whole file in place; an existing file is truncated first.
-CommandReply write_whole_file(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(os_error(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int code = errno;
-      ::close(fd);
-      return fail(os_error(code));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) return fail(os_error(errno));
-  return ok_null();
-}
-
 std::optional<std::string> optional_string(const CommandArgs& args, const char* key, std::string& error) {
   const rapidjson::Value* v = args.get(key);
   if (!v) return std::nullopt;
@@ -87,7 +63,7 @@ std::optional<std::string> optional_string(const CommandArgs& args, const char* 
 
 }  // namespace
 
-Platform::Platform() : backend_(make_gtk_backend(*this)) {
+Platform::Platform() : backend_(make_backend(*this)) {
   commands_ = {
       {"dialog_save", &Platform::dialog_save},
       {"dialog_pick_folder", &Platform::dialog_pick_folder},
@@ -109,6 +85,8 @@ void Platform::set_setup(SetupHook hook) { setup_ = std::move(hook); }
 
 void Platform::set_command_handler(CommandHandler handler) { handler_ = std::move(handler); }
 
+void Platform::set_web_data_dir(std::string folder) { web_data_dir_ = std::move(folder); }
+
 std::optional<std::string> Platform::build(AppContext context) {
   if (context.windows.empty()) return "the application context has no window";
   context_ = std::move(context);
@@ -124,12 +102,12 @@ bool Platform::is_local(std::string_view url) const {
 int Platform::run() {
   const WindowConfig& window = context_->windows.front();
   auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
-  backend_->create_window(*context_, window, read_window_state(state_file, window.label),
+  backend_->create_window(*context_, window, read_window_state(state_file, window.label), web_data_dir_,
                           app_base_url() + window.start_page);
   if (setup_) {
     if (auto error = setup_()) {
       std::fprintf(stderr, "error while running setup hook: %s\n", error->c_str());
-      return 101;
+      return kStartFailedExitCode;
     }
   }
   ready_ = true;
@@ -153,11 +131,11 @@ std::optional<ServedAsset> Platform::serve(std::string_view request_path) const 
 }
 
 void Platform::handle_call(std::string_view page_url, std::string_view command, std::string args_json,
-                           Responder respond) {
+                           std::optional<PageText> data, Responder respond) {
   if (!ready_) {
-    waiting_.push_back([this, url = std::string(page_url), name = std::string(command),
-                        args = std::move(args_json), respond = std::move(respond)]() mutable {
-      handle_call(url, name, std::move(args), std::move(respond));
+    waiting_.push_back([this, url = std::string(page_url), name = std::string(command), args = std::move(args_json),
+                        data = std::move(data), respond = std::move(respond)]() mutable {
+      handle_call(url, name, std::move(args), std::move(data), std::move(respond));
     });
     return;
   }
@@ -170,15 +148,19 @@ void Platform::handle_call(std::string_view page_url, std::string_view command, 
     case CallDecision::Route::refused:
       respond(fail(decision.error));
       return;
-    case CallDecision::Route::host:
-      respond(handler_ ? handler_(command, std::move(args_json)) : fail(not_found_error(command)));
+    case CallDecision::Route::host: {
+      std::optional<std::string_view> text;
+      if (data) text = data->text;
+      respond(handler_ ? handler_(command, args_json, text) : fail(not_found_error(command)));
       return;
+    }
     case CallDecision::Route::platform:
       break;
   }
   CommandArgs args{command, {}};
-  args.doc.Parse(args_json.data(), args_json.size());
-  if (args.doc.HasParseError() || !args.doc.IsObject()) {
+  std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args.doc);
+  if (!refused.empty()) return respond(fail("invalid args for command `" + std::string(command) + "`: " + refused));
+  if (!args.doc.IsObject()) {
     respond(fail("invalid args for command `" + std::string(command) + "`: expected an object"));
     return;
   }
@@ -238,7 +220,8 @@ void Platform::file_write(const CommandArgs& args, Responder respond) {
   if (!bytes) return respond(fail(args.invalid("base64", "standard Base64 text")));
   // The write runs off the main thread; its answer comes back to it.
   std::thread([this, target = std::move(target), bytes = std::move(*bytes), respond]() mutable {
-    CommandReply reply = write_whole_file(target, bytes);
+    Status written = write_whole_file(target, bytes);
+    CommandReply reply = written.ok() ? ok_null() : fail(written.error());
     backend_->post_to_main([respond, reply = std::move(reply)]() { respond(reply); });
   }).detach();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,17 +17,34 @@ namespace vestrand::platform {
 class Backend;
 struct CommandArgs;
 
-// A command's answer: JSON text when ok, else the error string the page's promise rejects with.
+// The exit code of a start that failed (no display, a failed setup step, a malformed context).
+inline constexpr int kStartFailedExitCode = 101;
+
+// The largest argument a page may send, as JSON text or as a string of its own: a 50 MB file in
+// Base64 with its envelope.
+inline constexpr std::size_t kMaxArgumentBytes = 67'000'000;
+
+// A command's answer: JSON text when ok (or, when `plain`, a string to hand over as it is), else the
+// error string the page's promise rejects with.
 struct CommandReply {
   bool ok = false;
   std::string text;
+  bool plain = false;
+};
+
+// A string argument from the page, kept in the buffer the backend received it in.
+struct PageText {
+  std::shared_ptr<const void> owner;
+  std::string_view text;
 };
 
 using Responder = std::function<void(CommandReply)>;
 // The host's setup step: nothing on success, else the error text that ends the process.
 using SetupHook = std::function<std::optional<std::string>()>;
-// The argument text is handed over, so a large save is never copied on its way to the host.
-using CommandHandler = std::function<CommandReply(std::string_view name, std::string args_json)>;
+// `data` is the call's `data` argument when the page passed it as a string of its own, so a large
+// save reaches the host unescaped and uncopied.
+using CommandHandler =
+    std::function<CommandReply(std::string_view name, std::string_view args_json, std::optional<std::string_view> data)>;
 
 // An embedded asset as the web view receives it.
 struct ServedAsset {
@@ -46,6 +64,8 @@ class Platform {
 
   void set_setup(SetupHook hook);
   void set_command_handler(CommandHandler handler);
+  // The folder the web view keeps its own storage in; its default is chosen by the backend.
+  void set_web_data_dir(std::string folder);
   // Takes the context and opens the display; the error text when that fails.
   std::optional<std::string> build(AppContext context);
   // Creates the window, runs the setup step, then the event loop. Returns the exit code.
@@ -54,7 +74,7 @@ class Platform {
   // Entry points for the backend, all on the main thread.
   std::optional<ServedAsset> serve(std::string_view request_path) const;
   void handle_call(std::string_view page_url, std::string_view command, std::string args_json,
-                   Responder respond);
+                   std::optional<PageText> data, Responder respond);
   // True when the close is cancelled and handed to the page.
   bool on_close_requested();
   void on_web_process_terminated();
@@ -80,6 +100,7 @@ class Platform {
   std::unique_ptr<Backend> backend_;
   std::optional<AppContext> context_;
   SetupHook setup_;
+  std::string web_data_dir_;
   CommandHandler handler_;
   std::map<std::string, PlatformCommand, std::less<>> commands_;
   WritablePaths writable_;

@@ -4,25 +4,16 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "fs_ops.h"
 
 namespace vestrand::platform {
 
 namespace {
 
-std::string os_error(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
-}
-
+// The file's text, or nothing when it cannot be read.
 std::optional<std::string> read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  Result<std::string> bytes = read_file(file);
+  return bytes.ok() ? std::optional<std::string>(bytes.take_value()) : std::nullopt;
 }
 
 }  // namespace
@@ -84,20 +75,9 @@ std::optional<std::string> write_window_state(const std::filesystem::path& file,
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   doc.Accept(writer);
 
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return os_error(ec.value());
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return os_error(errno);
-    out.write(buffer.GetString(), static_cast<std::streamsize>(buffer.GetSize()));
-    out.flush();
-    if (!out) return os_error(errno);
-  }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) return os_error(ec.value());
+  Status written = create_dir_all(file.parent_path());
+  if (written.ok()) written = write_whole_file(file, std::string_view(buffer.GetString(), buffer.GetSize()));
+  if (!written.ok()) return written.error();
   return std::nullopt;
 }
 

@@ -2,11 +2,12 @@
 // Time limits are generous for busy machines; an unloaded run takes about 20 s.
 //   node desktop_e2e.mjs <probe program> <real program> <dist folder> <output folder> <send-close program>
 // The probe program is the real program built around a small test page instead of the interface.
-import { execFileSync, spawn } from 'node:child_process'
+import { execFileSync } from 'node:child_process'
 import { createHash } from 'node:crypto'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
+import { check, filesBelow, findWindow, finish, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, sql, start, waitForExit, waitForRow } from './support.mjs'
 
 const [probeProgram, realProgram, distDir, outDir, sendClose] = process.argv.slice(2)
 if (!probeProgram || !realProgram || !distDir || !outDir || !sendClose) {
@@ -15,17 +16,6 @@ if (!probeProgram || !realProgram || !distDir || !outDir || !sendClose) {
 }
 fs.mkdirSync(outDir, { recursive: true })
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-desktop-'))
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
-let failures = 0
-
-function check(condition, what, detail) {
-  if (condition) {
-    console.log(`ok      ${what}`)
-  } else {
-    failures += 1
-    console.log(`FAILED  ${what}${detail === undefined ? '' : `: ${typeof detail === 'string' ? detail : JSON.stringify(detail)}`}`)
-  }
-}
 
 // The desktop's default browser for this run: it writes each argument it gets on a line of its own.
 function fakeBrowser(dir) {
@@ -44,69 +34,7 @@ function fakeBrowser(dir) {
 function freshRun(name) {
   const dir = path.join(root, name)
   fakeBrowser(dir)
-  const env = {
-    ...process.env,
-    VESTRAND_DATA_DIR: path.join(dir, 'data'),
-    XDG_CONFIG_HOME: path.join(dir, 'config'),
-    XDG_DATA_HOME: path.join(dir, 'xdg-data'),
-    XDG_CACHE_HOME: path.join(dir, 'cache'),
-  }
-  fs.mkdirSync(dir, { recursive: true })
-  return { dir, env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
-}
-
-function start(program, env, cwd) {
-  const child = spawn(program, [], { env, cwd, stdio: ['ignore', 'ignore', 'pipe'] })
-  const run = { child, startedAt: Date.now(), stderr: '', exit: null }
-  child.stderr.on('data', (chunk) => (run.stderr += chunk))
-  run.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve((run.exit = { code, signal }))))
-  return run
-}
-
-async function waitForExit(run, ms, killOnTimeout = true) {
-  const timer = sleep(ms).then(() => null)
-  const result = await Promise.race([run.exited, timer])
-  if (!result && killOnTimeout) run.child.kill('SIGKILL')
-  return result
-}
-
-function sql(db, query) {
-  return execFileSync('sqlite3', ['-json', db, query], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim()
-}
-
-function readRow(db) {
-  if (!fs.existsSync(db)) return null
-  try {
-    const out = sql(db, 'SELECT data, updated FROM workspace WHERE id=1')
-    return out ? JSON.parse(out)[0] : null
-  } catch {
-    return null // the table may not exist yet
-  }
-}
-
-async function waitForRow(db, ms, accept = () => true) {
-  const until = Date.now() + ms
-  while (Date.now() < until) {
-    const row = readRow(db)
-    if (row && accept(row)) return row
-    await sleep(25)
-  }
-  return null
-}
-
-async function findWindow(ms, title = 'Vestrand') {
-  const until = Date.now() + ms
-  while (Date.now() < until) {
-    try {
-      const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' })
-        .trim()
-        .split('\n')
-        .filter(Boolean)
-      if (ids.length) return ids[0]
-    } catch {}
-    await sleep(50)
-  }
-  return null
+  return runEnv(dir)
 }
 
 function geometry(id) {
@@ -115,8 +43,7 @@ function geometry(id) {
 }
 
 function screenshot(file) {
-  execFileSync('import', ['-window', 'root', file])
-  console.log(`        screenshot: ${file}`)
+  console.log(`        screenshot: ${shoot(file)}`)
 }
 
 const expectedPolicy = (scriptHashes) =>
@@ -224,6 +151,10 @@ async function probeRun() {
   const stateFile = path.join(dir, 'config', 'dk.vestrand.app', 'window-state.json')
   const state = fs.existsSync(stateFile) ? JSON.parse(fs.readFileSync(stateFile, 'utf8')).main : null
   check(state && state.width === 1000 && state.height === 700, 'window state remembered on close', state)
+  const webStorage = filesBelow(path.join(env.VESTRAND_DATA_DIR, 'webview'))
+  const elsewhere = filesBelow(path.join(env.XDG_DATA_HOME, 'dk.vestrand.app'))
+  check(probe.localStorage === 'kept' && webStorage.some((f) => f.includes('localstorage')) && elsewhere.length === 0,
+    'the web view keeps its storage in the data folder', { localStorage: probe.localStorage, webStorage, elsewhere })
 
   // A second start restores the remembered size.
   const again = start(probeProgram, env)
@@ -295,11 +226,7 @@ async function crashedPageRun() {
 
 // A database whose row a start must refuse to read; returns the row as stored.
 function seedInvalidRow(env, db) {
-  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
-  const stored = '{"schemaVersion":2, "projects":[], "settings":{}}  '
-  execFileSync('sqlite3', [db,
-    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
-    `INSERT INTO workspace VALUES(1, '${stored}', 1234);`])
+  seedRow(env, db, '{"schemaVersion":2, "projects":[], "settings":{}}  ')
   return sql(db, 'SELECT hex(data), updated FROM workspace')
 }
 
@@ -372,7 +299,6 @@ try {
   await unwritableRun()
   await realRun()
 } finally {
-  fs.rmSync(root, { recursive: true, force: true })
+  removeAll(root)
 }
-console.log(failures ? `${failures} check(s) failed` : 'all desktop checks passed')
-process.exit(failures ? 1 : 0)
+finish('desktop')

@@ -4,11 +4,11 @@
 // Two starts on one data folder: a fresh one, then one that finds the first start's workspace.
 // Time limits are generous for busy machines; an unloaded run takes a few seconds.
 //   node persistence_e2e.mjs <persistence probe program>
-import { execFileSync, spawn } from 'node:child_process'
 import { createHash } from 'node:crypto'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
+import { check, finish, readRow as readRowOf, removeAll, runEnv, start, waitForExit } from './support.mjs'
 
 const [program] = process.argv.slice(2)
 if (!program) {
@@ -16,54 +16,19 @@ if (!program) {
   process.exit(2)
 }
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-persistence-'))
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
-let failures = 0
-
-function check(condition, what, detail) {
-  if (condition) console.log(`ok      ${what}`)
-  else {
-    failures += 1
-    console.log(`FAILED  ${what}${detail === undefined ? '' : `: ${typeof detail === 'string' ? detail : JSON.stringify(detail)}`}`)
-  }
-}
-
 const projectName = 'Prøveplan – “æøå” · 🚀'
 const backupPattern = /^vestrand-(\d+)\.backup$/
-const env = {
-  ...process.env,
-  VESTRAND_DATA_DIR: path.join(root, 'data'),
-  XDG_CONFIG_HOME: path.join(root, 'config'),
-  XDG_DATA_HOME: path.join(root, 'xdg-data'),
-  XDG_CACHE_HOME: path.join(root, 'cache'),
-}
-const db = path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite')
+const { env, db } = runEnv(root)
 const backups = path.join(env.VESTRAND_DATA_DIR, 'backups')
-
-function readRow() {
-  if (!fs.existsSync(db)) return null
-  try {
-    const out = execFileSync('sqlite3', ['-json', db, 'SELECT data, updated FROM workspace WHERE id=1'], {
-      encoding: 'utf8',
-      stdio: ['ignore', 'pipe', 'pipe'],
-    }).trim()
-    return out ? JSON.parse(out)[0] : null
-  } catch {
-    return null
-  }
-}
+const readRow = () => readRowOf(db)
 
 // Starts the probe and waits for the page to close its window once it has stored its findings.
 async function probeRun() {
-  const startedAt = Date.now()
-  const child = spawn(program, [], { env, cwd: root, stdio: ['ignore', 'ignore', 'pipe'] })
-  let stderr = ''
-  child.stderr.on('data', (chunk) => (stderr += chunk))
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))
-  const exit = await Promise.race([exited, sleep(90000).then(() => null)])
-  if (!exit) {
-    child.kill('SIGKILL')
-    await exited
-  }
+  const run = start(program, env, root)
+  const startedAt = run.startedAt
+  const exit = await waitForExit(run, 90000)
+  if (!exit) await run.exited
+  const stderr = run.stderr
   const endedAt = Date.now()
   console.log(`        exec to exit: ${endedAt - startedAt} ms`)
   check(exit && exit.code === 0, 'the page ran its steps and closed the window', exit ?? `no exit after 90 s\n${stderr}`)
@@ -147,12 +112,6 @@ try {
       'the first start’s backup still reads back as it was saved', again.report.oldest)
   }
 } finally {
-  // The web view's helper processes may still be writing their shader cache for a moment.
-  try {
-    fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 })
-  } catch (error) {
-    console.log(`        left behind: ${root} (${error.code})`)
-  }
+  removeAll(root)
 }
-console.log(failures ? `${failures} check(s) failed` : 'all persistence checks passed')
-process.exit(failures ? 1 : 0)
+finish('persistence')

@@ -3,10 +3,11 @@
 // through the bridge and shown in its own theme and scale; an unreadable row shows the failure screen.
 //   node real_interface_e2e.mjs <real program> <output folder>
 // Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
-import { execFileSync, spawn } from 'node:child_process'
+import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
+import { check, finish, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForRow } from './support.mjs'
 
 const [program, outDir] = process.argv.slice(2)
 if (!program || !outDir) {
@@ -15,80 +16,10 @@ if (!program || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true })
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-interface-'))
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
-let failures = 0
 
-function check(condition, what, detail) {
-  if (condition) console.log(`ok      ${what}`)
-  else {
-    failures += 1
-    console.log(`FAILED  ${what}${detail === undefined ? '' : `: ${typeof detail === 'string' ? detail : JSON.stringify(detail)}`}`)
-  }
-}
-
-function freshRun(name) {
-  const dir = path.join(root, name)
-  fs.mkdirSync(dir, { recursive: true })
-  const env = {
-    ...process.env,
-    VESTRAND_DATA_DIR: path.join(dir, 'data'),
-    XDG_CONFIG_HOME: path.join(dir, 'config'),
-    XDG_DATA_HOME: path.join(dir, 'xdg-data'),
-    XDG_CACHE_HOME: path.join(dir, 'cache'),
-  }
-  return { env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
-}
-
-function start(env) {
-  const child = spawn(program, [], { env, stdio: ['ignore', 'ignore', 'pipe'] })
-  const run = { child, stderr: '' }
-  child.stderr.on('data', (chunk) => (run.stderr += chunk))
-  run.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))
-  return run
-}
-
-async function stop(run) {
-  run.child.kill('SIGTERM')
-  const exit = await Promise.race([run.exited, sleep(5000).then(() => null)])
-  if (!exit) run.child.kill('SIGKILL')
-}
-
-function readRow(db) {
-  if (!fs.existsSync(db)) return null
-  try {
-    const out = execFileSync('sqlite3', ['-json', db, 'SELECT data, updated FROM workspace WHERE id=1'], {
-      encoding: 'utf8',
-      stdio: ['ignore', 'pipe', 'pipe'],
-    }).trim()
-    return out ? JSON.parse(out)[0] : null
-  } catch {
-    return null
-  }
-}
-
-async function waitForRow(db, ms, accept = () => true) {
-  const until = Date.now() + ms
-  while (Date.now() < until) {
-    const row = readRow(db)
-    if (row && accept(row)) return row
-    await sleep(50)
-  }
-  return null
-}
-
-function seedRow(env, db, data) {
-  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
-  const text = JSON.stringify(data).replaceAll("'", "''")
-  execFileSync('sqlite3', [db,
-    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
-    `INSERT INTO workspace VALUES(1, '${text}', 1234);`])
-}
-
-function screenshot(name) {
-  const file = path.join(outDir, name)
-  execFileSync('import', ['-window', 'root', file])
-  return file
-}
+const freshRun = (name) => runEnv(path.join(root, name))
+const start = (env) => startProgram(program, env)
+const screenshot = (name) => shoot(path.join(outDir, name))
 
 const colourCount = (file) => Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }))
 const pixel = (file, x, y) => execFileSync('convert', [file, '-format', `%[pixel:p{${x},${y}}]`, 'info:'], { encoding: 'utf8' }).trim()
@@ -152,10 +83,7 @@ async function onboardedStart() {
 async function unreadableStart() {
   console.log('# stored row that is no JSON')
   const { env, db } = freshRun('unreadable')
-  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
-  execFileSync('sqlite3', [db,
-    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
-    `INSERT INTO workspace VALUES(1, '{"schemaVersion":1,"projects":[', 1234);`])
+  seedRow(env, db, '{"schemaVersion":1,"projects":[')
   const before = readRow(db)
   const run = start(env)
   // The failure screen stays; give the page time to show it, then make sure nothing was written.
@@ -170,7 +98,6 @@ try {
   await onboardedStart()
   await unreadableStart()
 } finally {
-  fs.rmSync(root, { recursive: true, force: true })
+  removeAll(root)
 }
-console.log(failures ? `${failures} check(s) failed` : 'all interface checks passed')
-process.exit(failures ? 1 : 0)
+finish('interface')

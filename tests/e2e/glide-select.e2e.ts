@@ -97,9 +97,17 @@ describe('glide select with the pointer', () => {
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
+    // A busy machine may finish the pop before a read, so record the closed state as it happens.
+    await page.evaluate(() => {
+      const menu = document.querySelector('.glide-select__menu')!
+      const seen = new MutationObserver(() => {
+        if (menu.getAttribute('data-state') === 'closed') document.body.dataset.popSeen = 'yes'
+      })
+      seen.observe(menu, { attributes: true, attributeFilter: ['data-state'] })
+    })
     await page.mouse.click(700, 700)
-    expect(await page.locator('.glide-select__menu[data-state=closed]').count()).toBe(1)
     await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 1000 })
+    expect(await page.evaluate(() => document.body.dataset.popSeen)).toBe('yes')
 
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()

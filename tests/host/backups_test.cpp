@@ -9,6 +9,7 @@
 #include "fixtures.h"
 #include "fs_ops.h"
 #include "json_text.h"
+#include "snapshot.h"
 #include "workspace_row.h"
 
 namespace vestrand::testing {
@@ -150,27 +151,63 @@ TEST_F(HostBackups, PruneKeepsTheNewestTwentyOfThirteenDigitNames) {
   EXPECT_EQ(names_in(backups()), expected);
 }
 
-TEST_F(HostBackups, PruneOrdersByNameBytesAndSelectsByName) {
+TEST_F(HostBackups, PruneOrdersByNumberAndSelectsByName) {
   save(workspace_with_settings("{\"backupRetention\":2}"));
   fs::create_directories(backups());
-  for (const char* name : {"vestrand-5.backup", "vestrand-10.backup", "vestrand-1.BACKUP", "vestrand-1.backup.tmp",
-                           "backup-1.backup", "Vestrand-1.backup"}) {
+  // Shorter numbers, as a wrong clock writes them, are older: the list shows them last.
+  for (const char* name : {"vestrand-5.backup", "vestrand-10.backup", "vestrand-1.BACKUP", "backup-1.backup",
+                           "Vestrand-1.backup"}) {
     touch(backups() / name);
   }
   auto made = create_backup(*state);
   ASSERT_TRUE(made.ok()) << made.error();
   EXPECT_EQ(names_in(backups()),
             (std::vector<std::string>{"Vestrand-1.backup", "backup-1.backup", "vestrand-1.BACKUP",
-                                      "vestrand-1.backup.tmp", "vestrand-1700000000123.backup", "vestrand-5.backup"}));
+                                      "vestrand-10.backup", "vestrand-1700000000123.backup"}));
 
-  // A name without digits counts too, and sorts after the 13-digit ones.
+  // A name without digits counts too, as number 0, the oldest.
   touch(backups() / "vestrand-notes.backup");
   fixed_time += std::chrono::milliseconds(1);
   ASSERT_TRUE(create_backup(*state).ok());
   EXPECT_EQ(names_in(backups()),
             (std::vector<std::string>{"Vestrand-1.backup", "backup-1.backup", "vestrand-1.BACKUP",
-                                      "vestrand-1.backup.tmp", "vestrand-1700000000124.backup",
-                                      "vestrand-notes.backup"}));
+                                      "vestrand-1700000000123.backup", "vestrand-1700000000124.backup"}));
+}
+
+TEST_F(HostBackups, StaleTemporaryFilesAreRemovedWhenABackupIsMade) {
+  save(WorkspaceSpec().json());
+  fs::create_directories(backups());
+  for (const char* name : {"vestrand-1600000000000.backup.tmp", "vestrand-7.backup.tmp", "notes.tmp",
+                           "vestrand-x.backup.tmp", "vestrand-1.BACKUP.tmp"}) {
+    touch(backups() / name);
+  }
+  fs::create_directories(backups() / "vestrand-2.backup.tmp");
+  // Another copy of the program is still writing this one.
+  DurableFile writing;
+  ASSERT_TRUE(writing.open(backups() / "vestrand-3.backup", backups() / "vestrand-3.backup.tmp").ok());
+  auto made = create_backup(*state);
+  ASSERT_TRUE(made.ok()) << made.error();
+  EXPECT_EQ(names_in(backups()),
+            (std::vector<std::string>{"notes.tmp", "vestrand-1.BACKUP.tmp", "vestrand-1700000000123.backup",
+                                      "vestrand-2.backup.tmp", "vestrand-3.backup.tmp", "vestrand-x.backup.tmp"}));
+}
+
+TEST_F(HostBackups, BackupFolderSettingMustBeAnAbsolutePath) {
+  set_folder_opener((tmp / "no-such-opener").string());
+  CwdGuard cwd(tmp.path());
+  for (const char* folder : {"relative/backups", "https://example.com/x", "mailto:someone@example.com", "file:///tmp"}) {
+    SCOPED_TRACE(folder);
+    save(workspace_with_settings("{\"backupDirectory\":" + json_string(folder) + "}"));
+    EXPECT_EQ(create_backup(*state).error(), kRelativeFolderMessage);
+    EXPECT_EQ(list_backups(*state).error(), kRelativeFolderMessage);
+    EXPECT_EQ(open_backup_folder(*state).error(), kRelativeFolderMessage);
+    EXPECT_EQ(read_backup(*state, "vestrand-1.backup").error(), kRelativeFolderMessage);
+  }
+  set_folder_opener("xdg-open");
+  // Nothing was written anywhere: the data folder holds only the database.
+  for (const auto& entry : fs::directory_iterator(tmp.path())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("vestrand.sqlite", 0), 0u) << entry.path();
+  }
 }
 
 TEST_F(HostBackups, PruneNeverDeletesTheBackupJustWritten) {
@@ -214,9 +251,9 @@ TEST_F(HostBackups, BackupDirectorySetting) {
   EXPECT_FALSE(fs::exists(backups()));
 
   // Empty or non-string settings fall back to the data folder.
-  EXPECT_EQ(backup_dir(tmp.path(), workspace_with_settings("{\"backupDirectory\":\"\"}")), backups());
-  EXPECT_EQ(backup_dir(tmp.path(), workspace_with_settings("{\"backupDirectory\":7}")), backups());
-  EXPECT_EQ(backup_dir(tmp.path(), "{oops"), backups());
+  EXPECT_EQ(backup_dir(tmp.path(), workspace_with_settings("{\"backupDirectory\":\"\"}")).value(), backups());
+  EXPECT_EQ(backup_dir(tmp.path(), workspace_with_settings("{\"backupDirectory\":7}")).value(), backups());
+  EXPECT_EQ(backup_dir(tmp.path(), "{oops").value(), backups());
 
   // The folder follows the current settings: older backups are out of reach by name.
   save(WorkspaceSpec().json());
@@ -281,14 +318,14 @@ TEST_F(HostBackups, ListFiltersSortsAndReportsSizes) {
 
   auto json = dispatch_command(*state, "list_backups", "{}");
   ASSERT_TRUE(json.ok());
-  EXPECT_EQ(json.value().substr(0, 52), "[{\"name\":\"vestrand-42.backup\",\"created\":42,\"size\":5}");
+  EXPECT_EQ(json.value().json().substr(0, 52), "[{\"name\":\"vestrand-42.backup\",\"created\":42,\"size\":5}");
 }
 
 TEST_F(HostBackups, ListCreatesTheFolderAndShowsLossyNames) {
   save(WorkspaceSpec().json());
   auto empty = dispatch_command(*state, "list_backups", "{}");
   ASSERT_TRUE(empty.ok());
-  EXPECT_EQ(empty.value(), "[]");
+  EXPECT_EQ(empty.value().json(), "[]");
   EXPECT_TRUE(fs::is_directory(backups()));
   touch(backups() / "vestrand-\xff.backup");
   auto list = list_backups(*state);
@@ -371,11 +408,6 @@ TEST(HostSnapshot, ParseErrors) {
     SCOPED_TRACE(c.label);
     auto parsed = parse_snapshot(c.bytes);
     EXPECT_EQ(parsed.ok() ? "ok" : parsed.error(), c.expected);
-    // Decoding in place refuses the same files for the same reason.
-    std::string buffer = c.bytes;
-    auto in_place = parse_snapshot_in_place(buffer);
-    ASSERT_FALSE(in_place.ok());
-    EXPECT_EQ(in_place.error().substr(0, in_place.error().find(" at line")), c.expected.substr(0, c.expected.find(" at line")));
   }
   auto fine = parse_snapshot("{\"x\":" + std::string(126, '[') + std::string(126, ']') +
                              ",\"schema_version\":1,\"created\":2,\"checksum\":\"c\",\"data\":\"d\"}");
@@ -384,12 +416,16 @@ TEST(HostSnapshot, ParseErrors) {
   EXPECT_EQ(fine.value().data, "d");
 }
 
-TEST(HostSnapshot, SerializeThenParseRoundTrips) {
+TEST(HostSnapshot, WriteThenReadRoundTrips) {
+  TempDir tmp;
   Snapshot s;
   s.created = 18446744073709551615ull;
   s.data = std::string("a\"\\\x01\n\xC3\xB8", 7);
   s.checksum = checksum_hex(s.data);
-  auto parsed = parse_snapshot(serialize_snapshot(s));
+  ASSERT_TRUE(write_snapshot(tmp / "s.backup", tmp / "s.backup.tmp", s.created, s.checksum, s.data).ok());
+  EXPECT_EQ(fs::file_size(tmp / "s.backup"), snapshot_file_size(s.created, s.checksum, s.data));
+  EXPECT_FALSE(fs::exists(tmp / "s.backup.tmp"));
+  auto parsed = read_snapshot(tmp / "s.backup");
   ASSERT_TRUE(parsed.ok()) << parsed.error();
   EXPECT_EQ(parsed.value().created, s.created);
   EXPECT_EQ(parsed.value().checksum, s.checksum);
@@ -436,7 +472,7 @@ TEST_F(HostBackups, OpenFolderPassesThePathAsOneArgument) {
   auto opened = dispatch_command(*state, "open_backup_folder", "{}");
   set_folder_opener("xdg-open");
   ASSERT_TRUE(opened.ok()) << opened.error();
-  EXPECT_EQ(opened.value(), "null");
+  EXPECT_EQ(opened.value().json(), "null");
   EXPECT_TRUE(fs::is_directory(odd));
   for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(read_bytes(out), "1|" + odd.string());

@@ -16,7 +16,7 @@ class HostCommands : public ::testing::Test {
   }
   std::string call(std::string_view name, std::string_view args) {
     auto r = dispatch_command(*state, name, args);
-    return r.ok() ? r.value() : "error: " + r.error();
+    return r.ok() ? r.value().json() : "error: " + r.error();
   }
   TempDir tmp;
   std::unique_ptr<AppState> state;
@@ -65,13 +65,37 @@ TEST_F(HostCommands, ResultsAreJson) {
   EXPECT_EQ(call("read_backup", "{\"name\":\"../" + bare + "\"}"), "error: Invalid backup filename");
 }
 
-TEST_F(HostCommands, OwnedArgumentsDecodeInPlace) {
+TEST_F(HostCommands, DataPassedApartIsTakenAsItIs) {
   const std::string text = workspace_with_settings("{\"q\":\"\\\"\\u00e6\"}");
-  auto saved = dispatch_command_owned(*state, "save_workspace", "{\"data\":" + json_string(text) + "}");
+  auto saved = dispatch_command(*state, "save_workspace", "{}", text);
   ASSERT_TRUE(saved.ok()) << saved.error();
-  EXPECT_EQ(call("load_workspace", ""), json_string(text));
-  EXPECT_EQ(dispatch_command_owned(*state, "read_backup", "{\"name\":\"x\"}").error(), "Invalid backup filename");
-  EXPECT_EQ(dispatch_command_owned(*state, "nope", "{}").error(), "command nope not found");
+  // The workspace texts come back as plain strings, which the bridge hands over unescaped.
+  auto loaded = dispatch_command(*state, "load_workspace", "");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_TRUE(loaded.value().plain);
+  EXPECT_EQ(loaded.value().body, text);
+  auto backup = dispatch_command(*state, "create_backup", "");
+  ASSERT_TRUE(backup.ok()) << backup.error();
+  auto read = dispatch_command(*state, "read_backup", "{\"name\":" + backup.value().body + "}");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().body, text);
+  // Every save is validated, however it arrives.
+  EXPECT_EQ(dispatch_command(*state, "save_workspace", "{}", "[]").error(), "Unsupported workspace schema");
+  EXPECT_EQ(dispatch_command(*state, "nope", "{}", text).error(), "command nope not found");
+}
+
+TEST_F(HostCommands, DeepOrHugeArgumentsAreRefusedWithATextNotACrash) {
+  const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+  EXPECT_EQ(call("save_workspace", "{\"data\":" + deep + "}"),
+            "error: invalid arguments for command save_workspace: nested deeper than 127 levels");
+  EXPECT_EQ(call("read_backup", deep), "error: invalid arguments for command read_backup: nested deeper than 127 levels");
+  // 127 levels are still read (and then refused for what they hold).
+  EXPECT_EQ(call("read_backup", "{\"name\":" + std::string(126, '[') + std::string(126, ']') + "}"),
+            "error: invalid argument `name` for command read_backup: expected a string");
+  const std::string huge = "{\"data\":\"" + std::string(kMaxArgumentBytes, 'a') + "\"}";
+  EXPECT_EQ(call("save_workspace", huge), "error: invalid arguments for command save_workspace: larger than " +
+                                              std::to_string(kMaxArgumentBytes) + " bytes");
+  EXPECT_EQ(call("load_workspace", "null"), "null");
 }
 
 TEST_F(HostCommands, ChecksRunBeforeTheLock) {

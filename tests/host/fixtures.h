@@ -38,6 +38,16 @@ class TempDir {
   fs::path path_;
 };
 
+// Makes `to` the working folder for the guard's lifetime.
+class CwdGuard {
+ public:
+  explicit CwdGuard(const fs::path& to) : saved_(fs::current_path()) { fs::current_path(to); }
+  ~CwdGuard() { fs::current_path(saved_); }
+
+ private:
+  fs::path saved_;
+};
+
 // One project object of a workspace; `extra` is inserted verbatim after the required members.
 struct ProjectSpec {
   std::string id = "\"p1\"";  // JSON text of the id, so tests can give numbers or omit it

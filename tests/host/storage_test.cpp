@@ -17,15 +17,6 @@ std::string pragma_text(sqlite3* db, const char* sql) {
   return out;
 }
 
-class CwdGuard {
- public:
-  explicit CwdGuard(const fs::path& to) : saved_(fs::current_path()) { fs::current_path(to); }
-  ~CwdGuard() { fs::current_path(saved_); }
-
- private:
-  fs::path saved_;
-};
-
 TEST(HostStorage, FirstStartCreatesFolderAndEmptyDatabase) {
   TempDir tmp;
   auto result = setup_storage(std::nullopt, Result<fs::path>(tmp / "xdg"));
@@ -36,7 +27,7 @@ TEST(HostStorage, FirstStartCreatesFolderAndEmptyDatabase) {
   EXPECT_EQ(pragma_text(state.db.connection, "SELECT count(*) FROM workspace"), "0");
   auto loaded = dispatch_command(state, "load_workspace", "{}");
   ASSERT_TRUE(loaded.ok()) << loaded.error();
-  EXPECT_EQ(loaded.value(), "null");
+  EXPECT_EQ(loaded.value().json(), "null");
 }
 
 TEST(HostStorage, BatchSettingsApplied) {

@@ -123,7 +123,7 @@ TEST_F(HostWorkspaceRow, LargestTextRoundTrips) {
   ASSERT_TRUE(save_workspace(*state, text).ok());
   auto loaded = dispatch_command(*state, "load_workspace", "");
   ASSERT_TRUE(loaded.ok()) << loaded.error();
-  EXPECT_EQ(loaded.value(), json_string(text));
+  EXPECT_EQ(loaded.value().json(), json_string(text));
   EXPECT_EQ(load_text(*state), text);
 }
 

@@ -44,6 +44,9 @@ const show = (lines) => {
 }
 
 async function main() {
+  // Lands in the web view's own storage, which the test looks for in the data folder.
+  localStorage.setItem('vestrand-probe', 'kept')
+  report.localStorage = localStorage.getItem('vestrand-probe')
   report.firstCallAt = Date.now()
   const loaded = await outcome(bridge.invoke('load_workspace'))
   report.load = loaded

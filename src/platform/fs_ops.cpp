@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +29,6 @@ class Fd {
     }
   }
   int get() const { return fd_; }
-  int release() { int fd = fd_; fd_ = -1; return fd; }
 
  private:
   int fd_;
@@ -60,18 +60,23 @@ Status create_dir_all(const std::filesystem::path& dir) {
   return Error{os_error_message(err)};
 }
 
-SyncedFileWriter::~SyncedFileWriter() {
+DurableFile::~DurableFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Status SyncedFileWriter::open(const std::filesystem::path& path) {
-  if (has_nul(path)) return Error{os_error_message(EINVAL)};
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+Status DurableFile::open(const std::filesystem::path& target, const std::filesystem::path& temp) {
+  if (has_nul(target) || has_nul(temp)) return Error{os_error_message(EINVAL)};
+  target_ = target;
+  temp_ = temp;
+  fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) return os_error();
+  // Held until the file is closed; a cleaner only ever tries without waiting, so this never blocks for long.
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
   return ok_status();
 }
 
-Status SyncedFileWriter::write(std::string_view bytes) {
+Status DurableFile::write(std::string_view bytes) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -87,18 +92,36 @@ Status SyncedFileWriter::write(std::string_view bytes) {
   return ok_status();
 }
 
-Status SyncedFileWriter::finish() {
+Status DurableFile::commit() {
   if (::fsync(fd_) != 0) return os_error();
+  // Renamed while still locked, so a cleaner never takes a finished file for a leftover.
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return os_error();
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return os_error();
+  std::filesystem::path folder = target_.parent_path();
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0 || ::fsync(dir.get()) != 0) return os_error();
   return ok_status();
 }
 
-Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (has_nul(from) || has_nul(to)) return Error{os_error_message(EINVAL)};
-  if (::rename(from.c_str(), to.c_str()) != 0) return os_error();
-  return ok_status();
+Status write_whole_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  DurableFile file;
+  Status status = file.open(path, temp);
+  if (status.ok()) status = file.write(bytes);
+  if (status.ok()) status = file.commit();
+  return status;
+}
+
+bool remove_if_unlocked(const std::filesystem::path& path) {
+  if (has_nul(path)) return false;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  return ::unlink(path.c_str()) == 0;
 }
 
 Status remove_file(const std::filesystem::path& path) {
@@ -146,7 +169,8 @@ Result<std::string> read_file(const std::filesystem::path& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return os_error();
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  // One byte more than the size, so the read that finds the end needs no larger buffer (and no copy).
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t filled = 0;
   while (true) {
     if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);

@@ -16,24 +16,32 @@ std::string os_error_message(int errnum);
 // Creates `dir` and every missing parent; an existing folder is fine, an empty path does nothing.
 Status create_dir_all(const std::filesystem::path& dir);
 
-// Writes a file piece by piece; finish() flushes it to the device and closes it.
-class SyncedFileWriter {
+// The durable write of a whole file: the bytes go to a temporary file beside it, which is flushed to
+// the device, renamed over the file, and the folder is flushed so the rename survives a power cut.
+// The temporary file is locked while it is written, so a cleaner can tell it from a leftover.
+class DurableFile {
  public:
-  SyncedFileWriter() = default;
-  ~SyncedFileWriter();
-  SyncedFileWriter(const SyncedFileWriter&) = delete;
-  SyncedFileWriter& operator=(const SyncedFileWriter&) = delete;
+  DurableFile() = default;
+  ~DurableFile();
+  DurableFile(const DurableFile&) = delete;
+  DurableFile& operator=(const DurableFile&) = delete;
 
-  // Creates or truncates `path`.
-  Status open(const std::filesystem::path& path);
+  // Creates or truncates `temp`, which becomes `target` at commit().
+  Status open(const std::filesystem::path& target, const std::filesystem::path& temp);
   Status write(std::string_view bytes);
-  Status finish();
+  Status commit();
 
  private:
   int fd_ = -1;
+  std::filesystem::path target_, temp_;
 };
 
-Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// The durable write of `bytes` to `path` through "<path>.tmp".
+Status write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes `path` when it is a regular file that no DurableFile is writing; false when it stays.
+bool remove_if_unlocked(const std::filesystem::path& path);
+
 Status remove_file(const std::filesystem::path& path);
 
 struct DirEntry {
@@ -52,7 +60,8 @@ Result<std::uint64_t> file_size(const std::filesystem::path& path);
 // The whole file's bytes.
 Result<std::string> read_file(const std::filesystem::path& path);
 
-// Name bytes as valid UTF-8, every invalid sequence replaced by U+FFFD.
+// Bytes as valid UTF-8: each maximal part of a broken sequence becomes one U+FFFD, as the page's
+// own decoder does (E2 82 41 gives U+FFFD then "A").
 std::string to_utf8_lossy(std::string_view bytes);
 
 }  // namespace vestrand

@@ -1,0 +1,126 @@
+// What the desktop drivers share: checks, a fresh set of folders per run, starting and stopping the
+// program, reading its database row, finding its window and taking screenshots under Xvfb.
+import { execFileSync, spawn } from 'node:child_process'
+import fs from 'node:fs'
+import path from 'node:path'
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+let failures = 0
+
+export function check(condition, what, detail) {
+  if (condition) {
+    console.log(`ok      ${what}`)
+  } else {
+    failures += 1
+    console.log(`FAILED  ${what}${detail === undefined ? '' : `: ${typeof detail === 'string' ? detail : JSON.stringify(detail)}`}`)
+  }
+}
+
+/** Prints the summary and ends the process with the outcome of every check. */
+export function finish(what) {
+  console.log(failures ? `${failures} check(s) failed` : `all ${what} checks passed`)
+  process.exit(failures ? 1 : 0)
+}
+
+/** The environment of a run whose data, configuration, per-user data and cache folders all lie in `dir`. */
+export function runEnv(dir) {
+  fs.mkdirSync(dir, { recursive: true })
+  const env = {
+    ...process.env,
+    VESTRAND_DATA_DIR: path.join(dir, 'data'),
+    XDG_CONFIG_HOME: path.join(dir, 'config'),
+    XDG_DATA_HOME: path.join(dir, 'xdg-data'),
+    XDG_CACHE_HOME: path.join(dir, 'cache'),
+  }
+  return { dir, env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
+}
+
+export function start(program, env, cwd) {
+  const child = spawn(program, [], { env, cwd, stdio: ['ignore', 'ignore', 'pipe'] })
+  const run = { child, startedAt: Date.now(), stderr: '', exit: null }
+  child.stderr.on('data', (chunk) => (run.stderr += chunk))
+  run.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve((run.exit = { code, signal }))))
+  return run
+}
+
+/** The exit, or null when the program is still running after `ms` (it is then killed unless told otherwise). */
+export async function waitForExit(run, ms, killOnTimeout = true) {
+  const result = await Promise.race([run.exited, sleep(ms).then(() => null)])
+  if (!result && killOnTimeout) run.child.kill('SIGKILL')
+  return result
+}
+
+export async function stop(run) {
+  run.child.kill('SIGTERM')
+  return waitForExit(run, 5000)
+}
+
+export function sql(db, query) {
+  return execFileSync('sqlite3', ['-json', db, query], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim()
+}
+
+export function readRow(db) {
+  if (!fs.existsSync(db)) return null
+  try {
+    const out = sql(db, 'SELECT data, updated FROM workspace WHERE id=1')
+    return out ? JSON.parse(out)[0] : null
+  } catch {
+    return null // the table may not exist yet
+  }
+}
+
+export async function waitForRow(db, ms, accept = () => true) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    const row = readRow(db)
+    if (row && accept(row)) return row
+    await sleep(25)
+  }
+  return null
+}
+
+/** A table with the one workspace row the program reads, written before it starts. */
+export function seedRow(env, db, data, updated = 1234) {
+  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
+  const text = (typeof data === 'string' ? data : JSON.stringify(data)).replaceAll("'", "''")
+  execFileSync('sqlite3', [db,
+    'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
+    `INSERT INTO workspace VALUES(1, '${text}', ${updated});`])
+}
+
+/** The first visible window with exactly this title; GTK's hidden leader window has the same one. */
+export async function findWindow(ms, title = 'Vestrand') {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    try {
+      const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' })
+        .trim()
+        .split('\n')
+        .filter(Boolean)
+      if (ids.length) return ids[0]
+    } catch {}
+    await sleep(50)
+  }
+  return null
+}
+
+export function screenshot(file) {
+  execFileSync('import', ['-window', 'root', file])
+  return file
+}
+
+/** Every file below `dir`, as paths relative to it. */
+export function filesBelow(dir) {
+  if (!fs.existsSync(dir)) return []
+  return fs.readdirSync(dir, { recursive: true }).filter((name) => fs.statSync(path.join(dir, name)).isFile())
+}
+
+/** Removes a test's folders; the web view's helper processes may still be writing their shader cache for a moment. */
+export function removeAll(root) {
+  try {
+    fs.rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 })
+  } catch (error) {
+    console.log(`        left behind: ${root} (${error.code})`)
+  }
+}

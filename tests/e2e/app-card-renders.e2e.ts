@@ -1,0 +1,60 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openHarness, useBrowser } from './support/browser'
+import { settle } from './support/board'
+
+const browser = useBrowser()
+
+// Cards rendered since the last call, by task id; the count starts again from zero.
+const takeRenders = (page: Page) =>
+  page.evaluate(() => {
+    const renders = window.appHarness.cardRenders
+    window.appHarness.cardRenders = {}
+    return renders
+  })
+
+describe('card renders in the shell', { timeout: 120_000 }, () => {
+  test('a toast, a save status or a selection re-renders only the cards whose own data changed', async () => {
+    // Wide enough, and zoomed out enough, that all six cards of the fixture are drawn.
+    const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
+    await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
+    await page.getByRole('button', { name: 'Harness-projekt' }).click()
+    await page.locator('.react-flow__node-task').nth(5).waitFor()
+    await settle(page)
+    await takeRenders(page)
+    await settle(page)
+    expect(await takeRenders(page)).toEqual({})
+
+    await page.evaluate(() => window.appHarness.store.getState().notify('Hej'))
+    await page.locator('.toast', { hasText: 'Hej' }).waitFor()
+    await settle(page)
+    expect(await takeRenders(page)).toEqual({})
+
+    // A failed save shows the top bar's retry; the retry's own save clears it again.
+    await page.evaluate(() => window.appHarness.store.setState({ saveStatus: 'error', error: 'disken er fuld' }))
+    const retry = page.getByRole('button', { name: 'Gemning fejlede · prøv igen' })
+    await retry.click()
+    await retry.waitFor({ state: 'detached' })
+    await settle(page)
+    expect(await page.evaluate(() => window.appHarness.store.getState().saveStatus)).toBe('saved')
+    expect(await takeRenders(page)).toEqual({})
+
+    await page.evaluate(() => window.appHarness.store.getState().select(['t3']))
+    await page.locator('.react-flow__node.selected[data-id=t3]').waitFor()
+    await settle(page)
+    expect(Object.keys(await takeRenders(page))).toEqual(['t3'])
+
+    // A click selects another card through the canvas: the card that lost the selection and the one that gained it.
+    await page.locator('.react-flow__node[data-id=t5] .note-bottom').click()
+    await page.locator('.react-flow__node.selected[data-id=t5]').waitFor()
+    await settle(page)
+    expect(Object.keys(await takeRenders(page)).sort()).toEqual(['t3', 't5'])
+
+    // An edit of one task, with its tracked save, draws that card alone.
+    await page.evaluate(() => window.appHarness.store.getState().editTask('t2', { title: 'Nyt navn' }))
+    await page.locator('.react-flow__node[data-id=t2]', { hasText: 'Nyt navn' }).waitFor()
+    await page.waitForFunction(() => window.appHarness.store.getState().saveStatus === 'saved')
+    await settle(page)
+    expect(Object.keys(await takeRenders(page))).toEqual(['t2'])
+  })
+})
