@@ -9,7 +9,12 @@ APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev \
   xvfb xauth xdotool xdg-utils imagemagick chromium fonts-liberation2 nodejs npm
 
-.PHONY: run test deps apt-deps npm-deps interface host unit-tests host-tests browser-tests clean
+# Fuzzing needs clang and its libFuzzer runtime; only `make fuzz` installs them.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 120
+FUZZ_TARGETS := validate_workspace parse_snapshot dispatch_command
+
+.PHONY: run test deps apt-deps npm-deps interface host unit-tests host-tests browser-tests clean fuzz
 
 run: deps interface host
 	./$(BUILD)/vestrand
@@ -46,5 +51,18 @@ host:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Fuzzes each target for FUZZ_SECONDS, starting from its seed corpus in tests/fuzz/corpus; new inputs
+# and crashes stay in $(FUZZ_BUILD). `make test` replays the seed corpus through every target.
+fuzz: APT_PACKAGES += clang libclang-rt-dev
+fuzz: apt-deps
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
+	  echo "Fuzzing $$t for $(FUZZ_SECONDS) s"; \
+	  ./$(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -dict=tests/fuzz/json.dict -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) dist
+	rm -rf $(BUILD) $(FUZZ_BUILD) dist

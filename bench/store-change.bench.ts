@@ -1,16 +1,16 @@
-// Times one recorded store change (one task edited) on a workspace of 100 projects with 100 tasks each.
+// Times store changes on a workspace of 100 projects with 100 cards each: one task edited (the figure to read, goal
+// under 10 ms median), the `lastOpened` stamp of opening a project, an undo, and the parts of one change.
 // Run: NODE_OPTIONS=--expose-gc npx vitest bench --run bench/store-change.bench.ts
-// The line starting "change" is the figure to read; the lines after it show where the time goes.
 import { bench } from 'vitest'
-import { addDays } from '../interface/model/dates'
-import { createDefaultSettings, createProject, createTask } from '../interface/model/factories'
-import { parseWorkspace, type Project, type Workspace } from '../interface/model/schema'
+import { checkWorkspace, parseWorkspace } from '../interface/model/schema'
 import { waitForSaves } from '../interface/state/persistence'
 import { createAppStore } from '../interface/state/store'
 import { jsonEqual, produce } from '../interface/state/draft'
+import { workspaceText } from '../interface/state/workspace-text'
+import { manyWorkspace } from '../tests/harness/pages/board-fixtures'
 
 const PROJECTS = 100
-const TASKS = 100
+const CARDS = 100
 const ROUNDS = 60
 
 // Outside the desktop host the store saves to local storage; a plain map keeps the write itself cheap.
@@ -22,40 +22,6 @@ Object.assign(globalThis, {
     removeItem: (key: string) => void stored.delete(key),
   },
 })
-
-function generateProject(p: number): Project {
-  const start = '2025-01-06'
-  const project = createProject(`Projekt ${p + 1}`, start, addDays(start, 2 * TASKS + 10), 'software')
-  project.tasks = Array.from({ length: TASKS }, (_, i) => {
-    const task = createTask(project, project.phases[i % project.phases.length].id, addDays(start, i * 2), 28 + (i % 3) * 170)
-    task.title = `Opgave ${i + 1} med en passende lang titel`
-    task.description = 'En beskrivelse af opgaven, som fylder en linje eller to i panelet.'
-    task.deadline = addDays(task.start, 3)
-    task.status = i % 4 === 0 ? 'completed' : 'progress'
-    task.completedAt = i % 4 === 0 ? '2025-02-01T09:00:00.000Z' : null
-    task.tags = ['analyse', 'kunde']
-    task.checklist = [
-      { id: `p${p}-c-${i}-0`, title: 'Første punkt', done: true },
-      { id: `p${p}-c-${i}-1`, title: 'Andet punkt', done: false },
-    ]
-    task.links = ['https://example.org/opgave']
-    return task
-  })
-  project.dependencies = Array.from({ length: TASKS / 2 }, (_, i) => ({
-    id: `p${p}-dep-${i}`,
-    source: project.tasks[i * 2].id,
-    target: project.tasks[i * 2 + 1].id,
-    type: i % 3 === 0 ? 'related' : 'depends',
-  }))
-  return project
-}
-
-const workspace: Workspace = {
-  schemaVersion: 1,
-  projects: Array.from({ length: PROJECTS }, (_, p) => generateProject(p)),
-  folders: [],
-  settings: { ...createDefaultSettings(), onboarded: true },
-}
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b)
@@ -84,27 +50,42 @@ function report(label: string, times: number[]) {
   )
 }
 
+const workspace = parseWorkspace(manyWorkspace(PROJECTS, CARDS))
+console.log(`workspace: ${PROJECTS} projects x ${CARDS} cards, ${JSON.stringify(workspace).length} characters of JSON`)
+
 const store = createAppStore()
-const project = workspace.projects[PROJECTS >> 1]
+const projectIndex = PROJECTS >> 1
+const project = workspace.projects[projectIndex]
+const taskIndex = CARDS >> 1
+const taskId = project.tasks[taskIndex].id
 store.setState({ workspace, projectId: project.id })
-const taskId = project.tasks[TASKS >> 1].id
 const edit = (round: number) => store.getState().editTask(taskId, { title: `Redigeret ${round}` })
 
 await time(10, edit)
-report(`change (edit one task), ${PROJECTS} projects x ${TASKS} tasks`, await time(ROUNDS, (round) => edit(round + 10)))
+report(`change (edit one task), ${PROJECTS} projects x ${CARDS} cards`, await time(ROUNDS, (round) => edit(round + 10)))
+report('undo of that edit', await time(ROUNDS, () => store.getState().undo()))
+report('openProject (the lastOpened stamp)', await time(ROUNDS, () => store.getState().openProject(project.id)))
 
 // The parts of one change, each on its own.
 const current = store.getState().workspace!
-const projectIndex = PROJECTS >> 1
 const edited = (round: number) =>
   produce(current, (draft) => {
-    draft.projects[projectIndex].tasks[TASKS >> 1].title = `Del ${round}`
+    draft.projects[projectIndex].tasks[taskIndex].title = `Del ${round}`
   })
 report('  copy-on-write edit', await time(ROUNDS, edited))
 const next = edited(-1)
 report('  equality test', await time(ROUNDS, () => jsonEqual(next, current)))
-report('  parseWorkspace of the whole workspace', await time(ROUNDS, () => parseWorkspace(next)))
-report('  JSON text for the save', await time(ROUNDS, () => JSON.stringify(next)))
+report('  accept check of the edited project', await time(ROUNDS, (round) => checkWorkspace(edited(round), current)))
+workspaceText(current)
+report('  JSON text for the save, one project new', await time(ROUNDS, (round) => workspaceText(edited(round)).length))
+console.log('For comparison, the whole workspace each time:')
+report('  parseWorkspace', await time(ROUNDS, () => parseWorkspace(next)))
+report('  accept check with no earlier check to lean on', await time(ROUNDS, () => checkWorkspace(next)))
+report('  JSON.stringify', await time(ROUNDS, () => JSON.stringify(next)))
+// The texts are linked rather than copied; the write copies them once, after the change has returned.
+const encoder = new TextEncoder()
+report('  the write\'s copy of the text (encoded once), kept texts', await time(ROUNDS, (round) => encoder.encode(workspaceText(edited(round)))))
+report('  the same from JSON.stringify', await time(ROUNDS, (round) => encoder.encode(JSON.stringify(edited(round)))))
 
 let round = 1000
 bench('change 100 x 100', () => {

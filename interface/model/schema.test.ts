@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { z } from 'zod'
-import { newId, parsePaths, parseProjectFile, parseWorkspace } from './schema'
+import { checkWorkspace, newId, parsePaths, parseProjectFile, parseWorkspace } from './schema'
 
 // Fixture builders: plain JSON as it is stored, valid unless a test changes it.
 type Json = Record<string, unknown>
@@ -539,7 +539,19 @@ describe('fast path', () => {
     ...[0, -1, 1.5, 2, 7, 50, 130, 1e7, Infinity],
   ]
 
-  function* variants(root: Json): Generator<[string, Json]> {
+  // Copies only the records on the path, as an edit does; the rest stays shared with the root.
+  function pathCopy(root: Json, path: (string | number)[]): Json {
+    const copy = { ...root }
+    let parent: Json = copy
+    for (const key of path.slice(0, -1)) {
+      const child = parent[key] as Json
+      parent[key] = Array.isArray(child) ? [...child] : { ...child }
+      parent = parent[key] as Json
+    }
+    return copy
+  }
+
+  function* variants(root: Json, shared = false): Generator<[string, Json]> {
     function* walk(value: unknown, path: (string | number)[]): Generator<(string | number)[]> {
       yield path
       if (Array.isArray(value)) for (let i = 0; i < value.length; i += 1) yield* walk(value[i], [...path, i])
@@ -548,12 +560,13 @@ describe('fast path', () => {
     for (const path of walk(root, [])) {
       if (path.length === 0) continue
       for (const replacement of [...replacements, 'delete', 'extra key']) {
-        const copy = structuredClone(root)
+        const copy = shared ? pathCopy(root, path) : structuredClone(root)
         const parent = path.slice(0, -1).reduce<Json>((record, key) => record[key] as Json, copy)
         const key = path[path.length - 1]
         if (replacement === 'delete') delete parent[key]
         else if (replacement === 'extra key') {
           if (typeof parent[key] !== 'object' || parent[key] === null) continue
+          if (shared) parent[key] = Array.isArray(parent[key]) ? [...(parent[key] as unknown[])] : { ...(parent[key] as Json) }
           ;(parent[key] as Json).unknownKey = 1
         } else parent[key] = replacement
         yield [`${path.join('.')} = ${String(replacement)}`, copy]
@@ -597,5 +610,89 @@ describe('fast path', () => {
     const input = withProject((p) => ((p.board as Json).dayWidth = undefined))
     expect(compare('workspace', input)).toBe(true)
     expect('dayWidth' in parseWorkspace(input).projects[0].board).toBe(true)
+  })
+
+  describe('accept check', () => {
+    const passes = (input: unknown) => {
+      try {
+        parsePaths.zod('workspace', input)
+        return true
+      } catch {
+        return false
+      }
+    }
+    const zodText = (input: unknown) => {
+      try {
+        parsePaths.zod('workspace', input)
+      } catch (error) {
+        return String(error)
+      }
+      throw new Error('zod passed it')
+    }
+
+    const base = () =>
+      workspace({
+        projects: [
+          project({ tasks: [task('t1'), task('t2', { status: 'completed', completedAt: 'nu' })] }),
+          project({ id: 'p2', phases: [phase('ph1')], tasks: [task('t1')], dependencies: [] }),
+        ],
+      })
+
+    it('agrees with zod on every changed field, checked whole and as an edit of a valid workspace', () => {
+      const valid = base()
+      checkWorkspace(valid)
+      const disagreements: string[] = []
+      for (const [name, input] of variants(valid, true)) {
+        const expected = passes(input)
+        if (parsePaths.check(input) !== expected) disagreements.push(`whole: ${name}`)
+        if (parsePaths.check(input, valid) !== expected) disagreements.push(`edit: ${name}`)
+      }
+      expect(disagreements).toEqual([])
+    })
+
+    // Edits whose fault lies in a rule over records the edit did not touch.
+    const projectAt = (w: Json, index: number) => (w.projects as Json[])[index]
+    const withEditedProject = (w: Json, index: number, edit: (p: Json) => Json): Json => ({
+      ...w,
+      projects: (w.projects as Json[]).map((p, at) => (at === index ? edit(p) : p)),
+    })
+    it.each<[string, (w: Json) => Json, boolean]>([
+      ['a project takes the id of another', (w) => withEditedProject(w, 1, (p) => ({ ...p, id: 'p1' })), false],
+      ['a phase that tasks lie in is removed', (w) => withEditedProject(w, 0, (p) => ({ ...p, phases: (p.phases as Json[]).slice(1) })), false],
+      ['a task that a dependency names is removed', (w) => withEditedProject(w, 0, (p) => ({ ...p, tasks: tasksOf(p).slice(1) })), false],
+      [
+        'a dependency closes a loop',
+        (w) => withEditedProject(w, 0, (p) => ({ ...p, dependencies: [...(p.dependencies as Json[]), { id: 'd2', source: 't2', target: 't1', type: 'blocks' }] })),
+        false,
+      ],
+      ['the project starts after its first task', (w) => withEditedProject(w, 0, (p) => ({ ...p, start: '2024-02-02' })), false],
+      ['a second project keeps a task id the first one uses', (w) => withEditedProject(w, 1, (p) => ({ ...p, name: 'Andet' })), true],
+      ['only lastOpened changes', (w) => withEditedProject(w, 0, (p) => ({ ...p, lastOpened: '2025-01-01T00:00:00.000Z' })), true],
+      ['the projects change places', (w) => ({ ...w, projects: [projectAt(w, 1), projectAt(w, 0)] }), true],
+      ['the tasks change places', (w) => withEditedProject(w, 0, (p) => ({ ...p, tasks: [...tasksOf(p)].reverse() })), true],
+      ['a project is removed', (w) => ({ ...w, projects: [projectAt(w, 1)] }), true],
+    ])('%s: as an edit it passes only where zod passes it (%s)', (_label, edit, expected) => {
+      const valid = base()
+      checkWorkspace(valid)
+      const next = edit(valid)
+      expect(passes(next)).toBe(expected)
+      expect(parsePaths.check(next, valid)).toBe(expected)
+      if (expected) expect(() => checkWorkspace(next, valid)).not.toThrow()
+      else expect(() => checkWorkspace(next, valid)).toThrow(zodText(next))
+    })
+
+    it('takes no unchecked workspace as proof: a fault in a record the edit left alone is still found', () => {
+      const unchecked = base()
+      ;(tasksOf(projectAt(unchecked, 1))[0] as Json).title = ''
+      const next = withEditedProject(unchecked, 0, (p) => ({ ...p, name: 'Nyt navn' }))
+      expect(parsePaths.check(next, unchecked)).toBe(false)
+      expect(() => checkWorkspace(next, unchecked)).toThrow(zodText(next))
+    })
+
+    it('takes a parsed workspace as proof for edits of it', () => {
+      const parsed = parseWorkspace(base()) as unknown as Json
+      const next = withEditedProject(parsed, 0, (p) => ({ ...p, name: 'Nyt navn' }))
+      expect(parsePaths.check(next, parsed)).toBe(true)
+    })
   })
 })

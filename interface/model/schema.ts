@@ -284,6 +284,7 @@ function ruleIssue(payload: Payload<unknown>, message: string) {
   payload.issues.push({ code: 'custom', path: [], message, input: payload.value, continue: true })
 }
 
+// The accept check reruns this only when a key listed for it in `ruleKeys` changed: keep that list in step.
 function checkProject(payload: Payload<Project>) {
   const project = payload.value
   if (project.end < project.start || daysBetween(project.start, project.end) > 3650) {
@@ -329,6 +330,12 @@ function checkProject(payload: Payload<Project>) {
 
 const projectSchema = projectFields.check(checkProject)
 
+function checkProjectIds(payload: Payload<{ projects: { id: string }[] }>) {
+  const ids = new Set<string>()
+  for (const project of payload.value.projects) ids.add(project.id)
+  if (ids.size < payload.value.projects.length) ruleIssue(payload, 'Duplikerede projekter')
+}
+
 const workspaceSchema = z
   .object({
     schemaVersion: z.literal(1),
@@ -336,11 +343,7 @@ const workspaceSchema = z
     folders: z.array(folderSchema).default(() => []),
     settings: settingsSchema,
   })
-  .check((payload) => {
-    const ids = new Set<string>()
-    for (const project of payload.value.projects) ids.add(project.id)
-    if (ids.size < payload.value.projects.length) ruleIssue(payload, 'Duplikerede projekter')
-  })
+  .check(checkProjectIds)
 
 const projectFileSchema = z.object({
   schemaVersion: z.literal(1),
@@ -351,8 +354,9 @@ const projectFileSchema = z.object({
 export type Workspace = z.output<typeof workspaceSchema>
 export type ProjectFile = z.output<typeof projectFileSchema>
 
-// Fast path over the same schema objects, for the whole-workspace parse of every edit: it builds zod's tree when zod
+// Fast path over the same schema objects, for the whole-workspace parse of every load: it builds zod's tree when zod
 // would find no issue, and on any doubt throws REJECTED so that zod parses afresh and reports the issues itself.
+// It reads zod's internals, so package.json pins zod to one exact version.
 
 const REJECTED: unique symbol = Symbol('rejected')
 type Accept = (value: unknown) => unknown
@@ -674,6 +678,145 @@ function compileAccept(schema: ZodNode): Accept {
 const acceptWorkspace = compileAccept(node(workspaceSchema))
 const acceptProjectFile = compileAccept(node(projectFileSchema))
 
+// The accept check of an edit: the same decisions as the fast path, without building anything, and only where the
+// edit made new objects. `before` is the value at the same place in a tree that passed; what is identical to it passed
+// too, because a record or a leaf passes or fails on its own, whatever surrounds it. Rules over a whole record read
+// only the keys listed here, so they run again only when one of those changed.
+
+type Check = (value: unknown, before: unknown) => void
+
+// Stands for "nothing passed here before".
+const NONE: unique symbol = Symbol('none')
+
+const ruleKeys = new Map<unknown, readonly string[]>([
+  [checkProject, ['start', 'end', 'phases', 'tasks', 'dependencies']],
+  [checkProjectIds, ['projects']],
+])
+
+const lengthChecks = new Set(['min_length', 'max_length', 'length_equals'])
+
+function runChecks(checks: readonly ZodCheckNode[], value: unknown) {
+  const payload = checkPayload
+  payload.value = value
+  payload.issues.length = 0
+  try {
+    for (const check of checks) {
+      const when = check._zod.def.when
+      if (when && !when(payload)) continue
+      if (check._zod.check(payload) instanceof Promise || payload.issues.length > 0) reject()
+    }
+  } finally {
+    payload.value = undefined
+  }
+}
+
+function checkByZod(schema: ZodNode): Check {
+  const run = delegateToZod(schema)
+  return (value) => void run(value)
+}
+
+// Checks on a list or record that the raw value answers as the normalised one would: length limits and the listed rules.
+function rawChecks(schema: ZodNode): { checks: ZodCheckNode[]; keys: readonly string[] | null }[] | null {
+  const result: { checks: ZodCheckNode[]; keys: readonly string[] | null }[] = []
+  for (const check of schema._zod.def.checks ?? []) {
+    const keys = ruleKeys.get(check._zod.check)
+    if (keys) result.push({ checks: [check], keys })
+    else if (lengthChecks.has(check._zod.def.check)) result.push({ checks: [check], keys: null })
+    else return null
+  }
+  return result
+}
+
+function checkObject(schema: ZodNode): Check | null {
+  const { shape, catchall } = schema._zod.def
+  const rules = rawChecks(schema)
+  if (!shape || catchall !== undefined || !rules || schema._zod.traits.has('$ZodCheck')) return null
+  const fields = Object.keys(shape)
+    .filter((key) => key !== '__proto__')
+    .map((key) => ({ key, check: compileCheck(shape[key]), optin: shape[key]._zod.optin, optout: shape[key]._zod.optout }))
+  if (fields.some((field) => field.optout === 'optional' && field.optin === 'defaulted')) return null
+  return (value, before) => {
+    const input = asRecord(value)
+    const old = typeof before === 'object' && before !== null && !Array.isArray(before) ? (before as Record<string, unknown>) : null
+    for (const { key, check, optin } of fields) {
+      if (optin === undefined && !(key in input)) reject()
+      const field = input[key]
+      const previous = old ? old[key] : NONE
+      if (field !== previous) check(field, previous)
+    }
+    for (const rule of rules) {
+      if (old && rule.keys && rule.keys.every((key) => input[key] === old[key])) continue
+      runChecks(rule.checks, input)
+    }
+  }
+}
+
+function checkArray(schema: ZodNode): Check | null {
+  const rules = rawChecks(schema)
+  if (!rules || rules.some((rule) => rule.keys) || schema._zod.traits.has('$ZodCheck')) return null
+  const element = compileCheck(schema._zod.def.element!)
+  return (value, before) => {
+    if (!Array.isArray(value)) reject()
+    const old = Array.isArray(before) ? (before as unknown[]) : null
+    // Records that only moved within the list passed already.
+    let moved: Set<unknown> | null = null
+    for (let i = 0; i < value.length; i += 1) {
+      const item = value[i]
+      if (!old) {
+        element(item, NONE)
+        continue
+      }
+      const previous = i < old.length ? old[i] : NONE
+      if (item === previous) continue
+      if (typeof item === 'object' && item !== null) {
+        moved ??= new Set(old)
+        if (moved.has(item)) continue
+      }
+      element(item, previous)
+    }
+    for (const rule of rules) runChecks(rule.checks, value)
+  }
+}
+
+function compileCheck(schema: ZodNode): Check {
+  const def = schema._zod.def
+  if (def.type === 'nullable' || def.type === 'optional' || def.type === 'default') {
+    if ((def.checks ?? []).length > 0 || (def.type === 'optional' && def.innerType!._zod.optin === 'defaulted')) return checkByZod(schema)
+    const check = compileCheck(def.innerType!)
+    // null passes a nullable; an absent value passes an optional and takes a default.
+    const passes = def.type === 'nullable' ? null : undefined
+    return (value, before) => {
+      if (value !== passes) check(value, before)
+    }
+  }
+  if (!def.coerce && def.type === 'object') return checkObject(schema) ?? checkByZod(schema)
+  if (!def.coerce && def.type === 'array') return checkArray(schema) ?? checkByZod(schema)
+  // Leaves build nothing in the fast path either.
+  const leaf = compileAccept(schema)
+  return (value) => void leaf(value)
+}
+
+const checkWorkspaceTree = compileCheck(node(workspaceSchema))
+
+// Workspaces known to pass, as parsed or as checked; an edit of one of them is checked only where it differs.
+const validWorkspaces = new WeakSet<object>()
+
+function isValidWorkspace(value: unknown, previous: unknown): boolean {
+  const before = typeof previous === 'object' && previous !== null && validWorkspaces.has(previous) ? previous : NONE
+  if (value === before) return true
+  try {
+    checkWorkspaceTree(value, before)
+    return true
+  } catch (error) {
+    if (error === REJECTED) return false
+    throw error
+  }
+}
+
+function markValid(value: unknown) {
+  if (typeof value === 'object' && value !== null) validWorkspaces.add(value)
+}
+
 function accept<T>(acceptor: Accept, value: unknown): T | null {
   try {
     return acceptor(value) as T
@@ -692,6 +835,10 @@ export const parsePaths = {
   zod(kind: 'workspace' | 'projectFile', value: unknown): unknown {
     return (kind === 'workspace' ? workspaceSchema : projectFileSchema).parse(value)
   },
+  /** The accept check alone: true where it passes the workspace, false where zod has to decide. */
+  check(value: unknown, previous?: unknown): boolean {
+    return isValidWorkspace(value, previous)
+  },
 }
 
 export function newId(): string {
@@ -700,7 +847,19 @@ export function newId(): string {
 
 /** Validates and normalises a whole workspace; throws zod's error, whose text is the issue list as JSON. */
 export function parseWorkspace(value: unknown): Workspace {
-  return accept<Workspace>(acceptWorkspace, value) ?? workspaceSchema.parse(value)
+  const workspace = accept<Workspace>(acceptWorkspace, value) ?? workspaceSchema.parse(value)
+  markValid(workspace)
+  return workspace
+}
+
+/**
+ * Throws what `parseWorkspace` would throw for the value, and returns when it would pass, building no copy. When
+ * `previous` passed before, only what differs from it is checked: an edit costs what it changed.
+ */
+export function checkWorkspace(value: unknown, previous?: unknown): void {
+  // zod runs only to word the refusal, or where the check was unsure.
+  if (!isValidWorkspace(value, previous)) workspaceSchema.parse(value)
+  markValid(value)
 }
 
 /** Validates a project file's envelope and returns its normalised project. */

@@ -1,51 +1,29 @@
 import { createDefaultWorkspace } from '../model/factories'
 import { parseWorkspace, type Workspace } from '../model/schema'
-import { invoke, isDesktop, platform } from './platform'
+import { isDesktop, platform } from './platform'
+import { storage, type BackupInfo } from './storage'
+import { workspaceText } from './workspace-text'
 
 export { isDesktop }
+export { backupsKey, workspaceKey, type BackupInfo, type LocalBackupEntry } from './storage'
 
-/** One backup as the host lists it; `size` is the file's size in bytes. */
-export interface BackupInfo {
-  name: string
-  created: number
-  size: number
-}
-
-/** A backup kept in the browser's local storage; here `size` counts the UTF-16 code units of `data`. */
-export interface LocalBackupEntry extends BackupInfo {
-  data: string
-}
-
-export const workspaceKey = 'vestrand-workspace'
-export const backupsKey = 'vestrand-backups'
-
-const noStoredData = 'Ingen gemte data'
 const backupMissing = 'Backup findes ikke'
 
 // The tail of the chain of saves: every save waits for the one before it, whatever its outcome.
 let saveQueue: Promise<void> = Promise.resolve()
 
-function readLocalBackups(): LocalBackupEntry[] {
-  return JSON.parse(localStorage.getItem(backupsKey) ?? '[]') as LocalBackupEntry[]
-}
-
 export async function loadWorkspace(): Promise<Workspace> {
-  const text = isDesktop ? await invoke<string | null>('load_workspace') : localStorage.getItem(workspaceKey)
+  const text = await storage.load()
   if (text === null || text === undefined || text === '') return createDefaultWorkspace()
   return parseWorkspace(JSON.parse(text))
-}
-
-async function writeWorkspace(data: string): Promise<void> {
-  if (isDesktop) await invoke('save_workspace', { data })
-  else localStorage.setItem(workspaceKey, data)
 }
 
 /** Queues a write of the workspace as it is now; settles when this write has run. */
 export function saveWorkspace(workspace: Workspace): Promise<void> {
   let write: () => Promise<void>
   try {
-    const data = JSON.stringify(workspace)
-    write = () => writeWorkspace(data)
+    const data = workspaceText(workspace)
+    write = () => storage.save(data)
   } catch (error) {
     write = () => Promise.reject(error)
   }
@@ -61,30 +39,17 @@ export function waitForSaves(): Promise<void> {
 
 export async function createBackup(): Promise<string> {
   await waitForSaves()
-  if (isDesktop) {
-    return invoke<string>('create_backup')
-  }
-  const text = localStorage.getItem(workspaceKey)
-  if (!text) throw new Error(noStoredData)
-  const backups = readLocalBackups()
-  const created = Date.now()
-  const entry: LocalBackupEntry = { name: `vestrand-${created}.backup`, created, size: text.length, data: text }
-  const keep = parseWorkspace(JSON.parse(text)).settings.backupRetention
-  localStorage.setItem(backupsKey, JSON.stringify([entry, ...backups].slice(0, keep)))
-  return entry.name
+  return storage.createBackup((text) => parseWorkspace(JSON.parse(text)).settings.backupRetention)
 }
 
 /** Newest first; does not wait for pending saves. */
-export async function listBackups(): Promise<BackupInfo[]> {
-  if (isDesktop) return invoke<BackupInfo[]>('list_backups')
-  return readLocalBackups()
+export function listBackups(): Promise<BackupInfo[]> {
+  return storage.listBackups()
 }
 
 /** The backup's workspace, validated; does not wait for pending saves. */
 export async function readBackup(name: string): Promise<Workspace> {
-  const text = isDesktop
-    ? await invoke<string | null>('read_backup', { name })
-    : readLocalBackups().find((entry) => entry.name === name)?.data
+  const text = await storage.readBackup(name)
   if (!text) throw new Error(backupMissing)
   return parseWorkspace(JSON.parse(text))
 }

@@ -40,7 +40,8 @@ function findBridge(): Bridge | undefined {
   return candidate?.desktop === true ? candidate : undefined
 }
 
-const bridge = findBridge()
+/** The host's bridge inside the desktop host; undefined in a plain browser. */
+export const bridge = findBridge()
 
 /** Decided once, when the scripts start. */
 export const isDesktop = bridge !== undefined

@@ -3,7 +3,7 @@ import type { DateString } from '../model/dates'
 import { createTask } from '../model/factories'
 import { hasDependencyCycle } from '../model/dependency-cycle'
 import { emptyFilter, type TaskFilter } from '../model/rules'
-import { newId, parseWorkspace, type Dependency, type Project, type Workspace } from '../model/schema'
+import { checkWorkspace, newId, type Dependency, type Project, type Workspace } from '../model/schema'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
@@ -162,7 +162,8 @@ export function createAppStore() {
         const next = applyMutator(previous, mutator)
         if (jsonEqual(next, previous)) return false
         try {
-          parseWorkspace(next)
+          // Only what the edit replaced is checked; zod words the refusal.
+          checkWorkspace(next, previous)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
           return false

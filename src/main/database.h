@@ -15,6 +15,8 @@ namespace vestrand {
 
 inline constexpr const char* kReadRowSql = "SELECT data FROM workspace WHERE id=1";
 inline constexpr const char* kNoRowsMessage = "Query returned no rows";
+// The write-ahead log is cut back to this size after a checkpoint; larger saves checkpoint at once.
+inline constexpr std::size_t kLogSizeLimitBytes = 4 * 1024 * 1024;
 
 // Runs `body(connection)` holding the database lock. A poisoned lock refuses at once; an exception
 // leaving the body poisons the lock before it travels on.

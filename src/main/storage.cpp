@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "database.h"
@@ -13,21 +15,99 @@
 namespace vestrand {
 namespace {
 
-constexpr const char* kSchemaBatch =
-    "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=5000; CREATE TABLE IF NOT EXISTS "
-    "workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL); PRAGMA "
-    "user_version=1;";
+// Settings of this connection only; they write nothing to the file.
+const std::string kConnectionSettings =
+    "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes) + ";";
+constexpr const char* kCreateTableSql =
+    "CREATE TABLE IF NOT EXISTS workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT "
+    "NULL)";
 
-Status quick_check(sqlite3* db) {
-  Statement stmt(db, "PRAGMA quick_check");
+// The first column of the first row of a one-row query, as text.
+Result<std::string> query_text(sqlite3* db, const char* sql) {
+  Statement stmt(db, sql);
   if (!stmt.ok()) return Error{sqlite_message(db)};
   int rc = sqlite3_step(stmt.get());
   if (rc == SQLITE_DONE) return Error{kNoRowsMessage};
   if (rc != SQLITE_ROW) return Error{sqlite_message(db)};
-  if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return Error{"Invalid column type at index 0: expected text"};
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-  std::string_view first(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
-  if (first != "ok") return Error{kIntegrityFailedMessage};
+  return std::string(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
+}
+
+Status quick_check(sqlite3* db) {
+  Result<std::string> first = query_text(db, "PRAGMA quick_check");
+  if (!first.ok()) return Error{first.error()};
+  if (first.value() != "ok") return Error{kIntegrityFailedMessage};
+  return ok_status();
+}
+
+// The wait for other copies' locks, then the quick check; neither writes.
+Status check_database(sqlite3* db) {
+  Status waiting = exec_batch(db, "PRAGMA busy_timeout=5000");
+  if (!waiting.ok()) return waiting;
+  return quick_check(db);
+}
+
+Result<sqlite3*> open_database(const std::string& name, int mode) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &db, mode | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db != nullptr ? sqlite_message(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    return Error{message};
+  }
+  return db;
+}
+
+// Whether a read failed because SQLite could not make its log files in a folder it may not write,
+// while no log of earlier runs is left there.
+bool read_only_folder_without_log(const std::filesystem::path& data_dir, const std::filesystem::path& db_path,
+                                  sqlite3* db) {
+  int code = sqlite3_extended_errcode(db) & 0xff;
+  if (code != SQLITE_READONLY && code != SQLITE_CANTOPEN) return false;
+  if (db_path.native().rfind("file:", 0) == 0) return false;  // already a URI of the user's own
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(db_path, ec) || std::filesystem::exists(db_path.native() + "-wal", ec)) {
+    return false;
+  }
+  const std::filesystem::path folder = data_dir.empty() ? std::filesystem::path(".") : data_dir;
+  return access(folder.c_str(), W_OK) != 0;
+}
+
+// A URI that opens the file without locks or log files, for a database that nothing can change.
+std::string immutable_uri(const std::filesystem::path& db_path) {
+  std::string absolute = std::filesystem::absolute(db_path).string();
+  std::string uri = "file:";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : absolute) {
+    if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Writes only what is missing: the log mode, the table and the version, each when it differs.
+Status prepare_schema(sqlite3* db) {
+  const bool read_only = sqlite3_db_readonly(db, "main") == 1;
+  Result<std::string> mode = query_text(db, "PRAGMA journal_mode");
+  if (!mode.ok()) return Error{mode.error()};
+  if (mode.value() != "wal" && !read_only) {
+    Status wal = exec_batch(db, "PRAGMA journal_mode=WAL");
+    if (!wal.ok()) return wal;
+  }
+  Result<std::string> table = query_text(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='workspace'");
+  if (!table.ok()) return Error{table.error()};
+  if (table.value() == "0") {
+    Status created = exec_batch(db, kCreateTableSql);
+    if (!created.ok()) return created;
+  }
+  Result<std::string> version = query_text(db, "PRAGMA user_version");
+  if (!version.ok()) return Error{version.error()};
+  if (version.value() != "1") return exec_batch(db, "PRAGMA user_version=1");
   return ok_status();
 }
 
@@ -72,22 +152,30 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
   if (!made.ok()) return Error{made.error()};
 
   std::filesystem::path db_path = data_dir / kDatabaseFileName;
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(db_path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string message = db != nullptr ? sqlite_message(db) : sqlite3_errstr(rc);
-    sqlite3_close_v2(db);
-    return Error{message};
-  }
+  Result<sqlite3*> opened = open_database(db_path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (!opened.ok()) return Error{opened.error()};
+  sqlite3* db = opened.value();
   auto state = std::make_unique<AppState>();
   state->data_dir = data_dir;
   state->db.connection = db;  // closed by ~AppState on every failure path below
 
-  Status batch = exec_batch(db, kSchemaBatch);
-  if (!batch.ok()) return Error{batch.error()};
-  Status checked = quick_check(db);
+  // Nothing is written before the check has passed, so a refused database stays exactly as it was.
+  Status checked = check_database(db);
+  if (!checked.ok() && read_only_folder_without_log(data_dir, db_path, db)) {
+    // SQLite cannot read a logged database in a folder where it cannot make its log files; with
+    // no log left over, the file alone holds every committed change.
+    sqlite3_close_v2(db);
+    state->db.connection = nullptr;
+    Result<sqlite3*> reopened = open_database(immutable_uri(db_path), SQLITE_OPEN_READONLY);
+    if (!reopened.ok()) return Error{reopened.error()};
+    db = state->db.connection = reopened.value();
+    checked = check_database(db);
+  }
   if (!checked.ok()) return Error{checked.error()};
+  Status settings = exec_batch(db, kConnectionSettings.c_str());
+  if (!settings.ok()) return Error{settings.error()};
+  Status prepared = prepare_schema(db);
+  if (!prepared.ok()) return Error{prepared.error()};
   return Result<std::unique_ptr<AppState>>(std::move(state));
 }
 

@@ -31,7 +31,8 @@ Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& 
 
 // Start-up storage step: reads VESTRAND_DATA_DIR (any value, even empty, counts as set and is used
 // unchanged), always resolves user_data_dir()/kAppIdentifier as well, creates the folder, opens
-// vestrand.sqlite, applies the journal and schema batch and runs the quick check.
+// vestrand.sqlite, runs the quick check and only then writes what is missing of the log mode, the
+// table and user_version. A database in a folder it cannot write opens read-only.
 Result<std::unique_ptr<AppState>> setup_storage();
 
 // The same step with its inputs given: `env_data_dir` is the variable's value (nullopt when unset),

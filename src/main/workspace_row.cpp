@@ -72,7 +72,9 @@ Status save_workspace(AppState& state, std::string_view data) {
   return with_db(state, [&](sqlite3* db) -> Status {
     Status begun = exec_batch(db, "BEGIN DEFERRED");
     if (!begun.ok()) return begun;
-    Status written = upsert(db, data, unix_millis(state.now()));
+    // Freeing the old text first lets the new one reuse its pages instead of growing the file.
+    Status written = exec_batch(db, "UPDATE workspace SET data='' WHERE id=1");
+    if (written.ok()) written = upsert(db, data, unix_millis(state.now()));
     if (!written.ok()) {
       rollback(db);
       return written;
@@ -82,6 +84,8 @@ Status save_workspace(AppState& state, std::string_view data) {
       if (sqlite3_get_autocommit(db) == 0) rollback(db);
       return committed;
     }
+    // The save has succeeded whatever the checkpoint does; a busy reader only delays it.
+    if (data.size() >= kLogSizeLimitBytes) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return ok_status();
   });
 }

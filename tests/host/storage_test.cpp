@@ -1,7 +1,12 @@
+#include <grp.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "commands.h"
+#include "database.h"
 #include "fixtures.h"
 #include "workspace_row.h"
 
@@ -130,6 +135,181 @@ TEST(HostStorage, DamagedDatabaseFailsQuickCheckAndIsLeftAsItWas) {
     if (!counter && after[i] != bytes[i]) {
       ADD_FAILURE() << "byte " << i << " changed";
       break;
+    }
+  }
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) out[entry.path().filename().string()] = read_bytes(entry.path());
+  return out;
+}
+
+// A database holding one save whose project name fills pages 2 and 3, closed again.
+std::string make_saved_database(const fs::path& dir) {
+  WorkspaceSpec w;
+  ProjectSpec p = project("p1");
+  p.name = "\"" + std::string(20000, 'n') + "\"";
+  w.projects = {p};
+  auto state = open_store(dir);
+  if (!state || !save_workspace(*state, w.json()).ok()) ADD_FAILURE() << "could not save the fixture";
+  return w.json();
+}
+
+TEST(HostStorage, RefusedStartLeavesTheDamagedFileByteIdentical) {
+  struct Case {
+    const char* label;
+    std::size_t offset;  // into the file
+    std::string bytes;
+  } cases[] = {
+      // Page 2 holds the row; its header's cell count and first cell pointer are made to disagree.
+      {"page 2 cell pointer", 4096 + 8, std::string("\x0f\xf0", 2)},
+      {"page 2 free-block chain", 4096 + 1, std::string("\x00\x10", 2)},
+      {"page 3 overflow link", 2 * 4096, std::string("\x00\x00\xff\xff", 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tmp;
+    make_saved_database(tmp.path());
+    fs::path db = tmp / "vestrand.sqlite";
+    std::string bytes = read_bytes(db);
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    bytes.replace(c.offset, c.bytes.size(), c.bytes);
+    write_bytes(db, bytes);
+    std::map<std::string, std::string> before = folder_bytes(tmp.path());
+
+    auto result = setup_storage(tmp.path().string(), Result<fs::path>(tmp / "xdg"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), kIntegrityFailedMessage);
+    EXPECT_TRUE(folder_bytes(tmp.path()) == before) << "the refused start changed the folder";
+  }
+}
+
+TEST(HostStorage, ValidStartWritesOnlyWhatIsMissing) {
+  TempDir tmp;
+  make_saved_database(tmp.path());
+  std::string bytes = read_bytes(tmp / "vestrand.sqlite");
+  {
+    auto state = open_store(tmp.path());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(pragma_text(state->db.connection, "PRAGMA user_version"), "1");
+  }
+  EXPECT_TRUE(read_bytes(tmp / "vestrand.sqlite") == bytes) << "a start without a save changed the file";
+
+  // A database of another origin gains the log mode, the table and the version.
+  TempDir other;
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((other / "vestrand.sqlite").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE notes(x); PRAGMA user_version=7;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  auto state = open_store(other.path());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(pragma_text(state->db.connection, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(pragma_text(state->db.connection, "PRAGMA user_version"), "1");
+  EXPECT_EQ(pragma_text(state->db.connection, "SELECT count(*) FROM workspace"), "0");
+}
+
+// Runs `body` in a child process that cannot write `dir`: as an unprivileged user when run as
+// root (who may write anything), else under the folder's own permissions. Answers the child's
+// failure text, empty on success.
+template <class F>
+std::string in_child_without_write_access(F&& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string failure;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      failure = "could not drop privileges";
+    } else {
+      failure = body();
+    }
+    if (!failure.empty() && write(fds[1], failure.data(), failure.size()) < 0) _exit(2);
+    _exit(failure.empty() ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[512];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && out.empty())) return "the child failed with status " + std::to_string(status);
+  return out;
+}
+
+void make_read_only(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+}
+
+TEST(HostStorage, ReadOnlyFolderOpensAndIsNotWritten) {
+  const std::string first = workspace_with_settings("{\"n\":1}"), second = workspace_with_settings("{\"n\":2}");
+  struct Case {
+    const char* label;
+    bool log_left;  // the last save is still in the write-ahead log of a program that was killed
+  } cases[] = {{"closed cleanly", false}, {"log files left over", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    fs::path dir = tmp / "data";
+    std::string expected = first;
+    {
+      auto state = open_store(dir);
+      ASSERT_TRUE(state && save_workspace(*state, first).ok());
+      if (c.log_left) {
+        state.reset();
+        state = open_store(dir);
+        ASSERT_TRUE(state && save_workspace(*state, second).ok());
+        expected = second;
+        fs::create_directory(tmp / "killed");
+        for (const char* name : {"vestrand.sqlite", "vestrand.sqlite-wal", "vestrand.sqlite-shm"}) {
+          ASSERT_TRUE(fs::exists(dir / name)) << name;
+          fs::copy_file(dir / name, tmp / "killed" / name);
+        }
+      }
+    }
+    if (c.log_left) dir = tmp / "killed";
+    make_read_only(dir);
+    std::map<std::string, std::string> before = folder_bytes(dir);
+
+    std::string failure = in_child_without_write_access([&]() -> std::string {
+      auto opened = setup_storage(dir.string(), Result<fs::path>(tmp / "xdg"));
+      if (!opened.ok()) return "setup_storage: " + opened.error();
+      auto loaded = load_workspace(*opened.value());
+      if (!loaded.ok() || !loaded.value() || *loaded.value() != expected) return "the stored text did not load";
+      if (save_workspace(*opened.value(), first + " ").ok()) return "a save succeeded in a read-only folder";
+      return "";
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(folder_bytes(dir) == before) << "the read-only folder was written";
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);  // lets TempDir remove it
+  }
+}
+
+TEST(HostStorage, RepeatedLargeSavesKeepTheFilesNearTheWorkspaceSize) {
+  TempDir tmp;
+  const std::size_t size = 40'000'000;
+  const std::string a = workspace_of_size(size), b = workspace_of_size(size - 4096, "b");
+  fs::path db = tmp / "vestrand.sqlite", log = tmp / "vestrand.sqlite-wal";
+  auto log_size = [&]() -> std::uintmax_t { return fs::exists(log) ? fs::file_size(log) : 0; };
+  // A first start saves one text; the next loads it and saves back a changed one, then another.
+  const std::vector<std::vector<const std::string*>> starts = {{&a}, {&b, &a}};
+  for (std::size_t start = 0; start < starts.size(); ++start) {
+    auto state = open_store(tmp.path());
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(load_workspace(*state).ok());
+    for (const std::string* text : starts[start]) {
+      SCOPED_TRACE("start " + std::to_string(start + 1) + ", save of " + std::to_string(text->size()) + " bytes");
+      ASSERT_TRUE(save_workspace(*state, *text).ok());
+      EXPECT_LT(fs::file_size(db), size + size / 10);
+      EXPECT_LE(log_size(), kLogSizeLimitBytes);
     }
   }
 }

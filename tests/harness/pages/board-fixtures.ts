@@ -109,6 +109,37 @@ export function fixtureWorkspace(project: Project): Workspace {
   return { schemaVersion: 1, projects: [project], folders: [], settings }
 }
 
+/** `projects` projects of `cards` worked-on cards each (description, tags, checklist, link, dependencies), ids fixed: the benchmarks' large workspace. */
+export function manyWorkspace(projects: number, cards: number): Workspace {
+  const workspace = fixtureWorkspace(emptyProject())
+  workspace.projects = Array.from({ length: projects }, (_, p) => {
+    const project = manyProject(cards)
+    project.id = `p-many-${p}`
+    project.name = `Projekt ${p + 1}`
+    project.tasks.forEach((task, i) => {
+      const completed = i % 4 === 0
+      Object.assign(task, {
+        title: `Opgave ${i + 1} med en passende lang titel`,
+        description: 'En beskrivelse af opgaven, som fylder en linje eller to i panelet.',
+        status: completed ? 'completed' : 'progress',
+        completedAt: completed ? '2025-02-01T09:00:00.000Z' : null,
+        tags: ['analyse', 'kunde'],
+        checklist: [
+          { id: `${task.id}-c0`, title: 'Første punkt', done: true },
+          { id: `${task.id}-c1`, title: 'Andet punkt', done: false },
+        ],
+        links: ['https://example.org/opgave'],
+      })
+    })
+    // Pairs from even to odd cards; with the chain between cards ten apart they form no loop.
+    for (let i = 0; i + 1 < cards; i += 2) {
+      project.dependencies.push(fixtureDependency(`d-pair-${i}`, `t${i}`, `t${i + 1}`, i % 3 === 0 ? 'related' : 'depends'))
+    }
+    return project
+  })
+  return workspace
+}
+
 /**
  * Saves the built workspace, with the `motion=off` and `zoom` query flags applied, as the browser's stored data;
  * skipped when data is stored already, so a reload opens what was saved.

@@ -1,0 +1,94 @@
+// Fuzz target: the command handler as the page reaches it, over a real database in a scratch folder.
+// The first byte picks the command (the six names, or a name taken from the input) and whether the
+// rest is the argument object's text or the `data` string as the bridge hands it over directly.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backups.h"
+#include "commands.h"
+#include "database.h"
+#include "storage.h"
+#include "validation.h"
+#include "workspace_row.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBaseline =
+    "{\"schemaVersion\":1,\"projects\":[{\"id\":\"p1\",\"name\":\"Projekt\",\"tasks\":[],\"phases\":[],"
+    "\"dependencies\":[]}],\"settings\":{\"backupRetention\":3,\"backupDirectory\":\"\"}}";
+
+fs::path sandbox;
+std::unique_ptr<vestrand::AppState> state;
+
+void remove_sandbox() {
+  state.reset();
+  std::error_code ec;
+  if (!sandbox.empty()) fs::remove_all(sandbox, ec);
+}
+
+void set_up() {
+  std::string pattern = (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()).string() +
+                        "/vestrand-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  sandbox = pattern;
+  std::atexit(remove_sandbox);
+  auto opened = vestrand::setup_storage((sandbox / "data").string(), vestrand::Result<fs::path>(sandbox / "xdg"));
+  if (!opened.ok()) {
+    std::fprintf(stderr, "setup_storage: %s\n", opened.error().c_str());
+    std::abort();
+  }
+  state = opened.take_value();
+  // Durability is not under test here; without it the target runs many times faster.
+  sqlite3_exec(state->db.connection, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  vestrand::set_folder_opener("true");
+  if (!vestrand::save_workspace(*state, kBaseline).ok()) std::abort();
+}
+
+// Backups follow the stored settings; a folder outside the sandbox would let the fuzzer write there.
+void keep_backups_in_sandbox() {
+  auto loaded = vestrand::load_workspace(*state);
+  std::string stored = loaded.ok() && loaded.value() ? *loaded.value() : std::string();
+  std::optional<vestrand::WorkspaceFacts> facts = vestrand::read_workspace_facts(stored);
+  const std::string folder = facts && facts->backup_directory ? *facts->backup_directory : std::string();
+  const std::string inside = sandbox.string() + "/";
+  if (loaded.ok() && (folder.empty() || (folder.rfind(inside, 0) == 0 && folder.find("..") == std::string::npos))) {
+    return;
+  }
+  if (!vestrand::save_workspace(*state, kBaseline).ok()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static constexpr const char* kNames[] = {"load_workspace", "save_workspace",     "create_backup",
+                                           "list_backups",   "read_backup",        "open_backup_folder",
+                                           "save_workspace", "read_backup"};
+  if (!state) set_up();
+  if (size == 0) return 0;
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string name;
+  if (data[0] < 0xF0) {
+    name = kNames[data[0] % 8];
+  } else {
+    std::size_t end = rest.find('\n');
+    name = std::string(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  std::optional<std::string_view> direct;
+  if (data[0] < 0xF0 && (data[0] & 0x08) != 0) direct = rest;
+  vestrand::Result<vestrand::Reply> answer = vestrand::dispatch_command(*state, name, direct ? "{}" : rest, direct);
+  if (answer.ok() && answer.value().json().empty()) std::abort();  // a success always carries a JSON value
+  keep_backups_in_sandbox();
+  return 0;
+}
