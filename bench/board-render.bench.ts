@@ -1,23 +1,43 @@
-// Opens the process board on a 1,000-card project in headless Chromium and prints the first render time and
-// the frame times of a scripted 2 s pan (one wheel event per frame). Goals: first render under 1 s, median
-// pan frame under 20 ms. Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
+// Times the process board in headless Chromium on a project spanning 2,000 days: the first render of 10 and of
+// 1,000 cards on the harness page, opening the 1,000-card project from the dashboard of the real app (dist/, built
+// here), and the frame times of a scripted 2 s pan (one wheel event per frame); the same for 1,000 cards packed
+// into a year, zoomed out so that many are drawn. The machine may be shared, so each figure comes with the CPU time
+// the page's main thread spent on it, read from a trace. Goals: 10 cards under 150 ms,
+// 1,000 cards under 400 ms, opening in the app under 300 ms, pan frames p95 under 33 ms.
+// Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
 import { bench, describe } from 'vitest'
 import { build } from 'vite'
 import { createServer, type Server } from 'node:http'
 import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
 import { extname, join, normalize, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { chromium } from 'playwright-core'
+import { chromium, type Page } from 'playwright-core'
 
-const CARDS = 1000
+const DAYS = 2000
 const ROUNDS = 3
 const PAN_MS = 2000
 const repo = fileURLToPath(new URL('../', import.meta.url))
-const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' }
+const types: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.woff2': 'font/woff2',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+}
 
-async function serveFolder(dir: string): Promise<Server> {
+// Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
+process.env.NODE_ENV = 'production'
+// The fixtures reach the store, which reads local storage when it is first used.
+Object.assign(globalThis, { localStorage: { getItem: () => null, setItem: () => undefined, removeItem: () => undefined } })
+const { fixtureWorkspace, manyProject } = await import('../tests/harness/pages/board-fixtures')
+const { parseWorkspace } = await import('../interface/model/schema')
+
+// /harness/ serves the harness build, everything else the app build.
+async function serve(harnessDir: string, appDir: string): Promise<Server> {
   const server = createServer(async (req, res) => {
-    const path = new URL(req.url ?? '/', 'http://127.0.0.1').pathname.replace(/^\/harness/, '') || '/'
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
+    const [dir, path] = url.startsWith('/harness/') ? [harnessDir, url.slice('/harness'.length)] : [appDir, url]
     let file = join(dir, normalize(decodeURIComponent(path)))
     if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
     if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
@@ -40,46 +60,40 @@ function percentile(values: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
 }
 
-// Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
-process.env.NODE_ENV = 'production'
 await mkdir(join(repo, 'build'), { recursive: true })
-const outDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
-await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir, emptyOutDir: true } })
-const server = await serveFolder(outDir)
+const harnessDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
+const appDir = await mkdtemp(join(repo, 'build', 'bench-app-'))
+await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
+await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
+const server = await serve(harnessDir, appDir)
 const address = server.address()
-const port = typeof address === 'object' && address ? address.port : 0
+const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
+const workspaceText = JSON.stringify(parseWorkspace(fixtureWorkspace(manyProject(1000, DAYS))))
 
-const firstRenders: number[] = []
-const loads: number[] = []
-const frames: number[] = []
-let shownCards = 0
-
-async function round(): Promise<void> {
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
-  const page = await context.newPage()
-  await page.goto(`http://127.0.0.1:${port}/harness/?page=board&seed=many&cards=${CARDS}&zoom=0.25`)
-  // The first frame painted after the cards are in the page.
-  const times = await page.evaluate(
-    () =>
-      new Promise<{ render: number; load: number }>((done) => {
+// Milliseconds from `startMark` to the first frame after a card is in the page.
+function untilCardsPainted(page: Page, startMark: string): Promise<number> {
+  return page.evaluate(
+    (mark) =>
+      new Promise<number>((done) => {
         const check = () => {
-          const start = performance.getEntriesByName('board-render-start')[0]
-          if (start && document.querySelector('.react-flow__node-task')) {
+          const start = performance.getEntriesByName(mark)[0]
+          if (start && document.querySelector('.react-flow__node-task'))
             requestAnimationFrame(() => {
-              const now = performance.now()
-              done({ render: now - start.startTime, load: now })
+              performance.mark('board-painted')
+              done(performance.now() - start.startTime)
             })
-          } else requestAnimationFrame(check)
+          else requestAnimationFrame(check)
         }
         check()
       }),
+    startMark,
   )
-  firstRenders.push(times.render)
-  loads.push(times.load)
-  shownCards = await page.locator('.react-flow__node-task').count()
-  await page.waitForTimeout(500)
-  const deltas = await page.evaluate(
+}
+
+// Frame times while the pane is panned sideways by one wheel event per frame.
+function panFrames(page: Page): Promise<number[]> {
+  return page.evaluate(
     (duration) =>
       new Promise<number[]>((done) => {
         const pane = document.querySelector('.react-flow__pane')!
@@ -88,12 +102,13 @@ async function round(): Promise<void> {
         let last = 0
         let begin = 0
         const frame = (time: number) => {
+          performance.mark('pan-frame')
           if (begin === 0) begin = time
           else out.push(time - last)
           last = time
           if (time - begin >= duration) return done(out)
           pane.dispatchEvent(
-            new WheelEvent('wheel', { deltaX: 14, deltaY: 6, bubbles: true, cancelable: true, clientX: box.left + 300, clientY: box.top + 300 }),
+            new WheelEvent('wheel', { deltaX: 60, deltaY: 6, bubbles: true, cancelable: true, clientX: box.left + 300, clientY: box.top + 300 }),
           )
           requestAnimationFrame(frame)
         }
@@ -101,23 +116,141 @@ async function round(): Promise<void> {
       }),
     PAN_MS,
   )
-  frames.push(...deltas)
+}
+
+interface TraceEvent {
+  name: string
+  ph: string
+  pid: number
+  tid: number
+  ts: number
+  dur?: number
+  tdur?: number
+}
+
+// The machine is shared: besides wall times, the page's main-thread CPU time (from a trace) shows the work itself.
+async function traced<T>(page: Page, run: () => Promise<T>): Promise<{ result: T; events: TraceEvent[] }> {
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink.user_timing'] })
+  const result = await run()
+  const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents
+  return { result, events }
+}
+
+// CPU ms of the main-thread tasks that overlap each interval between consecutive marks named in `marks`.
+function cpuBetween(events: TraceEvent[], marks: string[]): number[] {
+  const points = events.filter((event) => marks.includes(event.name)).sort((a, b) => a.ts - b.ts)
+  if (points.length < 2) return []
+  const { pid, tid } = points[0]
+  const tasks = events.filter((event) => event.pid === pid && event.tid === tid && event.ph === 'X' && event.name === 'RunTask')
+  const out: number[] = []
+  for (let i = 1; i < points.length; i++) {
+    const [from, to] = [points[i - 1].ts, points[i].ts]
+    const inside = tasks.filter((task) => task.ts < to && task.ts + (task.dur ?? 0) > from)
+    out.push(inside.reduce((sum, task) => sum + (task.tdur ?? 0), 0) / 1000)
+  }
+  return out
+}
+
+interface Figures {
+  render: number[]
+  renderCpu: number[]
+  frames: number[]
+  frameCpu: number[]
+  cards: number
+  elements: number
+}
+
+const harnessRuns = new Map<string, Figures>()
+const appOpens: number[] = []
+const appOpenCpu: number[] = []
+
+async function harnessRound(cards: number, days: number, zoom: number, pan: boolean): Promise<void> {
+  const key = `${cards} cards over ${days} days at zoom ${zoom}`
+  const figures = harnessRuns.get(key) ?? { render: [], renderCpu: [], frames: [], frameCpu: [], cards: 0, elements: 0 }
+  harnessRuns.set(key, figures)
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
+  const page = await context.newPage()
+  const url = `${origin}/harness/?page=board&seed=many&cards=${cards}&days=${days}&zoom=${zoom}`
+  // A first load warms the fonts and the code cache, as a board opened inside the running app finds them.
+  await page.goto(url)
+  await page.waitForSelector('.react-flow__node-task')
+  await page.evaluate(() => localStorage.clear())
+  const first = await traced(page, async () => {
+    await page.goto(url)
+    return untilCardsPainted(page, 'board-render-start')
+  })
+  figures.render.push(first.result)
+  figures.renderCpu.push(...cpuBetween(first.events, ['board-render-start', 'board-painted']))
+  figures.cards = await page.locator('.react-flow__node-task').count()
+  figures.elements = await page.evaluate(() => document.querySelectorAll('.board-shell *').length)
+  if (pan) {
+    await page.waitForTimeout(500)
+    const panned = await traced(page, () => panFrames(page))
+    figures.frames.push(...panned.result)
+    figures.frameCpu.push(...cpuBetween(panned.events, ['pan-frame']))
+  }
   await context.close()
+}
+
+// From the click on the project in the dashboard to the first frame with its cards.
+async function appRound(): Promise<void> {
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
+  const page = await context.newPage()
+  await page.addInitScript((text) => localStorage.setItem('vestrand-workspace', text), workspaceText)
+  await page.goto(`${origin}/`)
+  const open = page.locator('[data-placeholder=dashboard] button', { hasText: 'Stort projekt' })
+  await open.waitFor()
+  await page.waitForTimeout(300)
+  const opened = await traced(page, async () => {
+    await open.evaluate((button) => {
+      performance.mark('open-start')
+      ;(button as HTMLElement).click()
+    })
+    return untilCardsPainted(page, 'open-start')
+  })
+  appOpens.push(opened.result)
+  appOpenCpu.push(...cpuBetween(opened.events, ['open-start', 'board-painted']))
+  await context.close()
+}
+
+function report(): void {
+  const lines: string[] = []
+  for (const [key, figures] of harnessRuns) {
+    lines.push(
+      `board: first render ${key}: ${median(figures.render).toFixed(0)} ms median (main thread busy ${median(figures.renderCpu).toFixed(0)} ms) over ${figures.render.length} rounds, ${figures.cards} cards drawn, ${figures.elements} elements in the board`,
+    )
+    if (figures.frames.length)
+      lines.push(
+        `board: pan frames ${key}: ${median(figures.frames).toFixed(1)} ms median, ${percentile(figures.frames, 95).toFixed(1)} ms p95 over ${figures.frames.length} frames (main thread busy per frame ${median(figures.frameCpu).toFixed(1)} ms median, ${percentile(figures.frameCpu, 95).toFixed(1)} ms p95)`,
+      )
+  }
+  if (appOpens.length)
+    lines.push(
+      `board: opening the ${DAYS}-day 1,000-task project in the app: ${median(appOpens).toFixed(0)} ms median (main thread busy ${median(appOpenCpu).toFixed(0)} ms) over ${appOpens.length} rounds`,
+    )
+  process.stdout.write(lines.join('\n') + '\n')
+}
+
+let rounds = 0
+async function round(): Promise<void> {
+  await harnessRound(10, DAYS, 1, false)
+  await harnessRound(1000, DAYS, 1, true)
+  // Dense: a year's cards three days apart, a hundred of them in view.
+  await harnessRound(1000, 357, 0.25, true)
+  await appRound()
   // Printed after every round; the last lines hold the figures over all rounds.
-  process.stdout.write(
-    `board: first render ${median(firstRenders).toFixed(0)} ms median over ${firstRenders.length} rounds (navigation to first cards ${median(loads).toFixed(0)} ms)\n` +
-      `board: pan frames ${median(frames).toFixed(1)} ms median, ${percentile(frames, 95).toFixed(1)} ms p95 over ${frames.length} frames, ${shownCards} cards drawn\n`,
-  )
-  if (firstRenders.length === ROUNDS) await cleanUp()
+  report()
+  if (++rounds === ROUNDS) await cleanUp()
 }
 
 // After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
   await new Promise<void>((done) => server.close(() => done()))
-  await rm(outDir, { recursive: true, force: true })
+  await rm(harnessDir, { recursive: true, force: true })
+  await rm(appDir, { recursive: true, force: true })
 }
 
-describe(`process board with ${CARDS} cards`, () => {
-  bench('first render and a 2 s pan', round, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+describe(`process board over ${DAYS} days`, () => {
+  bench('first renders, opening in the app and a 2 s pan', round, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })

@@ -3,7 +3,7 @@ import { useStore } from '@xyflow/react'
 import { settleCards } from '../model/stacks'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
-import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep, type Tick } from './header-geometry'
+import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep, tickWindow, type Tick, type TickStep, type TickWindow } from './header-geometry'
 import { MilestoneAccess, MilestonePins } from './MilestonePins'
 import { useWindowDrag } from './window-drag'
 import './board-frame.css'
@@ -16,6 +16,15 @@ function DateStrip({ width, zoom, children }: { width: number; zoom: number; chi
       {children}
     </div>
   )
+}
+
+// Before the canvas has measured its pane, the window's width stands in for it.
+function useTickWindow(dayWidth: number, step: TickStep, dayCount: number): TickWindow {
+  const around = (state: { transform: [number, number, number]; width: number }) =>
+    tickWindow(state.transform[0], state.transform[2], state.width > 0 ? state.width : window.innerWidth, dayWidth, step, dayCount)
+  const from = useStore((state) => around(state).from)
+  const to = useStore((state) => around(state).to)
+  return useMemo(() => ({ from, to }), [from, to])
 }
 
 interface TicksProps {
@@ -51,7 +60,8 @@ export function DateHeader() {
 
   const step = tickStep(grid.dayWidth, zoom)
   const weekNumbers = showsWeekNumbers(previewProject.board)
-  const ticks = useMemo(() => headerTicks(grid, step, weekNumbers), [grid, step, weekNumbers])
+  const range = useTickWindow(grid.dayWidth, step, grid.days.length)
+  const ticks = useMemo(() => headerTicks(grid, step, weekNumbers, range), [grid, step, weekNumbers, range])
 
   const clearPreviews = () =>
     setPreviews((current) => (current.dayWidth === null && current.phaseHeight === null ? current : { ...current, dayWidth: null, phaseHeight: null }))

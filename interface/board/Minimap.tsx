@@ -3,6 +3,7 @@ import { useStore, useStoreApi, type Viewport } from '@xyflow/react'
 import { taskColor } from '../model/colors'
 import { appStore } from '../state/store'
 import type { BoardNode, CanvasSize } from './types'
+import { pathsByFill, roundedRectPath } from './minimap-paths'
 import { minimapTarget, viewWindow } from './viewport'
 
 export interface BoardMinimapProps {
@@ -18,25 +19,45 @@ function sizeOf(node: BoardNode, key: 'width' | 'height', fallback: number): num
   return node.measured?.[key] ?? fallback
 }
 
+const rectOf = (node: BoardNode) => ({
+  x: node.position.x,
+  y: node.position.y,
+  width: sizeOf(node, 'width', 218),
+  height: sizeOf(node, 'height', 140),
+})
+
+// Node objects are replaced, never changed, so a card's path is made once per version of its node.
+const cardPaths = new WeakMap<BoardNode, string>()
+function cardPath(node: BoardNode): string {
+  let d = cardPaths.get(node)
+  if (d === undefined) {
+    d = roundedRectPath(rectOf(node), 12)
+    cardPaths.set(node, d)
+  }
+  return d
+}
+
+// Lanes are a few rectangles; the cards are drawn as one path per colour, however many there are.
 const MinimapNodes = memo(function MinimapNodes({ nodes }: { nodes: readonly BoardNode[] }) {
   const project = appStore((state) => state.currentProject())
+  const lanes = nodes.filter((node) => node.type === 'lane')
+  const cards = nodes.filter((node) => node.type !== 'lane')
   const tasks = new Map(project?.tasks.map((task) => [task.id, task]))
-  return nodes.map((node) => {
-    const lane = node.type === 'lane'
-    const task = lane ? undefined : tasks.get(node.id)
-    return (
-      <rect
-        key={node.id}
-        className={lane ? 'minimap-lane' : 'minimap-task'}
-        x={node.position.x}
-        y={node.position.y}
-        width={sizeOf(node, 'width', 218)}
-        height={sizeOf(node, 'height', 140)}
-        rx={lane ? 0 : 12}
-        style={task && project ? { fill: taskColor(project, task, 'light') } : undefined}
-      />
-    )
-  })
+  const fillOf = (node: BoardNode) => {
+    const task = tasks.get(node.id)
+    return task && project ? taskColor(project, task, 'light') : ''
+  }
+  return (
+    <>
+      {lanes.map((node) => {
+        const rect = rectOf(node)
+        return <rect key={node.id} className="minimap-lane" x={rect.x} y={rect.y} width={rect.width} height={rect.height} rx={0} />
+      })}
+      {pathsByFill(cards, fillOf, cardPath).map(({ fill, d }) => (
+        <path key={fill} className="minimap-task" d={d} style={fill ? { fill } : undefined} />
+      ))}
+    </>
+  )
 })
 
 // Only the window follows the view, so a pan redraws one rectangle.

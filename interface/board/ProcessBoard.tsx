@@ -1,4 +1,5 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
+import { flushSync } from 'react-dom'
 import {
   Background,
   BackgroundVariant,
@@ -79,11 +80,20 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const canvasRef = useRef<HTMLDivElement | null>(null)
 
   const [defaultViewport] = useState(() => initialViewport(props.project.board.viewport, defaultZoom))
-  // The canvas is mounted once its element has a size, so its first translate extent fits the real pane.
+  // The canvas is mounted once its element has a size, so its first translate extent fits the real pane;
+  // an observer reads that size after the browser's own layout instead of forcing one.
   const [measured, setMeasured] = useState<PaneSize | null>(null)
-  useLayoutEffect(() => {
+  useEffect(() => {
     const element = canvasRef.current
-    if (element) setMeasured({ width: element.clientWidth, height: element.clientHeight })
+    if (!element) return
+    const observer = new ResizeObserver(([entry]) => {
+      observer.disconnect()
+      const { inlineSize: width, blockSize: height } = entry.contentBoxSize[0]
+      // Drawn before the frame that first shows the board is painted.
+      flushSync(() => setMeasured({ width, height }))
+    })
+    observer.observe(element)
+    return () => observer.disconnect()
   }, [])
   const started = useStore((state) => state.panZoom !== null)
   const liveZoom = useStore((state) => state.transform[2])

@@ -11,6 +11,8 @@ import {
   showsWeekNumbers,
   stripWidth,
   tickStep,
+  tickWindow,
+  type TickStep,
 } from './header-geometry'
 
 // 2024-05-13 is a Monday.
@@ -72,6 +74,53 @@ describe('headerTicks', () => {
     const grid = boardGrid(project({ weekends: false }, '2024-05-18', '2024-05-19'))
     expect(headerTicks(grid, 1, false)).toEqual([])
     expect(stripWidth(grid)).toBe(300)
+  })
+})
+
+describe('tickWindow', () => {
+  // 100 px days in a 1,000 px pane at zoom 1: ten days per pane.
+  it.each([
+    ['at the start', 0, 1, 1, { from: 0, to: 30 }],
+    ['half a pane in', -500, 1, 1, { from: 0, to: 30 }],
+    ['after a long pan', -50_000, 1, 1, { from: 490, to: 530 }],
+    ['near the end', -199_500, 1, 1, { from: 1980, to: 2000 }],
+    ['zoomed out, weekly ticks in blocks of 105 days', -12_000, 0.1, 7, { from: 1050, to: 1470 }],
+  ])('%s', (_, x, zoom, step, expected) => {
+    expect(tickWindow(x, zoom, 1000, 100, step as TickStep, 2000)).toEqual(expected)
+  })
+
+  it('covers the visible days with a pane on either side, starts on a tick and changes once per pane', () => {
+    const dayWidth = 160
+    const pane = 1253
+    for (const zoom of [0.1, 0.25, 0.5, 1, 2]) {
+      const step = tickStep(dayWidth, zoom)
+      const days = 3650
+      let changes = 0
+      let previous = ''
+      for (let x = 0; x > -days * dayWidth * zoom; x -= 37) {
+        const window = tickWindow(x, zoom, pane, dayWidth, step, days)
+        const first = Math.floor(-x / zoom / dayWidth)
+        const last = Math.ceil((-x + pane) / zoom / dayWidth)
+        const perPane = Math.ceil(pane / zoom / dayWidth)
+        expect(window.from % step).toBe(0)
+        expect(window.from).toBeLessThanOrEqual(Math.max(0, first - perPane + step))
+        expect(window.to).toBeGreaterThanOrEqual(Math.min(days, last + perPane - step))
+        expect(window.to - window.from).toBeLessThanOrEqual(4 * (perPane + step))
+        expect(window.to).toBeGreaterThanOrEqual(window.from)
+        const key = `${window.from}:${window.to}`
+        if (key !== previous) changes++
+        previous = key
+      }
+      expect(changes).toBeLessThanOrEqual(Math.ceil(days / Math.ceil(pane / zoom / dayWidth)) + 1)
+    }
+  })
+
+  it('draws the same ticks as the whole strip inside its window', () => {
+    const grid = boardGrid(project({ resolution: 'month', weekends: false }, '2024-01-01', '2026-12-31'))
+    const range = tickWindow(-40_000, 0.5, 1200, grid.dayWidth, 3, grid.days.length)
+    const all = headerTicks(grid, 3, false)
+    expect(headerTicks(grid, 3, false, range)).toEqual(all.filter((tick) => tick.index >= range.from && tick.index < range.to))
+    expect(headerTicks(grid, 3, false, range).length).toBeGreaterThan(0)
   })
 })
 

@@ -35,10 +35,30 @@ export function showsWeekNumbers(board: Project['board']): boolean {
   return board.weekNumbers && board.resolution === 'week'
 }
 
-/** The labelled ticks of the header strip, in flow px. */
-export function headerTicks(grid: BoardGrid, step: TickStep, weekNumbers: boolean): Tick[] {
+/** Day indexes `from` (inclusive) to `to` (exclusive) whose ticks the header draws. */
+export interface TickWindow {
+  from: number
+  to: number
+}
+
+/**
+ * The visible days of the strip plus at least a pane's width on either side, four blocks of a pane's width
+ * in all, so a pan changes the drawn ticks only once per pane.
+ */
+export function tickWindow(viewportX: number, zoom: number, paneWidth: number, dayWidth: number, step: TickStep, dayCount: number): TickWindow {
+  const perPane = Math.max(1, Math.ceil(paneWidth / zoom / dayWidth))
+  const block = Math.ceil(perPane / step) * step
+  const base = Math.floor(Math.max(0, -viewportX / zoom / dayWidth) / block)
+  const from = Math.max(0, (base - 1) * block)
+  const to = Math.min(dayCount, (base + 3) * block)
+  return { from, to: Math.max(from, to) }
+}
+
+/** The labelled ticks of the header strip in `range` (all days by default), in flow px. */
+export function headerTicks(grid: BoardGrid, step: TickStep, weekNumbers: boolean, range: TickWindow = { from: 0, to: grid.days.length }): Tick[] {
   const ticks: Tick[] = []
-  for (let index = 0; index < grid.days.length; index += step) {
+  const to = Math.min(range.to, grid.days.length)
+  for (let index = Math.ceil(range.from / step) * step; index < to; index += step) {
     const day = grid.days[index]
     ticks.push({
       index,

@@ -70,16 +70,16 @@ function collectLoneSurrogates(value: unknown, path: (string | number)[], issues
  * What the host would refuse in `text`, the serialised form of `workspace`: a lone surrogate anywhere (the serialiser
  * writes it as an escape that no UTF-8 text can hold) and a text over the size limit. Empty when the host accepts.
  */
-export function storedTextIssues(workspace: unknown, text: string): StoredTextIssue[] {
+export function storedTextIssues(workspace: unknown, text: string, loneSurrogate = text.includes('\\ud')): StoredTextIssue[] {
   const issues: StoredTextIssue[] = []
   // The serialiser escapes exactly the lone surrogates, as \ud800 to \udfff in lower case; only then is a walk needed.
-  if (text.includes('\\ud')) collectLoneSurrogates(workspace, [], issues)
+  if (loneSurrogate) collectLoneSurrogates(workspace, [], issues)
   if (exceedsLimit(text)) issues.push({ code: 'custom', path: [], message: tooLargeMessage })
   return issues
 }
 
 /** Throws a `StoredTextError` when the host would refuse `text`, the serialised form of `workspace`. */
-export function assertStorable(workspace: unknown, text: string): void {
-  const issues = storedTextIssues(workspace, text)
+export function assertStorable(workspace: unknown, text: string, loneSurrogate?: boolean): void {
+  const issues = storedTextIssues(workspace, text, loneSurrogate)
   if (issues.length > 0) throw new StoredTextError(issues)
 }

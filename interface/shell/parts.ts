@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react'
 import type { ViewTabsProps } from '../kit/view-tabs'
+import { ProcessBoard } from './board-part'
 import { deferred } from './deferred'
 import { ViewIcon } from './view-table'
 
@@ -12,7 +13,6 @@ export const AppContextMenu = deferred('AppContextMenu', () => import('./AppCont
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
-export const ProcessBoard = deferred('ProcessBoard', () => import('../board/ProcessBoard').then((m) => m.ProcessBoard))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
 export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))

@@ -4,7 +4,7 @@ import { easeOut } from '../kit/motion'
 import type { Project } from '../model/schema'
 import type { ViewId } from '../state/store'
 import type { ProcessBoardProps } from '../board/types'
-import { ProcessBoard } from './parts'
+import { ProcessBoard } from './board-part'
 import {
   CalendarViewPlaceholder as CalendarView,
   OverviewViewPlaceholder as OverviewView,

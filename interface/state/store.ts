@@ -8,7 +8,7 @@ import { assertStorable } from '../model/stored-text'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
-import { workspaceText } from './workspace-text'
+import { savedText } from './workspace-text'
 
 export type ViewId = 'board' | 'overview' | 'list' | 'timeline' | 'calendar' | 'work'
 export type SaveStatus = 'saving' | 'saved' | 'error'
@@ -168,8 +168,9 @@ export function createAppStore() {
           // Only what the edit replaced is checked; zod words the refusal.
           checkWorkspace(next, previous)
           // Refused here rather than by every later save: what the host would not store.
-          text = workspaceText(next)
-          assertStorable(next, text)
+          const saved = savedText(next)
+          text = saved.text
+          assertStorable(next, text, saved.loneSurrogate)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
           return false

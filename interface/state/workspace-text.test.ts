@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultWorkspace, createProject, projectTemplates, type ProjectTemplate } from '../model/factories'
 import { parseWorkspace, type Project, type Workspace } from '../model/schema'
 import { basicProject, emptyProject, fixtureWorkspace, manyProject, manyWorkspace } from '../../tests/harness/pages/board-fixtures'
-import { workspaceText } from './workspace-text'
+import { savedText, workspaceText } from './workspace-text'
 
 type Json = Record<string, unknown>
 
@@ -88,6 +88,25 @@ describe('workspaceText', () => {
     expect(lists).toHaveLength(1)
     expect(lists[0]).toBe(edited.projects[7].tasks)
     expect(text).toBe(JSON.stringify(edited))
+  })
+
+  it('marks a lone surrogate wherever an edit puts it, and clears the mark when the edit is undone', () => {
+    const base = parseWorkspace(manyWorkspace(4, 10))
+    const half = '\ud83d'
+    const cases: [string, Workspace][] = [
+      ['nowhere', base],
+      ['a task title', withProject(base, 1, (p) => ({ ...p, tasks: p.tasks.map((t, i) => (i === 2 ? { ...t, title: `x${half}` } : t)) }))],
+      ['a project name', withProject(base, 3, (p) => ({ ...p, name: half }))],
+      ['a key of a project', withProject(base, 0, (p) => ({ ...p, [half]: 1 }) as Project)],
+      ['the settings', { ...base, settings: { ...base.settings, userName: `${half}!` } }],
+      ['a whole emoji only', withProject(base, 2, (p) => ({ ...p, name: '🚀' }))],
+      ['nowhere again', base],
+    ]
+    for (const [where, workspace] of cases) {
+      const saved = savedText(workspace)
+      expect(saved.text, where).toBe(JSON.stringify(workspace))
+      expect(saved.loneSurrogate, where).toBe(saved.text.includes('\\ud'))
+    }
   })
 
   it('throws where JSON.stringify throws', () => {

@@ -3,7 +3,18 @@
 // replaced. The result is always the text JSON.stringify gives for the whole workspace. Texts are joined with `+`,
 // which links them rather than copying them; the one copy is made when the text is written.
 
-type Texts = Map<object, string>
+interface Kept {
+  text: string
+  // Whether the text holds a lone surrogate's escape; found as each piece is built, so a joined text is never scanned.
+  loneSurrogate: boolean
+}
+
+type Texts = Map<object, Kept>
+
+export type SavedText = Kept
+
+// JSON.stringify escapes exactly the lone surrogates, as \ud800 to \udfff in lower case.
+const escapesSurrogate = (text: string) => text.includes('\\ud')
 
 // Only the texts of the latest serialisation are kept, so memory holds one workspace's worth however long the undo history.
 let kept: Texts = new Map()
@@ -18,45 +29,59 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 }
 
 // As JSON.stringify writes a record: keys in their own order, those whose value has no text left out.
-function recordText(record: Record<string, unknown>, valueText: (key: string, value: unknown) => string | undefined): string {
+function recordText(record: Record<string, unknown>, valueText: (key: string, value: unknown) => Kept | undefined): Kept {
   let text = '{'
+  let loneSurrogate = false
   let first = true
   for (const key of Object.keys(record)) {
     const part = valueText(key, record[key])
     if (part === undefined) continue
-    text += first ? JSON.stringify(key) : ',' + JSON.stringify(key)
+    const name = JSON.stringify(key)
+    text += first ? name : ',' + name
     text += ':'
-    text += part
+    text += part.text
+    loneSurrogate ||= part.loneSurrogate || escapesSurrogate(name)
     first = false
   }
-  return text + '}'
+  return { text: text + '}', loneSurrogate }
+}
+
+function plain(value: unknown): Kept | undefined {
+  const text = JSON.stringify(value)
+  return text === undefined ? undefined : { text, loneSurrogate: escapesSurrogate(text) }
 }
 
 /** The compact JSON text of the workspace, equal to `JSON.stringify(workspace)`; throws where that throws. */
 export function workspaceText(workspace: unknown): string {
-  if (!isRecord(workspace)) return JSON.stringify(workspace)
+  return savedText(workspace).text
+}
+
+/** `workspaceText`, with whether the text holds a lone surrogate, found without scanning the joined text. */
+export function savedText(workspace: unknown): SavedText {
+  if (!isRecord(workspace)) return plain(workspace) ?? { text: JSON.stringify(workspace), loneSurrogate: false }
   const texts: Texts = new Map()
-  const cached = (value: object, build: () => string) => {
-    let text = texts.get(value) ?? kept.get(value)
-    if (text === undefined) text = build()
-    texts.set(value, text)
-    return text
+  const cached = (value: object, build: () => Kept) => {
+    let entry = texts.get(value) ?? kept.get(value)
+    if (entry === undefined) entry = build()
+    texts.set(value, entry)
+    return entry
   }
-  const projectText = (project: unknown): string => {
-    if (!isRecord(project)) return JSON.stringify(project) ?? 'null'
-    return cached(project, () =>
-      recordText(project, (_key, value) => (Array.isArray(value) ? cached(value, () => JSON.stringify(value)) : JSON.stringify(value))),
-    )
+  const projectText = (project: unknown): Kept => {
+    if (!isRecord(project)) return plain(project) ?? { text: 'null', loneSurrogate: false }
+    return cached(project, () => recordText(project, (_key, value) => (Array.isArray(value) ? cached(value, () => plain(value)!) : plain(value))))
   }
-  const text = recordText(workspace, (key, value) => {
-    if (key !== 'projects' || !Array.isArray(value)) return JSON.stringify(value)
+  const result = recordText(workspace, (key, value) => {
+    if (key !== 'projects' || !Array.isArray(value)) return plain(value)
     let list = '['
+    let loneSurrogate = false
     for (let i = 0; i < value.length; i += 1) {
       if (i > 0) list += ','
-      list += projectText(value[i])
+      const part = projectText(value[i])
+      list += part.text
+      loneSurrogate ||= part.loneSurrogate
     }
-    return list + ']'
+    return { text: list + ']', loneSurrogate }
   })
   kept = texts
-  return text
+  return result
 }

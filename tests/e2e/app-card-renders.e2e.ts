@@ -13,15 +13,22 @@ const takeRenders = (page: Page) =>
     return renders
   })
 
+// The fixture's board in the shell, wide enough and zoomed out enough that all six cards are drawn; renders counted from here.
+async function openBoard(): Promise<Page> {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
+  await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
+  await page.getByRole('button', { name: 'Harness-projekt' }).click()
+  await page.locator('.react-flow__node-task').nth(5).waitFor()
+  await settle(page)
+  await takeRenders(page)
+  return page
+}
+
+const liveX = (page: Page) => page.locator('.react-flow__viewport').evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41)
+
 describe('card renders in the shell', { timeout: 120_000 }, () => {
   test('a toast, a save status or a selection re-renders only the cards whose own data changed', async () => {
-    // Wide enough, and zoomed out enough, that all six cards of the fixture are drawn.
-    const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
-    await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
-    await page.getByRole('button', { name: 'Harness-projekt' }).click()
-    await page.locator('.react-flow__node-task').nth(5).waitFor()
-    await settle(page)
-    await takeRenders(page)
+    const page = await openBoard()
     await settle(page)
     expect(await takeRenders(page)).toEqual({})
 
@@ -56,5 +63,23 @@ describe('card renders in the shell', { timeout: 120_000 }, () => {
     await page.waitForFunction(() => window.appHarness.store.getState().saveStatus === 'saved')
     await settle(page)
     expect(Object.keys(await takeRenders(page))).toEqual(['t2'])
+  })
+  test('a pan and the save of its viewport draw no card again', async () => {
+    const page = await openBoard()
+    const pane = (await page.locator('.react-flow__pane').boundingBox())!
+    await page.mouse.move(pane.x + pane.width / 2, pane.y + pane.height / 2)
+    const before = await liveX(page)
+    for (let step = 0; step < 8; step++) {
+      await page.mouse.wheel(40, 0)
+      await settle(page)
+    }
+    await page.waitForFunction((x) => {
+      const saved = window.appHarness.store.getState().currentProject()?.board.viewport
+      return saved !== undefined && saved.x < x
+    }, before)
+    await settle(page)
+    expect(await liveX(page)).toBeLessThan(before)
+    expect(await page.locator('.react-flow__node-task').count()).toBe(6)
+    expect(await takeRenders(page)).toEqual({})
   })
 })

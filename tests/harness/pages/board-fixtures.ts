@@ -66,18 +66,22 @@ export function emptyProject(): Project {
   return baseProject('p-empty', 'Tomt projekt')
 }
 
-/** `count` cards spread over ten phases and a year, with a dependency chain through every tenth card. */
-export function manyProject(count: number): Project {
-  const project = baseProject('p-many', 'Stort projekt', '2025-01-06', '2025-12-28')
+/** `count` cards spread over ten phases and `days` days (a year by default), with a dependency chain through every tenth card. */
+export function manyProject(count: number, days = 357): Project {
+  const start = '2025-01-06'
+  const project = baseProject('p-many', 'Stort projekt', start, addDays(start, days - 1))
   project.phases = Array.from({ length: 10 }, (_, i) => fixturePhase(`ph-${i}`, `Fase ${i + 1}`, ['#8a6fd1', '#4f8fcf', '#c9713f', '#5c9e6b'][i % 4]))
   const perPhase = Math.ceil(count / 10)
+  const spread = days - 7
+  // Three days apart, or further on a long period, so the cards reach its end.
+  const gap = Math.max(3, Math.floor(spread / perPhase))
   const colors: ColorKey[] = ['sage', 'yellow', 'blue', 'pink', 'violet']
   project.tasks = Array.from({ length: count }, (_, i) => {
     const phase = i % 10
     const slot = Math.floor(i / 10)
-    const start = addDays(project.start, (slot * 3) % 350)
+    const start = addDays(project.start, (slot * gap) % spread)
     // Rows of four keep cards on the same days from overlapping.
-    const row = Math.floor((slot * 3) / 350) + (slot % 4)
+    const row = Math.floor((slot * gap) / spread) + (slot % 4)
     return fixtureTask(project, `t${i}`, `ph-${phase}`, start, {
       title: `Opgave ${i + 1}`,
       deadline: addDays(start, 1),
@@ -93,9 +97,9 @@ export function manyProject(count: number): Project {
 
 export type BoardSeed = 'basic' | 'empty' | 'many'
 
-export function fixtureProject(seed: BoardSeed, cards = 1000): Project {
+export function fixtureProject(seed: BoardSeed, cards = 1000, days?: number): Project {
   if (seed === 'empty') return emptyProject()
-  if (seed === 'many') return manyProject(cards)
+  if (seed === 'many') return manyProject(cards, days)
   return basicProject()
 }
 

@@ -7,7 +7,7 @@ import { appStore } from '../../../interface/state/store'
 import { fixtureProject, fixtureWorkspace, openFirstProject, publishPalette, storeSeed, type BoardSeed } from './board-fixtures'
 
 /*
- * The process board on a seeded store. Query: seed = basic | empty | many (cards = how many), focus = 1,
+ * The process board on a seeded store. Query: seed = basic | empty | many (cards = how many, days = the period), focus = 1,
  * chain = 1, grid = 0, minimap = 0, zoom = the defaultZoom setting, select = comma-separated task ids.
  * The workspace is saved to local storage like in a browser, so a reload opens what was saved; a fresh
  * browser context starts from the seed. `window.boardHarness` exposes the store, the latest board
@@ -32,7 +32,8 @@ const harness: BoardHarness = { store: appStore, actions: null, phaseCalls: [], 
 window.boardHarness = harness
 
 function seed(): Workspace {
-  const project = fixtureProject((query.get('seed') ?? 'basic') as BoardSeed, Number(query.get('cards') ?? 1000))
+  const days = query.get('days')
+  const project = fixtureProject((query.get('seed') ?? 'basic') as BoardSeed, Number(query.get('cards') ?? 1000), days ? Number(days) : undefined)
   if (query.get('grid') === '0') project.board.grid = false
   if (query.get('minimap') === '0') project.board.minimap = false
   return fixtureWorkspace(project)
