@@ -78,6 +78,14 @@ Result<std::filesystem::path> stored_backup_dir(AppState& state, sqlite3* db) {
   return folder_of(state.data_dir, state.stored_facts ? state.stored_facts->facts : WorkspaceFacts{});
 }
 
+// The folder, made when missing.
+Result<std::filesystem::path> made_folder(Result<std::filesystem::path> found) {
+  if (!found.ok()) return found;
+  Status made = create_dir_all(found.value());
+  if (!made.ok()) return Error{made.error()};
+  return found;
+}
+
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -173,11 +181,9 @@ Result<std::string> create_backup(AppState& state) {
     const WorkspaceFacts& workspace = valid.value();
     remember_facts(state, mark, workspace);
 
-    Result<std::filesystem::path> found = folder_of(state.data_dir, workspace);
+    Result<std::filesystem::path> found = made_folder(folder_of(state.data_dir, workspace));
     if (!found.ok()) return Error{found.error()};
     const std::filesystem::path& folder = found.value();
-    Status made = create_dir_all(folder);
-    if (!made.ok()) return Error{made.error()};
 
     std::uint64_t created = unix_millis(state.now());
     std::string name = std::string(kPrefix) + std::to_string(created) + std::string(kSuffix);
@@ -198,11 +204,9 @@ Result<std::string> create_backup(AppState& state) {
 
 Result<std::vector<BackupInfo>> list_backups(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::vector<BackupInfo>> {
-    Result<std::filesystem::path> found = stored_backup_dir(state, db);
+    Result<std::filesystem::path> found = made_folder(stored_backup_dir(state, db));
     if (!found.ok()) return Error{found.error()};
     const std::filesystem::path& folder = found.value();
-    Status made = create_dir_all(folder);
-    if (!made.ok()) return Error{made.error()};
     Result<std::vector<DirEntry>> entries = read_dir(folder);
     if (!entries.ok()) return Error{entries.error()};
     std::vector<BackupInfo> list;
@@ -265,11 +269,9 @@ void set_folder_opener(std::string program) {
 
 Status open_backup_folder(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Status {
-    Result<std::filesystem::path> found = stored_backup_dir(state, db);
+    Result<std::filesystem::path> found = made_folder(stored_backup_dir(state, db));
     if (!found.ok()) return Error{found.error()};
     const std::filesystem::path& folder = found.value();
-    Status made = create_dir_all(folder);
-    if (!made.ok()) return Error{made.error()};
     std::string program;
     {
       std::lock_guard<std::mutex> lock(opener_mutex);
