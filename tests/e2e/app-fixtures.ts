@@ -68,10 +68,26 @@ export interface FakeHostOptions {
   held?: string[]
 }
 
+/** What the stand-in host keeps in `window.__fakeHost`; tests may set the two error texts at any time. */
+export interface FakeHostState {
+  stored: string | null
+  calls: HostCall[]
+  /** `create_backup` rejects with this text while it is set. */
+  backupError: string | null
+  /** `window_close` rejects with this text while it is set. */
+  closeError: string | null
+  backups: number
+  /** The page listens for close requests (`window_close_listen`). */
+  listening: boolean
+  destroyed: boolean
+}
+
 /**
  * Stands in for the desktop host's bridge before the page loads: the interface then runs as it does
  * inside the host. The workspace lives in `window.__fakeHost.stored`; every call is recorded, and a
- * held command waits until the test settles it.
+ * held command waits until the test settles it. As the host does, a close request goes to a listening
+ * page as the event `vestrand:close-requested` (else the window goes at once), `window_close` raises
+ * one, and `window_destroy` ends the window.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
   await page.addInitScript(({ stored, held }) => {
@@ -80,27 +96,78 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       stored: stored as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
+      backupError: null as string | null,
+      closeError: null as string | null,
+      backups: 0,
+      listening: false,
+      destroyed: false,
+      requestClose() {
+        if (host.listening) window.dispatchEvent(new Event('vestrand:close-requested'))
+        else host.destroyed = true
+      },
     }
+    // A thrown text is the host's error; the caller's promise rejects with it.
     const answer = (command: string, args: Record<string, unknown>): unknown => {
-      if (command === 'load_workspace') return host.stored
-      if (command === 'save_workspace') {
-        host.stored = String(args.data)
-        return null
+      switch (command) {
+        case 'load_workspace':
+          return host.stored
+        case 'save_workspace':
+          host.stored = String(args.data)
+          return null
+        case 'create_backup':
+          if (host.backupError !== null) throw host.backupError
+          host.backups += 1
+          return `vestrand-${host.backups}.backup`
+        case 'window_close_listen':
+          host.listening = true
+          return null
+        case 'window_close_unlisten':
+          host.listening = false
+          return null
+        case 'window_close':
+          if (host.closeError !== null) throw host.closeError
+          // The host answers first and raises the request from its event loop.
+          setTimeout(() => host.requestClose(), 0)
+          return null
+        case 'window_destroy':
+          host.destroyed = true
+          return null
+        default:
+          return null
       }
-      return null
     }
     ;(window as unknown as { __fakeHost: typeof host }).__fakeHost = host
     ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
       desktop: true,
       invoke(command: string, args: Record<string, unknown> = {}) {
         host.calls.push({ command, args })
-        if (!held.includes(command)) return Promise.resolve(answer(command, args))
+        if (!held.includes(command)) return new Promise((resolve) => resolve(answer(command, args)))
         return new Promise((resolve, reject) => {
           host.pending.push({ command, resolve: () => resolve(answer(command, args)), reject })
         })
       },
     }
   }, { stored: options.stored ?? null, held: options.held ?? [] })
+}
+
+/** The stand-in host's state, without its pending calls. */
+export function hostState(page: Page): Promise<FakeHostState> {
+  return page.evaluate(() => {
+    const { pending: _pending, requestClose: _request, ...rest } = (window as unknown as { __fakeHost: FakeHostState & { pending: unknown; requestClose: unknown } }).__fakeHost
+    return rest
+  })
+}
+
+/** Sets the stand-in host's failure texts (null: the command succeeds again). */
+export function setHostErrors(page: Page, errors: { backupError?: string | null; closeError?: string | null }): Promise<void> {
+  return page.evaluate((next) => {
+    Object.assign((window as unknown as { __fakeHost: object }).__fakeHost, next)
+  }, errors)
+}
+
+/** The window manager's close request, as the close button of the title bar sends it. */
+export function requestClose(page: Page): Promise<void> {
+  return page.evaluate(() => (window as unknown as { __fakeHost: { requestClose(): void } }).__fakeHost.requestClose())
 }
 
 export function hostCalls(page: Page, command?: string): Promise<HostCall[]> {
