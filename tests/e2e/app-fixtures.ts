@@ -68,14 +68,10 @@ export interface FakeHostOptions {
   held?: string[]
 }
 
-/** What the stand-in host keeps in `window.__fakeHost`; tests may set the two error texts at any time. */
+/** What the stand-in host keeps in `window.__fakeHost`. */
 export interface FakeHostState {
   stored: string | null
   calls: HostCall[]
-  /** `create_backup` rejects with this text while it is set. */
-  backupError: string | null
-  /** `window_close` rejects with this text while it is set. */
-  closeError: string | null
   backups: number
   /** The page listens for close requests (`window_close_listen`). */
   listening: boolean
@@ -87,7 +83,7 @@ export interface FakeHostState {
  * inside the host. The workspace lives in `window.__fakeHost.stored`; every call is recorded, and a
  * held command waits until the test settles it. As the host does, a close request goes to a listening
  * page as the event `vestrand:close-requested` (else the window goes at once), `window_close` raises
- * one, and `window_destroy` ends the window.
+ * one, and `window_destroy` ends the window. A held command fails when the test settles it with an error.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
   await page.addInitScript(({ stored, held }) => {
@@ -96,8 +92,6 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       stored: stored as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
-      backupError: null as string | null,
-      closeError: null as string | null,
       backups: 0,
       listening: false,
       destroyed: false,
@@ -106,7 +100,6 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         else host.destroyed = true
       },
     }
-    // A thrown text is the host's error; the caller's promise rejects with it.
     const answer = (command: string, args: Record<string, unknown>): unknown => {
       switch (command) {
         case 'load_workspace':
@@ -115,7 +108,6 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
           host.stored = String(args.data)
           return null
         case 'create_backup':
-          if (host.backupError !== null) throw host.backupError
           host.backups += 1
           return `vestrand-${host.backups}.backup`
         case 'window_close_listen':
@@ -125,7 +117,6 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
           host.listening = false
           return null
         case 'window_close':
-          if (host.closeError !== null) throw host.closeError
           // The host answers first and raises the request from its event loop.
           setTimeout(() => host.requestClose(), 0)
           return null
@@ -141,7 +132,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       desktop: true,
       invoke(command: string, args: Record<string, unknown> = {}) {
         host.calls.push({ command, args })
-        if (!held.includes(command)) return new Promise((resolve) => resolve(answer(command, args)))
+        if (!held.includes(command)) return Promise.resolve(answer(command, args))
         return new Promise((resolve, reject) => {
           host.pending.push({ command, resolve: () => resolve(answer(command, args)), reject })
         })
@@ -153,16 +144,9 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
 /** The stand-in host's state, without its pending calls. */
 export function hostState(page: Page): Promise<FakeHostState> {
   return page.evaluate(() => {
-    const { pending: _pending, requestClose: _request, ...rest } = (window as unknown as { __fakeHost: FakeHostState & { pending: unknown; requestClose: unknown } }).__fakeHost
-    return rest
+    const { stored, calls, backups, listening, destroyed } = (window as unknown as { __fakeHost: FakeHostState }).__fakeHost
+    return { stored, calls, backups, listening, destroyed }
   })
-}
-
-/** Sets the stand-in host's failure texts (null: the command succeeds again). */
-export function setHostErrors(page: Page, errors: { backupError?: string | null; closeError?: string | null }): Promise<void> {
-  return page.evaluate((next) => {
-    Object.assign((window as unknown as { __fakeHost: object }).__fakeHost, next)
-  }, errors)
 }
 
 /** The window manager's close request, as the close button of the title bar sends it. */
