@@ -25,7 +25,7 @@ export const ExitFocus = deferred('ExitFocus', () => placeholders().then((m) => 
 export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
-  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, ShellDialogs, ViewArea, ProcessBoard,
+  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, ProcessBoard,
   ViewIcon, IntroScreen, Dashboard, Sidebar, TopBar, ProjectHeader, ExitFocus, TaskPanel,
 ]
 
