@@ -4,16 +4,10 @@ import type { Workspace } from '../model/schema'
 import type { CloseRequestEvent } from '../state/platform'
 import { createAppStore } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
+import { installed } from '../state/testing/persistence-stand-in'
 import { closeFailedPrefix, createSaveClose, listenForClose, newChangesMessage, saveFailedPrefix, savedMessage } from './save-close'
 
-const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('../state/testing/fake-persistence').fakePersistence> | null }))
-
-vi.mock('../state/persistence', () => ({
-  saveWorkspace: (...args: [Workspace]) => fake.current!.module.saveWorkspace(...args),
-  waitForSaves: () => fake.current!.module.waitForSaves(),
-  loadWorkspace: () => fake.current!.module.loadWorkspace(),
-  createBackup: () => fake.current!.module.createBackup(),
-}))
+vi.mock('../state/persistence', () => import('../state/testing/persistence-stand-in'))
 
 const settle = () => new Promise<void>((resolve) => setImmediate(resolve))
 
@@ -53,7 +47,7 @@ function request(): CloseRequestEvent & { prevented: () => boolean } {
 
 beforeEach(() => {
   persistence = fakePersistence()
-  fake.current = persistence
+  installed.current = persistence
   store = createAppStore()
   const workspace: Workspace = { schemaVersion: 1, projects: [createProject('Plan', '2026-03-02', '2026-03-31')], folders: [], settings: createDefaultSettings() }
   store.setState({ workspace })

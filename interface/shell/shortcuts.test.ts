@@ -5,16 +5,10 @@ import { createDefaultSettings, createPhase, createProject, createTask } from '.
 import type { Project, Task, Workspace } from '../model/schema'
 import { createAppStore, phaseLockedMessage, refusedPrefix, type AppStore, type ViewId } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
+import { installed } from '../state/testing/persistence-stand-in'
 import { createShortcutHandler, type ShortcutEvent } from './shortcuts'
 
-const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('../state/testing/fake-persistence').fakePersistence> | null }))
-
-vi.mock('../state/persistence', () => ({
-  saveWorkspace: (...args: [Workspace]) => fake.current!.module.saveWorkspace(...args),
-  waitForSaves: () => fake.current!.module.waitForSaves(),
-  loadWorkspace: () => fake.current!.module.loadWorkspace(),
-  createBackup: () => fake.current!.module.createBackup(),
-}))
+vi.mock('../state/persistence', () => import('../state/testing/persistence-stand-in'))
 
 interface Mods {
   ctrl?: boolean
@@ -185,7 +179,7 @@ function install(projects: Project[], open = projects[0].id, selected: string[] 
 
 beforeEach(() => {
   persistence = fakePersistence()
-  fake.current = persistence
+  installed.current = persistence
   store = createAppStore()
   clipboard = { current: [] }
   handle = createShortcutHandler({
