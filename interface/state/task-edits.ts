@@ -1,5 +1,6 @@
 import type { DateString } from '../model/dates'
-import { newId, type Project, type Task } from '../model/schema'
+import { newId } from '../model/ids'
+import type { Project, Task } from '../model/schema'
 import { settleCards } from '../model/stacks'
 
 export type TaskPatch = Partial<Task>
