@@ -212,7 +212,7 @@ export function App() {
           >
             {!focused && <Sidebar />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
-              {!focused && <TopBar saveNow={saveClose.saveNow} saveBusy={ui.saveBusy} />}
+              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void saveClose.saveNow()} />}
               {project ? (
                 <>
                   {!focused && (

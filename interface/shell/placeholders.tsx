@@ -75,12 +75,12 @@ export function SidebarPlaceholder() {
 }
 
 export interface TopBarProps {
-  /** The explicit save ("Gem"). */
-  saveNow: () => Promise<boolean>
   saveBusy: boolean
+  /** The explicit save ("Gem"). */
+  onSave: () => void
 }
 
-export function TopBarPlaceholder({ saveNow, saveBusy }: TopBarProps) {
+export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
@@ -96,7 +96,7 @@ export function TopBarPlaceholder({ saveNow, saveBusy }: TopBarProps) {
           Gemning fejlede · prøv igen
         </Button>
       )}
-      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={() => void saveNow()}>
+      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={onSave}>
         Gem
       </Button>
     </header>
