@@ -1,12 +1,10 @@
-import { JSDOM } from 'jsdom'
+// @vitest-environment jsdom
 import { describe, expect, test } from 'vitest'
 import { formatShortDate } from '../model/dates'
 import { createProject, createTask } from '../model/factories'
 import type { Phase, Project, Task } from '../model/schema'
 import { escapeXml, renderBoardSvg, wrapWords } from './board-svg'
 import { defaultExportOptions, type ExportOptions } from './export-options'
-
-const { DOMParser } = new JSDOM().window
 
 function phase(id: string, name: string, patch: Partial<Phase> = {}): Phase {
   return { id, name, description: '', color: '#8a6fd1', height: 254, collapsed: false, locked: false, start: null, end: null, ...patch }
