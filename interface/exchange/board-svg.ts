@@ -97,6 +97,13 @@ function text(x: number, y: number, attributes: string, content: string): string
 export function renderBoardSvg(project: Project, options: ExportOptions): BoardSvg {
   const grid = boardGrid(project)
   const dayWidth = grid.dayWidth
+  // Many footers share a deadline, and date formatting is slow next to the rest of the drawing.
+  const labels = new Map<string, string>()
+  const dayLabel = (day: string) => {
+    let label = labels.get(day)
+    if (label === undefined) labels.set(day, (label = formatShortDate(day, 'da-DK')))
+    return label
+  }
 
   // Working copy: every stack expanded into full cards at the stack layout's y; collapsed lanes only as on the screen.
   let tasks = project.tasks
@@ -227,7 +234,7 @@ export function renderBoardSvg(project: Project, options: ExportOptions): BoardS
     if (done) out.push(`<path d="M ${x + 20} ${y + 26} l 3 3 l 6 -7" stroke="white" stroke-width="2" fill="none"/>`)
     const lines = wrapWords(task.title, Math.floor((width - 36) / 8)).slice(0, Math.max(0, Math.floor((height - 80) / 20)))
     lines.forEach((line, i) => out.push(text(x + 16, y + 61 + 21 * i, 'font-size="15" font-weight="600" fill="#34343d"', line)))
-    let footer = `${formatShortDate(task.deadline, 'da-DK')} · ${statusWords[task.status] ?? 'Planlagt'}`
+    let footer = `${dayLabel(task.deadline)} · ${statusWords[task.status] ?? 'Planlagt'}`
     if (task.estimate > 0) footer += ` · ${task.estimate} t`
     out.push(text(x + 16, y + height - 20, 'font-size="11" fill="#656574"', footer), '</g>')
   }
@@ -262,7 +269,7 @@ export function renderBoardSvg(project: Project, options: ExportOptions): BoardS
     grid.days.forEach((day, index) => {
       if (index % step !== 0) return
       const x = X(grid.dateToX(day) - boardInset + 10)
-      if (HW <= x && x < DW) out.push(text(x, 28, 'font-size="11" fill="#747482"', formatShortDate(day, 'da-DK')))
+      if (HW <= x && x < DW) out.push(text(x, 28, 'font-size="11" fill="#747482"', dayLabel(day)))
     })
     for (const milestone of project.milestones) {
       const mx = X(grid.dateToX(milestone.date))

@@ -68,8 +68,8 @@ export function planTiles(width: number, height: number, scale: number): TilePla
 /** The SVG drawn at width × height and scaled by `scale`, as PNG bytes. */
 export async function svgToPng(svg: string, width: number, height: number, scale: number): Promise<Uint8Array> {
   const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }))
+  const image = new Image()
   try {
-    const image = new Image()
     image.src = url
     await image.decode()
     const canvas = document.createElement('canvas')
@@ -89,7 +89,27 @@ export async function svgToPng(svg: string, width: number, height: number, scale
       canvas.height = 0
     }
   } finally {
+    // The decoded drawing holds a whole SVG document; dropping the source frees it before the next tile instead of at collection.
+    image.removeAttribute('src')
     URL.revokeObjectURL(url)
+  }
+}
+
+const num = (element: Element, name: string) => Number(element.getAttribute(name))
+
+/**
+ * Removes the card groups that cannot reach the tile, so that each tile decodes a small document: same pixels, a
+ * fraction of the time and memory. A text may run past its card to the right; it is allowed 2 em per character.
+ */
+function dropCardsOutside(view: Element, tile: PlannedTile): void {
+  const [left, top, right, bottom] = [tile.x0 - 2, tile.y0 - 2, tile.x0 + tile.tw + 2, tile.y0 + tile.th + 2]
+  for (const group of view.querySelectorAll('g[opacity]')) {
+    const card = group.firstElementChild!
+    const x = num(card, 'x')
+    const y = num(card, 'y')
+    let reach = x + num(card, 'width')
+    for (const text of group.getElementsByTagName('text')) reach = Math.max(reach, num(text, 'x') + (text.textContent ?? '').length * num(text, 'font-size') * 2)
+    if (x > right || reach < left || y > bottom || y + num(card, 'height') < top) group.remove()
   }
 }
 
@@ -111,6 +131,7 @@ export async function exportPng(project: Project, options: ExportOptions, save: 
     view.setAttribute('viewBox', `${tile.x0} ${tile.y0} ${tile.tw} ${tile.th}`)
     view.setAttribute('width', String(tile.tw))
     view.setAttribute('height', String(tile.th))
+    dropCardsOutside(view, tile)
     entries[tile.entry.file] = await svgToPng(serializer.serializeToString(view), tile.tw, tile.th, scale)
   }
   entries['layout.json'] = strToU8(JSON.stringify(plan.layout, null, 2))

@@ -7,7 +7,7 @@ import { fixtureProject, type BoardSeed } from './board-fixtures'
 /*
  * The export drawing and the PNG export on a fixture project, without the store.
  * Query: seed = basic | empty | many (cards = how many, days = the period). `window.exportHarness` holds the project
- * and the export functions; the page shows the drawing of the default options.
+ * and the export functions; the page shows only the size of the default drawing.
  */
 const query = new URLSearchParams(location.search)
 const days = query.get('days')
@@ -23,6 +23,6 @@ declare global {
 window.exportHarness = exportHarness
 
 export default function ExportDrawingPage() {
-  const { svg } = renderBoardSvg(project, defaultExportOptions(project))
-  return <img id="export-drawing" alt="" src={`data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`} style={{ maxWidth: '100%' }} />
+  const { width, height } = renderBoardSvg(project, defaultExportOptions(project))
+  return <output id="export-drawing">{`${width} × ${height}`}</output>
 }
