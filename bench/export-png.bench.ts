@@ -7,44 +7,23 @@
 // Run: npx vitest bench --run bench/export-png.bench.ts (read the lines starting "export-png:").
 import { bench, describe } from 'vitest'
 import { build } from 'vite'
-import { createServer, type Server } from 'node:http'
-import { mkdir, mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises'
-import { extname, join, normalize, sep } from 'node:path'
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises'
+import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Browser, type Page } from 'playwright-core'
+import { median, serveBuilds } from './support/serve-builds'
 
 const ROUNDS = 2
 const DRAWINGS = 20
 const repo = fileURLToPath(new URL('../', import.meta.url))
-const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' }
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
 
-async function serve(dir: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname.replace(/^\/harness/, '')
-    let file = join(dir, normalize(decodeURIComponent(url)))
-    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
-    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
-    const body = await readFile(file).catch(() => null)
-    if (!body) return void res.writeHead(404).end()
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
-  })
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
-  return server
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b)
-  const mid = sorted.length >> 1
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
-}
-
 await mkdir(join(repo, 'build'), { recursive: true })
 const harnessDir = await mkdtemp(join(repo, 'build', 'bench-export-'))
 await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
-const server = await serve(harnessDir)
+const server = await serveBuilds(harnessDir, harnessDir)
 const address = server.address()
 const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
 const browser: Browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
