@@ -184,11 +184,15 @@ export async function settleHostCall(page: Page, command: string, error?: string
   )
 }
 
-/** Runs `action` and returns the download it starts, with its suggested name and text. */
-export async function captureDownload(page: Page, action: () => Promise<void>): Promise<{ name: string; text: string; download: Download }> {
+/** Runs `action` and returns the download it starts, with its suggested name, bytes and text. */
+export async function captureDownload(
+  page: Page,
+  action: () => Promise<unknown>,
+): Promise<{ name: string; text: string; bytes: Buffer; download: Download }> {
   const [download] = await Promise.all([page.waitForEvent('download'), action()])
   const stream = await download.createReadStream()
   const chunks: Buffer[] = []
   for await (const chunk of stream) chunks.push(chunk as Buffer)
-  return { name: download.suggestedFilename(), text: Buffer.concat(chunks).toString('utf8'), download }
+  const bytes = Buffer.concat(chunks)
+  return { name: download.suggestedFilename(), text: bytes.toString('utf8'), bytes, download }
 }
