@@ -32,6 +32,20 @@ interface Entries {
 
 type SetEntries = Dispatch<SetStateAction<Entries>>
 
+/** An input on one of the panel's entries. */
+function EntryInput({ name, entries, setEntries, ...props }: { name: keyof Entries; entries: Entries; setEntries: SetEntries; placeholder: string; 'aria-label': string }) {
+  return (
+    <Input
+      {...props}
+      value={entries[name]}
+      onChange={(event) => {
+        const text = event.target.value
+        setEntries((current) => ({ ...current, [name]: text }))
+      }}
+    />
+  )
+}
+
 /** The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit. */
 export function TaskPanel({ project }: { project: Project }) {
   const taskId = appStore((state) => state.taskId)
@@ -161,7 +175,7 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites }: Bo
         <Textarea placeholder="Hvad skal der ske?" value={task.description} onChange={(event) => edit({ description: event.target.value })} />
       </Field>
 
-      <Checklist id={id} items={task.checklist} entry={entries.checklist} setEntries={setEntries} />
+      <Checklist id={id} items={task.checklist} entries={entries} setEntries={setEntries} />
 
       <Dependencies project={project} id={id} choice={entries.prerequisite} setEntries={setEntries} options={prerequisites} />
 
@@ -169,7 +183,7 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites }: Bo
         <TagsInput tags={task.tags} onTags={(tags) => edit({ tags })} />
       </Field>
 
-      <Links links={task.links} entry={entries.link} setEntries={setEntries} onLinks={(links) => edit({ links })} />
+      <Links links={task.links} entries={entries} setEntries={setEntries} onLinks={(links) => edit({ links })} />
 
       <Field label="Noter">
         <Textarea placeholder="Dine tanker og kommentarer…" value={task.notes} onChange={(event) => edit({ notes: event.target.value })} />
@@ -208,11 +222,11 @@ function timestamp(iso: string): string {
   return new Date(iso).toLocaleString('da-DK')
 }
 
-function Checklist({ id, items, entry, setEntries }: { id: string; items: ChecklistItem[]; entry: string; setEntries: SetEntries }) {
+function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
   const send = (checklist: ChecklistItem[]) => store().editTask(id, { checklist })
   const add = (event: FormEvent) => {
     event.preventDefault()
-    const title = entry.trim()
+    const title = entries.checklist.trim()
     if (title === '') return
     send([...items, { id: newId(), title, done: false }])
     setEntries((current) => ({ ...current, checklist: '' }))
@@ -241,15 +255,7 @@ function Checklist({ id, items, entry, setEntries }: { id: string; items: Checkl
       ))}
       <form className="quick-row" onSubmit={add}>
         <Plus size={14} />
-        <Input
-          placeholder="Tilføj delopgave · Enter"
-          aria-label="Ny delopgave"
-          value={entry}
-          onChange={(event) => {
-            const checklist = event.target.value
-            setEntries((current) => ({ ...current, checklist }))
-          }}
-        />
+        <EntryInput name="checklist" entries={entries} setEntries={setEntries} placeholder="Tilføj delopgave · Enter" aria-label="Ny delopgave" />
       </form>
     </div>
   )
@@ -373,14 +379,15 @@ function TagsInput({ tags, onTags }: { tags: string[]; onTags: (tags: string[]) 
 
 interface LinksProps {
   links: string[]
-  entry: string
+  entries: Entries
   setEntries: SetEntries
   onLinks: (links: string[]) => void
 }
 
-function Links({ links, entry, setEntries, onLinks }: LinksProps) {
+function Links({ links, entries, setEntries, onLinks }: LinksProps) {
   const add = (event: FormEvent) => {
     event.preventDefault()
+    const entry = entries.link
     if (!isWebLink(entry)) {
       store().notify(linkRefusedMessage)
       return
@@ -407,15 +414,7 @@ function Links({ links, entry, setEntries, onLinks }: LinksProps) {
         </div>
       ))}
       <form className="quick-row" onSubmit={add}>
-        <Input
-          placeholder="https://…"
-          aria-label="Nyt link"
-          value={entry}
-          onChange={(event) => {
-            const link = event.target.value
-            setEntries((current) => ({ ...current, link }))
-          }}
-        />
+        <EntryInput name="link" entries={entries} setEntries={setEntries} placeholder="https://…" aria-label="Nyt link" />
         <Button type="submit" variant="ghost" size="icon">
           <Plus />
         </Button>

@@ -5,11 +5,11 @@ import { parseWorkspace, type Workspace } from '../../../interface/model/schema'
 import { viewComponent } from '../../../interface/shell/views'
 import { appStore, type ViewId } from '../../../interface/state/store'
 import { TaskPanel } from '../../../interface/views/TaskPanel'
-import { fixtureProject, fixtureWorkspace, manyWorkspace, openFirstProject, publishPalette, storeSeed, type BoardSeed } from './board-fixtures'
+import { fixtureProject, fixtureWorkspace, manyWorkspace, openFirstProject, publishPalette, type BoardSeed } from './board-fixtures'
 
 /*
  * A project view and the task panel on a seeded store. Query: view = a view id (board by default),
- * seed = many (2,000 cards, or `cards`) | basic | empty | workspace (100 projects of 100 cards, not saved; the first is opened),
+ * seed = many (2,000 cards, or `cards`) | basic | empty | workspace (100 projects of 100 cards; the first is opened),
  * task = the id of a task to open in the panel. `window.viewsHarness` exposes the store.
  */
 const query = new URLSearchParams(location.search)
@@ -22,13 +22,13 @@ declare global {
 
 window.viewsHarness = { store: appStore }
 
-function seed(): Workspace {
-  return fixtureWorkspace(fixtureProject((query.get('seed') ?? 'many') as BoardSeed, Number(query.get('cards') ?? 2000)))
-}
-
-// The large workspace is more than local storage holds: it goes straight into the store, and its saves fail.
-if (query.get('seed') === 'workspace') appStore.setState({ workspace: parseWorkspace(manyWorkspace(100, 100)) })
-else storeSeed(seed, query)
+// The seed goes straight into the store; its saves go where the platform sends them (local storage, or a
+// desktop bridge that a test or benchmark has put in place), so a reload starts from the seed again.
+const seed = query.get('seed') ?? 'many'
+const workspace: Workspace =
+  seed === 'workspace' ? manyWorkspace(100, 100) : fixtureWorkspace(fixtureProject(seed as BoardSeed, Number(query.get('cards') ?? 2000)))
+if (query.get('motion') === 'off') workspace.settings.animations = false
+appStore.setState({ workspace: parseWorkspace(workspace) })
 publishPalette()
 const view = (query.get('view') ?? 'board') as ViewId
 const loaded = openFirstProject(query).then(() => {
