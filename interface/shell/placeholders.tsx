@@ -65,11 +65,14 @@ export function DashboardPlaceholder(_props: DashboardProps) {
   )
 }
 
-export function SidebarPlaceholder() {
+export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
   return (
     <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
       <img src="/vestrand-logo.png" alt="" width={28} height={28} />
       <strong>Vestrand</strong>
+      <button type="button" className="side-link" onClick={onBackups}>
+        Sikkerhedskopier
+      </button>
     </aside>
   )
 }
@@ -152,14 +155,6 @@ export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onCl
 
 export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
   return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
-}
-
-export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="settings-dialog" title="Indstillinger" onClose={onClose} />
-}
-
-export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
 }
 
 export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
