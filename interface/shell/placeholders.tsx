@@ -81,8 +81,10 @@ export function TopBarPlaceholder() {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
+  const unsaved = appStore((state) => state.needsSave)
   return (
     <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
+      {!failed && <span className="save-status">{unsaved ? 'Ikke gemt' : 'Gemt lokalt'}</span>}
       {open && (
         <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
           Projekter

@@ -15,9 +15,10 @@ export function toggleWorkday(workweek: readonly number[], day: number): number[
   return rest.length === 0 ? [...workweek] : rest
 }
 
-/** The default zoom as the whole percent the field shows. */
+/** The default zoom as the whole percent the field shows; a half rounds up. */
 export function zoomPercent(defaultZoom: number): number {
-  return Math.round(defaultZoom * 100)
+  // 1.005 × 100 lands just below 100.5 in binary; twelve digits give the decimal half back.
+  return Math.round(Number((defaultZoom * 100).toPrecision(12)))
 }
 
 export function zoomFromPercent(percent: number): number {
