@@ -61,6 +61,29 @@ function chooseBackupFolder(): void {
   )
 }
 
+type SelectKey = 'taskPalette' | 'uiScale' | 'firstDay' | 'dateFormat' | 'pngScale' | 'pdfSize'
+
+/** A captioned select over one setting; numeric settings travel as text inside the select. */
+function SettingSelect({ caption, label, setting, options }: {
+  caption: string
+  label: string
+  setting: SelectKey
+  options: readonly (readonly [string, string])[]
+}) {
+  const value = appStore((state) => state.workspace?.settings[setting])
+  const numeric = typeof value === 'number'
+  return (
+    <Field label={caption}>
+      <OptionSelect
+        label={label}
+        value={String(value)}
+        options={options}
+        onChange={(chosen) => writeSettings({ [setting]: numeric ? Number(chosen) : chosen })}
+      />
+    </Field>
+  )
+}
+
 /** Every control writes its setting the moment it changes; there is nothing to apply or cancel. */
 export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   const settings = appStore((state) => state.workspace?.settings)
@@ -106,14 +129,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
           <span>Animationer</span>
           <Switch checked={settings.animations} onCheckedChange={(animations) => writeSettings({ animations })} />
         </label>
-        <Field label="Størrelse på hele appen">
-          <OptionSelect
-            label="Appens størrelse"
-            value={String(settings.uiScale)}
-            options={scaleOptions}
-            onChange={(value) => writeSettings({ uiScale: Number(value) })}
-          />
-        </Field>
+        <SettingSelect caption="Størrelse på hele appen" label="Appens størrelse" setting="uiScale" options={scaleOptions} />
         <Field label="Standardzoom på boardet">
           <NumberField
             min={10}
@@ -123,14 +139,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
             onCommit={(percent) => writeSettings({ defaultZoom: zoomFromPercent(percent) })}
           />
         </Field>
-        <Field label="Første dag i ugen">
-          <OptionSelect
-            label="Ugestart"
-            value={settings.firstDay}
-            options={weekStartOptions}
-            onChange={(value) => writeSettings({ firstDay: value as Settings['firstDay'] })}
-          />
-        </Field>
+        <SettingSelect caption="Første dag i ugen" label="Ugestart" setting="firstDay" options={weekStartOptions} />
         <FieldGroup label="Arbejdsuge">
           <div className="workdays">
             {weekdayNames.map((name, day) => (
@@ -146,14 +155,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
             ))}
           </div>
         </FieldGroup>
-        <Field label="Datoformat">
-          <OptionSelect
-            label="Datoformat"
-            value={settings.dateFormat}
-            options={dateFormatOptions}
-            onChange={(value) => writeSettings({ dateFormat: value as Settings['dateFormat'] })}
-          />
-        </Field>
+        <SettingSelect caption="Datoformat" label="Datoformat" setting="dateFormat" options={dateFormatOptions} />
         <Field label="Behold antal backups">
           <NumberField
             min={2}
@@ -172,22 +174,8 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
           </div>
         </Field>
         <div className="detail-fields">
-          <Field label="Standard PNG-kvalitet">
-            <OptionSelect
-              label="PNG-kvalitet"
-              value={String(settings.pngScale)}
-              options={pngScaleOptions}
-              onChange={(value) => writeSettings({ pngScale: Number(value) as Settings['pngScale'] })}
-            />
-          </Field>
-          <Field label="Standard PDF-format">
-            <OptionSelect
-              label="PDF-format"
-              value={settings.pdfSize}
-              options={pdfSizeOptions}
-              onChange={(value) => writeSettings({ pdfSize: value as Settings['pdfSize'] })}
-            />
-          </Field>
+          <SettingSelect caption="Standard PNG-kvalitet" label="PNG-kvalitet" setting="pngScale" options={pngScaleOptions} />
+          <SettingSelect caption="Standard PDF-format" label="PDF-format" setting="pdfSize" options={pdfSizeOptions} />
         </div>
         <p className="privacy-note">
           <ShieldCheck size={18} />
