@@ -20,9 +20,6 @@ export interface FieldProps {
   group?: boolean
 }
 
-const fieldClasses =
-  'field flex-col items-stretch gap-2 text-[11px] leading-normal font-normal text-muted-foreground [&>span:first-child]:text-[10px] [&>span:first-child]:font-medium [&>span:first-child]:tracking-[0.15px] [&_[data-slot=input]]:text-foreground [&_[data-slot=select-trigger]]:text-foreground [&_[data-slot=textarea]]:text-foreground'
-
 /** A caption above its control; being a label around it, the caption focuses or toggles the control. */
 export function Field({ label, children, group = false }: FieldProps) {
   const captionId = useId()
@@ -39,16 +36,5 @@ export function Field({ label, children, group = false }: FieldProps) {
       <span>{label}</span>
       {children}
     </Label>
-  )
-}
-
-/** A caption above a row of controls: a group, not a label, so a press on the caption or a gap presses none of them. */
-export function FieldGroup({ label, children }: { label: ReactNode; children: ReactNode }) {
-  const id = useId()
-  return (
-    <div role="group" aria-labelledby={id} className={cn('flex items-center gap-2 leading-none select-none', fieldClasses)}>
-      <span id={id}>{label}</span>
-      {children}
-    </div>
   )
 }
