@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import { projectViews, viewComponent } from './views'
-import { CalendarViewPlaceholder, TaskListViewPlaceholder } from './placeholders'
+import { CalendarViewPlaceholder } from './placeholders'
+import { TaskListView } from '../views/TaskListView'
 
 describe('projectViews', () => {
   test('lists the six views in order with their labels', () => {
@@ -16,7 +17,7 @@ describe('projectViews', () => {
 
   test.each([
     ['board', 'board'],
-    ['list', TaskListViewPlaceholder],
+    ['list', TaskListView],
     ['calendar', CalendarViewPlaceholder],
     ['gantt', CalendarViewPlaceholder],
     ['', CalendarViewPlaceholder],

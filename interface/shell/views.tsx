@@ -5,10 +5,10 @@ import type { Project } from '../model/schema'
 import type { ViewId } from '../state/store'
 import type { ProcessBoardProps } from '../board/types'
 import { ProcessBoard } from './board-part'
+import { OverviewView } from '../views/OverviewView'
+import { TaskListView } from '../views/TaskListView'
 import {
   CalendarViewPlaceholder as CalendarView,
-  OverviewViewPlaceholder as OverviewView,
-  TaskListViewPlaceholder as TaskListView,
   TimelineViewPlaceholder as TimelineView,
   WorkViewPlaceholder as WorkView,
 } from './placeholders'
