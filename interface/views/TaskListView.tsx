@@ -1,15 +1,16 @@
-import { memo, useMemo, useState } from 'react'
+import { memo, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react'
 import { ArrowDown, ArrowUpRight, Plus } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
 import { CommitInput } from '../kit/commit-input'
-import { PrioritySelect } from '../kit/priority'
+import { PriorityMark, PrioritySelect, priorityChoiceClass } from '../kit/priority'
 import { OptionSelect } from '../kit/select'
 import { taskColor } from '../model/colors'
 import { blockedTasks, matchesFilter } from '../model/rules'
 import { statusLabels, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore } from '../state/store'
-import { sortOptions, sortTaskRows, type SortKey } from './task-rows'
+import { RowSelect } from './RowSelect'
+import { sortOptions, sortTaskRows, visibleRows, type RowWindow, type SortKey } from './task-rows'
 
 type Options = ReadonlyArray<readonly [string, string]>
 
@@ -18,13 +19,14 @@ const statusOptions: Options = Object.entries(statusLabels)
 interface TaskRowProps {
   task: Task
   phaseOptions: Options
+  phaseName: string
   rowColor: string
   rowDarkColor: string
   phaseColor: string | undefined
 }
 
 // Handlers reach the store when the user acts, so a row's props are only its own data and it redraws alone.
-const TaskRow = memo(function TaskRow({ task, phaseOptions, rowColor, rowDarkColor, phaseColor }: TaskRowProps) {
+const TaskRow = memo(function TaskRow({ task, phaseOptions, phaseName, rowColor, rowDarkColor, phaseColor }: TaskRowProps) {
   const { id } = task
   const edit = appStore.getState().editTask
   const style: Record<string, string> = { '--row-color': rowColor, '--row-dark-color': rowDarkColor }
@@ -40,10 +42,16 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, rowColor, rowDarkCol
       </td>
       <td className="phase-cell">
         <span className="list-phase-dot" aria-hidden="true" />
-        <OptionSelect label="Fase" value={task.phaseId} options={phaseOptions} onChange={(phaseId) => edit(id, { phaseId })} />
+        <RowSelect label="Fase" valueText={phaseName}>
+          {() => <OptionSelect defaultOpen label="Fase" value={task.phaseId} options={phaseOptions} onChange={(phaseId) => edit(id, { phaseId })} />}
+        </RowSelect>
       </td>
       <td data-status={task.status}>
-        <OptionSelect label="Status" value={task.status} options={statusOptions} onChange={(status) => edit(id, { status: status as TaskStatus })} />
+        <RowSelect label="Status" valueText={statusLabels[task.status]}>
+          {() => (
+            <OptionSelect defaultOpen label="Status" value={task.status} options={statusOptions} onChange={(status) => edit(id, { status: status as TaskStatus })} />
+          )}
+        </RowSelect>
       </td>
       <td>
         <input
@@ -57,7 +65,9 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, rowColor, rowDarkCol
         />
       </td>
       <td>
-        <PrioritySelect value={task.priority} onChange={(priority) => edit(id, { priority })} />
+        <RowSelect label="Prioritet" valueText={<PriorityMark value={task.priority} />} className={priorityChoiceClass(task.priority)}>
+          {() => <PrioritySelect defaultOpen value={task.priority} onChange={(priority) => edit(id, { priority })} />}
+        </RowSelect>
       </td>
       <td>
         {task.tags.map((tag, index) => (
@@ -69,6 +79,39 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, rowColor, rowDarkCol
     </tr>
   )
 })
+
+// A row's height with its 36 px controls; measured again once a row is drawn.
+const estimatedRowHeight = 57
+
+/**
+ * Which rows to draw: a long list keeps only the rows around the viewport in the page, so its first
+ * render and every edit cost the same for 50 tasks or 5,000. Spacer rows hold the height of the rest.
+ */
+function useRowWindow(scroller: RefObject<HTMLDivElement | null>, body: RefObject<HTMLTableSectionElement | null>, count: number) {
+  const [rowHeight, setRowHeight] = useState(estimatedRowHeight)
+  const [range, setRange] = useState<RowWindow>(() => visibleRows(0, 1200, 0, estimatedRowHeight, count))
+  useLayoutEffect(() => {
+    const view = scroller.current
+    const tbody = body.current
+    if (!view || !tbody) return
+    const measured = (tbody.querySelector('tr[data-task-color]') as HTMLElement | null)?.offsetHeight
+    if (measured && Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured)
+    const update = () => {
+      const top = tbody.getBoundingClientRect().top - view.getBoundingClientRect().top + view.scrollTop
+      const next = visibleRows(view.scrollTop, Math.min(view.clientHeight, window.innerHeight), top, rowHeight, count)
+      setRange((current) => (current.from === next.from && current.to === next.to ? current : next))
+    }
+    update()
+    view.addEventListener('scroll', update, { passive: true })
+    const resize = new ResizeObserver(update)
+    resize.observe(view)
+    return () => {
+      view.removeEventListener('scroll', update)
+      resize.disconnect()
+    }
+  }, [scroller, body, count, rowHeight])
+  return { range: { from: Math.min(range.from, count), to: Math.min(range.to, count) }, rowHeight }
+}
 
 export function TaskListView({ project }: { project: Project }) {
   const filter = appStore((state) => state.filter)
@@ -84,10 +127,13 @@ export function TaskListView({ project }: { project: Project }) {
   }, [project, filter, query, sortKey, descending])
 
   const phaseOptions = useMemo<Options>(() => phases.map((phase) => [phase.id, phase.name] as const), [phases])
-  const phaseColors = useMemo(() => new Map(phases.map((phase) => [phase.id, phase.color])), [phases])
+  const phaseById = useMemo(() => new Map(phases.map((phase) => [phase.id, phase])), [phases])
+  const scroller = useRef<HTMLDivElement>(null)
+  const body = useRef<HTMLTableSectionElement>(null)
+  const { range, rowHeight } = useRowWindow(scroller, body, rows.length)
 
   return (
-    <div className="content-view list-view view-enter">
+    <div className="content-view list-view view-enter" ref={scroller}>
       <div className="list-heading">
         <h2>
           Alle opgaver <span>{rows.length}</span>
@@ -109,17 +155,20 @@ export function TaskListView({ project }: { project: Project }) {
               <th>Tags</th>
             </tr>
           </thead>
-          <tbody>
-            {rows.map((task) => (
+          <tbody ref={body}>
+            {range.from > 0 && <tr className="task-table-spacer" aria-hidden="true" style={{ height: range.from * rowHeight }} />}
+            {rows.slice(range.from, range.to).map((task) => (
               <TaskRow
                 key={task.id}
                 task={task}
                 phaseOptions={phaseOptions}
+                phaseName={phaseById.get(task.phaseId)?.name ?? ''}
                 rowColor={taskColor(project, task, 'light')}
                 rowDarkColor={taskColor(project, task, 'dark')}
-                phaseColor={phaseColors.get(task.phaseId)}
+                phaseColor={phaseById.get(task.phaseId)?.color}
               />
             ))}
+            {range.to < rows.length && <tr className="task-table-spacer" aria-hidden="true" style={{ height: (rows.length - range.to) * rowHeight }} />}
           </tbody>
         </table>
       </div>

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import { sortTaskRows, type SortKey } from './task-rows'
+import { sortTaskRows, visibleRows, type SortKey } from './task-rows'
 import { viewProject } from './view-fixtures'
 
 const ids = (tasks: { id: string }[]) => tasks.map((task) => task.id)
@@ -42,5 +42,18 @@ describe('sortTaskRows', () => {
   test('a missing phase sorts as the empty name', () => {
     const orphaned = viewProject([{ id: 'x', phaseId: 'ph-b' }, { id: 'lost', phaseId: 'gone' }])
     expect(ids(sortTaskRows(orphaned.tasks, orphaned.phases, 'phase', false))).toEqual(['lost', 'x'])
+  })
+})
+
+describe('visibleRows', () => {
+  test.each([
+    // scrollTop, viewport, bodyTop, rowHeight, count → from, to
+    ['at the top, a long list', 0, 600, 100, 50, 1000, 0, 19],
+    ['scrolled into the body', 5100, 600, 100, 50, 1000, 92, 121],
+    ['at the end', 49_700, 600, 100, 50, 1000, 984, 1000],
+    ['a short list', 0, 600, 100, 50, 6, 0, 6],
+    ['an empty list', 0, 600, 100, 50, 0, 0, 0],
+  ])('%s', (_, scrollTop, viewport, bodyTop, rowHeight, count, from, to) => {
+    expect(visibleRows(scrollTop, viewport, bodyTop, rowHeight, count)).toEqual({ from, to })
   })
 })

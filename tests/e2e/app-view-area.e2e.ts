@@ -50,9 +50,9 @@ describe('project view area', { timeout: 120_000 }, () => {
     await page.waitForSelector('.project-view .react-flow')
     const clicked = await watchViews(page)
     await page.click('[role=tab]:has-text("Opgaveliste")')
-    await page.waitForSelector('[data-placeholder=list]')
+    await page.waitForSelector('.list-view')
     const events = await viewEvents(page)
-    expect(events.map((event) => event.what)).toEqual(['out', 'in:shell-placeholder'])
+    expect(events.map((event) => event.what)).toEqual(['out', 'in:content-view list-view view-enter'])
     // The board's exit takes its 0.14 s before the list is added.
     expect(events[0].at - clicked).toBeGreaterThanOrEqual(130)
   })

@@ -50,7 +50,7 @@ export default function ViewsPage() {
   const View = viewComponent(view)
   return (
     <TooltipProvider delayDuration={350}>
-      <div className="project-view" style={{ position: 'fixed', inset: 0 }}>
+      <div className="project-view" style={{ position: 'fixed', inset: 0, display: 'flex' }}>
         {View === 'board' ? null : <View key={`${project.id}:${view}`} project={project} />}
       </div>
       <TaskPanel key={project.id} project={project} />
