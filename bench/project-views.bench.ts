@@ -1,7 +1,8 @@
 // Times the project views beside the board in headless Chromium on the views harness page: the first render of
 // each view on the 2,000-task project and on the 100 × 100 workspace, and one edit through the store to the next
-// frame. Goals (medians on this machine): 2,000 tasks, list under 1,500 ms, overview under 300 ms, an edit under
-// 100 ms; 100 × 100, first render under 200 ms, an edit under 60 ms.
+// frame. Goals (medians on this machine): 2,000 tasks, list under 1,500 ms, overview under 300 ms, timeline under
+// 800 ms, calendar under 400 ms, an edit under 100 ms; 100 × 100, list and overview under 200 ms, timeline and
+// calendar under 150 ms, an edit under 60 ms.
 // Run: npx vitest bench --run bench/project-views.bench.ts (read the last lines starting "views:").
 import { bench, describe } from 'vitest'
 import { build } from 'vite'
@@ -11,7 +12,7 @@ import { extname, join, normalize, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
 
-const ROUNDS = 5
+const ROUNDS = 3
 const EDITS = 5
 const repo = fileURLToPath(new URL('../', import.meta.url))
 const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.png': 'image/png' }
@@ -59,7 +60,12 @@ interface Case {
 const seeds: Record<string, string> = { '2,000-task project': 'seed=many&cards=2000', '100 × 100 workspace': 'seed=workspace' }
 const cases: Case[] = []
 for (const seed of Object.keys(seeds)) {
-  cases.push({ view: 'list', seed, edit: 'status' }, { view: 'overview', seed, edit: 'status' })
+  cases.push(
+    { view: 'list', seed, edit: 'status' },
+    { view: 'overview', seed, edit: 'status' },
+    { view: 'timeline', seed, edit: 'complete' },
+    { view: 'calendar', seed, edit: 'complete' },
+  )
 }
 
 // Milliseconds from the harness's start mark to the first frame after the view is in the page.

@@ -117,8 +117,6 @@ function viewPlaceholder(name: string, title: string) {
   }
 }
 
-export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
-export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
 
 export function TaskPanelPlaceholder({ project }: { project: Project }) {

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import { projectViews, viewComponent } from './views'
-import { CalendarViewPlaceholder } from './placeholders'
+import { CalendarView } from '../views/CalendarView'
 import { TaskListView } from '../views/TaskListView'
 
 describe('projectViews', () => {
@@ -18,9 +18,9 @@ describe('projectViews', () => {
   test.each([
     ['board', 'board'],
     ['list', TaskListView],
-    ['calendar', CalendarViewPlaceholder],
-    ['gantt', CalendarViewPlaceholder],
-    ['', CalendarViewPlaceholder],
+    ['calendar', CalendarView],
+    ['gantt', CalendarView],
+    ['', CalendarView],
   ])('view %j is shown by the expected component', (view, component) => {
     expect(viewComponent(view)).toBe(component)
   })

@@ -62,7 +62,7 @@ describe('project view area', { timeout: 120_000 }, () => {
     await openSample(page, false)
     await page.waitForSelector('.project-view .react-flow')
     await page.click('[role=tab]:has-text("Tidslinje")')
-    await page.waitForSelector('[data-placeholder=timeline]')
+    await page.waitForSelector('.gantt-view')
     expect(await page.locator('.project-view').count()).toBe(1)
     expect(await page.locator('.project-view').evaluate((element) => getComputedStyle(element).opacity)).toBe('1')
   })

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
 import { TaskPanelPlaceholder as TaskPanel } from '../../../interface/shell/placeholders'
 import { viewComponent } from '../../../interface/shell/views'
-import type { Workspace } from '../../../interface/model/schema'
+import { parseWorkspace, type Workspace } from '../../../interface/model/schema'
 import { appStore, type ViewId } from '../../../interface/state/store'
 import { fixtureProject, fixtureWorkspace, manyWorkspace, openFirstProject, publishPalette, storeSeed, type BoardSeed } from './board-fixtures'
 
@@ -23,16 +23,18 @@ declare global {
 window.viewsHarness = { store: appStore }
 
 function seed(): Workspace {
-  if (seedName === 'workspace') return manyWorkspace(100, 100)
   const days = query.get('days')
   return fixtureWorkspace(fixtureProject(seedName as BoardSeed, Number(query.get('cards') ?? 2000), days ? Number(days) : undefined))
 }
 
-storeSeed(seed, query)
+// The 100 × 100 workspace is larger than local storage holds: it goes into the store after loading.
+if (seedName !== 'workspace') storeSeed(seed, query)
 publishPalette()
 const loaded = openFirstProject().then(() => {
-  const projects = appStore.getState().workspace?.projects ?? []
-  if (seedName === 'workspace') appStore.setState({ projectId: projects[projects.length >> 1].id })
+  if (seedName === 'workspace') {
+    const workspace = parseWorkspace(manyWorkspace(100, 100))
+    appStore.setState({ workspace, projectId: workspace.projects[50].id })
+  }
   appStore.setState({ view: (query.get('view') ?? 'list') as ViewId })
 })
 
