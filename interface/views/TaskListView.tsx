@@ -1,4 +1,4 @@
-import { memo, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react'
+import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import { ArrowDown, ArrowUpRight, Plus } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -10,7 +10,8 @@ import { blockedTasks, matchesFilter } from '../model/rules'
 import { statusLabels, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore } from '../state/store'
 import { RowSelect } from './RowSelect'
-import { sortOptions, sortTaskRows, visibleRows, type RowWindow, type SortKey } from './task-rows'
+import { sortOptions, sortTaskRows, type SortKey } from './task-rows'
+import { useRowWindows } from './use-row-windows'
 
 type Options = ReadonlyArray<readonly [string, string]>
 
@@ -83,36 +84,6 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, phaseName, rowColor,
 // A row's height with its 36 px controls; measured again once a row is drawn.
 const estimatedRowHeight = 57
 
-/**
- * Which rows to draw: a long list keeps only the rows around the viewport in the page, so its first
- * render and every edit cost the same for 50 tasks or 5,000. Spacer rows hold the height of the rest.
- */
-function useRowWindow(scroller: RefObject<HTMLDivElement | null>, body: RefObject<HTMLTableSectionElement | null>, count: number) {
-  const [rowHeight, setRowHeight] = useState(estimatedRowHeight)
-  const [range, setRange] = useState<RowWindow>(() => visibleRows(0, 1200, 0, estimatedRowHeight, count))
-  useLayoutEffect(() => {
-    const view = scroller.current
-    const tbody = body.current
-    if (!view || !tbody) return
-    const measured = (tbody.querySelector('tr[data-task-color]') as HTMLElement | null)?.offsetHeight
-    if (measured && Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured)
-    const update = () => {
-      const top = tbody.getBoundingClientRect().top - view.getBoundingClientRect().top + view.scrollTop
-      const next = visibleRows(view.scrollTop, Math.min(view.clientHeight, window.innerHeight), top, rowHeight, count)
-      setRange((current) => (current.from === next.from && current.to === next.to ? current : next))
-    }
-    update()
-    view.addEventListener('scroll', update, { passive: true })
-    const resize = new ResizeObserver(update)
-    resize.observe(view)
-    return () => {
-      view.removeEventListener('scroll', update)
-      resize.disconnect()
-    }
-  }, [scroller, body, count, rowHeight])
-  return { range: { from: Math.min(range.from, count), to: Math.min(range.to, count) }, rowHeight }
-}
-
 export function TaskListView({ project }: { project: Project }) {
   const filter = appStore((state) => state.filter)
   const query = appStore((state) => state.query)
@@ -129,8 +100,13 @@ export function TaskListView({ project }: { project: Project }) {
   const phaseOptions = useMemo<Options>(() => phases.map((phase) => [phase.id, phase.name] as const), [phases])
   const phaseById = useMemo(() => new Map(phases.map((phase) => [phase.id, phase])), [phases])
   const scroller = useRef<HTMLDivElement>(null)
-  const body = useRef<HTMLTableSectionElement>(null)
-  const { range, rowHeight } = useRowWindow(scroller, body, rows.length)
+  const bodies = useRef<(HTMLElement | null)[]>([])
+  const [rowHeight, setRowHeight] = useState(estimatedRowHeight)
+  const [range] = useRowWindows(scroller, bodies, [rows.length], rowHeight)
+  useLayoutEffect(() => {
+    const measured = (bodies.current[0]?.querySelector('tr[data-task-color]') as HTMLElement | null)?.offsetHeight
+    if (measured && Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured)
+  })
 
   return (
     <div className="content-view list-view view-enter" ref={scroller}>
@@ -155,7 +131,7 @@ export function TaskListView({ project }: { project: Project }) {
               <th>Tags</th>
             </tr>
           </thead>
-          <tbody ref={body}>
+          <tbody ref={(node) => void (bodies.current[0] = node)}>
             {range.from > 0 && <tr className="task-table-spacer" aria-hidden="true" style={{ height: range.from * rowHeight }} />}
             {rows.slice(range.from, range.to).map((task) => (
               <TaskRow

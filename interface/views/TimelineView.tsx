@@ -1,4 +1,4 @@
-import { memo, useMemo } from 'react'
+import { memo, useMemo, useRef } from 'react'
 import { Check, Circle } from 'lucide-react'
 import { useRootTheme } from '../kit/root-theme'
 import { taskColor } from '../model/colors'
@@ -7,6 +7,11 @@ import { blockedTasks, matchesFilter } from '../model/rules'
 import type { Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { ganttMinWidth, timelineBar, timelineDays, timelineLabelDays } from './timeline'
+import { useRowWindows } from './use-row-windows'
+
+// The height of `gantt-row` in the sheet.
+const rowHeight = 48
+const noTasks: Task[] = []
 
 interface TimelineRowProps {
   task: Task
@@ -62,8 +67,13 @@ export function TimelineView({ project }: { project: Project }) {
     return rows
   }, [project, filter, query])
 
+  const scroller = useRef<HTMLDivElement>(null)
+  const bodies = useRef<(HTMLElement | null)[]>([])
+  const phaseRows = project.phases.map((phase) => byPhase.get(phase.id) ?? noTasks)
+  const windows = useRowWindows(scroller, bodies, phaseRows.map((rows) => rows.length), rowHeight)
+
   return (
-    <div className="content-view gantt-view view-enter">
+    <div className="content-view gantt-view view-enter" ref={scroller}>
       <div className="gantt" style={{ minWidth: ganttMinWidth(n) }}>
         <div className="gantt-header">
           <span>Opgave</span>
@@ -75,18 +85,26 @@ export function TimelineView({ project }: { project: Project }) {
             ))}
           </div>
         </div>
-        {project.phases.map((phase) => (
-          <section key={phase.id}>
-            <h3>
-              <span className="phase-color" style={{ background: phase.color }} />
-              {phase.name}
-            </h3>
-            {(byPhase.get(phase.id) ?? []).map((task) => {
-              const { left, width } = timelineBar(project, task)
-              return <TimelineRow key={task.id} task={task} left={left} width={width} background={taskColor(project, task, theme)} />
-            })}
-          </section>
-        ))}
+        {project.phases.map((phase, index) => {
+          const rows = phaseRows[index]
+          const { from, to } = windows[index]
+          return (
+            <section key={phase.id}>
+              <h3>
+                <span className="phase-color" style={{ background: phase.color }} />
+                {phase.name}
+              </h3>
+              <div ref={(node) => void (bodies.current[index] = node)}>
+                {from > 0 && <div aria-hidden="true" style={{ height: from * rowHeight }} />}
+                {rows.slice(from, to).map((task) => {
+                  const { left, width } = timelineBar(project, task)
+                  return <TimelineRow key={task.id} task={task} left={left} width={width} background={taskColor(project, task, theme)} />
+                })}
+                {to < rows.length && <div aria-hidden="true" style={{ height: (rows.length - to) * rowHeight }} />}
+              </div>
+            </section>
+          )
+        })}
       </div>
     </div>
   )

@@ -128,4 +128,17 @@ describe('task list', () => {
     await page.waitForFunction(() => [...document.querySelectorAll('.task-table input[aria-label=Opgavetitel]')].some((input) => (input as HTMLInputElement).value === 'Ny opgave'))
     expect(await store(page, 'return store.getState().query')).toBe('')
   })
+
+  test('a long list draws the rows around the viewport, and the last ones once scrolled to the end', async () => {
+    const page = await browser.newPage()
+    await page.clock.install({ time: day('2025-03-11') })
+    await openHarness(page, 'views', { motion: 'off', query: { view: 'list', seed: 'many', cards: '400' } })
+    await page.waitForSelector('.task-table tbody tr[data-task-color]')
+    expect(await texts(page, '.list-heading h2 span')).toEqual(['400'])
+    expect(await page.locator('.task-table tbody tr[data-task-color]').count()).toBeLessThan(60)
+    const last = await store(page, "const tasks = store.getState().currentProject().tasks; return [...tasks].sort((a, b) => a.deadline < b.deadline ? -1 : a.deadline > b.deadline ? 1 : 0).at(-1).title")
+    await page.locator('.list-view').evaluate((view) => view.scrollTo({ top: view.scrollHeight, behavior: 'instant' }))
+    await page.locator(`.task-table input[value="${last}"]`).waitFor()
+    expect(await page.locator('.task-table tbody tr[data-task-color]').count()).toBeLessThan(60)
+  })
 })
