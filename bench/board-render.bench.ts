@@ -11,12 +11,13 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises'
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
-import { median, serveBuilds } from './serve-builds'
+import { median, serveBuilds } from './support/serve-builds'
 
 const DAYS = 2000
 const ROUNDS = 3
 const PAN_MS = 2000
 const repo = fileURLToPath(new URL('../', import.meta.url))
+
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
 // The fixtures reach the store, which reads local storage when it is first used.

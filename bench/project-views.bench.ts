@@ -10,7 +10,7 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises'
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
-import { median, serveBuilds } from './serve-builds'
+import { median, serveBuilds } from './support/serve-builds'
 
 const ROUNDS = 3
 const EDITS = 5

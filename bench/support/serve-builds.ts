@@ -1,4 +1,4 @@
-// Shared by the browser benchmarks: a static server for the harness and app builds, and the median.
+// Serves built pages to the browser benchmarks: /harness/ from the harness build, everything else from the app build.
 import { createServer, type Server } from 'node:http'
 import { readFile, stat } from 'node:fs/promises'
 import { extname, join, normalize, sep } from 'node:path'
@@ -12,7 +12,6 @@ const types: Record<string, string> = {
   '.svg': 'image/svg+xml',
 }
 
-/** Serves the harness build under /harness/ and the app build everywhere else, on a free local port. */
 export async function serveBuilds(harnessDir: string, appDir: string): Promise<Server> {
   const server = createServer(async (req, res) => {
     const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
