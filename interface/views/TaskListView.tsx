@@ -104,8 +104,13 @@ export function TaskListView({ project }: { project: Project }) {
   const [rowHeight, setRowHeight] = useState(estimatedRowHeight)
   const [range] = useRowWindows(scroller, bodies, [rows.length], rowHeight)
   useLayoutEffect(() => {
-    const measured = (bodies.current[0]?.querySelector('tr[data-task-color]') as HTMLElement | null)?.offsetHeight
-    if (measured && Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured)
+    const drawn = bodies.current[0]?.querySelectorAll<HTMLElement>('tr[data-task-color]')
+    if (!drawn?.length) return
+    const first = drawn[0]
+    const last = drawn[drawn.length - 1]
+    // The mean over the drawn rows: the first row is a pixel taller than the rest.
+    const measured = (last.offsetTop + last.offsetHeight - first.offsetTop) / drawn.length
+    if (Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured)
   })
 
   return (
