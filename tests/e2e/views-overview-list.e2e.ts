@@ -120,6 +120,14 @@ describe('task list', () => {
     expect(await store(page, 'return store.getState().taskId')).toBe('t4')
     await page.getByRole('dialog').filter({ hasText: 'Vælg materialer' }).waitFor()
     await store(page, 'store.getState().openTask(null)')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+
+    // A row's select opens from the keyboard too, before it was ever pressed.
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) [aria-label=Prioritet]').focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('option', { name: 'Høj' }).click()
+    expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't4').priority")).toBe('high')
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) .priority-choice.priority-high').waitFor()
 
     await store(page, "store.setState({ query: 'ingen opgave hedder sådan' })")
     await page.getByText('Ingen opgaver i denne visning.').waitFor()
