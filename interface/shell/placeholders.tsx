@@ -131,10 +131,6 @@ function viewPlaceholder(name: string, title: string) {
   }
 }
 
-export const OverviewViewPlaceholder = viewPlaceholder('overview', 'Overblik')
-export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
-export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
-export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
 
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
