@@ -9,7 +9,6 @@ import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
 import type { Phase, Project } from '../model/schema'
 import { appStore } from '../state/store'
-import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
 
@@ -94,10 +93,15 @@ export function TopBarPlaceholder() {
   )
 }
 
-export function ProjectHeaderPlaceholder({ project, children }: { project: Project; children?: ReactNode }) {
+export function ProjectHeaderPlaceholder({ project, onExport, children }: { project: Project; onExport?: () => void; children?: ReactNode }) {
   return (
     <div className="shell-placeholder-header" data-placeholder="project-header">
       <h1>{project.name}</h1>
+      {onExport && (
+        <Button variant="outline" size="sm" onClick={onExport}>
+          Eksportér
+        </Button>
+      )}
       {children}
     </div>
   )
@@ -160,10 +164,6 @@ export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose:
 
 export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
   return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
-}
-
-export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
-  return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
 }
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
