@@ -66,6 +66,8 @@ export interface FakeHostOptions {
   stored?: string | null
   /** Commands whose replies wait for `settleHostCall`. */
   held?: string[]
+  /** What the save dialog answers (`window.__fakeHost.savePath`, changeable later); null is a cancel. */
+  savePath?: string | null
 }
 
 /**
@@ -74,10 +76,11 @@ export interface FakeHostOptions {
  * held command waits until the test settles it.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
-  await page.addInitScript(({ stored, held }) => {
+  await page.addInitScript(({ stored, held, savePath }) => {
     type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
     const host = {
       stored: stored as string | null,
+      savePath: savePath as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
     }
@@ -87,6 +90,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         host.stored = String(args.data)
         return null
       }
+      if (command === 'dialog_save') return host.savePath
       return null
     }
     ;(window as unknown as { __fakeHost: typeof host }).__fakeHost = host
@@ -100,7 +104,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         })
       },
     }
-  }, { stored: options.stored ?? null, held: options.held ?? [] })
+  }, { stored: options.stored ?? null, held: options.held ?? [], savePath: options.savePath ?? null })
 }
 
 export function hostCalls(page: Page, command?: string): Promise<HostCall[]> {
