@@ -73,7 +73,6 @@ export interface FakeHostOptions {
 /** What the stand-in host keeps in `window.__fakeHost`. */
 export interface FakeHostState {
   stored: string | null
-  savePath: string | null
   calls: HostCall[]
   backups: number
   /** The page listens for close requests (`window_close_listen`). */
