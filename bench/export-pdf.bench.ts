@@ -8,7 +8,7 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises'
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
-import { median, serveBuilds } from './support/serve-builds'
+import { inRounds, median, serveBuilds } from './support/serve-builds'
 
 const ROUNDS = 2
 const repo = fileURLToPath(new URL('../', import.meta.url))
@@ -73,13 +73,6 @@ function report(): void {
   )
 }
 
-let rounds = 0
-async function measured(): Promise<void> {
-  await round()
-  if (++rounds === ROUNDS) await cleanUp()
-}
-
-// After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
   await new Promise<void>((done) => server.close(() => done()))
@@ -87,5 +80,5 @@ async function cleanUp(): Promise<void> {
 }
 
 describe('PDF export of 1,000 cards', () => {
-  bench('fitted, split by phase and refused', measured, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+  bench('fitted, split by phase and refused', inRounds(ROUNDS, round, cleanUp), { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })

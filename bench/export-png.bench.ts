@@ -11,7 +11,7 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Browser, type Page } from 'playwright-core'
-import { median, serveBuilds } from './support/serve-builds'
+import { inRounds, median, serveBuilds } from './support/serve-builds'
 
 const ROUNDS = 2
 const DRAWINGS = 20
@@ -171,13 +171,6 @@ function report(): void {
   process.stdout.write(lines.join('\n') + '\n')
 }
 
-let rounds = 0
-async function measured(): Promise<void> {
-  await round()
-  if (++rounds === ROUNDS) await cleanUp()
-}
-
-// After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
   await new Promise<void>((done) => server.close(() => done()))
@@ -185,5 +178,5 @@ async function cleanUp(): Promise<void> {
 }
 
 describe('PNG export of 1,000 cards', () => {
-  bench('drawing, tiled archive and one view', measured, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+  bench('drawing, tiled archive and one view', inRounds(ROUNDS, round, cleanUp), { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })

@@ -32,3 +32,12 @@ export function median(values: number[]): number {
   const mid = sorted.length >> 1
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
 }
+
+/** Runs `round` once per bench iteration and `close` after the last; the bench runner does not run suite hooks. */
+export function inRounds(count: number, round: () => Promise<void>, close: () => Promise<void>): () => Promise<void> {
+  let done = 0
+  return async () => {
+    await round()
+    if (++done === count) await close()
+  }
+}
