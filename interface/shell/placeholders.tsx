@@ -9,7 +9,6 @@ import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
 import type { Phase, Project } from '../model/schema'
 import { appStore } from '../state/store'
-import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
 
@@ -108,10 +107,15 @@ export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   )
 }
 
-export function ProjectHeaderPlaceholder({ project, children }: { project: Project; children?: ReactNode }) {
+export function ProjectHeaderPlaceholder({ project, onExport, children }: { project: Project; onExport?: () => void; children?: ReactNode }) {
   return (
     <div className="shell-placeholder-header" data-placeholder="project-header">
       <h1>{project.name}</h1>
+      {onExport && (
+        <Button variant="outline" size="sm" onClick={onExport}>
+          Eksportér
+        </Button>
+      )}
       {children}
     </div>
   )
@@ -151,10 +155,6 @@ export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onCl
 
 export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
   return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
-}
-
-export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
-  return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
 }
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
