@@ -168,7 +168,7 @@ export function App() {
               {project ? (
                 <>
                   {!focused && (
-                    <ProjectHeader project={project}>
+                    <ProjectHeader project={project} onEdit={() => update({ projectDialog: { project } })}>
                       <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
                     </ProjectHeader>
                   )}

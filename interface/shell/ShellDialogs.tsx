@@ -2,6 +2,9 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { MilestonesDialog } from '../views/MilestonesDialog'
+import { PhaseDialog } from '../views/PhaseDialog'
+import { ProjectDialog } from '../views/ProjectDialog'
 import {
   BackupsDialogPlaceholder as BackupsDialog,
   CloseConfirmPlaceholder as CloseConfirm,
@@ -9,9 +12,6 @@ import {
   DeleteConfirmPlaceholder as DeleteConfirm,
   ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
-  MilestonesDialogPlaceholder as MilestonesDialog,
-  PhaseDialogPlaceholder as PhaseDialog,
-  ProjectDialogPlaceholder as ProjectDialog,
   SettingsDialogPlaceholder as SettingsDialog,
   ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'

@@ -7,7 +7,7 @@ import type { ReactNode } from 'react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
-import type { Phase, Project } from '../model/schema'
+import type { Project } from '../model/schema'
 import { appStore } from '../state/store'
 import type { ViewportSnapshot } from '../board/types'
 
@@ -46,7 +46,7 @@ export interface DashboardProps {
   onDelete: (project: Project) => void
 }
 
-export function DashboardPlaceholder(_props: DashboardProps) {
+export function DashboardPlaceholder({ onCreate }: DashboardProps) {
   const projects = appStore((state) => state.workspace?.projects ?? [])
   return (
     <Stand name="dashboard" title="Projekter">
@@ -61,6 +61,7 @@ export function DashboardPlaceholder(_props: DashboardProps) {
             </li>
           ))}
       </ul>
+      <Button onClick={() => onCreate()}>Nyt projekt</Button>
     </Stand>
   )
 }
@@ -94,10 +95,14 @@ export function TopBarPlaceholder() {
   )
 }
 
-export function ProjectHeaderPlaceholder({ project, children }: { project: Project; children?: ReactNode }) {
+export function ProjectHeaderPlaceholder({ project, onEdit, children }: { project: Project; onEdit: () => void; children?: ReactNode }) {
   return (
     <div className="shell-placeholder-header" data-placeholder="project-header">
-      <h1>{project.name}</h1>
+      <h1>
+        <button type="button" aria-label="Omdøb projekt" onClick={onEdit}>
+          {project.name}
+        </button>
+      </h1>
       {children}
     </div>
   )
@@ -129,18 +134,6 @@ function PlaceholderDialog({ name, title, onClose }: { name: string; title: stri
       <p data-placeholder={name}>{notBuilt}</p>
     </DialogShell>
   )
-}
-
-export function ProjectDialogPlaceholder({ onClose, project }: { open: boolean; onClose: () => void; project?: Project; template?: ProjectTemplate }) {
-  return <PlaceholderDialog name="project-dialog" title={project ? 'Redigér projekt' : 'Nyt projekt'} onClose={onClose} />
-}
-
-export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onClose: () => void; project: Project; phase?: Phase }) {
-  return <PlaceholderDialog name="phase-dialog" title={phase ? phase.name : 'Ny fase'} onClose={onClose} />
-}
-
-export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
-  return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
 }
 
 export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
