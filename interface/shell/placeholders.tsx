@@ -66,21 +66,32 @@ export function DashboardPlaceholder({ onCreate }: DashboardProps) {
   )
 }
 
-export function SidebarPlaceholder() {
+export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
   return (
     <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
       <img src="/vestrand-logo.png" alt="" width={28} height={28} />
       <strong>Vestrand</strong>
+      <button type="button" className="side-link" onClick={onBackups}>
+        Sikkerhedskopier
+      </button>
     </aside>
   )
 }
 
-export function TopBarPlaceholder() {
+export interface TopBarProps {
+  saveBusy: boolean
+  /** The explicit save ("Gem"). */
+  onSave: () => void
+}
+
+export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
+  const unsaved = appStore((state) => state.needsSave)
   return (
     <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
+      {!failed && <span className="save-status">{unsaved ? 'Ikke gemt' : 'Gemt lokalt'}</span>}
       {open && (
         <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
           Projekter
@@ -91,6 +102,9 @@ export function TopBarPlaceholder() {
           Gemning fejlede · prøv igen
         </Button>
       )}
+      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={onSave}>
+        Gem
+      </Button>
     </header>
   )
 }
@@ -136,24 +150,12 @@ function PlaceholderDialog({ name, title, onClose }: { name: string; title: stri
   )
 }
 
-export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="settings-dialog" title="Indstillinger" onClose={onClose} />
-}
-
-export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
-}
-
 export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
   return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
 }
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
-}
-
-export function CloseConfirmPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="close-confirm" title="Gem ændringer før du lukker?" onClose={onClose} />
 }
 
 export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {

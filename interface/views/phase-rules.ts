@@ -1,6 +1,7 @@
 import { laneBottomMargin } from '../model/lanes'
 import { maxLaneHeight, minLaneHeight } from '../model/limits'
-import { newId, type Phase, type Project } from '../model/schema'
+import { newId } from '../model/ids'
+import type { Phase, Project } from '../model/schema'
 import { copySuffix } from '../state/task-edits'
 
 /** The height from the field's text, clamped to the lane limits; an empty field counts as 0. */
