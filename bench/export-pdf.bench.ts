@@ -3,25 +3,15 @@
 // Goals: fit under 10 s, the first phase (78 pages) under 30 s, the refusal (546 pages) within 200 ms.
 // Run: npx vitest bench --run bench/export-pdf.bench.ts (read the lines starting "export-pdf:").
 import { bench, describe } from 'vitest'
-import { build } from 'vite'
-import { mkdir, mkdtemp, rm } from 'node:fs/promises'
-import { join } from 'node:path'
-import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
-import { inRounds, median, serveBuilds } from './support/serve-builds'
+import { median, serveBuilds } from './browser-pages'
 
 const ROUNDS = 2
-const repo = fileURLToPath(new URL('../', import.meta.url))
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
 
-await mkdir(join(repo, 'build'), { recursive: true })
-const harnessDir = await mkdtemp(join(repo, 'build', 'bench-pdf-'))
-await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
-const server = await serveBuilds(harnessDir, harnessDir)
-const address = server.address()
-const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
+const { origin, close: closeServer } = await serveBuilds({ app: false })
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 
 interface Run {
@@ -73,12 +63,18 @@ function report(): void {
   )
 }
 
+let rounds = 0
+async function measured(): Promise<void> {
+  await round()
+  if (++rounds === ROUNDS) await cleanUp()
+}
+
+// After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
-  await new Promise<void>((done) => server.close(() => done()))
-  await rm(harnessDir, { recursive: true, force: true })
+  await closeServer()
 }
 
 describe('PDF export of 1,000 cards', () => {
-  bench('fitted, split by phase and refused', inRounds(ROUNDS, round, cleanUp), { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+  bench('fitted, split by phase and refused', measured, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })

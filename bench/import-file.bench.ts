@@ -8,7 +8,7 @@ import { parseWorkspace } from '../interface/model/schema'
 import { waitForSaves } from '../interface/state/persistence'
 import { createAppStore } from '../interface/state/store'
 import { manyProject, manyWorkspace } from '../tests/harness/pages/board-fixtures'
-import { median } from './support/serve-builds'
+import { median } from './browser-pages'
 
 const ROUNDS = 10
 
