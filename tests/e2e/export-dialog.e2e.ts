@@ -93,6 +93,18 @@ describe('export dialog in a browser', () => {
       'Tidslinje',
       'Transparent baggrund',
     ])
+    // The sheet's look on the real markup: the wide dialog, the two columns, the preview panel.
+    const look = await dialog(page).evaluate((element) => {
+      const style = (selector: string) => getComputedStyle(element.querySelector(selector) ?? element)
+      return {
+        dialog: getComputedStyle(element).maxWidth,
+        columns: style('.export-layout').gridTemplateColumns.split(' ')[0],
+        gap: style('.export-layout').columnGap,
+        preview: [style('.export-preview').borderRadius, style('.export-preview').padding],
+        caption: style('.export-preview span').fontSize,
+      }
+    })
+    expect(look).toEqual({ dialog: '1020px', columns: '250px', gap: '25px', preview: ['11px', '20px'], caption: '9px' })
     const whole = await caption(page).textContent()
     expect(whole).toMatch(/^\d+ × \d+ · Hele det valgte område$/)
     for (const scale of ['1× · Standard', '2× · Skarp', '4× · Ekstra skarp']) {
