@@ -7,11 +7,11 @@ import { isDesktop } from '../state/platform'
 import { appStore } from '../state/store'
 import { StartupScreen } from './StartupScreen'
 import type { BoardProps } from './views'
-import { viewTabs } from './view-table'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
+import { saveNow } from './save-close'
 import {
   AppContextMenu,
   Dashboard,
@@ -26,7 +26,7 @@ import {
   TooltipProvider,
   TopBar,
   ViewArea,
-  ViewTabs,
+  ViewToolbar,
   fetchAhead,
 } from './parts'
 import './shell.css'
@@ -132,7 +132,23 @@ export function App() {
   const onPhase = useCallback((id?: string) => update({ phaseDialog: { id } }), [update])
   const onMilestone = useCallback(() => update({ milestonesOpen: true }), [update])
 
+  const saveInFlight = useRef(false)
+  const save = useCallback(
+    () => saveNow(appStore, { inFlight: saveInFlight, setBusy: (saveBusy) => update({ saveBusy }) }),
+    [update],
+  )
+
   const focused = ui.focusMode || ui.presentationMode
+  const exitFocus = useCallback(() => update({ focusMode: false, presentationMode: false }), [update])
+  // Escape leaves the focus layout from anywhere, a text field included.
+  useEffect(() => {
+    if (!focused) return
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') exitFocus()
+    }
+    window.addEventListener('keydown', onKey)
+    return () => window.removeEventListener('keydown', onKey)
+  }, [focused, exitFocus])
   const board = useMemo<BoardProps>(
     () => ({ focus: focused, chain: ui.chainMode, onPhase, onMilestone, onActions }),
     [focused, ui.chainMode, onPhase, onMilestone, onActions],
@@ -162,15 +178,31 @@ export function App() {
               focused && 'focus-mode',
             )}
           >
-            {!focused && <Sidebar />}
+            {!focused && <Sidebar collapsed={collapsed} onOpen={(dialog) => update({ [dialog]: true })} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
-              {!focused && <TopBar />}
+              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void save()} />}
               {project ? (
                 <>
                   {!focused && (
-                    <ProjectHeader project={project}>
-                      <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
-                    </ProjectHeader>
+                    <>
+                      <ProjectHeader
+                        project={project}
+                        onEdit={() => update({ projectDialog: { project } })}
+                        onMilestones={onMilestone}
+                        onImport={openImport}
+                        onExport={() => update({ exportOpen: true })}
+                      />
+                      <ViewToolbar
+                        project={project}
+                        view={view}
+                        chainMode={ui.chainMode}
+                        onChain={(chainMode) => update({ chainMode })}
+                        onNewPhase={() => update({ phaseDialog: {} })}
+                        onMilestones={onMilestone}
+                        onFocus={() => update({ focusMode: true })}
+                        onPresentation={() => update({ presentationMode: true })}
+                      />
+                    </>
                   )}
                   <ViewArea project={project} view={view} animations={animations} board={board} />
                   <TaskPanel key={project.id} project={project} />
@@ -184,7 +216,7 @@ export function App() {
                 />
               )}
             </main>
-            {focused && <ExitFocus onExit={() => update({ focusMode: false, presentationMode: false })} />}
+            {focused && <ExitFocus onExit={exitFocus} />}
             <Toast />
           </div>
           <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />

@@ -2,11 +2,11 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { DeleteConfirm } from './DeleteConfirm'
 import {
   BackupsDialogPlaceholder as BackupsDialog,
   CloseConfirmPlaceholder as CloseConfirm,
   CommandPalettePlaceholder as CommandPalette,
-  DeleteConfirmPlaceholder as DeleteConfirm,
   ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
   MilestonesDialogPlaceholder as MilestonesDialog,

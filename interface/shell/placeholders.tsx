@@ -46,7 +46,7 @@ export interface DashboardProps {
   onDelete: (project: Project) => void
 }
 
-export function DashboardPlaceholder(_props: DashboardProps) {
+export function DashboardPlaceholder({ onDelete }: DashboardProps) {
   const projects = appStore((state) => state.workspace?.projects ?? [])
   return (
     <Stand name="dashboard" title="Projekter">
@@ -58,56 +58,13 @@ export function DashboardPlaceholder(_props: DashboardProps) {
               <Button variant="outline" onClick={() => appStore.getState().openProject(project.id)}>
                 {project.name}
               </Button>
+              <Button variant="ghost" size="sm" aria-label={`Slet ${project.name}`} onClick={() => onDelete(project)}>
+                Slet
+              </Button>
             </li>
           ))}
       </ul>
     </Stand>
-  )
-}
-
-export function SidebarPlaceholder() {
-  return (
-    <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
-      <img src="/vestrand-logo.png" alt="" width={28} height={28} />
-      <strong>Vestrand</strong>
-    </aside>
-  )
-}
-
-export function TopBarPlaceholder() {
-  const open = appStore((state) => state.projectId !== null)
-  const failed = appStore((state) => state.saveStatus === 'error')
-  const error = appStore((state) => state.error)
-  return (
-    <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
-      {open && (
-        <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
-          Projekter
-        </Button>
-      )}
-      {failed && (
-        <Button variant="outline" size="sm" className="ml-auto" title={error} onClick={() => void appStore.getState().retrySave()}>
-          Gemning fejlede · prøv igen
-        </Button>
-      )}
-    </header>
-  )
-}
-
-export function ProjectHeaderPlaceholder({ project, children }: { project: Project; children?: ReactNode }) {
-  return (
-    <div className="shell-placeholder-header" data-placeholder="project-header">
-      <h1>{project.name}</h1>
-      {children}
-    </div>
-  )
-}
-
-export function ExitFocusPlaceholder({ onExit }: { onExit: () => void }) {
-  return (
-    <button type="button" className="exit-focus" data-placeholder="exit-focus" onClick={onExit}>
-      Tilbage <kbd>Esc</kbd>
-    </button>
   )
 }
 
@@ -122,6 +79,14 @@ export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
 export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
 export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
+
+export function FilterMenuPlaceholder(_props: { project: Project }) {
+  return (
+    <Button variant="ghost" size="sm" data-placeholder="filter-menu" disabled>
+      Filter
+    </Button>
+  )
+}
 
 export function TaskPanelPlaceholder({ project }: { project: Project }) {
   const taskId = appStore((state) => state.taskId)
@@ -172,10 +137,6 @@ export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClos
 
 export function CloseConfirmPlaceholder({ onClose }: { onClose: () => void }) {
   return <PlaceholderDialog name="close-confirm" title="Gem ændringer før du lukker?" onClose={onClose} />
-}
-
-export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {
-  return <PlaceholderDialog name="delete-confirm" title={`Slet ${project.name}`} onClose={onClose} />
 }
 
 export function CommandPalettePlaceholder({ open, onOpenChange }: { open: boolean; onOpenChange: (open: boolean) => void }) {
