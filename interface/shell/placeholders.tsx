@@ -58,7 +58,7 @@ export function DashboardPlaceholder({ onDelete }: DashboardProps) {
               <Button variant="outline" onClick={() => appStore.getState().openProject(project.id)}>
                 {project.name}
               </Button>
-              <Button variant="ghost" size="sm" aria-label={`Slet ${project.name}`} onClick={() => onDelete(project)}>
+              <Button variant="ghost" size="sm" onClick={() => onDelete(project)}>
                 Slet
               </Button>
             </li>
