@@ -3,7 +3,8 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { clsx as cn } from 'clsx'
 import type { BoardActions } from '../board/types'
 import type { ProjectTemplate } from '../model/factories'
-import { isDesktop } from '../state/platform'
+import type { Task } from '../model/schema'
+import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
 import { StartupScreen } from './StartupScreen'
 import type { BoardProps } from './views'
@@ -11,9 +12,11 @@ import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } 
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
-import { saveNow } from './save-close'
+import { createSaveClose, listenForClose } from './save-close'
+import { createShortcutHandler } from './shortcuts'
 import {
   AppContextMenu,
+  CloseConfirm,
   Dashboard,
   ExitFocus,
   IntroScreen,
@@ -38,6 +41,7 @@ export function App() {
   const view = appStore((state) => state.view)
   // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
   const loadError = appStore((state) => (state.workspace ? '' : state.error))
+  const toastShown = appStore((state) => state.toast !== '')
   const collapsed = settings?.sidebarCollapsed ?? false
   const animations = settings?.animations ?? true
 
@@ -46,6 +50,15 @@ export function App() {
 
   const readyRequested = useRef(false)
   const boardActions = useRef<BoardActions | null>(null)
+  const taskClipboard = useRef<Task[]>([])
+  const [saveClose] = useState(() =>
+    createSaveClose({
+      store: appStore,
+      platform,
+      setSaveBusy: (saveBusy) => setUi((state) => ({ ...state, saveBusy })),
+      askBeforeClosing: () => setUi((state) => ({ ...state, closeConfirmOpen: true })),
+    }),
+  )
   // When the current start-up wait began, and for which onboarding state.
   const waitStart = useRef<{ at: number; onboarded: boolean } | null>(null)
 
@@ -64,6 +77,22 @@ export function App() {
     readyRequested.current = true
     void appStore.getState().ready()
   }, [])
+
+  useEffect(() => listenForClose(platform, saveClose.onCloseRequest), [saveClose])
+
+  useEffect(() => {
+    const handleShortcut = createShortcutHandler({
+      store: appStore,
+      saveNow: saveClose.saveNow,
+      togglePalette: () => setUi((state) => ({ ...state, paletteOpen: !state.paletteOpen })),
+      leaveFocus: () => setUi((state) => ({ ...state, focusMode: false, presentationMode: false })),
+      openShortcuts: () => setUi((state) => ({ ...state, shortcutsOpen: true })),
+      boardActions: () => boardActions.current,
+      clipboard: taskClipboard,
+    })
+    window.addEventListener('keydown', handleShortcut)
+    return () => window.removeEventListener('keydown', handleShortcut)
+  }, [saveClose])
 
   const hasWorkspace = settings !== undefined
   const onboarded = settings?.onboarded ?? false
@@ -132,36 +161,39 @@ export function App() {
   const onPhase = useCallback((id?: string) => update({ phaseDialog: { id } }), [update])
   const onMilestone = useCallback(() => update({ milestonesOpen: true }), [update])
 
-  const saveInFlight = useRef(false)
-  const save = useCallback(
-    () => saveNow(appStore, { inFlight: saveInFlight, setBusy: (saveBusy) => update({ saveBusy }) }),
-    [update],
-  )
-
   const focused = ui.focusMode || ui.presentationMode
   const exitFocus = useCallback(() => update({ focusMode: false, presentationMode: false }), [update])
-  // Escape leaves the focus layout from anywhere, a text field included.
-  useEffect(() => {
-    if (!focused) return
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') exitFocus()
-    }
-    window.addEventListener('keydown', onKey)
-    return () => window.removeEventListener('keydown', onKey)
-  }, [focused, exitFocus])
   const board = useMemo<BoardProps>(
     () => ({ focus: focused, chain: ui.chainMode, onPhase, onMilestone, onActions }),
     [focused, ui.chainMode, onPhase, onMilestone, onActions],
   )
 
+  // Every screen answers a close request: the question and the toast of its failures show outside the shell too.
+  const closeConfirm = ui.closeConfirmOpen && (
+    <CloseConfirm
+      saveBusy={ui.saveBusy}
+      saveInFlight={() => saveClose.saveInFlight}
+      onClose={() => update({ closeConfirmOpen: false })}
+      onSaveAndClose={() => void saveClose.saveAndClose()}
+    />
+  )
+
   if (!settings || !startupDone) {
-    return <StartupScreen error={loadError} onRetry={() => void appStore.getState().ready()} />
+    return (
+      <>
+        <StartupScreen error={loadError} onRetry={() => void appStore.getState().ready()} />
+        {toastShown && <Toast />}
+        {closeConfirm}
+      </>
+    )
   }
 
   if (!settings.onboarded) {
     return (
       <MotionConfig reducedMotion="user">
         <IntroScreen onEnter={() => update({ introEntered: true })} />
+        <Toast />
+        {closeConfirm}
       </MotionConfig>
     )
   }
@@ -180,7 +212,7 @@ export function App() {
           >
             {!focused && <Sidebar collapsed={collapsed} onOpen={(dialog) => update({ [dialog]: true })} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
-              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void save()} />}
+              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void saveClose.saveNow()} />}
               {project ? (
                 <>
                   {!focused && (
@@ -220,6 +252,7 @@ export function App() {
             <Toast />
           </div>
           <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
+          {closeConfirm}
         </AppContextMenu>
       </TooltipProvider>
     </MotionConfig>

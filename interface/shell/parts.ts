@@ -6,6 +6,7 @@ import { ViewIcon } from './view-table'
 export const MotionConfig = deferred('MotionConfig', () => import('motion/react').then((m) => m.MotionConfig))
 export const TooltipProvider = deferred('TooltipProvider', () => import('../kit/tooltip').then((m) => m.TooltipProvider))
 export const AppContextMenu = deferred('AppContextMenu', () => import('./AppContextMenu').then((m) => m.AppContextMenu))
+export const CloseConfirm = deferred('CloseConfirm', () => import('./CloseConfirm').then((m) => m.CloseConfirm))
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
@@ -21,7 +22,7 @@ export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => 
 export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
-  MotionConfig, TooltipProvider, AppContextMenu, Toast, ShellDialogs, ViewArea, ProcessBoard,
+  MotionConfig, TooltipProvider, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, ProcessBoard,
   ViewIcon, IntroScreen, Dashboard, Sidebar, TopBar, ProjectHeader, ViewToolbar, ExitFocus, TaskPanel,
 ]
 

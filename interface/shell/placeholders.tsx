@@ -135,10 +135,6 @@ export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClos
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
 }
 
-export function CloseConfirmPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="close-confirm" title="Gem ændringer før du lukker?" onClose={onClose} />
-}
-
 export function CommandPalettePlaceholder({ open, onOpenChange }: { open: boolean; onOpenChange: (open: boolean) => void }) {
   if (!open) return null
   return <PlaceholderDialog name="command-palette" title="Kommandopalet" onClose={() => onOpenChange(false)} />

@@ -122,7 +122,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     await page.getByRole('option', { name: 'Dag' }).click()
     await expect.poll(async () => (await storedBoard(page)).resolution).toBe('day')
     expect((await storedBoard(page)).dayWidth).toBeUndefined()
-    await undoButton(page).click()
+    await page.keyboard.press('Control+z')
     await expect.poll(async () => (await storedBoard(page)).resolution).toBe('week')
     expect((await storedBoard(page)).dayWidth).toBe(300)
     expect(await page.locator('.resolution-select').textContent()).toBe('Uge')
@@ -229,7 +229,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     expect(await backups()).toBe(before + 1)
   })
 
-  test('asks by name; Annullér and Escape keep the project; "Slet projekt" removes it with a toast and undo restores it', async () => {
+  test('asks by name; Annullér and Escape keep the project; "Slet projekt" removes it with a toast and Ctrl+Z restores it', async () => {
     const page = shared()
     await page.click('button.brand')
     await page.waitForSelector('[data-placeholder=dashboard]')
@@ -259,8 +259,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     await expect.poll(ids).toEqual(before.filter((id) => id !== 'empty'))
     expect(await page.locator('[data-placeholder=dashboard] li', { hasText: 'Tomt projekt' }).count()).toBe(0)
 
-    await page.click('[data-placeholder=dashboard] h2', { button: 'right' })
-    await page.locator('[aria-label=Appmenu] [role=menuitem]', { hasText: 'Fortryd' }).click()
+    await page.keyboard.press('Control+z')
     await expect.poll(ids).toEqual(before)
     await page.locator('[data-placeholder=dashboard] li', { hasText: 'Tomt projekt' }).waitFor()
   })
