@@ -3,15 +3,15 @@ import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
 import { DeleteConfirm } from './DeleteConfirm'
+import { ExportDialog } from '../exchange/ExportDialog'
+import { BackupsDialog } from './BackupsDialog'
+import { SettingsDialog } from './SettingsDialog'
 import {
-  BackupsDialogPlaceholder as BackupsDialog,
   CommandPalettePlaceholder as CommandPalette,
-  ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
   MilestonesDialogPlaceholder as MilestonesDialog,
   PhaseDialogPlaceholder as PhaseDialog,
   ProjectDialogPlaceholder as ProjectDialog,
-  SettingsDialogPlaceholder as SettingsDialog,
   ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'
 

@@ -15,11 +15,11 @@ export const TopBar = deferred('TopBar', () => import('./TopBar').then((m) => m.
 export const ProjectHeader = deferred('ProjectHeader', () => import('./ProjectHeader').then((m) => m.ProjectHeader))
 export const ViewToolbar = deferred('ViewToolbar', () => import('./ViewToolbar').then((m) => m.ViewToolbar))
 export const ExitFocus = deferred('ExitFocus', () => import('./ExitFocus').then((m) => m.ExitFocus))
+export const TaskPanel = deferred('TaskPanel', () => import('../views/TaskPanel').then((m) => m.TaskPanel))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
 export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))
 export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => m.DashboardPlaceholder))
-export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
   MotionConfig, TooltipProvider, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, ProcessBoard,

@@ -9,7 +9,6 @@ import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
 import type { Phase, Project } from '../model/schema'
 import { appStore } from '../state/store'
-import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
 
@@ -74,10 +73,6 @@ function viewPlaceholder(name: string, title: string) {
   }
 }
 
-export const OverviewViewPlaceholder = viewPlaceholder('overview', 'Overblik')
-export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
-export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
-export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
 
 export function FilterMenuPlaceholder(_props: { project: Project }) {
@@ -85,17 +80,6 @@ export function FilterMenuPlaceholder(_props: { project: Project }) {
     <Button variant="ghost" size="sm" data-placeholder="filter-menu" disabled>
       Filter
     </Button>
-  )
-}
-
-export function TaskPanelPlaceholder({ project }: { project: Project }) {
-  const taskId = appStore((state) => state.taskId)
-  const task = project.tasks.find((candidate) => candidate.id === taskId)
-  if (!task) return null
-  return (
-    <DialogShell open onClose={() => appStore.getState().openTask(null)} title={task.title}>
-      <p data-placeholder="task-panel">{notBuilt}</p>
-    </DialogShell>
   )
 }
 
@@ -117,18 +101,6 @@ export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onCl
 
 export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
   return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
-}
-
-export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="settings-dialog" title="Indstillinger" onClose={onClose} />
-}
-
-export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
-}
-
-export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
-  return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
 }
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
