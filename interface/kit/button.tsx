@@ -60,11 +60,12 @@ export function Button({ className, variant = 'default', size = 'default', asChi
   const Comp = asChild ? Slot.Root : 'button'
   return (
     <Comp
-      data-slot="button"
       data-variant={variant}
       data-size={size}
       className={buttonVariants({ variant, size, className })}
       {...props}
+      // Last, so a trigger that wraps the button (a tooltip, a menu) cannot rename it and take its look.
+      data-slot="button"
     />
   )
 }

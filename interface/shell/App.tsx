@@ -8,7 +8,6 @@ import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
 import { StartupScreen } from './StartupScreen'
 import type { BoardProps } from './views'
-import { viewTabs } from './view-table'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
@@ -30,7 +29,7 @@ import {
   TooltipProvider,
   TopBar,
   ViewArea,
-  ViewTabs,
+  ViewToolbar,
   fetchAhead,
 } from './parts'
 import './shell.css'
@@ -163,6 +162,7 @@ export function App() {
   const onMilestone = useCallback(() => update({ milestonesOpen: true }), [update])
 
   const focused = ui.focusMode || ui.presentationMode
+  const exitFocus = useCallback(() => update({ focusMode: false, presentationMode: false }), [update])
   const board = useMemo<BoardProps>(
     () => ({ focus: focused, chain: ui.chainMode, onPhase, onMilestone, onActions }),
     [focused, ui.chainMode, onPhase, onMilestone, onActions],
@@ -210,15 +210,31 @@ export function App() {
               focused && 'focus-mode',
             )}
           >
-            {!focused && <Sidebar onBackups={() => update({ backupsOpen: true })} />}
+            {!focused && <Sidebar collapsed={collapsed} onOpen={(dialog) => update({ [dialog]: true })} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
               {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void saveClose.saveNow()} />}
               {project ? (
                 <>
                   {!focused && (
-                    <ProjectHeader project={project} onEdit={() => update({ projectDialog: { project } })} onExport={() => update({ exportOpen: true })}>
-                      <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
-                    </ProjectHeader>
+                    <>
+                      <ProjectHeader
+                        project={project}
+                        onEdit={() => update({ projectDialog: { project } })}
+                        onMilestones={onMilestone}
+                        onImport={openImport}
+                        onExport={() => update({ exportOpen: true })}
+                      />
+                      <ViewToolbar
+                        project={project}
+                        view={view}
+                        chainMode={ui.chainMode}
+                        onChain={(chainMode) => update({ chainMode })}
+                        onNewPhase={() => update({ phaseDialog: {} })}
+                        onMilestones={onMilestone}
+                        onFocus={() => update({ focusMode: true })}
+                        onPresentation={() => update({ presentationMode: true })}
+                      />
+                    </>
                   )}
                   <ViewArea project={project} view={view} animations={animations} board={board} />
                   <TaskPanel key={project.id} project={project} />
@@ -232,7 +248,7 @@ export function App() {
                 />
               )}
             </main>
-            {focused && <ExitFocus onExit={() => update({ focusMode: false, presentationMode: false })} />}
+            {focused && <ExitFocus onExit={exitFocus} />}
             <Toast />
           </div>
           <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />

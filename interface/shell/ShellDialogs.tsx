@@ -2,6 +2,7 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { DeleteConfirm } from './DeleteConfirm'
 import { ExportDialog } from '../exchange/ExportDialog'
 import { MilestonesDialog } from '../views/MilestonesDialog'
 import { PhaseDialog } from '../views/PhaseDialog'
@@ -10,7 +11,6 @@ import { BackupsDialog } from './BackupsDialog'
 import { SettingsDialog } from './SettingsDialog'
 import {
   CommandPalettePlaceholder as CommandPalette,
-  DeleteConfirmPlaceholder as DeleteConfirm,
   ImportDialogPlaceholder as ImportDialog,
   ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'

@@ -45,7 +45,7 @@ export interface DashboardProps {
   onDelete: (project: Project) => void
 }
 
-export function DashboardPlaceholder({ onCreate }: DashboardProps) {
+export function DashboardPlaceholder({ onCreate, onDelete }: DashboardProps) {
   const projects = appStore((state) => state.workspace?.projects ?? [])
   return (
     <Stand name="dashboard" title="Projekter">
@@ -57,80 +57,14 @@ export function DashboardPlaceholder({ onCreate }: DashboardProps) {
               <Button variant="outline" onClick={() => appStore.getState().openProject(project.id)}>
                 {project.name}
               </Button>
+              <Button variant="ghost" size="sm" onClick={() => onDelete(project)}>
+                Slet
+              </Button>
             </li>
           ))}
       </ul>
       <Button onClick={() => onCreate()}>Nyt projekt</Button>
     </Stand>
-  )
-}
-
-export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
-  return (
-    <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
-      <img src="/vestrand-logo.png" alt="" width={28} height={28} />
-      <strong>Vestrand</strong>
-      <button type="button" className="side-link" onClick={onBackups}>
-        Sikkerhedskopier
-      </button>
-    </aside>
-  )
-}
-
-export interface TopBarProps {
-  saveBusy: boolean
-  /** The explicit save ("Gem"). */
-  onSave: () => void
-}
-
-export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
-  const open = appStore((state) => state.projectId !== null)
-  const failed = appStore((state) => state.saveStatus === 'error')
-  const error = appStore((state) => state.error)
-  const unsaved = appStore((state) => state.needsSave)
-  return (
-    <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
-      {!failed && <span className="save-status">{unsaved ? 'Ikke gemt' : 'Gemt lokalt'}</span>}
-      {open && (
-        <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
-          Projekter
-        </Button>
-      )}
-      {failed && (
-        <Button variant="outline" size="sm" className="ml-auto" title={error} onClick={() => void appStore.getState().retrySave()}>
-          Gemning fejlede · prøv igen
-        </Button>
-      )}
-      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={onSave}>
-        Gem
-      </Button>
-    </header>
-  )
-}
-
-export function ProjectHeaderPlaceholder({ project, onEdit, onExport, children }: { project: Project; onEdit: () => void; onExport?: () => void; children?: ReactNode }) {
-  return (
-    <div className="shell-placeholder-header" data-placeholder="project-header">
-      <h1>
-        <button type="button" aria-label="Omdøb projekt" onClick={onEdit}>
-          {project.name}
-        </button>
-      </h1>
-      {onExport && (
-        <Button variant="outline" size="sm" onClick={onExport}>
-          Eksportér
-        </Button>
-      )}
-      {children}
-    </div>
-  )
-}
-
-export function ExitFocusPlaceholder({ onExit }: { onExit: () => void }) {
-  return (
-    <button type="button" className="exit-focus" data-placeholder="exit-focus" onClick={onExit}>
-      Tilbage <kbd>Esc</kbd>
-    </button>
   )
 }
 
@@ -142,6 +76,14 @@ function viewPlaceholder(name: string, title: string) {
 
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
 
+export function FilterMenuPlaceholder(_props: { project: Project }) {
+  return (
+    <Button variant="ghost" size="sm" data-placeholder="filter-menu" disabled>
+      Filter
+    </Button>
+  )
+}
+
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
     <DialogShell open onClose={onClose} title={title}>
@@ -152,10 +94,6 @@ function PlaceholderDialog({ name, title, onClose }: { name: string; title: stri
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
-}
-
-export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {
-  return <PlaceholderDialog name="delete-confirm" title={`Slet ${project.name}`} onClose={onClose} />
 }
 
 export function CommandPalettePlaceholder({ open, onOpenChange }: { open: boolean; onOpenChange: (open: boolean) => void }) {

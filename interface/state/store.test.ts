@@ -296,6 +296,20 @@ describe('retrySave', () => {
     expect(state()).toMatchObject({ saveStatus: 'error', error: 'disken er fuld' })
   })
 
+  it.each([
+    ['a retry that fails again toasts its error', 'disken er fuld', 'disken er fuld'],
+    ['a retry that succeeds toasts nothing', null, ''],
+  ])('%s', async (_, failure, toast) => {
+    loaded()
+    store.setState({ saveStatus: 'error', error: 'Error: disk' })
+    persistence.control.autoSave = false
+    const done = state().retrySave()
+    if (failure === null) persistence.saves[0].resolve()
+    else persistence.saves[0].reject(failure)
+    await done
+    expect(state().toast).toBe(toast)
+  })
+
   it('does nothing without a workspace', async () => {
     await state().retrySave()
     expect(persistence.saves).toEqual([])

@@ -54,7 +54,7 @@ export interface AppActions {
   ready(): Promise<void>
   replaceWorkspace(workspace: Workspace): Promise<void>
   checkpoint(): Promise<void>
-  /** Saves the workspace again after a failed save; a failure shows as before and never rejects. */
+  /** Saves the workspace again after a failed save; a failure shows as before, also as a toast, and never rejects. */
   retrySave(): Promise<void>
   currentProject(): Project | undefined
   /** True when the change was applied, as for `change`. */
@@ -273,6 +273,8 @@ export function createAppStore() {
         } catch (error) {
           failure = errorText(error)
         }
+        // Otherwise nothing would say why the retry failed again.
+        if (failure !== null) get().notify(failure)
         // A tracked save started meanwhile owns the status.
         if (saveCounter !== counter) return
         set(failure === null ? { saveStatus: 'saved', error: '' } : { saveStatus: 'error', error: failure })

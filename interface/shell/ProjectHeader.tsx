@@ -1,0 +1,78 @@
+import { Download, Redo2, Settings as SettingsIcon, Undo2 } from 'lucide-react'
+import { Button } from '../kit/button'
+import { CreateMenu, type CreateMenuItem } from '../kit/create-menu'
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../kit/dropdown-menu'
+import { WithTooltip } from '../kit/tooltip'
+import type { Project } from '../model/schema'
+import { appStore } from '../state/store'
+import { backupWithToast } from './shell-actions'
+
+export const emptyDescription = 'Skab overblik. Find dit flow.'
+
+export interface ProjectHeaderProps {
+  project: Project
+  onEdit: () => void
+  onMilestones: () => void
+  onImport: () => void
+  onExport: () => void
+}
+
+/** One "Ny opgave" entry per phase, in phase order; a locked phase is listed but cannot be chosen. */
+export function newTaskItems(project: Pick<Project, 'phases'>, add: (phaseId: string) => void): CreateMenuItem[] {
+  return project.phases.map((phase) => ({
+    label: phase.name,
+    color: phase.color,
+    description: 'Ny opgave · arver fasens farve',
+    disabled: phase.locked,
+    onSelect: () => add(phase.id),
+  }))
+}
+
+export function ProjectHeader({ project, onEdit, onMilestones, onImport, onExport }: ProjectHeaderProps) {
+  const canUndo = appStore((state) => state.history.length > 0)
+  const canRedo = appStore((state) => state.future.length > 0)
+  return (
+    <div className="project-header">
+      <div>
+        <div className="project-heading">
+          <h1>
+            <button type="button" className="project-rename-title" aria-label="Omdøb projekt" onClick={onEdit}>
+              {project.name}
+            </button>
+          </h1>
+          <DropdownMenu>
+            <DropdownMenuTrigger asChild>
+              <Button variant="ghost" size="icon" className="project-gear" aria-label="Projektindstillinger">
+                <SettingsIcon />
+              </Button>
+            </DropdownMenuTrigger>
+            <DropdownMenuContent>
+              <DropdownMenuItem onSelect={onEdit}>Redigér navn og periode</DropdownMenuItem>
+              <DropdownMenuItem onSelect={onMilestones}>Milepæle</DropdownMenuItem>
+              <DropdownMenuItem onSelect={onImport}>Importér projekt</DropdownMenuItem>
+              <DropdownMenuItem onSelect={() => void backupWithToast()}>Opret sikkerhedskopi</DropdownMenuItem>
+            </DropdownMenuContent>
+          </DropdownMenu>
+        </div>
+        <p>{project.description || emptyDescription}</p>
+      </div>
+      <div className="project-header-actions">
+        <WithTooltip label="Fortryd · Ctrl+Z">
+          <Button variant="ghost" size="icon" aria-label="Fortryd" disabled={!canUndo} onClick={() => appStore.getState().undo()}>
+            <Undo2 />
+          </Button>
+        </WithTooltip>
+        <WithTooltip label="Gentag · Ctrl+Shift+Z">
+          <Button variant="ghost" size="icon" aria-label="Gentag" disabled={!canRedo} onClick={() => appStore.getState().redo()}>
+            <Redo2 />
+          </Button>
+        </WithTooltip>
+        <Button variant="outline" onClick={onExport}>
+          <Download />
+          Eksportér
+        </Button>
+        <CreateMenu label="Ny opgave" items={newTaskItems(project, (phaseId) => appStore.getState().addTask(phaseId))} />
+      </div>
+    </div>
+  )
+}

@@ -1,0 +1,111 @@
+import { useEffect, useState, type MouseEvent } from 'react'
+import { Check, CircleAlert, LoaderCircle, Moon, Save, Sun } from 'lucide-react'
+import { useShallow } from 'zustand/react/shallow'
+import { Breadcrumb, BreadcrumbItem, BreadcrumbLink, BreadcrumbList, BreadcrumbSeparator } from '../kit/breadcrumb'
+import { Button } from '../kit/button'
+import { WithTooltip } from '../kit/tooltip'
+import { appStore } from '../state/store'
+import { flipTheme } from './shell-actions'
+import { showDashboard } from './Sidebar'
+
+export interface TopBarProps {
+  saveBusy: boolean
+  onSave: () => void
+}
+
+/** Whether the root carries `dark`, followed as the root's settings effect changes it. */
+function useDarkOnScreen(): boolean {
+  const root = document.documentElement
+  const [dark, setDark] = useState(() => root.classList.contains('dark'))
+  useEffect(() => {
+    const read = () => setDark(root.classList.contains('dark'))
+    read()
+    const observer = new MutationObserver(read)
+    observer.observe(root, { attributes: true, attributeFilter: ['class'] })
+    return () => observer.disconnect()
+  }, [root])
+  return dark
+}
+
+const follow = (action: () => void) => (event: MouseEvent) => {
+  event.preventDefault()
+  action()
+}
+
+function SaveStatus() {
+  const { saveStatus, needsSave, error } = appStore(
+    useShallow((state) => ({ saveStatus: state.saveStatus, needsSave: state.needsSave, error: state.error })),
+  )
+  return (
+    <div className={`save-status ${saveStatus}`}>
+      <span />
+      {saveStatus === 'saved' && (
+        <>
+          <Check size={12} />
+          {needsSave ? 'Ikke gemt' : 'Gemt lokalt'}
+        </>
+      )}
+      {saveStatus === 'saving' && (
+        <>
+          <LoaderCircle size={12} className="spin" />
+          Gemmer…
+        </>
+      )}
+      {saveStatus === 'error' && (
+        <>
+          <CircleAlert size={12} />
+          {/* The title says why, before any retry has failed. */}
+          <button type="button" title={error} onClick={() => void appStore.getState().retrySave()}>
+            Gemning fejlede · prøv igen
+          </button>
+        </>
+      )}
+    </div>
+  )
+}
+
+export function TopBar({ saveBusy, onSave }: TopBarProps) {
+  const project = appStore(useShallow((state) => {
+    const open = state.currentProject()
+    return open ? { id: open.id, name: open.name } : null
+  }))
+  const needsSave = appStore((state) => state.needsSave)
+  const dark = useDarkOnScreen()
+
+  return (
+    <header className="topbar">
+      <Breadcrumb className="breadcrumb" aria-label="Din placering">
+        <BreadcrumbList>
+          <BreadcrumbItem key="workspace">
+            <BreadcrumbLink href="#arbejdsrum" onClick={follow(showDashboard)}>
+              Arbejdsrum
+            </BreadcrumbLink>
+          </BreadcrumbItem>
+          <BreadcrumbSeparator key="separator" />
+          <BreadcrumbItem key={project?.id ?? 'projects'}>
+            {project ? (
+              <BreadcrumbLink href={`#projekt-${project.id}`} aria-current="page" onClick={follow(() => appStore.getState().setView('board'))}>
+                {project.name}
+              </BreadcrumbLink>
+            ) : (
+              <BreadcrumbLink href="#projekter" aria-current="page" onClick={follow(showDashboard)}>
+                Projekter
+              </BreadcrumbLink>
+            )}
+          </BreadcrumbItem>
+        </BreadcrumbList>
+      </Breadcrumb>
+      <SaveStatus />
+      <WithTooltip label="Gem · Ctrl+S">
+        <Button variant={needsSave ? 'default' : 'ghost'} disabled={saveBusy} onClick={onSave}>
+          {saveBusy ? <LoaderCircle size={14} className="spin" /> : <Save size={14} />} Gem
+        </Button>
+      </WithTooltip>
+      <WithTooltip label="Skift tema">
+        <Button variant="ghost" size="icon" aria-label="Skift tema" onClick={() => flipTheme()}>
+          {dark ? <Sun size={15} /> : <Moon size={15} />}
+        </Button>
+      </WithTooltip>
+    </header>
+  )
+}

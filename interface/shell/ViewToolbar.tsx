@@ -1,0 +1,121 @@
+import { Flag, Focus, GitBranch, Plus, Presentation, SlidersHorizontal } from 'lucide-react'
+import { Button } from '../kit/button'
+import {
+  DropdownMenu,
+  DropdownMenuCheckboxItem,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuSeparator,
+  DropdownMenuTrigger,
+} from '../kit/dropdown-menu'
+import { OptionSelect } from '../kit/select'
+import { ViewTabs } from '../kit/view-tabs'
+import type { BoardSettings, Project } from '../model/schema'
+import { appStore, type ViewId } from '../state/store'
+import { FilterMenuPlaceholder as FilterMenu } from './placeholders'
+import { viewTabs } from './view-table'
+
+type BoardResolution = BoardSettings['resolution']
+type BoardSwitch = 'grid' | 'snap' | 'weekends' | 'weekNumbers' | 'hideCompleted' | 'minimap' | 'stackCards'
+
+const resolutionOptions = [
+  ['day', 'Dag'],
+  ['week', 'Uge'],
+  ['month', 'Måned'],
+] as const
+
+export const boardSwitches: readonly (readonly [BoardSwitch, string])[] = [
+  ['grid', 'Vis gitter'],
+  ['snap', 'Snap højden til gitter'],
+  ['weekends', 'Vis weekender'],
+  ['weekNumbers', 'Vis ugenumre'],
+  ['hideCompleted', 'Skjul afsluttede'],
+  ['minimap', 'Vis minimap'],
+  ['stackCards', 'Stabl kort på samme dag'],
+]
+
+/** A new resolution brings back its own default day width: the custom width goes in the same undo step. */
+export function setResolution(board: BoardSettings, resolution: BoardResolution): void {
+  board.resolution = resolution
+  delete board.dayWidth
+}
+
+export interface ViewToolbarProps {
+  project: Project
+  view: ViewId
+  chainMode: boolean
+  onChain: (on: boolean) => void
+  onNewPhase: () => void
+  onMilestones: () => void
+  onFocus: () => void
+  onPresentation: () => void
+}
+
+const tabs = viewTabs(14)
+
+export function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onMilestones, onFocus, onPresentation }: ViewToolbarProps) {
+  const board = project.board
+  const editBoard = (edit: (board: BoardSettings) => void) => appStore.getState().editProject((draft) => edit(draft.board))
+  return (
+    <div className="view-toolbar">
+      <ViewTabs tabs={tabs} value={view} onChange={(next) => appStore.getState().setView(next)} />
+      <div className="toolbar-tools">
+        <FilterMenu project={project} />
+        {view === 'board' && (
+          <>
+            <OptionSelect
+              className="resolution-select"
+              label="Tidsopløsning"
+              value={board.resolution}
+              options={resolutionOptions}
+              onChange={(next) => {
+                if (next !== board.resolution) editBoard((draft) => setResolution(draft, next as BoardResolution))
+              }}
+            />
+            <DropdownMenu>
+              <DropdownMenuTrigger asChild>
+                <Button variant="ghost" size="icon" aria-label="Boardindstillinger">
+                  <SlidersHorizontal />
+                </Button>
+              </DropdownMenuTrigger>
+              <DropdownMenuContent align="end">
+                {boardSwitches.map(([key, label]) => (
+                  <DropdownMenuCheckboxItem
+                    key={key}
+                    checked={board[key] === true}
+                    onCheckedChange={(checked) => editBoard((draft) => {
+                      draft[key] = checked === true
+                    })}
+                  >
+                    {label}
+                  </DropdownMenuCheckboxItem>
+                ))}
+                <DropdownMenuSeparator />
+                <DropdownMenuItem onSelect={onNewPhase}>
+                  <Plus />
+                  Ny fase
+                </DropdownMenuItem>
+                <DropdownMenuItem onSelect={onMilestones}>
+                  <Flag />
+                  Milepæle
+                </DropdownMenuItem>
+                <DropdownMenuCheckboxItem checked={chainMode} onCheckedChange={(checked) => onChain(checked === true)}>
+                  <GitBranch />
+                  Vis valgt forbindelseskæde
+                </DropdownMenuCheckboxItem>
+                <DropdownMenuItem onSelect={onFocus}>
+                  <Focus />
+                  Fokustilstand
+                </DropdownMenuItem>
+                <DropdownMenuItem onSelect={onPresentation}>
+                  <Presentation />
+                  Præsentation
+                </DropdownMenuItem>
+              </DropdownMenuContent>
+            </DropdownMenu>
+          </>
+        )}
+      </div>
+    </div>
+  )
+}
