@@ -16,6 +16,7 @@ import {
   AppContextMenu,
   Dashboard,
   ExitFocus,
+  FilterMenu,
   IntroScreen,
   MotionConfig,
   ProjectHeader,
@@ -170,6 +171,9 @@ export function App() {
                   {!focused && (
                     <ProjectHeader project={project}>
                       <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
+                      <div className="toolbar-tools">
+                        <FilterMenu project={project} />
+                      </div>
                     </ProjectHeader>
                   )}
                   <ViewArea project={project} view={view} animations={animations} board={board} />

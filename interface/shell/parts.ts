@@ -13,6 +13,7 @@ export const AppContextMenu = deferred('AppContextMenu', () => import('./AppCont
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
+export const FilterMenu = deferred('FilterMenu', () => import('../views/FilterMenu').then((m) => m.FilterMenu))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
 export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))
@@ -24,7 +25,7 @@ export const ExitFocus = deferred('ExitFocus', () => placeholders().then((m) => 
 export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
-  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, ShellDialogs, ViewArea, ProcessBoard,
+  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, ShellDialogs, ViewArea, FilterMenu, ProcessBoard,
   ViewIcon, IntroScreen, Dashboard, Sidebar, TopBar, ProjectHeader, ExitFocus, TaskPanel,
 ]
 

@@ -121,7 +121,6 @@ export const OverviewViewPlaceholder = viewPlaceholder('overview', 'Overblik')
 export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
 export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
 export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
-export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
 
 export function TaskPanelPlaceholder({ project }: { project: Project }) {
   const taskId = appStore((state) => state.taskId)

@@ -10,8 +10,8 @@ import {
   OverviewViewPlaceholder as OverviewView,
   TaskListViewPlaceholder as TaskListView,
   TimelineViewPlaceholder as TimelineView,
-  WorkViewPlaceholder as WorkView,
 } from './placeholders'
+import { WorkView } from '../views/WorkView'
 
 export { projectViews, viewTabs, type ProjectViewEntry } from './view-table'
 
