@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openHarness, useBrowser, webglFlags } from './support/browser'
+import { launchChromium, openHarness, useBrowser, webglFlags } from './support/browser'
 
 const browser = useBrowser({ extraArgs: webglFlags })
 
@@ -250,5 +250,66 @@ describe('wave background', { timeout: 180_000 }, () => {
     await page.mouse.move(40, 1)
     await settle(page, 4)
     expect(await page.evaluate(() => (window as unknown as { gl: WebGL2RenderingContext }).gl.getError())).toBe(0)
+  })
+
+  test('fallbacks: no WebGL, WebGL1 only and no float buffers draw what they can without a page error', async () => {
+    const errors: string[] = []
+    const watch = (page: Page) => page.on('pageerror', (error) => errors.push(error.message))
+
+    const none = await browser.newPage()
+    watch(none)
+    await none.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext
+      HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, kind: string, options?: unknown) {
+        if (kind === 'webgl' || kind === 'webgl2') return null
+        return (getContext as (this: HTMLCanvasElement, kind: string, options?: unknown) => RenderingContext | null).call(this, kind, options)
+      } as typeof getContext
+    })
+    await openHarness(none, 'micro-slats')
+    await none.locator('.micro-slats').waitFor()
+    expect(await none.locator('.micro-slats canvas').count()).toBe(0)
+
+    const webgl1 = await launchChromium([...webglFlags, '--disable-webgl2'])
+    try {
+      const page = await (await webgl1.newContext()).newPage()
+      watch(page)
+      await page.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext
+        HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, kind: string, options?: unknown) {
+          const context = (getContext as (this: HTMLCanvasElement, kind: string, options?: unknown) => RenderingContext | null).call(this, kind, options)
+          if (kind === 'webgl' && context) (window as unknown as { webgl1: WebGLRenderingContext }).webgl1 = context as WebGLRenderingContext
+          return context
+        } as typeof getContext
+      })
+      await openHarness(page, 'micro-slats')
+      await page.locator('.micro-slats').waitFor()
+      await page.waitForFunction(() => (window as unknown as { webgl1?: WebGLRenderingContext }).webgl1?.isContextLost() === true)
+      expect(await page.locator('.micro-slats canvas').count()).toBe(0)
+    } finally {
+      await webgl1.close()
+    }
+
+    const sinkless = async (stir: boolean) => {
+      const page = await browser.newPage()
+      watch(page)
+      await page.addInitScript(() => {
+        const getExtension = WebGL2RenderingContext.prototype.getExtension
+        WebGL2RenderingContext.prototype.getExtension = function (this: WebGL2RenderingContext, name: string) {
+          if (name === 'EXT_color_buffer_float' || name === 'EXT_color_buffer_half_float') return null
+          return getExtension.call(this, name)
+        } as typeof getExtension
+      })
+      await holdClock(page)
+      await openSlats(page, { paused: true, intro: false, backgroundColor: '#000000', color: '#ff0000' })
+      await page.locator('.micro-slats canvas').waitFor()
+      await page.clock.runFor(100)
+      if (stir) for (let i = 0; i <= 10; i++) await page.mouse.move(100 + i * 30, 150 + i * 8)
+      await page.clock.runFor(300)
+      return { page, picture: await canvasBytes(page) }
+    }
+    const still = await sinkless(false)
+    expect((await pixelsAt(still.page, grid)).some(([r]) => r > 0x20)).toBe(true)
+    expect((await sinkless(true)).picture).toBe(still.picture)
+    expect(errors).toEqual([])
   })
 })
