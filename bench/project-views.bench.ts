@@ -21,6 +21,7 @@ process.env.NODE_ENV = 'production'
 Object.assign(globalThis, { localStorage: { getItem: () => null, setItem: () => undefined, removeItem: () => undefined } })
 const { fixtureWorkspace, manyProject, manyWorkspace } = await import('../tests/harness/pages/board-fixtures')
 const { parseWorkspace } = await import('../interface/model/schema')
+const { fakeDesktopHost } = await import('../tests/e2e/app-fixtures')
 
 const median = (values: number[]) => {
   const sorted = [...values].sort((a, b) => a - b)
@@ -80,8 +81,9 @@ async function openProject(text: string, name: string): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: 1440, height: 940 } })
   const page = await context.newPage()
   // The board of 2,000 cards opens first and may hold the page for a while on a loaded machine.
-  page.setDefaultTimeout(300_000)
-  await page.addInitScript((stored) => localStorage.setItem('vestrand-workspace', stored), text)
+  page.setDefaultTimeout(120_000)
+  // The 100 × 100 workspace outgrows local storage; a stand-in desktop host serves it instead.
+  await fakeDesktopHost(page, { stored: text })
   await page.goto(`${origin}/`)
   await page.locator('[data-placeholder=dashboard] button', { hasText: name }).first().click()
   await page.waitForSelector('[role=tab]')
