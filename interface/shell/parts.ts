@@ -10,9 +10,11 @@ export const TooltipProvider = deferred('TooltipProvider', () => import('../kit/
 const AnyViewTabs = deferred('ViewTabs', () => import('../kit/view-tabs').then((m) => m.ViewTabs as (props: ViewTabsProps) => ReactNode))
 export const ViewTabs = AnyViewTabs as <Id extends string>(props: ViewTabsProps<Id>) => ReactNode
 export const AppContextMenu = deferred('AppContextMenu', () => import('./AppContextMenu').then((m) => m.AppContextMenu))
+export const CloseConfirm = deferred('CloseConfirm', () => import('./CloseConfirm').then((m) => m.CloseConfirm))
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
+export const TaskPanel = deferred('TaskPanel', () => import('../views/TaskPanel').then((m) => m.TaskPanel))
 export const FilterMenu = deferred('FilterMenu', () => import('../views/FilterMenu').then((m) => m.FilterMenu))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
@@ -22,10 +24,9 @@ export const Sidebar = deferred('Sidebar', () => placeholders().then((m) => m.Si
 export const TopBar = deferred('TopBar', () => placeholders().then((m) => m.TopBarPlaceholder))
 export const ProjectHeader = deferred('ProjectHeader', () => placeholders().then((m) => m.ProjectHeaderPlaceholder))
 export const ExitFocus = deferred('ExitFocus', () => placeholders().then((m) => m.ExitFocusPlaceholder))
-export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
-  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, ShellDialogs, ViewArea, FilterMenu, ProcessBoard,
+  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, FilterMenu, ProcessBoard,
   ViewIcon, IntroScreen, Dashboard, Sidebar, TopBar, ProjectHeader, ExitFocus, TaskPanel,
 ]
 

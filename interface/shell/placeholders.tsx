@@ -65,21 +65,32 @@ export function DashboardPlaceholder(_props: DashboardProps) {
   )
 }
 
-export function SidebarPlaceholder() {
+export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
   return (
     <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
       <img src="/vestrand-logo.png" alt="" width={28} height={28} />
       <strong>Vestrand</strong>
+      <button type="button" className="side-link" onClick={onBackups}>
+        Sikkerhedskopier
+      </button>
     </aside>
   )
 }
 
-export function TopBarPlaceholder() {
+export interface TopBarProps {
+  saveBusy: boolean
+  /** The explicit save ("Gem"). */
+  onSave: () => void
+}
+
+export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
+  const unsaved = appStore((state) => state.needsSave)
   return (
     <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
+      {!failed && <span className="save-status">{unsaved ? 'Ikke gemt' : 'Gemt lokalt'}</span>}
       {open && (
         <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
           Projekter
@@ -90,6 +101,9 @@ export function TopBarPlaceholder() {
           Gemning fejlede · prøv igen
         </Button>
       )}
+      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={onSave}>
+        Gem
+      </Button>
     </header>
   )
 }
@@ -122,17 +136,6 @@ export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
 export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
 export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 
-export function TaskPanelPlaceholder({ project }: { project: Project }) {
-  const taskId = appStore((state) => state.taskId)
-  const task = project.tasks.find((candidate) => candidate.id === taskId)
-  if (!task) return null
-  return (
-    <DialogShell open onClose={() => appStore.getState().openTask(null)} title={task.title}>
-      <p data-placeholder="task-panel">{notBuilt}</p>
-    </DialogShell>
-  )
-}
-
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
     <DialogShell open onClose={onClose} title={title}>
@@ -153,24 +156,12 @@ export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClos
   return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
 }
 
-export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="settings-dialog" title="Indstillinger" onClose={onClose} />
-}
-
-export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
-}
-
 export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
   return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
 }
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
-}
-
-export function CloseConfirmPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="close-confirm" title="Gem ændringer før du lukker?" onClose={onClose} />
 }
 
 export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {
