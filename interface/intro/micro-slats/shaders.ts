@@ -117,10 +117,14 @@ out vec4 fragColor;
 float coverageOf(vec2 local, vec2 cell, out vec4 texel) {
   texel = texelFetch(tField, ivec2(int(cell.x), int(uGrid.y - 1.0 - cell.y)), 0);
   vec2 offset = local - cell * uGrid.zw - uSlat * 0.5;
-  float angle = (texel.a - 0.5) * 2.0 * uTilt;
+${
+    neighbours
+      ? `float angle = (texel.a - 0.5) * 2.0 * uTilt;
   float ca = cos(angle);
   float sa = sin(angle);
-  vec2 turned = vec2(ca * offset.x + sa * offset.y, ca * offset.y - sa * offset.x);
+  vec2 turned = vec2(ca * offset.x + sa * offset.y, ca * offset.y - sa * offset.x);`
+      : 'vec2 turned = offset;'
+  }
   vec2 half_ = vec2(uSlat.x * 0.5, uSlat.y * 0.5 * texel.g);
   float radius = uRound * min(half_.x, half_.y);
   vec2 q = abs(turned) - half_ + radius;
