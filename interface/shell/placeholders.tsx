@@ -125,17 +125,6 @@ export function ExitFocusPlaceholder({ onExit }: { onExit: () => void }) {
   )
 }
 
-function viewPlaceholder(name: string, title: string) {
-  return function ViewPlaceholder({ project }: { project: Project }) {
-    return <Stand name={name} title={`${title} · ${project.name}`} />
-  }
-}
-
-export const OverviewViewPlaceholder = viewPlaceholder('overview', 'Overblik')
-export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
-export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
-export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
-
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
     <DialogShell open onClose={onClose} title={title}>
