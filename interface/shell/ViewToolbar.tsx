@@ -12,7 +12,7 @@ import { OptionSelect } from '../kit/select'
 import { ViewTabs } from '../kit/view-tabs'
 import type { BoardSettings, Project } from '../model/schema'
 import { appStore, type ViewId } from '../state/store'
-import { FilterMenuPlaceholder as FilterMenu } from './placeholders'
+import { FilterMenu } from '../views/FilterMenu'
 import { viewTabs } from './view-table'
 
 type BoardResolution = BoardSettings['resolution']

@@ -68,22 +68,6 @@ export function DashboardPlaceholder({ onCreate, onDelete }: DashboardProps) {
   )
 }
 
-function viewPlaceholder(name: string, title: string) {
-  return function ViewPlaceholder({ project }: { project: Project }) {
-    return <Stand name={name} title={`${title} · ${project.name}`} />
-  }
-}
-
-export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
-
-export function FilterMenuPlaceholder(_props: { project: Project }) {
-  return (
-    <Button variant="ghost" size="sm" data-placeholder="filter-menu" disabled>
-      Filter
-    </Button>
-  )
-}
-
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
     <DialogShell open onClose={onClose} title={title}>

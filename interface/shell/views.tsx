@@ -9,7 +9,7 @@ import { CalendarView } from '../views/CalendarView'
 import { OverviewView } from '../views/OverviewView'
 import { TaskListView } from '../views/TaskListView'
 import { TimelineView } from '../views/TimelineView'
-import { WorkViewPlaceholder as WorkView } from './placeholders'
+import { WorkView } from '../views/WorkView'
 
 export { projectViews, viewTabs, type ProjectViewEntry } from './view-table'
 

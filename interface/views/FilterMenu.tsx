@@ -1,0 +1,120 @@
+import { useState } from 'react'
+import { SlidersHorizontal } from 'lucide-react'
+import { Button } from '../kit/button'
+import { DatePicker } from '../kit/date-picker'
+import { Input } from '../kit/input'
+import { Field } from '../kit/label'
+import { Popover, PopoverContent, PopoverTrigger } from '../kit/popover'
+import { priorityLabels, priorityOrder } from '../kit/priority'
+import { OptionSelect } from '../kit/select'
+import { Switch } from '../kit/switch'
+import { emptyFilter, type TaskFilter } from '../model/rules'
+import { statusLabels, type Project } from '../model/schema'
+import { appStore } from '../state/store'
+import { isFilterActive, presetFilter, presetNames, savePreset, tagOptions } from './filter-rules'
+
+const statusOptions = [['', 'Alle statusser'], ...Object.entries(statusLabels)] as const
+const priorityOptions = [['', 'Alle prioriteter'], ...priorityOrder.map((priority) => [priority, priorityLabels[priority]] as const)] as const
+
+// Filter and search text are view state: a plain store update, never a change of the workspace.
+function setField<Key extends keyof TaskFilter>(key: Key, value: TaskFilter[Key]) {
+  appStore.setState((state) => ({ filter: { ...state.filter, [key]: value } }))
+}
+
+function applyPreset(project: Project, name: string) {
+  const filter = presetFilter(project.board.presets, name)
+  if (filter) appStore.setState({ filter })
+}
+
+export function FilterMenu({ project }: { project: Project }) {
+  const filter = appStore((state) => state.filter)
+  const query = appStore((state) => state.query)
+  const [presetName, setPresetName] = useState('')
+  const active = isFilterActive(filter, query)
+  const names = presetNames(project.board.presets)
+
+  const save = () => {
+    const name = presetName.trim()
+    if (!name) return
+    const current = appStore.getState().filter
+    appStore.getState().editProject((draft) => {
+      draft.board.presets = savePreset(draft.board.presets, name, current)
+    })
+    setPresetName('')
+  }
+
+  return (
+    <Popover>
+      <PopoverTrigger asChild>
+        <Button size="sm" variant={active ? 'secondary' : 'ghost'}>
+          <SlidersHorizontal size={14} />
+          Filter{' '}
+          {active && <span className="filter-active-dot" />}
+        </Button>
+      </PopoverTrigger>
+      <PopoverContent align="end" className="filter-menu">
+        <h3>Vis det relevante</h3>
+        <Field label="Søg i opgaver">
+          <Input
+            placeholder="Titel, beskrivelse, tags…"
+            value={query}
+            onChange={(event) => appStore.setState({ query: event.target.value })}
+          />
+        </Field>
+        <Field label="Fase">
+          <OptionSelect
+            label="Filtrér fase"
+            value={filter.phase}
+            options={[['', 'Alle faser'], ...project.phases.map((phase) => [phase.id, phase.name] as const)]}
+            onChange={(value) => setField('phase', value)}
+          />
+        </Field>
+        <Field label="Status">
+          <OptionSelect label="Filtrér status" value={filter.status} options={statusOptions} onChange={(value) => setField('status', value)} />
+        </Field>
+        <Field label="Prioritet">
+          <OptionSelect label="Filtrér prioritet" value={filter.priority} options={priorityOptions} onChange={(value) => setField('priority', value)} />
+        </Field>
+        <Field label="Tag">
+          <OptionSelect
+            label="Filtrér tag"
+            value={filter.tag}
+            options={[['', 'Alle tags'], ...tagOptions(project.tasks).map((tag) => [tag, tag] as const)]}
+            onChange={(value) => setField('tag', value)}
+          />
+        </Field>
+        <div className="detail-fields">
+          <Field label="Deadline fra">
+            <DatePicker value={filter.dateFrom} onChange={(value) => setField('dateFrom', value)} />
+          </Field>
+          <Field label="Deadline til">
+            <DatePicker value={filter.dateTo} onChange={(value) => setField('dateTo', value)} />
+          </Field>
+        </div>
+        <label className="switch-row">
+          Kun overskredne deadlines
+          <Switch checked={filter.overdue} onCheckedChange={(checked) => setField('overdue', checked)} />
+        </label>
+        {project.board.presets.length > 0 && (
+          <Field label="Gemte filtre">
+            <OptionSelect
+              label="Anvend filter"
+              value=""
+              options={[['', 'Vælg filter'], ...names.map((name) => [name, name] as const)]}
+              onChange={(name) => applyPreset(project, name)}
+            />
+          </Field>
+        )}
+        <div className="quick-row">
+          <Input placeholder="Navngiv filter" value={presetName} onChange={(event) => setPresetName(event.target.value)} />
+          <Button variant="outline" disabled={presetName.trim() === ''} onClick={save}>
+            Gem
+          </Button>
+        </div>
+        <Button variant="ghost" onClick={() => appStore.setState({ filter: { ...emptyFilter }, query: '' })}>
+          Nulstil filtre
+        </Button>
+      </PopoverContent>
+    </Popover>
+  )
+}

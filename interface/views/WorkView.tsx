@@ -1,0 +1,195 @@
+import { memo, useMemo, useRef, useState, type CSSProperties, type DragEvent } from 'react'
+import { OptionSelect } from '../kit/select'
+import { PriorityMark } from '../kit/priority'
+import { taskColor } from '../model/colors'
+import { formatShortDate } from '../model/dates'
+import { blockedTasks, matchesFilter } from '../model/rules'
+import type { Project, Task, WorkSort } from '../model/schema'
+import { appStore } from '../state/store'
+import {
+  leavesPlaceholder,
+  placeholderHeight,
+  sortWorkTasks,
+  workColumnLabels,
+  workColumnOf,
+  workColumns,
+  workTaskType,
+  type WorkColumnStatus,
+} from './work-rules'
+
+const sortOptions = [
+  ['date', 'Dato først'],
+  ['priority', 'Prioritet først'],
+] as const
+
+const moveOptions = (['todo', 'progress', 'completed'] as const).map((status) => [status, workColumnLabels[status]] as const)
+
+interface CardHandlers {
+  move(id: string, target: WorkColumnStatus): void
+  dragStart(event: DragEvent<HTMLElement>, id: string): void
+  dragEnd(): void
+}
+
+interface WorkCardProps {
+  task: Task
+  phaseName: string
+  color: string
+  darkColor: string
+  dragging: boolean
+  handlers: CardHandlers
+}
+
+// Memoised on the task record and its drag mark: a move or a drag redraws only the cards it touches.
+const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dragging, handlers }: WorkCardProps) {
+  const dates = task.deadline === task.start ? formatShortDate(task.start) : `${formatShortDate(task.start)} – ${formatShortDate(task.deadline)}`
+  return (
+    <article
+      className={dragging ? 'work-card is-dragging' : 'work-card'}
+      data-task-id={task.id}
+      draggable
+      style={{ '--work-color': color, '--work-dark-color': darkColor } as CSSProperties}
+      onDragStart={(event) => handlers.dragStart(event, task.id)}
+      onDragEnd={handlers.dragEnd}
+    >
+      <small>{phaseName}</small>
+      <button type="button" className="work-card-title" onClick={() => appStore.getState().openTask(task.id)}>
+        {task.title}
+      </button>
+      <footer>
+        <PriorityMark value={task.priority} />
+        <span>{dates}</span>
+      </footer>
+      <OptionSelect
+        label={`Flyt ${task.title}`}
+        value={workColumnOf(task.status)}
+        options={moveOptions}
+        onChange={(target) => handlers.move(task.id, target as WorkColumnStatus)}
+      />
+    </article>
+  )
+})
+
+const WorkPlaceholder = memo(function WorkPlaceholder({ task }: { task: Task }) {
+  const column = task.status === 'completed' ? workColumnLabels.completed : workColumnLabels.progress
+  return (
+    <div
+      className="work-placeholder"
+      data-placeholder-id={task.id}
+      role="img"
+      aria-label={`${task.title} er flyttet fra Planlagt`}
+      title={`${task.title} · ${column}`}
+      style={{ height: task.plannedPlaceholder?.height }}
+    />
+  )
+})
+
+function changeSort(value: string) {
+  appStore.getState().change((workspace) => {
+    workspace.settings.workSort = value as WorkSort
+  })
+}
+
+export function WorkView({ project }: { project: Project }) {
+  const filter = appStore((state) => state.filter)
+  const query = appStore((state) => state.query)
+  const workSort = appStore((state) => state.workspace?.settings.workSort ?? 'date')
+  const [over, setOver] = useState<WorkColumnStatus | null>(null)
+  const [dragging, setDragging] = useState<string | null>(null)
+  const root = useRef<HTMLDivElement>(null)
+  const current = useRef(project)
+  current.current = project
+
+  // Stable for the life of the view, so the memoised cards never redraw for a new handler.
+  const handlers = useMemo<CardHandlers>(() => {
+    const clear = () => {
+      setOver(null)
+      setDragging(null)
+    }
+    return {
+      move(id, target) {
+        const task = current.current.tasks.find((candidate) => candidate.id === id)
+        if (task) {
+          if (leavesPlaceholder(task.status, target)) {
+            const card = root.current?.querySelector<HTMLElement>(`.work-card[data-task-id="${CSS.escape(id)}"]`)
+            // offsetHeight is in CSS px; the on-screen box grows with the interface scale.
+            appStore.getState().editTask(id, { status: target, plannedPlaceholder: { height: placeholderHeight(card?.offsetHeight) } })
+          } else {
+            appStore.getState().editTask(id, { status: target })
+          }
+        }
+        clear()
+      },
+      dragStart(event, id) {
+        event.dataTransfer.setData(workTaskType, id)
+        event.dataTransfer.effectAllowed = 'move'
+        setDragging(id)
+      },
+      dragEnd: clear,
+    }
+  }, [])
+
+  const phaseNames = useMemo(() => new Map(project.phases.map((phase) => [phase.id, phase.name])), [project.phases])
+  const columns = useMemo(() => {
+    // The work board shows completed tasks whatever the board hides.
+    const shownProject = { ...project, board: { ...project.board, hideCompleted: false } }
+    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
+    const shown = project.tasks.filter((task) => matchesFilter(shownProject, task, filter, query, blocked))
+    return workColumns(sortWorkTasks(shown, workSort))
+  }, [project, filter, query, workSort])
+
+  return (
+    <div className="content-view work-view view-enter" ref={root}>
+      <div className="work-heading">
+        <h2>Dit arbejde lige nu</h2>
+        <p>Træk dagens opgaver til I gang. Afsluttet tjekker dem også af på procesboardet.</p>
+      </div>
+      <div className="work-sort">
+        <OptionSelect label="Sortér arbejdsflow" value={workSort} options={sortOptions} onChange={changeSort} />
+      </div>
+      <div className="work-columns">
+        {columns.map((column) => (
+          <section
+            key={column.status}
+            data-work-status={column.status}
+            className={over === column.status ? 'work-column is-over' : 'work-column'}
+            onDragOver={(event) => {
+              event.preventDefault()
+              setOver(column.status)
+            }}
+            onDragLeave={(event) => {
+              const next = event.relatedTarget
+              if (next instanceof Node && event.currentTarget.contains(next)) return
+              setOver(null)
+            }}
+            onDrop={(event) => {
+              event.preventDefault()
+              handlers.move(event.dataTransfer.getData(workTaskType), column.status)
+            }}
+          >
+            <header>
+              <h3>{workColumnLabels[column.status]}</h3>
+              <span>{column.cards}</span>
+              {column.placeholders > 0 && <small className="work-moved-count">{column.placeholders} flyttet</small>}
+            </header>
+            {column.items.map((item) =>
+              item.kind === 'card' ? (
+                <WorkCard
+                  key={item.task.id}
+                  task={item.task}
+                  phaseName={phaseNames.get(item.task.phaseId) ?? ''}
+                  color={taskColor(project, item.task, 'light')}
+                  darkColor={taskColor(project, item.task, 'dark')}
+                  dragging={dragging === item.task.id}
+                  handlers={handlers}
+                />
+              ) : (
+                <WorkPlaceholder key={item.task.id} task={item.task} />
+              ),
+            )}
+            {column.items.length === 0 && <p className="work-empty">Træk en opgave hertil</p>}
+          </section>
+        ))}
+      </div>
+    </div>
+  )
+}

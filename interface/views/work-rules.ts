@@ -1,0 +1,79 @@
+import type { Task, TaskPriority, TaskStatus, WorkSort } from '../model/schema'
+
+/** The drag data type a work card carries: one task id. */
+export const workTaskType = 'vestrand-work-task'
+
+export type WorkColumnStatus = 'todo' | 'progress' | 'completed'
+
+export const workColumnOrder: readonly WorkColumnStatus[] = ['todo', 'progress', 'completed']
+
+export const workColumnLabels: Readonly<Record<WorkColumnStatus, string>> = {
+  todo: 'Planlagt',
+  progress: 'I gang',
+  completed: 'Afsluttet',
+}
+
+const priorityWeight: Readonly<Record<TaskPriority, number>> = { high: 2, normal: 1, low: 0 }
+
+// One collator for every comparison: building one per call would dominate a sort of thousands of tasks.
+const titleCollator = new Intl.Collator('da')
+
+function byDate(a: Task, b: Task): number {
+  if (a.start !== b.start) return a.start < b.start ? -1 : 1
+  if (a.deadline !== b.deadline) return a.deadline < b.deadline ? -1 : 1
+  return 0
+}
+
+function byPriority(a: Task, b: Task): number {
+  return priorityWeight[b.priority] - priorityWeight[a.priority]
+}
+
+/** The shown order of the work board: the chosen order first, the other as tie-break, then the title. */
+export function sortWorkTasks(tasks: readonly Task[], workSort: WorkSort): Task[] {
+  const [first, second] = workSort === 'priority' ? [byPriority, byDate] : [byDate, byPriority]
+  return [...tasks].sort((a, b) => first(a, b) || second(a, b) || titleCollator.compare(a.title, b.title))
+}
+
+/** The column a task's card stands in: blocked and delayed tasks are still planned. */
+export function workColumnOf(status: TaskStatus): WorkColumnStatus {
+  return status === 'progress' || status === 'completed' ? status : 'todo'
+}
+
+export type WorkItem = { kind: 'card'; task: Task } | { kind: 'placeholder'; task: Task }
+
+export interface WorkColumn {
+  status: WorkColumnStatus
+  items: WorkItem[]
+  cards: number
+  placeholders: number
+}
+
+/** Splits sorted tasks into the three columns; a moved task's placeholder keeps its sorted place in "Planlagt". */
+export function workColumns(sorted: readonly Task[]): WorkColumn[] {
+  const columns = workColumnOrder.map((status): WorkColumn => ({ status, items: [], cards: 0, placeholders: 0 }))
+  const [planned] = columns
+  for (const task of sorted) {
+    const column = columns[workColumnOrder.indexOf(workColumnOf(task.status))]
+    column.items.push({ kind: 'card', task })
+    column.cards += 1
+    if (column !== planned && task.plannedPlaceholder) {
+      planned.items.push({ kind: 'placeholder', task })
+      planned.placeholders += 1
+    }
+  }
+  return columns
+}
+
+/** A move leaves a placeholder only when a planned task goes to "I gang" or "Afsluttet". */
+export function leavesPlaceholder(status: TaskStatus, target: WorkColumnStatus): boolean {
+  return workColumnOf(status) === 'todo' && target !== 'todo'
+}
+
+export const fallbackPlaceholderHeight = 166
+const placeholderLimits = [50, 1000] as const
+
+/** The placeholder height for a card measured in whole CSS px; clamped so the store never refuses the move for it. */
+export function placeholderHeight(measured: number | null | undefined): number {
+  if (!measured || !Number.isFinite(measured)) return fallbackPlaceholderHeight
+  return Math.min(placeholderLimits[1], Math.max(placeholderLimits[0], Math.round(measured)))
+}

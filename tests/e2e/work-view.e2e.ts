@@ -1,0 +1,129 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { useBrowser } from './support/browser'
+import { storedWorkspace } from './app-fixtures'
+import { openProjectView, workWorkspace } from './work-fixtures'
+
+// Tall enough that no drag scrolls the view between pressing a card and moving it.
+const browser = useBrowser({ context: { viewport: { width: 1440, height: 1200 } } })
+
+const column = (page: Page, status: string) => page.locator(`.work-column[data-work-status=${status}]`)
+const card = (page: Page, id: string) => page.locator(`.work-card[data-task-id=${id}]`)
+
+async function openWork(page: Page, settings = {}) {
+  await openProjectView(page, workWorkspace(settings), 'Arbejdsflow')
+  await page.waitForSelector('.work-view .work-card')
+}
+
+async function header(page: Page, status: string) {
+  return column(page, status).locator('header').evaluate((element) => ({
+    count: element.querySelector('span')?.textContent,
+    moved: element.querySelector('.work-moved-count')?.textContent ?? null,
+  }))
+}
+
+async function statusOf(page: Page, id: string) {
+  await page.waitForFunction(() => document.querySelector('[data-save-status]')?.getAttribute('data-save-status') !== 'saving').catch(() => {})
+  const workspace = await storedWorkspace(page)
+  return workspace?.projects[0].tasks.find((task) => task.id === id)
+}
+
+describe('work view', { timeout: 120_000 }, () => {
+  test('a planned card moved on leaves a placeholder of its height until it comes back', async () => {
+    const page = await browser.newPage()
+    await openWork(page)
+    expect(await header(page, 'todo')).toEqual({ count: '4', moved: null })
+    const height = await card(page, 't-sketch').evaluate((element) => (element as HTMLElement).offsetHeight)
+
+    await card(page, 't-sketch').dragTo(column(page, 'progress'))
+    const placeholder = page.locator('.work-placeholder[data-placeholder-id=t-sketch]')
+    await placeholder.waitFor()
+    expect(await placeholder.evaluate((element) => [(element as HTMLElement).offsetHeight, element.getAttribute('title'), element.getAttribute('aria-label')])).toEqual([
+      height,
+      'Skitse · I gang',
+      'Skitse er flyttet fra Planlagt',
+    ])
+    expect(await header(page, 'todo')).toEqual({ count: '3', moved: '1 flyttet' })
+    expect(await column(page, 'progress').locator('[data-task-id=t-sketch]').count()).toBe(1)
+    // The placeholder keeps the card's sorted place: first, as the card stood.
+    expect(await column(page, 'todo').locator('> :not(header)').first().getAttribute('data-placeholder-id')).toBe('t-sketch')
+    expect(await page.locator('.work-column.is-over, .work-card.is-dragging').count()).toBe(0)
+
+    await card(page, 't-sketch').dragTo(column(page, 'completed'))
+    await column(page, 'completed').locator('[data-task-id=t-sketch]').waitFor()
+    expect(await placeholder.getAttribute('title')).toBe('Skitse · Afsluttet')
+    expect(await header(page, 'todo')).toEqual({ count: '3', moved: '1 flyttet' })
+
+    await card(page, 't-sketch').dragTo(column(page, 'todo'))
+    await column(page, 'todo').locator('[data-task-id=t-sketch]').waitFor()
+    expect(await placeholder.count()).toBe(0)
+    expect(await header(page, 'todo')).toEqual({ count: '4', moved: null })
+    const stored = await statusOf(page, 't-sketch')
+    expect([stored?.status, stored?.plannedPlaceholder, stored?.completedAt]).toEqual(['todo', null, null])
+  })
+
+  test('a blocked card stands in "Planlagt" and becomes todo when dropped there; the board hides no completed task here', async () => {
+    const page = await browser.newPage()
+    await openWork(page)
+    expect(await card(page, 't-survey').locator('[data-slot=select-trigger]').textContent()).toBe('Planlagt')
+    // The project hides completed tasks on the board, but "Afsluttet" still lists them.
+    expect(await column(page, 'completed').locator('.work-card').evaluateAll((cards) => cards.map((each) => each.getAttribute('data-task-id')))).toEqual(['t-done'])
+
+    await card(page, 't-survey').dragTo(column(page, 'todo'))
+    await page.waitForFunction(async () => JSON.parse(localStorage.getItem('vestrand-workspace') ?? '{}').projects?.[0].tasks.find((task: { id: string }) => task.id === 't-survey')?.status === 'todo')
+    expect(await page.locator('.work-placeholder').count()).toBe(0)
+  })
+
+  test('a dropped file marks the column while over it and changes nothing', async () => {
+    const page = await browser.newPage()
+    await openWork(page)
+    const before = JSON.stringify(await storedWorkspace(page))
+    const files = await page.evaluateHandle(() => {
+      const transfer = new DataTransfer()
+      transfer.items.add(new File(['x'], 'noter.txt', { type: 'text/plain' }))
+      return transfer
+    })
+    const target = column(page, 'progress')
+    await target.dispatchEvent('dragenter', { dataTransfer: files })
+    await target.dispatchEvent('dragover', { dataTransfer: files })
+    await page.waitForSelector('.work-column[data-work-status=progress].is-over')
+    // Moving onto a card inside the column keeps the mark.
+    const inner = await target.locator('.work-card').elementHandle()
+    await target.evaluate((element, child) => element.dispatchEvent(new DragEvent('dragleave', { bubbles: true, relatedTarget: child })), inner)
+    expect(await target.getAttribute('class')).toContain('is-over')
+    await target.dispatchEvent('drop', { dataTransfer: files })
+    await page.waitForSelector('.work-column.is-over', { state: 'detached' })
+    expect(JSON.stringify(await storedWorkspace(page))).toBe(before)
+  })
+
+  test('the sort choice is one undoable change of the settings', async () => {
+    const page = await browser.newPage()
+    await openWork(page)
+    const order = () => column(page, 'todo').locator('.work-card').evaluateAll((cards) => cards.map((each) => each.getAttribute('data-task-id')))
+    expect(await order()).toEqual(['t-sketch', 't-survey', 't-buy', 't-wait'])
+    await page.click('[aria-label="Sortér arbejdsflow"]')
+    await page.click('[role=option]:has-text("Prioritet først")')
+    await page.waitForFunction(() => document.querySelector('.work-column [data-task-id]')?.getAttribute('data-task-id') === 't-sketch')
+    expect(await order()).toEqual(['t-sketch', 't-survey', 't-buy', 't-wait'].sort((a, b) => (a === 't-sketch' ? -1 : b === 't-sketch' ? 1 : 0)))
+    expect((await storedWorkspace(page))?.settings.workSort).toBe('priority')
+
+    await page.click('.work-heading h2', { button: 'right' })
+    await page.click('[aria-label=Appmenu] [role=menuitem]:has-text("Fortryd")')
+    await page.waitForFunction(() => document.querySelector('[aria-label="Sortér arbejdsflow"]')?.textContent === 'Dato først')
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('vestrand-workspace') ?? '{}').settings?.workSort === 'date')
+  })
+
+  test('at interface scale 1.5 the placeholder is as tall as the card in CSS px', async () => {
+    const page = await browser.newPage()
+    await openWork(page, { uiScale: 1.5 })
+    const measured = await card(page, 't-buy').evaluate((element) => [(element as HTMLElement).offsetHeight, element.getBoundingClientRect().height])
+    await card(page, 't-buy').locator('[data-slot=select-trigger]').click()
+    await page.click('[role=option]:has-text("I gang")')
+    const placeholder = page.locator('.work-placeholder[data-placeholder-id=t-buy]')
+    await placeholder.waitFor()
+    const [offset, onScreen] = await placeholder.evaluate((element) => [(element as HTMLElement).offsetHeight, element.getBoundingClientRect().height])
+    // The card's CSS height, not its enlarged on-screen box: on screen it is then as tall as the card was.
+    expect(offset).toBe(measured[0])
+    expect(Math.abs(onScreen - measured[1])).toBeLessThan(1.5)
+  })
+})
