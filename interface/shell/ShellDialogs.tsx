@@ -2,8 +2,9 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { BackupsDialog } from './BackupsDialog'
+import { SettingsDialog } from './SettingsDialog'
 import {
-  BackupsDialogPlaceholder as BackupsDialog,
   CommandPalettePlaceholder as CommandPalette,
   DeleteConfirmPlaceholder as DeleteConfirm,
   ExportDialogPlaceholder as ExportDialog,
@@ -11,7 +12,6 @@ import {
   MilestonesDialogPlaceholder as MilestonesDialog,
   PhaseDialogPlaceholder as PhaseDialog,
   ProjectDialogPlaceholder as ProjectDialog,
-  SettingsDialogPlaceholder as SettingsDialog,
   ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'
 
