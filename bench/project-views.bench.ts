@@ -23,13 +23,22 @@ const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', hea
 
 const figures = new Map<string, { wall: number[]; cpu: number[] }>()
 
-async function openViews(query: Record<string, string>): Promise<Page> {
+async function newViewsPage(): Promise<Page> {
   const page = await browser.newPage({ viewport: { width: 1440, height: 900 } })
   await page.addInitScript(() => {
     ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = { desktop: true, invoke: () => Promise.resolve(null) }
   })
+  return page
+}
+
+async function gotoViews(page: Page, query: Record<string, string>): Promise<void> {
   await page.goto(`${origin}/harness/?${new URLSearchParams({ page: 'views', motion: 'off', ...query })}`)
   await page.waitForFunction(() => document.documentElement.dataset.harness === 'ready')
+}
+
+async function openViews(query: Record<string, string>): Promise<Page> {
+  const page = await newViewsPage()
+  await gotoViews(page, query)
   return page
 }
 
@@ -80,25 +89,20 @@ async function keystrokeRound(label: string, query: Record<string, string>): Pro
 
 const EDITS = 10
 
-// From the harness's start mark to the end of the first frame that shows the view.
-function untilViewPainted(page: Page): Promise<number> {
-  return page.evaluate(
-    () =>
-      new Promise<number>((done) => {
-        const check = () => {
-          const start = performance.getEntriesByName('view-render-start')[0]
-          if (start && document.querySelector('.content-view'))
-            requestAnimationFrame(() =>
-              setTimeout(() => {
-                performance.mark('view-painted')
-                done(performance.now() - start.startTime)
-              }),
-            )
-          else requestAnimationFrame(check)
-        }
-        check()
-      }),
-  )
+// Marks the end of the first frame that shows a view, from the page's start, whenever that comes.
+function watchFirstPaint(): void {
+  const check = () => {
+    if (performance.getEntriesByName('view-render-start').length && document.querySelector('.content-view'))
+      requestAnimationFrame(() => setTimeout(() => performance.mark('view-painted')))
+    else requestAnimationFrame(check)
+  }
+  requestAnimationFrame(check)
+}
+
+// Milliseconds from the harness's start mark to the end of the first frame that shows the view.
+async function firstPaint(page: Page): Promise<number> {
+  await page.waitForFunction(() => performance.getEntriesByName('view-painted').length > 0)
+  return page.evaluate(() => performance.getEntriesByName('view-painted')[0].startTime - performance.getEntriesByName('view-render-start')[0].startTime)
 }
 
 // Edits of a task in the middle of the project through the store, each timed to the end of the next frame.
@@ -141,8 +145,12 @@ async function viewRound(view: string, kind: 'status' | 'complete', name: string
   const warm = await openViews({ view, ...query })
   await warm.waitForSelector('.content-view')
   await warm.context().close()
-  const page = await openViews({ view, ...query })
-  const first = await traced(browser, page, () => untilViewPainted(page))
+  const page = await newViewsPage()
+  await page.addInitScript(watchFirstPaint)
+  const first = await traced(browser, page, async () => {
+    await gotoViews(page, { view, ...query })
+    return firstPaint(page)
+  })
   record(`${view} view first render, ${name}`, [first.result], cpuBetween(first.events, ['view-render-start', 'view-painted']))
   await edits(page, kind, 3)
   const edited = await traced(browser, page, () => edits(page, kind, EDITS))
