@@ -110,8 +110,12 @@ export function CommandItem({ className, children, ...props }: ComponentProps<ty
   )
 }
 
+export type CommandFilter = (value: string, search: string, keywords?: string[]) => number
+
 export interface CommandDialogProps extends ComponentProps<typeof Dialog> {
   title?: string
+  /** The score of an entry against the input; the command menu's own when not given. */
+  filter?: CommandFilter
   description?: string
   className?: string
   showCloseButton?: boolean
@@ -121,7 +125,7 @@ export interface CommandDialogProps extends ComponentProps<typeof Dialog> {
 // The palette's growth each time it opens.
 export const paletteSpring = { type: 'spring', duration: 0.5, bounce: 0.22 } as const
 
-function PaletteBody({ children }: { children: ReactNode }) {
+function PaletteBody({ children, filter }: { children: ReactNode; filter?: CommandFilter }) {
   const still = motionOff()
   // One layout scope per palette, so its highlight never travels to another list.
   const scope = useRef(`command-palette-${useId()}`)
@@ -133,7 +137,7 @@ function PaletteBody({ children }: { children: ReactNode }) {
       transition={still ? { duration: 0 } : paletteSpring}
     >
       <LayoutGroup id={scope.current}>
-        <Command className="[&_[cmdk-group]]:px-2 [&_[cmdk-group]:not([hidden])_~[cmdk-group]]:pt-0 [&_[cmdk-input]]:h-12 **:data-[slot=command-input-wrapper]:h-12">
+        <Command filter={filter} className="[&_[cmdk-group]]:px-2 [&_[cmdk-group]:not([hidden])_~[cmdk-group]]:pt-0 [&_[cmdk-input]]:h-12 **:data-[slot=command-input-wrapper]:h-12">
           {children}
         </Command>
       </LayoutGroup>
@@ -148,6 +152,7 @@ export function CommandDialog({
   children,
   className,
   showCloseButton = true,
+  filter,
   ...props
 }: CommandDialogProps) {
   return (
@@ -157,7 +162,7 @@ export function CommandDialog({
           <DialogTitle>{title}</DialogTitle>
           <DialogDescription>{description}</DialogDescription>
         </DialogHeader>
-        <PaletteBody>{children}</PaletteBody>
+        <PaletteBody filter={filter}>{children}</PaletteBody>
       </DialogContent>
     </Dialog>
   )

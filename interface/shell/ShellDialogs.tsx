@@ -4,7 +4,6 @@ import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
 import {
   BackupsDialogPlaceholder as BackupsDialog,
-  CommandPalettePlaceholder as CommandPalette,
   DeleteConfirmPlaceholder as DeleteConfirm,
   ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
@@ -12,8 +11,9 @@ import {
   PhaseDialogPlaceholder as PhaseDialog,
   ProjectDialogPlaceholder as ProjectDialog,
   SettingsDialogPlaceholder as SettingsDialog,
-  ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'
+import { CommandPalette } from './CommandPalette'
+import { ShortcutsDialog } from './ShortcutsDialog'
 
 export interface ShellDialogsProps {
   ui: ShellState
@@ -64,7 +64,7 @@ export function ShellDialogs({ ui, update, project, boardActions, onImported }: 
         <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
       )}
       {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
-      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} />
+      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} update={update} boardActions={boardActions} />
       {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}
     </>
   )

@@ -182,12 +182,3 @@ export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClos
 export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {
   return <PlaceholderDialog name="delete-confirm" title={`Slet ${project.name}`} onClose={onClose} />
 }
-
-export function CommandPalettePlaceholder({ open, onOpenChange }: { open: boolean; onOpenChange: (open: boolean) => void }) {
-  if (!open) return null
-  return <PlaceholderDialog name="command-palette" title="Kommandopalet" onClose={() => onOpenChange(false)} />
-}
-
-export function ShortcutsDialogPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="shortcuts-dialog" title="Genveje" onClose={onClose} />
-}
