@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState, type ComponentProps, type ReactNode } from 'react'
-import { Command as CommandPrimitive } from 'cmdk'
+import { Command as CommandPrimitive, useCommandState } from 'cmdk'
 import { LayoutGroup, motion } from 'motion/react'
 import { SearchIcon } from 'lucide-react'
 import { cn } from './cn'
@@ -69,27 +69,32 @@ export function CommandSeparator({ className, ...props }: ComponentProps<typeof 
   )
 }
 
-/** Follows cmdk's `data-selected` on the item, read at mount and at every change. */
-function useSelectedAttribute(element: HTMLDivElement | null): boolean {
+/** Follows cmdk's `data-selected` on the item, read at mount and at every change; for items without a value. */
+function useSelectedAttribute(element: HTMLDivElement | null, watch: boolean): boolean {
   const [selected, setSelected] = useState(false)
   useEffect(() => {
-    if (!element) return
+    if (!element || !watch) return
     const read = () => setSelected(element.getAttribute('data-selected') === 'true')
     read()
     const observer = new MutationObserver(read)
     observer.observe(element, { attributes: true, attributeFilter: ['data-selected'] })
     return () => observer.disconnect()
-  }, [element])
+  }, [element, watch])
   return selected
 }
 
-export function CommandItem({ className, children, ...props }: ComponentProps<typeof CommandPrimitive.Item>) {
+export function CommandItem({ className, children, value, ...props }: ComponentProps<typeof CommandPrimitive.Item>) {
   const [element, setElement] = useState<HTMLDivElement | null>(null)
-  const selected = useSelectedAttribute(element)
+  // An item with a value reads the highlight from the menu's own state, so a long list needs no observer per item.
+  const own = value?.trim()
+  const chosen = useCommandState((state) => own !== undefined && state.value === own)
+  const observed = useSelectedAttribute(element, own === undefined)
+  const selected = own === undefined ? observed : chosen
   const still = motionOff()
   return (
     <CommandPrimitive.Item
       ref={setElement}
+      value={value}
       data-slot="command-item"
       className={cn(
         "relative flex cursor-default items-center gap-[11px] rounded-[calc(var(--radius)*0.6)] p-[11px] text-[12px] outline-hidden select-none data-[disabled=true]:pointer-events-none data-[disabled=true]:opacity-50 data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground [&_kbd]:ml-auto [&_small]:mt-[3px] [&_small]:block [&_small]:text-[9px] [&>small]:ml-auto [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4 [&_svg:not([class*='text-'])]:text-muted-foreground",

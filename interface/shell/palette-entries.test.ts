@@ -8,7 +8,7 @@ function project(id: string, name: string): Project {
   made.id = id
   made.phases = [Object.assign(createPhase('Analyse'), { id: 'ph1', description: 'Første skridt' })]
   made.tasks = [Object.assign(createTask(made, 'ph1'), { id: 't1', title: 'Skitse', description: 'Tegn facaden mod vest', tags: ['design', 'haster'] })]
-  made.milestones = [{ id: 'm1', name: 'Aflevering', description: 'Til kommunen', date: '2026-03-20', color: '#6388bc' }]
+  made.milestones = [{ id: 'm1', name: 'Aflevering', description: 'Til kommunen', date: '2026-03-20', color: '#6388bc', icon: 'flag', type: null, locked: false }]
   return made
 }
 
