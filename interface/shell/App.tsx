@@ -210,7 +210,7 @@ export function App() {
               focused && 'focus-mode',
             )}
           >
-            {!focused && <Sidebar />}
+            {!focused && <Sidebar onBackups={() => update({ backupsOpen: true })} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
               {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void saveClose.saveNow()} />}
               {project ? (

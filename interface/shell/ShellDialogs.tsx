@@ -2,15 +2,15 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { BackupsDialog } from './BackupsDialog'
+import { SettingsDialog } from './SettingsDialog'
 import {
-  BackupsDialogPlaceholder as BackupsDialog,
   DeleteConfirmPlaceholder as DeleteConfirm,
   ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
   MilestonesDialogPlaceholder as MilestonesDialog,
   PhaseDialogPlaceholder as PhaseDialog,
   ProjectDialogPlaceholder as ProjectDialog,
-  SettingsDialogPlaceholder as SettingsDialog,
 } from './placeholders'
 import { CommandPalette } from './CommandPalette'
 import { ShortcutsDialog } from './ShortcutsDialog'

@@ -65,11 +65,14 @@ export function DashboardPlaceholder(_props: DashboardProps) {
   )
 }
 
-export function SidebarPlaceholder() {
+export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
   return (
     <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
       <img src="/vestrand-logo.png" alt="" width={28} height={28} />
       <strong>Vestrand</strong>
+      <button type="button" className="side-link" onClick={onBackups}>
+        Sikkerhedskopier
+      </button>
     </aside>
   )
 }
@@ -84,8 +87,10 @@ export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
+  const unsaved = appStore((state) => state.needsSave)
   return (
     <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
+      {!failed && <span className="save-status">{unsaved ? 'Ikke gemt' : 'Gemt lokalt'}</span>}
       {open && (
         <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
           Projekter
@@ -132,17 +137,6 @@ export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
 export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
 
-export function TaskPanelPlaceholder({ project }: { project: Project }) {
-  const taskId = appStore((state) => state.taskId)
-  const task = project.tasks.find((candidate) => candidate.id === taskId)
-  if (!task) return null
-  return (
-    <DialogShell open onClose={() => appStore.getState().openTask(null)} title={task.title}>
-      <p data-placeholder="task-panel">{notBuilt}</p>
-    </DialogShell>
-  )
-}
-
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
     <DialogShell open onClose={onClose} title={title}>
@@ -161,14 +155,6 @@ export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onCl
 
 export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
   return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
-}
-
-export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="settings-dialog" title="Indstillinger" onClose={onClose} />
-}
-
-export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
 }
 
 export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {

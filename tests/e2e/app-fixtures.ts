@@ -66,6 +66,8 @@ export interface FakeHostOptions {
   stored?: string | null
   /** Commands whose replies wait for `settleHostCall`. */
   held?: string[]
+  /** What the folder picker answers (`window.__fakeHost.pickedFolder`, changeable later); null is a cancel. */
+  pickedFolder?: string | null
 }
 
 /** What the stand-in host keeps in `window.__fakeHost`. */
@@ -86,10 +88,11 @@ export interface FakeHostState {
  * one, and `window_destroy` ends the window. A held command fails when the test settles it with an error.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
-  await page.addInitScript(({ stored, held }) => {
+  await page.addInitScript(({ stored, held, pickedFolder }) => {
     type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
     const host = {
       stored: stored as string | null,
+      pickedFolder: pickedFolder as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
       backups: 0,
@@ -123,6 +126,8 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         case 'window_destroy':
           host.destroyed = true
           return null
+        case 'dialog_pick_folder':
+          return host.pickedFolder
         default:
           return null
       }
@@ -138,7 +143,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         })
       },
     }
-  }, { stored: options.stored ?? null, held: options.held ?? [] })
+  }, { stored: options.stored ?? null, held: options.held ?? [], pickedFolder: options.pickedFolder ?? null })
 }
 
 /** The stand-in host's state, without its pending calls. */
@@ -184,11 +189,15 @@ export async function settleHostCall(page: Page, command: string, error?: string
   )
 }
 
-/** Runs `action` and returns the download it starts, with its suggested name and text. */
-export async function captureDownload(page: Page, action: () => Promise<void>): Promise<{ name: string; text: string; download: Download }> {
+/** Runs `action` and returns the download it starts, with its suggested name, bytes and text. */
+export async function captureDownload(
+  page: Page,
+  action: () => Promise<unknown>,
+): Promise<{ name: string; text: string; bytes: Buffer; download: Download }> {
   const [download] = await Promise.all([page.waitForEvent('download'), action()])
   const stream = await download.createReadStream()
   const chunks: Buffer[] = []
   for await (const chunk of stream) chunks.push(chunk as Buffer)
-  return { name: download.suggestedFilename(), text: Buffer.concat(chunks).toString('utf8'), download }
+  const bytes = Buffer.concat(chunks)
+  return { name: download.suggestedFilename(), text: bytes.toString('utf8'), bytes, download }
 }

@@ -1,0 +1,60 @@
+import { useEffect, useState } from 'react'
+import { ProcessBoard } from '../../../interface/board/ProcessBoard'
+import { TooltipProvider } from '../../../interface/kit/tooltip'
+import { parseWorkspace, type Workspace } from '../../../interface/model/schema'
+import { viewComponent } from '../../../interface/shell/views'
+import { appStore, type ViewId } from '../../../interface/state/store'
+import { TaskPanel } from '../../../interface/views/TaskPanel'
+import { fixtureProject, fixtureWorkspace, manyWorkspace, openFirstProject, publishPalette, type BoardSeed } from './board-fixtures'
+
+/*
+ * A project view and the task panel on a seeded store. Query: view = a view id (board by default),
+ * seed = many (2,000 cards, or `cards`) | basic | empty | workspace (100 projects of 100 cards; the first is opened),
+ * task = the id of a task to open in the panel. `window.viewsHarness` exposes the store.
+ */
+const query = new URLSearchParams(location.search)
+
+declare global {
+  interface Window {
+    viewsHarness: { store: typeof appStore }
+  }
+}
+
+window.viewsHarness = { store: appStore }
+
+// The seed goes straight into the store; its saves go where the platform sends them (local storage, or a
+// desktop bridge that a test or benchmark has put in place), so a reload starts from the seed again.
+const seed = query.get('seed') ?? 'many'
+const workspace: Workspace =
+  seed === 'workspace' ? manyWorkspace(100, 100) : fixtureWorkspace(fixtureProject(seed as BoardSeed, Number(query.get('cards') ?? 2000)))
+if (query.get('motion') === 'off') workspace.settings.animations = false
+appStore.setState({ workspace: parseWorkspace(workspace) })
+publishPalette()
+const view = (query.get('view') ?? 'board') as ViewId
+const loaded = openFirstProject(query).then(() => {
+  appStore.setState({ view })
+  const task = query.get('task')
+  if (task) appStore.getState().openTask(task)
+})
+
+export default function ViewsPage() {
+  const [ready, setReady] = useState(false)
+  const project = appStore((state) => state.currentProject())
+  useEffect(() => {
+    void loaded.then(() => setReady(true))
+  }, [])
+  if (!ready || !project) return <output id="views-loading">…</output>
+  const View = viewComponent(view)
+  return (
+    <TooltipProvider delayDuration={350}>
+      <div className="project-view" style={{ position: 'fixed', inset: 0, display: 'flex' }}>
+        {View === 'board' ? (
+          <ProcessBoard key={project.id} project={project} focus={false} chain={false} onPhase={() => undefined} onMilestone={() => undefined} onActions={() => undefined} />
+        ) : (
+          <View key={`${project.id}:${view}`} project={project} />
+        )}
+      </div>
+      <TaskPanel key={project.id} project={project} />
+    </TooltipProvider>
+  )
+}
