@@ -92,7 +92,10 @@ describe('command palette', { timeout: 120_000 }, () => {
     await openPalette(page, 'fase Udvikling')
     await page.keyboard.press('Enter')
     await expect.poll(async () => (await state(page)).phase).toBe('ph-b')
-    await expect.poll(() => page.locator('.react-flow__node-task').count()).toBe(2)
+    // Only that phase's cards are left on the board (the board draws the ones in view).
+    await expect
+      .poll(() => page.locator('.react-flow__node-task').evaluateAll((nodes) => nodes.every((node) => ['t3', 't4'].includes(node.getAttribute('data-id')!))))
+      .toBe(true)
   })
 
   test('two copies of one project: one highlight, ArrowDown reaches the copy, Enter opens it', async () => {
@@ -144,6 +147,11 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
     await appMenu.waitFor()
     await page.getByRole('menuitem', { name: 'Indstillinger' }).click()
     await page.getByRole('dialog', { name: 'Indstillinger' }).waitFor()
+    await page.keyboard.press('Escape')
+    await page.getByRole('dialog', { name: 'Indstillinger' }).waitFor({ state: 'detached' })
+    // A dialog whose focus is not in a text field: there "?" is a key, not a character.
+    await page.getByRole('button', { name: 'Sikkerhedskopier' }).click()
+    await page.getByRole('dialog', { name: 'Dine sikkerhedskopier' }).waitFor()
     await page.keyboard.press('?')
     await shortcuts.waitFor()
     // The dialog below is hidden from assistive technology, not from the page.
