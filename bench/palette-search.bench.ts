@@ -6,18 +6,12 @@
 // 150 ms, worst under 400 ms.
 // Run: npx vitest bench --run bench/palette-search.bench.ts (read the last lines starting "palette:").
 import { bench, describe } from 'vitest'
-import { build } from 'vite'
-import { createServer, type Server } from 'node:http'
-import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
-import { extname, join, normalize, sep } from 'node:path'
-import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
 import { defaultFilter } from 'cmdk'
+import { median, serveBuilds } from './browser-pages'
 
 const ROUNDS = 3
 const QUERIES = ['design', 'opg 12']
-const repo = fileURLToPath(new URL('../', import.meta.url))
-const types: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.png': 'image/png' }
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
@@ -54,31 +48,9 @@ function workspace() {
   return parseWorkspace({ schemaVersion: 1, projects, folders: [], settings })
 }
 
-async function serve(dir: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    let file = join(dir, normalize(decodeURIComponent(new URL(req.url ?? '/', 'http://127.0.0.1').pathname)))
-    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
-    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
-    const body = await readFile(file).catch(() => null)
-    if (!body) return void res.writeHead(404).end()
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
-  })
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
-  return server
-}
-
-const median = (values: number[]) => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const mid = sorted.length >> 1
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
-}
-
-await mkdir(join(repo, 'build'), { recursive: true })
-const appDir = await mkdtemp(join(repo, 'build', 'bench-palette-'))
-await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
-const server = await serve(appDir)
-const address = server.address()
-const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
+// The harness is built too, though only the app is opened here.
+const pages = await serveBuilds({ app: true })
+const origin = pages.origin
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 const data = workspace()
 const text = JSON.stringify(data)
@@ -199,8 +171,7 @@ async function measure(): Promise<void> {
   report()
   if (++rounds === ROUNDS) {
     await browser.close()
-    await new Promise<void>((done) => server.close(() => done()))
-    await rm(appDir, { recursive: true, force: true })
+    await pages.close()
   }
 }
 
