@@ -28,6 +28,15 @@ export function percentile(values: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
 }
 
+/** Runs `round` once per bench iteration and `close` after the last; the bench runner does not run suite hooks. */
+export function inRounds(count: number, round: () => Promise<void>, close: () => Promise<void>): () => Promise<void> {
+  let done = 0
+  return async () => {
+    await round()
+    if (++done === count) await close()
+  }
+}
+
 export interface ServedPages {
   origin: string
   close(): Promise<void>

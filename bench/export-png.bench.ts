@@ -8,7 +8,7 @@
 import { bench, describe } from 'vitest'
 import { readFile, writeFile } from 'node:fs/promises'
 import { chromium, type Browser, type Page } from 'playwright-core'
-import { median, serveBuilds } from './browser-pages'
+import { inRounds, median, serveBuilds } from './browser-pages'
 
 const ROUNDS = 2
 const DRAWINGS = 20
@@ -162,18 +162,11 @@ function report(): void {
   process.stdout.write(lines.join('\n') + '\n')
 }
 
-let rounds = 0
-async function measured(): Promise<void> {
-  await round()
-  if (++rounds === ROUNDS) await cleanUp()
-}
-
-// After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
   await closeServer()
 }
 
 describe('PNG export of 1,000 cards', () => {
-  bench('drawing, tiled archive and one view', measured, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+  bench('drawing, tiled archive and one view', inRounds(ROUNDS, round, cleanUp), { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })

@@ -1,99 +1,112 @@
-// Times the project views and the task panel in headless Chromium on the views harness page, with the board behind:
-// one keystroke in the panel's "Beskrivelse" to the end of the next frame, on a task of the 2,000-task project and
-// of the first project of the 100 x 100 workspace. Goal: under 50 ms median. The saves go to a stand-in desktop
-// bridge that takes the text and answers at once, as the host's own share is timed by the host benchmark. The
-// machine may be shared, so each figure comes with the CPU time of the page's main thread, read from a trace.
+// Times the project views beside the board in headless Chromium on the views harness page: the first render of
+// each view on the 2,000-task project and on the 100 × 100 workspace, and one edit through the store to the next
+// frame. Goals (medians on this machine): 2,000 tasks, list under 1,500 ms, overview under 300 ms, timeline under
+// 800 ms, calendar under 400 ms, an edit under 100 ms; 100 × 100, list and overview under 200 ms, timeline and
+// calendar under 150 ms, an edit under 60 ms.
 // Run: npx vitest bench --run bench/project-views.bench.ts (read the last lines starting "views:").
 import { bench, describe } from 'vitest'
 import { chromium, type Page } from 'playwright-core'
-import { cpuBetween, median, percentile, serveBuilds, traced } from './browser-pages'
+import { median, serveBuilds } from './browser-pages'
 
 const ROUNDS = 3
-const KEYSTROKES = 40
+const EDITS = 5
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
 
-const { origin, close } = await serveBuilds({ app: false })
+const { origin, close: closeServer } = await serveBuilds({ app: false })
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 
-const figures = new Map<string, { wall: number[]; cpu: number[] }>()
+/** What an edit does, run in the page on the task `id` of the open project. */
+type Edit = 'status' | 'complete'
 
-async function openViews(query: Record<string, string>): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } })
-  await page.addInitScript(() => {
-    ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = { desktop: true, invoke: () => Promise.resolve(null) }
-  })
-  await page.goto(`${origin}/harness/?${new URLSearchParams({ page: 'views', motion: 'off', ...query })}`)
-  await page.waitForFunction(() => document.documentElement.dataset.harness === 'ready')
-  return page
+interface Case {
+  view: string
+  seed: string
+  edit: Edit
 }
 
-// Each keystroke as the browser delivers typing: one input event on the field, timed to the end of the frame that shows it.
-function keystrokes(page: Page, count: number): Promise<number[]> {
-  return page.evaluate(
-    (count) =>
-      new Promise<number[]>((done) => {
-        const field = document.querySelector<HTMLTextAreaElement>('.task-sheet textarea[placeholder="Hvad skal der ske?"]')!
-        const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!
-        const afterPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
-        const times: number[] = []
-        const next = async () => {
-          if (times.length === count) return done(times)
-          await afterPaint()
-          performance.mark('keystroke')
-          const started = performance.now()
-          setValue.call(field, field.value + 'x')
-          field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: 'x' }))
-          await afterPaint()
-          times.push(performance.now() - started)
-          performance.mark('keystroke-painted')
-          void next()
-        }
-        field.focus()
-        void next()
-      }),
-    count,
+const seeds: Record<string, string> = { '2,000-task project': 'seed=many&cards=2000', '100 × 100 workspace': 'seed=workspace' }
+const cases: Case[] = []
+for (const seed of Object.keys(seeds)) {
+  cases.push(
+    { view: 'list', seed, edit: 'status' },
+    { view: 'overview', seed, edit: 'status' },
+    { view: 'timeline', seed, edit: 'complete' },
+    { view: 'calendar', seed, edit: 'complete' },
   )
 }
 
-async function keystrokeRound(label: string, query: Record<string, string>): Promise<void> {
-  const page = await openViews(query)
-  await page.waitForSelector('.task-sheet textarea')
-  // A few keystrokes first, so the code paths are warm as in a session of typing.
-  await keystrokes(page, 5)
-  const { result: times, events } = await traced(browser, page, () => keystrokes(page, KEYSTROKES))
-  // The intervals alternate: a keystroke to its frame, then the pause before the next.
-  const cpu = cpuBetween(events, ['keystroke', 'keystroke-painted']).filter((_, index) => index % 2 === 0)
-  const expected = await page.evaluate(() => document.querySelector<HTMLTextAreaElement>('.task-sheet textarea')!.value.length)
-  if (expected < KEYSTROKES) throw new Error(`${label}: the keystrokes did not reach the field`)
-  const figure = figures.get(label) ?? { wall: [], cpu: [] }
-  figure.wall.push(...times)
-  figure.cpu.push(...cpu)
-  figures.set(label, figure)
-  await page.context().close()
+// Milliseconds from the harness's start mark to the first frame after the view is in the page.
+function untilViewPainted(page: Page): Promise<number> {
+  return page.evaluate(
+    () =>
+      new Promise<number>((done) => {
+        const check = () => {
+          const start = performance.getEntriesByName('view-render-start')[0]
+          if (start && document.querySelector('.content-view')) requestAnimationFrame(() => done(performance.now() - start.startTime))
+          else requestAnimationFrame(check)
+        }
+        check()
+      }),
+  )
+}
+
+// One edit of a task in the middle of the project through the store, to the next frame.
+function editToFrame(page: Page, edit: Edit, round: number): Promise<number> {
+  return page.evaluate(
+    ({ edit, round }) =>
+      new Promise<number>((done) => {
+        const store = window.viewsHarness.store
+        const project = store.getState().currentProject()!
+        const task = project.tasks[project.tasks.length >> 1]
+        const started = performance.now()
+        if (edit === 'complete') store.getState().toggleTask(task.id)
+        else store.getState().editTask(task.id, { status: round % 2 ? 'todo' : 'blocked' })
+        requestAnimationFrame(() => setTimeout(() => done(performance.now() - started)))
+      }),
+    { edit, round },
+  )
+}
+
+const figures = new Map<string, { render: number[]; edit: number[] }>()
+
+async function runCase({ view, seed, edit }: Case): Promise<void> {
+  const key = `${view} view, ${seed}`
+  const entry = figures.get(key) ?? { render: [], edit: [] }
+  figures.set(key, entry)
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
+  const page = await context.newPage()
+  const url = `${origin}/harness/?page=views&view=${view}&${seeds[seed]}`
+  // A first load warms the fonts and the code cache, as a view opened inside the running app finds them.
+  await page.goto(url)
+  await page.waitForSelector('.content-view')
+  await page.evaluate(() => localStorage.clear())
+  await page.goto(url)
+  entry.render.push(await untilViewPainted(page))
+  await page.waitForTimeout(200)
+  for (let i = 0; i < EDITS; i++) entry.edit.push(await editToFrame(page, edit, i))
+  await context.close()
 }
 
 function report(): void {
   const lines = [...figures].map(
-    ([label, { wall, cpu }]) =>
-      `views: ${label}: ${median(wall).toFixed(1)} ms median, ${percentile(wall, 95).toFixed(1)} ms p95 over ${wall.length} keystrokes (main thread busy ${median(cpu).toFixed(1)} ms median)`,
+    ([key, { render, edit }]) =>
+      `views: ${key}: first render ${median(render).toFixed(0)} ms median over ${render.length} rounds, one edit to the next frame ${median(edit).toFixed(1)} ms median over ${edit.length}`,
   )
   process.stdout.write(lines.join('\n') + '\n')
 }
 
 let rounds = 0
 async function round(): Promise<void> {
-  await keystrokeRound('one keystroke in "Beskrivelse" to the next frame, 2,000-task project', { seed: 'many', cards: '2000', task: 't1000' })
-  await keystrokeRound('one keystroke in "Beskrivelse" to the next frame, 100 x 100 workspace', { seed: 'workspace', task: 't50' })
-  // Printed after every round; the last lines hold the figures over all rounds.
+  for (const entry of cases) await runCase(entry)
   report()
   if (++rounds === ROUNDS) {
     await browser.close()
-    await close()
+    await closeServer()
   }
 }
 
-describe('project views and task panel', () => {
-  bench('keystrokes in the task panel', round, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+describe('project views', () => {
+  bench('first render and one edit per view', round, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })
