@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState, type ComponentProps, type ReactNode } from 'react'
-import { Command as CommandPrimitive } from 'cmdk'
+import { Command as CommandPrimitive, useCommandState } from 'cmdk'
 import { LayoutGroup, motion } from 'motion/react'
 import { SearchIcon } from 'lucide-react'
 import { cn } from './cn'
@@ -69,27 +69,32 @@ export function CommandSeparator({ className, ...props }: ComponentProps<typeof 
   )
 }
 
-/** Follows cmdk's `data-selected` on the item, read at mount and at every change. */
-function useSelectedAttribute(element: HTMLDivElement | null): boolean {
+/** Follows cmdk's `data-selected` on the item, read at mount and at every change; for items without a value. */
+function useSelectedAttribute(element: HTMLDivElement | null, watch: boolean): boolean {
   const [selected, setSelected] = useState(false)
   useEffect(() => {
-    if (!element) return
+    if (!element || !watch) return
     const read = () => setSelected(element.getAttribute('data-selected') === 'true')
     read()
     const observer = new MutationObserver(read)
     observer.observe(element, { attributes: true, attributeFilter: ['data-selected'] })
     return () => observer.disconnect()
-  }, [element])
+  }, [element, watch])
   return selected
 }
 
-export function CommandItem({ className, children, ...props }: ComponentProps<typeof CommandPrimitive.Item>) {
+export function CommandItem({ className, children, value, ...props }: ComponentProps<typeof CommandPrimitive.Item>) {
   const [element, setElement] = useState<HTMLDivElement | null>(null)
-  const selected = useSelectedAttribute(element)
+  // An item with a value reads the highlight from the menu's own state, so a long list needs no observer per item.
+  const own = value?.trim()
+  const chosen = useCommandState((state) => own !== undefined && state.value === own)
+  const observed = useSelectedAttribute(element, own === undefined)
+  const selected = own === undefined ? observed : chosen
   const still = motionOff()
   return (
     <CommandPrimitive.Item
       ref={setElement}
+      value={value}
       data-slot="command-item"
       className={cn(
         "relative flex cursor-default items-center gap-[11px] rounded-[calc(var(--radius)*0.6)] p-[11px] text-[12px] outline-hidden select-none data-[disabled=true]:pointer-events-none data-[disabled=true]:opacity-50 data-[selected=true]:bg-accent data-[selected=true]:text-accent-foreground [&_kbd]:ml-auto [&_small]:mt-[3px] [&_small]:block [&_small]:text-[9px] [&>small]:ml-auto [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4 [&_svg:not([class*='text-'])]:text-muted-foreground",
@@ -110,8 +115,12 @@ export function CommandItem({ className, children, ...props }: ComponentProps<ty
   )
 }
 
+export type CommandFilter = (value: string, search: string, keywords?: string[]) => number
+
 export interface CommandDialogProps extends ComponentProps<typeof Dialog> {
   title?: string
+  /** The score of an entry against the input; the command menu's own when not given. */
+  filter?: CommandFilter
   description?: string
   className?: string
   showCloseButton?: boolean
@@ -121,7 +130,7 @@ export interface CommandDialogProps extends ComponentProps<typeof Dialog> {
 // The palette's growth each time it opens.
 export const paletteSpring = { type: 'spring', duration: 0.5, bounce: 0.22 } as const
 
-function PaletteBody({ children }: { children: ReactNode }) {
+function PaletteBody({ children, filter }: { children: ReactNode; filter?: CommandFilter }) {
   const still = motionOff()
   // One layout scope per palette, so its highlight never travels to another list.
   const scope = useRef(`command-palette-${useId()}`)
@@ -133,7 +142,7 @@ function PaletteBody({ children }: { children: ReactNode }) {
       transition={still ? { duration: 0 } : paletteSpring}
     >
       <LayoutGroup id={scope.current}>
-        <Command className="[&_[cmdk-group]]:px-2 [&_[cmdk-group]:not([hidden])_~[cmdk-group]]:pt-0 [&_[cmdk-input]]:h-12 **:data-[slot=command-input-wrapper]:h-12">
+        <Command filter={filter} className="[&_[cmdk-group]]:px-2 [&_[cmdk-group]:not([hidden])_~[cmdk-group]]:pt-0 [&_[cmdk-input]]:h-12 **:data-[slot=command-input-wrapper]:h-12">
           {children}
         </Command>
       </LayoutGroup>
@@ -148,6 +157,7 @@ export function CommandDialog({
   children,
   className,
   showCloseButton = true,
+  filter,
   ...props
 }: CommandDialogProps) {
   return (
@@ -157,7 +167,7 @@ export function CommandDialog({
           <DialogTitle>{title}</DialogTitle>
           <DialogDescription>{description}</DialogDescription>
         </DialogHeader>
-        <PaletteBody>{children}</PaletteBody>
+        <PaletteBody filter={filter}>{children}</PaletteBody>
       </DialogContent>
     </Dialog>
   )

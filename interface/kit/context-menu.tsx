@@ -20,6 +20,7 @@ import {
 } from 'react'
 import { createPortal } from 'react-dom'
 import { motion } from 'motion/react'
+import { FocusScope } from 'radix-ui/internal'
 import { cn } from './cn'
 import { easeOut, springLayout, useMotionOff } from './motion'
 import { pageScale } from './page-scale'
@@ -36,6 +37,7 @@ import {
   typeAheadResetMs,
   type Point,
 } from './context-menu-geometry'
+import { inContextMenu } from './context-menu-panel'
 import './context-menu.css'
 
 export type ContextMenuModality = 'pointer' | 'touch' | 'keyboard'
@@ -150,7 +152,7 @@ const claimedPresses = new WeakSet<Event>()
 
 function fromMenuPanel(event: { target: EventTarget }): boolean {
   // Events inside an open panel bubble through the React tree to the triggers around it; they are the panel's own.
-  return event.target instanceof Element && !!event.target.closest('[data-context-menu-portal]')
+  return inContextMenu(event.target)
 }
 
 type TriggerChildProps = {
@@ -410,10 +412,15 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
       >
         {children}
       </div>
+      {/* While open, a modal dialog's focus trap rests, so the menu keeps the focus it takes. */}
+      {open && <FocusScope.Root onMountAutoFocus={keepFocus} onUnmountAutoFocus={keepFocus} />}
     </div>,
     document.body,
   )
 }
+
+const keepFocus = (event: Event) => event.preventDefault()
+
 
 /** Commits the end look and animates to it from whatever is showing now, so an interrupted reveal turns smoothly. */
 function reveal(

@@ -2,6 +2,7 @@ import { useRef, type ComponentProps, type ReactNode } from 'react'
 import { Dialog as DialogPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
+import { inContextMenu } from './context-menu-panel'
 import './overlays.css'
 
 export function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
@@ -50,12 +51,24 @@ export function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; o
   }
 }
 
+/** A press, focus or Escape in a context menu opened over a dialog or panel is not for it: it stays. */
+export const menuAware =
+  <E extends Event>(handler?: (event: E) => void) =>
+  (event: E) => {
+    if (inContextMenu(event.target)) event.preventDefault()
+    else handler?.(event)
+  }
+
 export function DialogContent({
   className,
   children,
   showCloseButton = true,
   onOpenAutoFocus,
   onCloseAutoFocus,
+  onPointerDownOutside,
+  onFocusOutside,
+  onInteractOutside,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
   const focus = useReturnFocus({ onOpenAutoFocus, onCloseAutoFocus })
@@ -70,6 +83,10 @@ export function DialogContent({
           className,
         )}
         {...focus}
+        onPointerDownOutside={menuAware(onPointerDownOutside)}
+        onFocusOutside={menuAware(onFocusOutside)}
+        onInteractOutside={menuAware(onInteractOutside)}
+        onEscapeKeyDown={menuAware(onEscapeKeyDown)}
         {...props}
       >
         {children}

@@ -2,7 +2,7 @@ import type { ComponentProps } from 'react'
 import { Dialog as SheetPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
-import { closeButtonClasses, overlayClasses, useReturnFocus } from './dialog'
+import { closeButtonClasses, menuAware, overlayClasses, useReturnFocus } from './dialog'
 
 export function Sheet(props: ComponentProps<typeof SheetPrimitive.Root>) {
   return <SheetPrimitive.Root data-slot="sheet" {...props} />
@@ -33,6 +33,10 @@ export function SheetContent({
   showCloseButton = true,
   onOpenAutoFocus,
   onCloseAutoFocus,
+  onPointerDownOutside,
+  onFocusOutside,
+  onInteractOutside,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof SheetPrimitive.Content> & { side?: SheetSide; showCloseButton?: boolean }) {
   const focus = useReturnFocus({ onOpenAutoFocus, onCloseAutoFocus })
@@ -49,6 +53,10 @@ export function SheetContent({
           className,
         )}
         {...focus}
+        onPointerDownOutside={menuAware(onPointerDownOutside)}
+        onFocusOutside={menuAware(onFocusOutside)}
+        onInteractOutside={menuAware(onInteractOutside)}
+        onEscapeKeyDown={menuAware(onEscapeKeyDown)}
         {...props}
       >
         {children}

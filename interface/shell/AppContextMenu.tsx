@@ -8,11 +8,11 @@ type ClipboardCommand = 'copy' | 'cut' | 'paste'
 export function AppContextMenu({ children, onSettings }: { children: ReactNode; onSettings: () => void }) {
   const canUndo = appStore((state) => state.history.length > 0)
   const canRedo = appStore((state) => state.future.length > 0)
-  const target = useRef<HTMLElement | null>(null)
+  const target = useRef<Element | null>(null)
 
   const clipboard = (command: ClipboardCommand) => {
     // The field that was right-clicked gets the focus back, so the command acts on its selection.
-    target.current?.focus({ preventScroll: true })
+    if (target.current instanceof HTMLElement || target.current instanceof SVGElement) target.current.focus({ preventScroll: true })
     document.execCommand(command)
   }
 
@@ -22,7 +22,7 @@ export function AppContextMenu({ children, onSettings }: { children: ReactNode; 
         <div
           className="application-context-surface"
           onContextMenu={(event) => {
-            if (!event.defaultPrevented && event.target instanceof HTMLElement) target.current = event.target
+            if (!event.defaultPrevented && event.target instanceof Element) target.current = event.target
           }}
         >
           {children}

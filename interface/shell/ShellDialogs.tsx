@@ -9,11 +9,9 @@ import { PhaseDialog } from '../views/PhaseDialog'
 import { ProjectDialog } from '../views/ProjectDialog'
 import { BackupsDialog } from './BackupsDialog'
 import { SettingsDialog } from './SettingsDialog'
-import {
-  CommandPalettePlaceholder as CommandPalette,
-  ImportDialogPlaceholder as ImportDialog,
-  ShortcutsDialogPlaceholder as ShortcutsDialog,
-} from './placeholders'
+import { ImportDialogPlaceholder as ImportDialog } from './placeholders'
+import { CommandPalette } from './CommandPalette'
+import { ShortcutsDialog } from './ShortcutsDialog'
 
 export interface ShellDialogsProps {
   ui: ShellState
@@ -64,7 +62,7 @@ export function ShellDialogs({ ui, update, project, boardActions, onImported }: 
         <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
       )}
       {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
-      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} />
+      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} update={update} boardActions={boardActions} />
       {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}
     </>
   )

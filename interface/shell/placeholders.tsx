@@ -79,12 +79,3 @@ function PlaceholderDialog({ name, title, onClose }: { name: string; title: stri
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
 }
-
-export function CommandPalettePlaceholder({ open, onOpenChange }: { open: boolean; onOpenChange: (open: boolean) => void }) {
-  if (!open) return null
-  return <PlaceholderDialog name="command-palette" title="Kommandopalet" onClose={() => onOpenChange(false)} />
-}
-
-export function ShortcutsDialogPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="shortcuts-dialog" title="Genveje" onClose={onClose} />
-}
