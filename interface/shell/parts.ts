@@ -15,7 +15,7 @@ export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialog
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
-export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))
+export const IntroScreen = deferred('IntroScreen', () => import('../intro/IntroScreen').then((m) => m.IntroScreen))
 export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => m.DashboardPlaceholder))
 export const Sidebar = deferred('Sidebar', () => placeholders().then((m) => m.SidebarPlaceholder))
 export const TopBar = deferred('TopBar', () => placeholders().then((m) => m.TopBarPlaceholder))
