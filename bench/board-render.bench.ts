@@ -7,24 +7,16 @@
 // Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
 import { bench, describe } from 'vitest'
 import { build } from 'vite'
-import { createServer, type Server } from 'node:http'
-import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
-import { extname, join, normalize, sep } from 'node:path'
+import { mkdir, mkdtemp, rm } from 'node:fs/promises'
+import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
+import { median, serveBuilds } from './support/serve-builds'
 
 const DAYS = 2000
 const ROUNDS = 3
 const PAN_MS = 2000
 const repo = fileURLToPath(new URL('../', import.meta.url))
-const types: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.woff2': 'font/woff2',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-}
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
@@ -32,28 +24,6 @@ process.env.NODE_ENV = 'production'
 Object.assign(globalThis, { localStorage: { getItem: () => null, setItem: () => undefined, removeItem: () => undefined } })
 const { fixtureWorkspace, manyProject } = await import('../tests/harness/pages/board-fixtures')
 const { parseWorkspace } = await import('../interface/model/schema')
-
-// /harness/ serves the harness build, everything else the app build.
-async function serve(harnessDir: string, appDir: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
-    const [dir, path] = url.startsWith('/harness/') ? [harnessDir, url.slice('/harness'.length)] : [appDir, url]
-    let file = join(dir, normalize(decodeURIComponent(path)))
-    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
-    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
-    const body = await readFile(file).catch(() => null)
-    if (!body) return void res.writeHead(404).end()
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
-  })
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
-  return server
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b)
-  const mid = sorted.length >> 1
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
-}
 
 function percentile(values: number[], p: number): number {
   const sorted = [...values].sort((a, b) => a - b)
@@ -65,7 +35,7 @@ const harnessDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
 const appDir = await mkdtemp(join(repo, 'build', 'bench-app-'))
 await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
 await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
-const server = await serve(harnessDir, appDir)
+const server = await serveBuilds(harnessDir, appDir)
 const address = server.address()
 const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })

@@ -5,7 +5,6 @@ import type { ShellState, UpdateShell } from './shell-state'
 import { BackupsDialog } from './BackupsDialog'
 import { SettingsDialog } from './SettingsDialog'
 import {
-  CloseConfirmPlaceholder as CloseConfirm,
   CommandPalettePlaceholder as CommandPalette,
   DeleteConfirmPlaceholder as DeleteConfirm,
   ExportDialogPlaceholder as ExportDialog,
@@ -64,7 +63,6 @@ export function ShellDialogs({ ui, update, project, boardActions, onImported }: 
       {ui.importOpen && (
         <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
       )}
-      {ui.closeConfirmOpen && <CloseConfirm onClose={() => update({ closeConfirmOpen: false })} />}
       {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
       <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} />
       {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}

@@ -10,6 +10,7 @@ export const TooltipProvider = deferred('TooltipProvider', () => import('../kit/
 const AnyViewTabs = deferred('ViewTabs', () => import('../kit/view-tabs').then((m) => m.ViewTabs as (props: ViewTabsProps) => ReactNode))
 export const ViewTabs = AnyViewTabs as <Id extends string>(props: ViewTabsProps<Id>) => ReactNode
 export const AppContextMenu = deferred('AppContextMenu', () => import('./AppContextMenu').then((m) => m.AppContextMenu))
+export const CloseConfirm = deferred('CloseConfirm', () => import('./CloseConfirm').then((m) => m.CloseConfirm))
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
@@ -24,7 +25,7 @@ export const ExitFocus = deferred('ExitFocus', () => placeholders().then((m) => 
 export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
-  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, ShellDialogs, ViewArea, ProcessBoard,
+  MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, ProcessBoard,
   ViewIcon, IntroScreen, Dashboard, Sidebar, TopBar, ProjectHeader, ExitFocus, TaskPanel,
 ]
 

@@ -61,7 +61,13 @@ export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
   )
 }
 
-export function TopBarPlaceholder() {
+export interface TopBarProps {
+  saveBusy: boolean
+  /** The explicit save ("Gem"). */
+  onSave: () => void
+}
+
+export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
@@ -79,6 +85,9 @@ export function TopBarPlaceholder() {
           Gemning fejlede · prøv igen
         </Button>
       )}
+      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={onSave}>
+        Gem
+      </Button>
     </header>
   )
 }
@@ -149,10 +158,6 @@ export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: (
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
-}
-
-export function CloseConfirmPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="close-confirm" title="Gem ændringer før du lukker?" onClose={onClose} />
 }
 
 export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {
