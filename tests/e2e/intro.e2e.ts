@@ -12,6 +12,17 @@ async function openIntro(page: Page, settings: Partial<Settings> = {}) {
   await page.waitForSelector('.intro-screen')
 }
 
+/** The intro with motion on, under a paused clock that moves only when the test says so. */
+async function openIntroOnClock(page: Page) {
+  await seedStorage(page, workspaceFixture({ onboarded: false, animations: true }))
+  await pauseClock(page)
+  await openApp(page)
+  await waitForWorkspace(page)
+  await waitForDisplayFont(page)
+  await page.clock.runFor(1300)
+  await page.waitForSelector('.intro-screen')
+}
+
 const fortsaet = '.intro-controls > button:first-child'
 
 /** A note's offset from its resting place, read from its transform. */
@@ -124,13 +135,7 @@ describe('intro', { timeout: 120_000 }, () => {
 
   test('with motion on, the shell and the write follow the 0.45 s exit, the buttons disabled at full opacity meanwhile', async () => {
     const page = await browser.newPage()
-    await seedStorage(page, workspaceFixture({ onboarded: false, animations: true }))
-    await pauseClock(page)
-    await openApp(page)
-    await waitForWorkspace(page)
-    await waitForDisplayFont(page)
-    await page.clock.runFor(1300)
-    await page.waitForSelector('.intro-screen')
+    await openIntroOnClock(page)
     await page.click('.intro-skip')
     await page.waitForSelector('.intro-profile')
     await page.click('.intro-profile-actions .intro-skip')
@@ -153,13 +158,7 @@ describe('intro', { timeout: 120_000 }, () => {
   test('under the reduced-motion preference the connection shows drawn at once and the finish follows the click', async () => {
     const page = await browser.newPage()
     await page.emulateMedia({ reducedMotion: 'reduce' })
-    await seedStorage(page, workspaceFixture({ onboarded: false, animations: true }))
-    await pauseClock(page)
-    await openApp(page)
-    await waitForWorkspace(page)
-    await waitForDisplayFont(page)
-    await page.clock.runFor(1300)
-    await page.waitForSelector('.intro-screen')
+    await openIntroOnClock(page)
     await page.click(fortsaet)
     await page.click(fortsaet)
     await page.waitForSelector('.intro-connection path')
