@@ -6,17 +6,12 @@
 // 1,000 cards under 400 ms, opening in the app under 300 ms, pan frames p95 under 33 ms.
 // Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
 import { bench, describe } from 'vitest'
-import { build } from 'vite'
-import { mkdir, mkdtemp, rm } from 'node:fs/promises'
-import { join } from 'node:path'
-import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
-import { median, serveBuilds } from './support/serve-builds'
+import { cpuBetween, median, percentile, serveBuilds, traced } from './browser-pages'
 
 const DAYS = 2000
 const ROUNDS = 3
 const PAN_MS = 2000
-const repo = fileURLToPath(new URL('../', import.meta.url))
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
@@ -25,19 +20,7 @@ Object.assign(globalThis, { localStorage: { getItem: () => null, setItem: () => 
 const { fixtureWorkspace, manyProject } = await import('../tests/harness/pages/board-fixtures')
 const { parseWorkspace } = await import('../interface/model/schema')
 
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b)
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
-}
-
-await mkdir(join(repo, 'build'), { recursive: true })
-const harnessDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
-const appDir = await mkdtemp(join(repo, 'build', 'bench-app-'))
-await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
-await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
-const server = await serveBuilds(harnessDir, appDir)
-const address = server.address()
-const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
+const { origin, close: closeServer } = await serveBuilds({ app: true })
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 const workspaceText = JSON.stringify(parseWorkspace(fixtureWorkspace(manyProject(1000, DAYS))))
 
@@ -88,39 +71,6 @@ function panFrames(page: Page): Promise<number[]> {
   )
 }
 
-interface TraceEvent {
-  name: string
-  ph: string
-  pid: number
-  tid: number
-  ts: number
-  dur?: number
-  tdur?: number
-}
-
-// The machine is shared: besides wall times, the page's main-thread CPU time (from a trace) shows the work itself.
-async function traced<T>(page: Page, run: () => Promise<T>): Promise<{ result: T; events: TraceEvent[] }> {
-  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink.user_timing'] })
-  const result = await run()
-  const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents
-  return { result, events }
-}
-
-// CPU ms of the main-thread tasks that overlap each interval between consecutive marks named in `marks`.
-function cpuBetween(events: TraceEvent[], marks: string[]): number[] {
-  const points = events.filter((event) => marks.includes(event.name)).sort((a, b) => a.ts - b.ts)
-  if (points.length < 2) return []
-  const { pid, tid } = points[0]
-  const tasks = events.filter((event) => event.pid === pid && event.tid === tid && event.ph === 'X' && event.name === 'RunTask')
-  const out: number[] = []
-  for (let i = 1; i < points.length; i++) {
-    const [from, to] = [points[i - 1].ts, points[i].ts]
-    const inside = tasks.filter((task) => task.ts < to && task.ts + (task.dur ?? 0) > from)
-    out.push(inside.reduce((sum, task) => sum + (task.tdur ?? 0), 0) / 1000)
-  }
-  return out
-}
-
 interface Figures {
   render: number[]
   renderCpu: number[]
@@ -145,7 +95,7 @@ async function harnessRound(cards: number, days: number, zoom: number, pan: bool
   await page.goto(url)
   await page.waitForSelector('.react-flow__node-task')
   await page.evaluate(() => localStorage.clear())
-  const first = await traced(page, async () => {
+  const first = await traced(browser, page, async () => {
     await page.goto(url)
     return untilCardsPainted(page, 'board-render-start')
   })
@@ -155,7 +105,7 @@ async function harnessRound(cards: number, days: number, zoom: number, pan: bool
   figures.elements = await page.evaluate(() => document.querySelectorAll('.board-shell *').length)
   if (pan) {
     await page.waitForTimeout(500)
-    const panned = await traced(page, () => panFrames(page))
+    const panned = await traced(browser, page, () => panFrames(page))
     figures.frames.push(...panned.result)
     figures.frameCpu.push(...cpuBetween(panned.events, ['pan-frame']))
   }
@@ -171,7 +121,7 @@ async function appRound(): Promise<void> {
   const open = page.locator('[data-placeholder=dashboard] button', { hasText: 'Stort projekt' })
   await open.waitFor()
   await page.waitForTimeout(300)
-  const opened = await traced(page, async () => {
+  const opened = await traced(browser, page, async () => {
     await open.evaluate((button) => {
       performance.mark('open-start')
       ;(button as HTMLElement).click()
@@ -216,9 +166,7 @@ async function round(): Promise<void> {
 // After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
-  await new Promise<void>((done) => server.close(() => done()))
-  await rm(harnessDir, { recursive: true, force: true })
-  await rm(appDir, { recursive: true, force: true })
+  await closeServer()
 }
 
 describe(`process board over ${DAYS} days`, () => {

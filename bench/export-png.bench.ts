@@ -6,26 +6,17 @@
 // under 1.5 s median, the view under 4 s, the renderer's peak raised by under 1 GB.
 // Run: npx vitest bench --run bench/export-png.bench.ts (read the lines starting "export-png:").
 import { bench, describe } from 'vitest'
-import { build } from 'vite'
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises'
-import { join } from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { readFile, writeFile } from 'node:fs/promises'
 import { chromium, type Browser, type Page } from 'playwright-core'
-import { median, serveBuilds } from './support/serve-builds'
+import { inRounds, median, serveBuilds } from './browser-pages'
 
 const ROUNDS = 2
 const DRAWINGS = 20
-const repo = fileURLToPath(new URL('../', import.meta.url))
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
 
-await mkdir(join(repo, 'build'), { recursive: true })
-const harnessDir = await mkdtemp(join(repo, 'build', 'bench-export-'))
-await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
-const server = await serveBuilds(harnessDir, harnessDir)
-const address = server.address()
-const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
+const { origin, close: closeServer } = await serveBuilds({ app: false })
 const browser: Browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 
 // Resident memory figures of a process, in kB, from /proc.
@@ -171,19 +162,11 @@ function report(): void {
   process.stdout.write(lines.join('\n') + '\n')
 }
 
-let rounds = 0
-async function measured(): Promise<void> {
-  await round()
-  if (++rounds === ROUNDS) await cleanUp()
-}
-
-// After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
-  await new Promise<void>((done) => server.close(() => done()))
-  await rm(harnessDir, { recursive: true, force: true })
+  await closeServer()
 }
 
 describe('PNG export of 1,000 cards', () => {
-  bench('drawing, tiled archive and one view', measured, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
+  bench('drawing, tiled archive and one view', inRounds(ROUNDS, round, cleanUp), { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })
 })

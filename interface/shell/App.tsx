@@ -216,7 +216,7 @@ export function App() {
               {project ? (
                 <>
                   {!focused && (
-                    <ProjectHeader project={project}>
+                    <ProjectHeader project={project} onEdit={() => update({ projectDialog: { project } })} onExport={() => update({ exportOpen: true })}>
                       <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
                     </ProjectHeader>
                   )}

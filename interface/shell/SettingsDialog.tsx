@@ -3,7 +3,7 @@ import { ThemeChooser } from '../intro/ThemeChooser'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
 import { Input } from '../kit/input'
-import { Field, FieldGroup } from '../kit/label'
+import { Field } from '../kit/label'
 import { NumberField } from '../kit/number-field'
 import { OptionSelect } from '../kit/select'
 import { Switch } from '../kit/switch'
@@ -140,7 +140,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
           />
         </Field>
         <SettingSelect caption="Første dag i ugen" label="Ugestart" setting="firstDay" options={weekStartOptions} />
-        <FieldGroup label="Arbejdsuge">
+        <Field group label="Arbejdsuge">
           <div className="workdays">
             {weekdayNames.map((name, day) => (
               <Button
@@ -154,7 +154,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
               </Button>
             ))}
           </div>
-        </FieldGroup>
+        </Field>
         <SettingSelect caption="Datoformat" label="Datoformat" setting="dateFormat" options={dateFormatOptions} />
         <Field label="Behold antal backups">
           <NumberField

@@ -2,16 +2,16 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { ExportDialog } from '../exchange/ExportDialog'
+import { MilestonesDialog } from '../views/MilestonesDialog'
+import { PhaseDialog } from '../views/PhaseDialog'
+import { ProjectDialog } from '../views/ProjectDialog'
 import { BackupsDialog } from './BackupsDialog'
 import { SettingsDialog } from './SettingsDialog'
 import {
   CommandPalettePlaceholder as CommandPalette,
   DeleteConfirmPlaceholder as DeleteConfirm,
-  ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
-  MilestonesDialogPlaceholder as MilestonesDialog,
-  PhaseDialogPlaceholder as PhaseDialog,
-  ProjectDialogPlaceholder as ProjectDialog,
   ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'
 

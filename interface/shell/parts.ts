@@ -14,6 +14,7 @@ export const CloseConfirm = deferred('CloseConfirm', () => import('./CloseConfir
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
+export const TaskPanel = deferred('TaskPanel', () => import('../views/TaskPanel').then((m) => m.TaskPanel))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
 export const IntroScreen = deferred('IntroScreen', () => import('../intro/IntroScreen').then((m) => m.IntroScreen))
@@ -22,7 +23,6 @@ export const Sidebar = deferred('Sidebar', () => placeholders().then((m) => m.Si
 export const TopBar = deferred('TopBar', () => placeholders().then((m) => m.TopBarPlaceholder))
 export const ProjectHeader = deferred('ProjectHeader', () => placeholders().then((m) => m.ProjectHeaderPlaceholder))
 export const ExitFocus = deferred('ExitFocus', () => placeholders().then((m) => m.ExitFocusPlaceholder))
-export const TaskPanel = deferred('TaskPanel', () => placeholders().then((m) => m.TaskPanelPlaceholder))
 
 const ahead = [
   MotionConfig, TooltipProvider, AnyViewTabs, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, ProcessBoard,

@@ -7,9 +7,8 @@ import type { ReactNode } from 'react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
 import type { ProjectTemplate } from '../model/factories'
-import type { Phase, Project } from '../model/schema'
+import type { Project } from '../model/schema'
 import { appStore } from '../state/store'
-import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
 
@@ -30,7 +29,7 @@ export interface DashboardProps {
   onDelete: (project: Project) => void
 }
 
-export function DashboardPlaceholder(_props: DashboardProps) {
+export function DashboardPlaceholder({ onCreate }: DashboardProps) {
   const projects = appStore((state) => state.workspace?.projects ?? [])
   return (
     <Stand name="dashboard" title="Projekter">
@@ -45,6 +44,7 @@ export function DashboardPlaceholder(_props: DashboardProps) {
             </li>
           ))}
       </ul>
+      <Button onClick={() => onCreate()}>Nyt projekt</Button>
     </Stand>
   )
 }
@@ -92,10 +92,19 @@ export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   )
 }
 
-export function ProjectHeaderPlaceholder({ project, children }: { project: Project; children?: ReactNode }) {
+export function ProjectHeaderPlaceholder({ project, onEdit, onExport, children }: { project: Project; onEdit: () => void; onExport?: () => void; children?: ReactNode }) {
   return (
     <div className="shell-placeholder-header" data-placeholder="project-header">
-      <h1>{project.name}</h1>
+      <h1>
+        <button type="button" aria-label="Omdøb projekt" onClick={onEdit}>
+          {project.name}
+        </button>
+      </h1>
+      {onExport && (
+        <Button variant="outline" size="sm" onClick={onExport}>
+          Eksportér
+        </Button>
+      )}
       {children}
     </div>
   )
@@ -115,22 +124,7 @@ function viewPlaceholder(name: string, title: string) {
   }
 }
 
-export const OverviewViewPlaceholder = viewPlaceholder('overview', 'Overblik')
-export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
-export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
-export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
-
-export function TaskPanelPlaceholder({ project }: { project: Project }) {
-  const taskId = appStore((state) => state.taskId)
-  const task = project.tasks.find((candidate) => candidate.id === taskId)
-  if (!task) return null
-  return (
-    <DialogShell open onClose={() => appStore.getState().openTask(null)} title={task.title}>
-      <p data-placeholder="task-panel">{notBuilt}</p>
-    </DialogShell>
-  )
-}
 
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
@@ -138,22 +132,6 @@ function PlaceholderDialog({ name, title, onClose }: { name: string; title: stri
       <p data-placeholder={name}>{notBuilt}</p>
     </DialogShell>
   )
-}
-
-export function ProjectDialogPlaceholder({ onClose, project }: { open: boolean; onClose: () => void; project?: Project; template?: ProjectTemplate }) {
-  return <PlaceholderDialog name="project-dialog" title={project ? 'Redigér projekt' : 'Nyt projekt'} onClose={onClose} />
-}
-
-export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onClose: () => void; project: Project; phase?: Phase }) {
-  return <PlaceholderDialog name="phase-dialog" title={phase ? phase.name : 'Ny fase'} onClose={onClose} />
-}
-
-export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
-  return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
-}
-
-export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
-  return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
 }
 
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {

@@ -5,7 +5,8 @@ import { settleCards } from '../model/stacks'
 
 export type TaskPatch = Partial<Task>
 
-const copySuffix = ' — kopi'
+/** Added to the name of a copied task or phase. */
+export const copySuffix = ' — kopi'
 const copyDrop = 24
 
 export function widenPeriod(project: Project, start: DateString, deadline: DateString): void {

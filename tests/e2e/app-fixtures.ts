@@ -68,6 +68,8 @@ export interface FakeHostOptions {
   held?: string[]
   /** What the folder picker answers (`window.__fakeHost.pickedFolder`, changeable later); null is a cancel. */
   pickedFolder?: string | null
+  /** What the save dialog answers (`window.__fakeHost.savePath`, changeable later); null is a cancel. */
+  savePath?: string | null
 }
 
 /** What the stand-in host keeps in `window.__fakeHost`. */
@@ -88,11 +90,12 @@ export interface FakeHostState {
  * one, and `window_destroy` ends the window. A held command fails when the test settles it with an error.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
-  await page.addInitScript(({ stored, held, pickedFolder }) => {
+  await page.addInitScript(({ stored, held, pickedFolder, savePath }) => {
     type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
     const host = {
       stored: stored as string | null,
       pickedFolder: pickedFolder as string | null,
+      savePath: savePath as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
       backups: 0,
@@ -128,6 +131,8 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
           return null
         case 'dialog_pick_folder':
           return host.pickedFolder
+        case 'dialog_save':
+          return host.savePath
         default:
           return null
       }
@@ -143,7 +148,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         })
       },
     }
-  }, { stored: options.stored ?? null, held: options.held ?? [], pickedFolder: options.pickedFolder ?? null })
+  }, { stored: options.stored ?? null, held: options.held ?? [], pickedFolder: options.pickedFolder ?? null, savePath: options.savePath ?? null })
 }
 
 /** The stand-in host's state, without its pending calls. */

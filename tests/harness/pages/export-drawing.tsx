@@ -1,5 +1,6 @@
 import { renderBoardSvg } from '../../../interface/exchange/board-svg'
 import { defaultExportOptions } from '../../../interface/exchange/export-options'
+import { exportPdf } from '../../../interface/exchange/pdf-export'
 import { exportPng } from '../../../interface/exchange/png-export'
 import type { Project } from '../../../interface/model/schema'
 import { fixtureProject, type BoardSeed } from './board-fixtures'
@@ -13,7 +14,7 @@ const query = new URLSearchParams(location.search)
 const days = query.get('days')
 const project: Project = fixtureProject((query.get('seed') ?? 'basic') as BoardSeed, Number(query.get('cards') ?? 1000), days ? Number(days) : undefined)
 
-const exportHarness = { project, renderBoardSvg, defaultExportOptions, exportPng }
+const exportHarness = { project, renderBoardSvg, defaultExportOptions, exportPng, exportPdf }
 
 declare global {
   interface Window {
