@@ -18,7 +18,7 @@ export const ExitFocus = deferred('ExitFocus', () => import('./ExitFocus').then(
 export const TaskPanel = deferred('TaskPanel', () => import('../views/TaskPanel').then((m) => m.TaskPanel))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
-export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))
+export const IntroScreen = deferred('IntroScreen', () => import('../intro/IntroScreen').then((m) => m.IntroScreen))
 export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => m.DashboardPlaceholder))
 
 const ahead = [

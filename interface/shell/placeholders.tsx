@@ -22,22 +22,6 @@ function Stand({ name, title, children }: { name: string; title: string; childre
   )
 }
 
-export function IntroPlaceholder({ onEnter }: { onEnter: () => void }) {
-  const enter = () => {
-    onEnter()
-    appStore.getState().change((workspace) => {
-      workspace.settings.onboarded = true
-    }, false)
-  }
-  return (
-    <main className="intro-placeholder" data-placeholder="intro">
-      <Stand name="intro-body" title="Velkommen til Vestrand">
-        <Button onClick={enter}>Fortsæt</Button>
-      </Stand>
-    </main>
-  )
-}
-
 export interface DashboardProps {
   onCreate: (template?: ProjectTemplate) => void
   onImport: () => void

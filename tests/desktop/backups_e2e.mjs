@@ -75,10 +75,37 @@ function windowGeometry(id) {
   return Object.fromEntries(text.trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
 }
 
+// The dimmed backdrop of a modal dialog darkens the window's lower left corner, which the page otherwise paints plain.
+function cornerBrightness(id) {
+  const g = windowGeometry(id)
+  const file = path.join(root, 'corner.png')
+  execFileSync('import', ['-window', 'root', '-crop', `4x4+${g.X + 12}+${g.Y + g.HEIGHT - 12}`, file])
+  const mean = Number(execFileSync('convert', [file, '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:'], { encoding: 'utf8' }))
+  fs.rmSync(file, { force: true })
+  return mean
+}
+
+/** Runs `open` until a modal dialog shows (a busy machine may drop the first try); false when none ever does. */
+async function untilModal(id, open) {
+  const plain = cornerBrightness(id)
+  for (let attempt = 0; attempt < 4; attempt++) {
+    await open()
+    const now = await until('a modal dialog', 5000, () => cornerBrightness(id) < plain - 0.03)
+    if (now) return true
+    key('Escape')
+    await sleep(1000)
+  }
+  return false
+}
+
 // Each step below is one named helper, so a change of the shell's layout touches one place.
 
 /** A right-click on an empty spot of the main area opens the application menu; End and Return pick "Indstillinger". */
 async function openSettings(id) {
+  check(await untilModal(id, () => rightClickSettings(id)), 'the settings dialog opens')
+}
+
+async function rightClickSettings(id) {
   const g = windowGeometry(id)
   xdo('mousemove', '--sync', g.X + g.WIDTH - 80, g.Y + g.HEIGHT - 80)
   xdo('click', 3)
@@ -118,10 +145,19 @@ async function closeDialog() {
 
 /** With no dialog open the first Tab stop of the page is the sidebar's "Sikkerhedskopier". */
 async function openBackups() {
+  check(await untilModal(mainWindow, tabToBackups), 'the backups dialog opens')
+}
+
+async function tabToBackups() {
+  // A press on the brand, before everything else of the page, so the next Tab stop is the page's first.
+  const g = windowGeometry(mainWindow)
+  xdo('mousemove', '--sync', g.X + 20, g.Y + 20)
+  xdo('click', 1)
+  await sleep(300)
   key('Tab')
   await sleep(300)
   key('Return')
-  await sleep(2000)
+  await sleep(1500)
 }
 
 /** The backups dialog opens with the focus on "Opret backup nu". */

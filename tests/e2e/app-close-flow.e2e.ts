@@ -100,7 +100,7 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
 
   test('a theme chosen during the intro brings the question over the intro; "Gem og luk" backs up and closes', async () => {
     const page = await openDesktop({ onboarded: false })
-    await page.locator('[data-placeholder=intro]').waitFor()
+    await page.locator('.intro-screen').waitFor()
     await page.evaluate(() =>
       window.appHarness.store.getState().change((workspace) => {
         workspace.settings.theme = 'dark'
@@ -110,7 +110,7 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
     const dialog = page.getByRole('dialog', { name: question })
     await dialog.waitFor()
     await page.screenshot({ path: 'shots/app-close-question-intro.png' })
-    expect(await page.locator('[data-placeholder=intro]').count()).toBe(1)
+    expect(await page.locator('.intro-screen').count()).toBe(1)
     await dialog.getByRole('button', { name: 'Gem og luk' }).click()
     await destroyed(page)
     expect((await hostState(page)).backups).toBe(1)

@@ -30,12 +30,12 @@ describe('first start in a clean browser', { timeout: 120_000 }, () => {
 
     await page.clock.runFor(1200)
     expect(await page.locator('.startup').count()).toBe(1)
-    expect(await page.locator('[data-placeholder=intro]').count()).toBe(0)
+    expect(await page.locator('.intro-screen').count()).toBe(0)
 
     await page.clock.runFor(60)
-    await page.waitForSelector('[data-placeholder=intro]')
+    await page.waitForSelector('.intro-screen')
     expect(await page.locator('.startup').count()).toBe(0)
-    await page.screenshot({ path: 'shots/app-intro-placeholder.png' })
+    await page.screenshot({ path: 'shots/app-intro.png' })
   })
 
   test('the page document carries language, title, theme colour and icon', async () => {

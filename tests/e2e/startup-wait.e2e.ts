@@ -22,7 +22,7 @@ describe('start-up wait', { timeout: 120_000 }, () => {
     await page.clock.runFor(20)
     await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
     expect(await shows(page, '.startup')).toBe(false)
-    expect(await shows(page, '[data-placeholder=intro]')).toBe(false)
+    expect(await shows(page, '.intro-screen')).toBe(false)
     await page.screenshot({ path: 'shots/app-dashboard-placeholder.png' })
   })
 
@@ -45,7 +45,8 @@ describe('start-up wait', { timeout: 120_000 }, () => {
     const page = await browser.newPage()
     await seedStorage(page, workspaceFixture({ onboarded: false }))
     await openApp(page)
-    await page.click('[data-placeholder=intro] button')
+    await page.click('.intro-skip')
+    await page.click('.intro-profile .intro-skip')
     await page.waitForSelector('.app-shell.onboard-enter')
     await expect.poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('vestrand-workspace')!).settings.onboarded)).toBe(true)
   })

@@ -1,0 +1,72 @@
+// @vitest-environment jsdom
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import type { MicroSlatsProps } from './micro-slats/MicroSlats'
+
+const slats = vi.hoisted(() => ({ props: [] as MicroSlatsProps[] }))
+vi.mock('./micro-slats/MicroSlats', () => ({
+  MicroSlats: (props: MicroSlatsProps) => {
+    slats.props.push(props)
+    return null
+  },
+}))
+
+const { ProfileStep } = await import('./ProfileStep')
+
+const light = { glintColor: '#6B21A8', backgroundColor: '#ffffff' }
+const dark = { glintColor: '#ffffff', backgroundColor: '#120f17' }
+const moving = { interactive: true, paused: false, intro: true }
+const still = { interactive: false, paused: true, intro: false }
+const fixed = { preset: 'swell', timeOffset: 7.2, color: '#A855F7' }
+
+describe('profile step background', () => {
+  let host: HTMLDivElement
+  let root: Root
+  beforeEach(() => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    slats.props = []
+    host = document.createElement('div')
+    document.body.append(host)
+    root = createRoot(host)
+  })
+  afterEach(() => {
+    act(() => root.unmount())
+    host.remove()
+    document.documentElement.classList.remove('dark')
+  })
+
+  const render = (reduced: boolean) =>
+    act(() =>
+      root.render(
+        <ProfileStep name="" onName={() => {}} leaving={false} onLeave={() => {}} onBack={() => {}} onExited={() => {}} reduced={reduced} />,
+      ),
+    )
+
+  test.each([
+    ['light', false, false, { ...fixed, ...light, ...moving }],
+    ['dark', true, false, { ...fixed, ...dark, ...moving }],
+    ['light under reduced motion', false, true, { ...fixed, ...light, ...still }],
+    ['dark under reduced motion', true, true, { ...fixed, ...dark, ...still }],
+  ])('passes exactly the wave props in %s', (_, rootDark, reduced, expected) => {
+    document.documentElement.classList.toggle('dark', rootDark)
+    render(reduced)
+    expect(slats.props.at(-1)).toEqual(expected)
+  })
+
+  test('a switch of the root class renders the step again with the other colours', async () => {
+    render(false)
+    expect(slats.props.at(-1)).toMatchObject(light)
+    await act(async () => {
+      document.documentElement.classList.add('dark')
+      // The class observer reports after the current task.
+      await new Promise((resolve) => setTimeout(resolve, 0))
+    })
+    expect(slats.props.at(-1)).toMatchObject(dark)
+    await act(async () => {
+      document.documentElement.classList.remove('dark')
+      await new Promise((resolve) => setTimeout(resolve, 0))
+    })
+    expect(slats.props.at(-1)).toMatchObject(light)
+  })
+})

@@ -1,0 +1,80 @@
+import { motion } from 'motion/react'
+import { ArrowLeft, ArrowUpRight } from 'lucide-react'
+import { Button } from '../kit/button'
+import { BlurRevealText } from '../kit/text-effects'
+import { MicroSlats } from './micro-slats/MicroSlats'
+import { NameForm } from './NameForm'
+import { useRootDark } from './use-root-dark'
+
+export interface ProfileStepProps {
+  name: string
+  onName: (name: string) => void
+  leaving: boolean
+  onLeave: () => void
+  onBack: () => void
+  /** Called once the exit has played; never before `leaving`. */
+  onExited: () => void
+  reduced: boolean
+}
+
+const exitEase = [0.22, 1, 0.36, 1] as const
+
+/** The intro's last view: the name form over the wave background, and the only way out. */
+export function ProfileStep({ name, onName, leaving, onLeave, onBack, onExited, reduced }: ProfileStepProps) {
+  const dark = useRootDark()
+  return (
+    <motion.main
+      className="intro-screen intro-profile"
+      initial={false}
+      animate={
+        leaving
+          ? { opacity: 0, scale: 1.08, filter: reduced ? 'blur(0px)' : 'blur(8px)' }
+          : { opacity: 1, scale: 1, filter: 'blur(0px)' }
+      }
+      transition={{ duration: reduced ? 0 : 0.45, ease: exitEase }}
+      onAnimationComplete={() => {
+        if (leaving) onExited()
+      }}
+    >
+      <div className="intro-micro-background" aria-hidden="true">
+        <MicroSlats
+          preset="swell"
+          timeOffset={7.2}
+          color="#A855F7"
+          glintColor={dark ? '#ffffff' : '#6B21A8'}
+          backgroundColor={dark ? '#120f17' : '#ffffff'}
+          interactive={!reduced}
+          paused={reduced}
+          intro={!reduced}
+        />
+      </div>
+      <header>
+        <span className="intro-brand">
+          <img src="/vestrand-logo.png" alt="" width={32} height={32} />
+          Vestrand
+        </span>
+        <span className="intro-eyebrow">Dit arbejdsrum, personligt</span>
+      </header>
+      <section className="intro-profile-content">
+        <span className="intro-eyebrow">EN GOD BEGYNDELSE</span>
+        <BlurRevealText text="Gør plads til dig." className="intro-title" />
+        <p className="intro-profile-description">Hvad skal vi kalde dig? Et lille navn gør arbejdsrummet til dit.</p>
+        <div className="intro-profile-stage">
+          <NameForm value={name} onChange={onName} onSubmit={onLeave} disabled={leaving} reduce={reduced} />
+        </div>
+        <div className="intro-profile-actions">
+          <Button variant="ghost" disabled={leaving} onClick={onBack}>
+            <ArrowLeft size={14} /> Se introduktion igen
+          </Button>
+          <button type="button" className="intro-skip" disabled={leaving} onClick={onLeave}>
+            Fortsæt uden navn <ArrowUpRight size={15} />
+          </button>
+        </div>
+      </section>
+      <footer>
+        <span>Dit arbejde. Dit arbejdsrum.</span>
+        <span>Dit navn bliver på denne computer</span>
+      </footer>
+    </motion.main>
+  )
+}

@@ -1,0 +1,204 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openApp, useBrowser } from './support/browser'
+import { pauseClock, seedStorage, storedWorkspace, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import type { Settings } from '../../interface/model/schema'
+
+const browser = useBrowser()
+
+async function openIntro(page: Page, settings: Partial<Settings> = {}) {
+  await seedStorage(page, workspaceFixture({ onboarded: false, animations: false, ...settings }))
+  await openApp(page)
+  await page.waitForSelector('.intro-screen')
+}
+
+/** The intro with motion on, under a paused clock that moves only when the test says so. */
+async function openIntroOnClock(page: Page) {
+  await seedStorage(page, workspaceFixture({ onboarded: false, animations: true }))
+  await pauseClock(page)
+  await openApp(page)
+  await waitForWorkspace(page)
+  await waitForDisplayFont(page)
+  await page.clock.runFor(1300)
+  await page.waitForSelector('.intro-screen')
+}
+
+const fortsaet = '.intro-controls > button:first-child'
+
+/** A note's offset from its resting place, read from its transform. */
+function offset(page: Page, selector: string): Promise<[number, number]> {
+  return page.locator(selector).evaluate((note) => {
+    const matrix = new DOMMatrix(getComputedStyle(note).transform)
+    return [Math.round(matrix.m41), Math.round(matrix.m42)] as [number, number]
+  })
+}
+
+async function onboarded(page: Page): Promise<boolean | undefined> {
+  return (await storedWorkspace(page))?.settings.onboarded
+}
+
+describe('intro', { timeout: 120_000 }, () => {
+  test('the slides: controls, dots, and the board of each step; back from the profile step lands on slide 3', async () => {
+    const page = await browser.newPage()
+    await openIntro(page)
+    expect(await page.locator('[aria-label="Forrige trin"]').count()).toBe(0)
+    const dots = page.locator('.intro-step-dots button')
+    const current = () => dots.evaluateAll((all) => all.map((dot) => dot.getAttribute('aria-current')))
+    expect(await dots.count()).toBe(3)
+    expect(await current()).toEqual(['step', null, null])
+
+    const slides = [
+      { eyebrow: '01 / Dit overblik', label: 'Et projektboard med faser og opgaver', violet: [0, 0], blue: [185, 15], stack: 0, connection: 0 },
+      { eyebrow: '02 / Dit flow', label: 'Et kort flyttes til næste dag og to kort stables', violet: [185, 18], blue: [0, 148], stack: 1, connection: 0 },
+      { eyebrow: '03 / Dit næste skridt', label: 'To kort forbindes, og den første opgave afsluttes', violet: [0, 0], blue: [185, 130], stack: 0, connection: 1 },
+    ]
+    for (const [index, slide] of slides.entries()) {
+      if (index > 0) await page.click(fortsaet)
+      await page.waitForSelector(`.intro-board[aria-label="${slide.label}"]`)
+      expect(await page.textContent('.intro-copy .intro-eyebrow')).toBe(slide.eyebrow)
+      expect(await current()).toEqual([0, 1, 2].map((dot) => (dot === index ? 'step' : null)))
+      await expect.poll(() => offset(page, '.intro-note.violet')).toEqual(slide.violet)
+      await expect.poll(() => offset(page, '.intro-note.blue')).toEqual(slide.blue)
+      expect(await page.locator('.intro-stack').count(), slide.eyebrow).toBe(slide.stack)
+      expect(await page.locator('.intro-connection').count(), slide.eyebrow).toBe(slide.connection)
+      expect(await page.locator('[aria-label="Forrige trin"]').count()).toBe(index > 0 ? 1 : 0)
+    }
+
+    // Back from slide 3: the connection is gone at once.
+    await page.click('[aria-label="Forrige trin"]')
+    expect(await page.locator('.intro-connection').count()).toBe(0)
+    await page.click(fortsaet)
+    await page.click(fortsaet)
+    await page.waitForSelector('.intro-profile')
+    expect(await page.evaluate(() => document.activeElement?.id)).toBe('onboarding-name')
+    await page.fill('#onboarding-name', 'Ada')
+
+    await page.click('.intro-profile-actions button:has-text("Se introduktion igen")')
+    await page.waitForSelector('.intro-board[aria-label="To kort forbindes, og den første opgave afsluttes"]')
+    expect(await current()).toEqual([null, null, 'step'])
+    await page.click(fortsaet)
+    expect(await page.inputValue('#onboarding-name')).toBe('Ada')
+    expect(await onboarded(page)).toBe(false)
+  })
+
+  test('skipping reaches the profile step and writes nothing', async () => {
+    const page = await browser.newPage()
+    await openIntro(page)
+    const before = await storedWorkspace(page)
+    await page.click('.intro-skip')
+    await page.waitForSelector('.intro-profile .forge-name-form')
+    expect(await storedWorkspace(page)).toEqual(before)
+    expect(await page.isDisabled('.forge-name-body > button[type=submit]')).toBe(true)
+  })
+
+  test('a padded name is trimmed in the preview and in storage, and the shell enters', async () => {
+    const page = await browser.newPage()
+    await openIntro(page)
+    await page.click('.intro-skip')
+    await page.fill('#onboarding-name', '  Ada  Lovelace  ')
+    expect(await page.textContent('.forge-name-preview')).toBe('Hej, Ada  Lovelace. Godt at se dig.')
+    await page.press('#onboarding-name', 'Enter')
+    await page.waitForSelector('.app-shell.onboard-enter')
+    await expect.poll(() => onboarded(page)).toBe(true)
+    expect((await storedWorkspace(page))?.settings.userName).toBe('Ada  Lovelace')
+  })
+
+  test('a double click on "Fortsæt uden navn" finishes once', async () => {
+    const page = await browser.newPage()
+    await page.addInitScript(() => {
+      const original = Storage.prototype.setItem
+      ;(window as unknown as { onboardedWrites: number }).onboardedWrites = 0
+      Storage.prototype.setItem = function (key: string, value: string) {
+        if (key === 'vestrand-workspace' && JSON.parse(value).settings.onboarded === true) {
+          ;(window as unknown as { onboardedWrites: number }).onboardedWrites += 1
+        }
+        return original.call(this, key, value)
+      }
+    })
+    await openIntro(page, { userName: 'Bo' })
+    await page.click('.intro-skip')
+    await page.dblclick('.intro-profile-actions .intro-skip')
+    await page.waitForSelector('.app-shell')
+    await expect.poll(() => onboarded(page)).toBe(true)
+    expect(await page.evaluate(() => (window as unknown as { onboardedWrites: number }).onboardedWrites)).toBe(1)
+    expect((await storedWorkspace(page))?.settings.userName).toBe('Bo')
+  })
+
+  test('a stored name fills the field, draws the tick and greets', async () => {
+    const page = await browser.newPage()
+    await openIntro(page, { userName: 'Bo' })
+    await page.click('.intro-skip')
+    expect(await page.inputValue('#onboarding-name')).toBe('Bo')
+    expect(await page.textContent('.forge-name-preview')).toBe('Hej, Bo. Godt at se dig.')
+    await expect.poll(() => page.locator('.forge-name-field path').evaluate((tick) => getComputedStyle(tick).opacity)).toBe('1')
+  })
+
+  test('with motion on, the shell and the write follow the 0.45 s exit, the buttons disabled at full opacity meanwhile', async () => {
+    const page = await browser.newPage()
+    await openIntroOnClock(page)
+    await page.click('.intro-skip')
+    await page.waitForSelector('.intro-profile')
+    await page.click('.intro-profile-actions .intro-skip')
+    await page.clock.runFor(400)
+    expect(await page.locator('.app-shell').count()).toBe(0)
+    // Mid-exit the profile buttons are disabled and keep their full opacity.
+    const buttons = await page.locator('.intro-profile-actions > button').evaluateAll((all) =>
+      all.map((button) => [(button as HTMLButtonElement).disabled, getComputedStyle(button).opacity]),
+    )
+    expect(buttons).toEqual([
+      [true, '1'],
+      [true, '1'],
+    ])
+    expect(await onboarded(page)).toBe(false)
+    await page.clock.runFor(150)
+    await page.waitForSelector('.app-shell.onboard-enter')
+    await expect.poll(() => onboarded(page)).toBe(true)
+  })
+
+  test('under the reduced-motion preference the connection shows drawn at once and the finish follows the click', async () => {
+    const page = await browser.newPage()
+    await page.emulateMedia({ reducedMotion: 'reduce' })
+    await openIntroOnClock(page)
+    await page.click(fortsaet)
+    await page.click(fortsaet)
+    await page.waitForSelector('.intro-connection path')
+    await page.clock.runFor(20)
+    // Drawn fully: the dash covers the whole path at once.
+    const dash = await page.locator('.intro-connection path').evaluate((path) => getComputedStyle(path).strokeDasharray)
+    expect(Number.parseFloat(dash.split(/[ ,]+/)[0]), dash).toBe(1)
+    await page.click(fortsaet)
+    await page.waitForSelector('.intro-profile')
+    await page.click('.intro-profile-actions .intro-skip')
+    await page.clock.runFor(50)
+    await page.waitForSelector('.app-shell')
+  })
+
+  test('look: board scale by width, profile paddings by height, dots, "Fortsæt" by theme', async () => {
+    const page = await browser.newPage({ viewport: { width: 1100, height: 900 } })
+    await openIntro(page, { theme: 'light' })
+    const board = () =>
+      page.locator('.intro-board').evaluate((el) => [getComputedStyle(el).width, getComputedStyle(el).transform])
+    expect(await board()).toEqual(['560px', 'matrix(0.85, 0, 0, 0.85, 0, 0)'])
+    await page.setViewportSize({ width: 860, height: 900 })
+    expect(await board()).toEqual(['640px', 'none'])
+
+    const dotWidths = await page.locator('.intro-step-dots button').evaluateAll((all) => all.map((dot) => getComputedStyle(dot).width))
+    expect(dotWidths).toEqual(['22px', '6px', '6px'])
+
+    const button = () =>
+      page.locator(fortsaet).evaluate((el) => [getComputedStyle(el).backgroundImage, getComputedStyle(el).color])
+    expect(await button()).toEqual(['linear-gradient(140deg, rgb(149, 113, 213), rgb(99, 66, 160))', 'rgb(255, 255, 255)'])
+    await page.click('.spectrum-header')
+    await page.click('[aria-label="Tema Dark"]')
+    await page.waitForFunction(() => document.documentElement.classList.contains('dark'))
+    const [image] = await button()
+    expect(image).toBe('linear-gradient(rgb(250, 250, 250), rgb(212, 212, 212))')
+
+    await page.setViewportSize({ width: 1280, height: 760 })
+    await page.click('.intro-skip')
+    const paddings = await page.locator('.intro-profile-content').evaluate((el) => [getComputedStyle(el).paddingTop, getComputedStyle(el).paddingBottom])
+    expect(paddings).toEqual(['24px', '18px'])
+    expect(await page.locator('.intro-profile-stage').evaluate((el) => getComputedStyle(el).minHeight)).toBe('325px')
+
+  })
+})
