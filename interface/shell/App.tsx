@@ -27,6 +27,7 @@ import {
   TopBar,
   ViewArea,
   ViewTabs,
+  exportProjectFile,
   fetchAhead,
 } from './parts'
 import './shell.css'
@@ -181,6 +182,7 @@ export function App() {
                   onImport={openImport}
                   onRename={(renamed) => update({ projectDialog: { project: renamed } })}
                   onDelete={(doomed) => update({ projectToDelete: doomed })}
+                  exportProjectFile={exportProjectFile}
                 />
               )}
             </main>

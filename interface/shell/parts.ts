@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react'
 import type { ViewTabsProps } from '../kit/view-tabs'
+import type { Project } from '../model/schema'
 import { ProcessBoard } from './board-part'
 import { deferred } from './deferred'
 import { ViewIcon } from './view-table'
@@ -13,10 +14,13 @@ export const AppContextMenu = deferred('AppContextMenu', () => import('./AppCont
 export const Toast = deferred('Toast', () => import('./Toast').then((m) => m.Toast))
 export const ShellDialogs = deferred('ShellDialogs', () => import('./ShellDialogs').then((m) => m.ShellDialogs))
 export const ViewArea = deferred('ViewArea', () => import('./views').then((m) => m.ViewArea))
+export const Dashboard = deferred('Dashboard', () => import('../dashboard/Dashboard').then((m) => m.Dashboard))
+
+/** Writes a project file; the writer's code arrives with the first use. */
+export const exportProjectFile = (project: Project) => import('../exchange/project-file').then((m) => m.exportProjectFile(project))
 // The screens not built yet, all in one module; each stands where its real component will load from.
 const placeholders = () => import('./placeholders')
 export const IntroScreen = deferred('IntroScreen', () => placeholders().then((m) => m.IntroPlaceholder))
-export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => m.DashboardPlaceholder))
 export const Sidebar = deferred('Sidebar', () => placeholders().then((m) => m.SidebarPlaceholder))
 export const TopBar = deferred('TopBar', () => placeholders().then((m) => m.TopBarPlaceholder))
 export const ProjectHeader = deferred('ProjectHeader', () => placeholders().then((m) => m.ProjectHeaderPlaceholder))

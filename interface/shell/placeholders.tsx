@@ -39,32 +39,6 @@ export function IntroPlaceholder({ onEnter }: { onEnter: () => void }) {
   )
 }
 
-export interface DashboardProps {
-  onCreate: (template?: ProjectTemplate) => void
-  onImport: () => void
-  onRename: (project: Project) => void
-  onDelete: (project: Project) => void
-}
-
-export function DashboardPlaceholder(_props: DashboardProps) {
-  const projects = appStore((state) => state.workspace?.projects ?? [])
-  return (
-    <Stand name="dashboard" title="Projekter">
-      <ul className="shell-placeholder-list">
-        {projects
-          .filter((project) => !project.archived)
-          .map((project) => (
-            <li key={project.id}>
-              <Button variant="outline" onClick={() => appStore.getState().openProject(project.id)}>
-                {project.name}
-              </Button>
-            </li>
-          ))}
-      </ul>
-    </Stand>
-  )
-}
-
 export function SidebarPlaceholder() {
   return (
     <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">

@@ -1,0 +1,172 @@
+import { useMemo, useRef, useState } from 'react'
+import { LayoutGroup, motion } from 'motion/react'
+import { ArrowUpRight, Plus, ShieldCheck } from 'lucide-react'
+import { Button } from '../kit/button'
+import { useMotionOff } from '../kit/motion'
+import { PullToRefresh } from '../kit/pull-to-refresh'
+import { Tabs, TabsList, TabsTrigger } from '../kit/tabs'
+import { FlipWords } from '../kit/text-effects'
+import type { ProjectTemplate } from '../model/factories'
+import type { Folder, Project } from '../model/schema'
+import { appStore } from '../state/store'
+import { refreshProjects, saveProjectAs, type ExportProjectFile } from './dashboard-actions'
+import {
+  dashboardFlipWords,
+  dashboardTabs,
+  templateCards,
+  visibleProjects,
+  type DashboardTab,
+  type FolderFilter,
+} from './dashboard-rules'
+import { ProjectCard, type CardActions } from './ProjectCard'
+import './dashboard.css'
+
+export interface DashboardProps {
+  onCreate: (template?: ProjectTemplate) => void
+  onImport: () => void
+  onRename: (project: Project) => void
+  onDelete: (project: Project) => void
+  exportProjectFile: ExportProjectFile
+}
+
+const noProjects: Project[] = []
+const noFolders: Folder[] = []
+const pillSpring = { type: 'spring', stiffness: 245, damping: 36, mass: 1.2 } as const
+const still = { duration: 0 } as const
+
+export function Dashboard(props: DashboardProps) {
+  const { onCreate, onImport } = props
+  const projects = appStore((state) => state.workspace?.projects ?? noProjects)
+  const folders = appStore((state) => state.workspace?.folders ?? noFolders)
+  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
+  const animations = appStore((state) => state.workspace?.settings.animations ?? true)
+  const off = useMotionOff()
+
+  const [tab, setTab] = useState<DashboardTab>('recent')
+  const [search, setSearch] = useState('')
+  const [folderFilter] = useState<FolderFilter>(null)
+
+  // The cards get one stable set of callbacks that always reach the shell's latest props.
+  const latest = useRef(props)
+  latest.current = props
+  const actions = useMemo<CardActions>(
+    () => ({
+      rename: (project) => latest.current.onRename(project),
+      remove: (project) => latest.current.onDelete(project),
+      saveAs: (project) => void saveProjectAs(project, latest.current.exportProjectFile),
+    }),
+    [],
+  )
+
+  const visible = useMemo(
+    () => (tab === 'templates' ? noProjects : visibleProjects(projects, folders, tab, search, folderFilter)),
+    [projects, folders, tab, search, folderFilter],
+  )
+
+  return (
+    <PullToRefresh
+      className="dashboard-refresh"
+      contentClassName="dashboard view-enter"
+      ariaLabel="Projektoversigt"
+      pullingLabel="Swipe ned for at opdatere"
+      releaseLabel="Slip for at opdatere"
+      refreshingLabel="Opdaterer projekter…"
+      onRefresh={refreshProjects}
+    >
+      <div className="dashboard-heading">
+        <div>
+          <h1>
+            {userName ? `Hej, ${userName}` : 'Plads til den næste idé'}
+            <span>.</span>
+          </h1>
+          <p className="dashboard-flip-line">
+            <span className="sr-only">Start dit næste projekt.</span>
+            <span aria-hidden="true">
+              Start dit næste{' '}
+              <span className="dashboard-flip-slot">
+                <FlipWords words={dashboardFlipWords} duration={3200} enabled={animations} className="dashboard-flip-word" />
+              </span>
+            </span>
+          </p>
+        </div>
+        <Button className="create-project" onClick={() => onCreate()}>
+          <Plus />
+          Nyt projekt
+        </Button>
+      </div>
+
+      <div className="dashboard-nav">
+        <Tabs value={tab} onValueChange={(value) => setTab(value as DashboardTab)}>
+          <TabsList className="dashboard-motion-tabs">
+            <LayoutGroup id="dashboard-tabs">
+              {dashboardTabs.map((entry) => (
+                <TabsTrigger key={entry.value} value={entry.value}>
+                  {tab === entry.value && (
+                    <motion.span
+                      layoutId="dashboard-active-tab"
+                      className="dashboard-tab-pill"
+                      transition={off ? still : pillSpring}
+                    />
+                  )}
+                  <span>{entry.label}</span>
+                </TabsTrigger>
+              ))}
+            </LayoutGroup>
+          </TabsList>
+        </Tabs>
+        <label className="dashboard-search">
+          <input
+            type="text"
+            aria-label="Søg projekter"
+            placeholder="Søg i projekter…"
+            value={search}
+            onChange={(event) => setSearch(event.target.value)}
+          />
+        </label>
+        <Button variant="outline" onClick={onImport}>
+          Importér projekt
+        </Button>
+      </div>
+
+      {/* Folders: the toolbar (not in the templates tab), the grid of folder cards and the folder dialogs. */}
+
+      <div className="project-grid">
+        {tab === 'templates' ? (
+          templateCards.map((card, index) => (
+            <button key={card.template} type="button" className="template-card" onClick={() => onCreate(card.template)}>
+              <div className={`template-visual visual-${index}`}>
+                <span />
+                <span />
+                <span />
+              </div>
+              <h2>{card.title}</h2>
+              <p>{card.text}</p>
+              <span>
+                Brug skabelon <ArrowUpRight size={14} />
+              </span>
+            </button>
+          ))
+        ) : (
+          <>
+            {visible.map((project) => (
+              <ProjectCard key={project.id} project={project} folders={folders} actions={actions} />
+            ))}
+            <button type="button" className="new-project-card" onClick={() => onCreate()}>
+              <span>
+                <Plus size={22} />
+              </span>
+              <b>Et nyt projekt</b>
+              <small>Giv din næste idé et hjem</small>
+            </button>
+          </>
+        )}
+      </div>
+
+      <footer className="dashboard-bottom">
+        <ShieldCheck size={16} />
+        <span>Kun på din computer. Altid dit.</span>
+        <small>Vestrand 1.2</small>
+      </footer>
+    </PullToRefresh>
+  )
+}

@@ -1,0 +1,8 @@
+// Characters that file systems refuse in a name, and every control character.
+const UNSAFE = /[<>:/\\|?*"\u0000-\u001f]/g
+
+/** The base of every exported file's name, taken from the project's name. */
+export function safeFileName(name: string): string {
+  const safe = name.replace(UNSAFE, '-').slice(0, 100)
+  return safe === '' ? 'Vestrand' : safe
+}
