@@ -7,24 +7,16 @@
 // Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
 import { bench, describe } from 'vitest'
 import { build } from 'vite'
-import { createServer, type Server } from 'node:http'
-import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
-import { extname, join, normalize, sep } from 'node:path'
+import { mkdir, mkdtemp, rm } from 'node:fs/promises'
+import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
+import { cpuBetween, median, percentile, serve, serverOrigin, traced } from './page-bench'
 
 const DAYS = 2000
 const ROUNDS = 3
 const PAN_MS = 2000
 const repo = fileURLToPath(new URL('../', import.meta.url))
-const types: Record<string, string> = {
-  '.html': 'text/html',
-  '.js': 'text/javascript',
-  '.css': 'text/css',
-  '.woff2': 'font/woff2',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-}
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
@@ -33,41 +25,13 @@ Object.assign(globalThis, { localStorage: { getItem: () => null, setItem: () => 
 const { fixtureWorkspace, manyProject } = await import('../tests/harness/pages/board-fixtures')
 const { parseWorkspace } = await import('../interface/model/schema')
 
-// /harness/ serves the harness build, everything else the app build.
-async function serve(harnessDir: string, appDir: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
-    const [dir, path] = url.startsWith('/harness/') ? [harnessDir, url.slice('/harness'.length)] : [appDir, url]
-    let file = join(dir, normalize(decodeURIComponent(path)))
-    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
-    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
-    const body = await readFile(file).catch(() => null)
-    if (!body) return void res.writeHead(404).end()
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
-  })
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
-  return server
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b)
-  const mid = sorted.length >> 1
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
-}
-
-function percentile(values: number[], p: number): number {
-  const sorted = [...values].sort((a, b) => a - b)
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
-}
-
 await mkdir(join(repo, 'build'), { recursive: true })
 const harnessDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
 const appDir = await mkdtemp(join(repo, 'build', 'bench-app-'))
 await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
 await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
 const server = await serve(harnessDir, appDir)
-const address = server.address()
-const origin = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
+const origin = serverOrigin(server)
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 const workspaceText = JSON.stringify(parseWorkspace(fixtureWorkspace(manyProject(1000, DAYS))))
 
@@ -118,39 +82,6 @@ function panFrames(page: Page): Promise<number[]> {
   )
 }
 
-interface TraceEvent {
-  name: string
-  ph: string
-  pid: number
-  tid: number
-  ts: number
-  dur?: number
-  tdur?: number
-}
-
-// The machine is shared: besides wall times, the page's main-thread CPU time (from a trace) shows the work itself.
-async function traced<T>(page: Page, run: () => Promise<T>): Promise<{ result: T; events: TraceEvent[] }> {
-  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink.user_timing'] })
-  const result = await run()
-  const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents
-  return { result, events }
-}
-
-// CPU ms of the main-thread tasks that overlap each interval between consecutive marks named in `marks`.
-function cpuBetween(events: TraceEvent[], marks: string[]): number[] {
-  const points = events.filter((event) => marks.includes(event.name)).sort((a, b) => a.ts - b.ts)
-  if (points.length < 2) return []
-  const { pid, tid } = points[0]
-  const tasks = events.filter((event) => event.pid === pid && event.tid === tid && event.ph === 'X' && event.name === 'RunTask')
-  const out: number[] = []
-  for (let i = 1; i < points.length; i++) {
-    const [from, to] = [points[i - 1].ts, points[i].ts]
-    const inside = tasks.filter((task) => task.ts < to && task.ts + (task.dur ?? 0) > from)
-    out.push(inside.reduce((sum, task) => sum + (task.tdur ?? 0), 0) / 1000)
-  }
-  return out
-}
-
 interface Figures {
   render: number[]
   renderCpu: number[]
@@ -175,7 +106,7 @@ async function harnessRound(cards: number, days: number, zoom: number, pan: bool
   await page.goto(url)
   await page.waitForSelector('.react-flow__node-task')
   await page.evaluate(() => localStorage.clear())
-  const first = await traced(page, async () => {
+  const first = await traced(browser, page, async () => {
     await page.goto(url)
     return untilCardsPainted(page, 'board-render-start')
   })
@@ -185,7 +116,7 @@ async function harnessRound(cards: number, days: number, zoom: number, pan: bool
   figures.elements = await page.evaluate(() => document.querySelectorAll('.board-shell *').length)
   if (pan) {
     await page.waitForTimeout(500)
-    const panned = await traced(page, () => panFrames(page))
+    const panned = await traced(browser, page, () => panFrames(page))
     figures.frames.push(...panned.result)
     figures.frameCpu.push(...cpuBetween(panned.events, ['pan-frame']))
   }
@@ -201,7 +132,7 @@ async function appRound(): Promise<void> {
   const open = page.locator('.project-open', { hasText: 'Stort projekt' })
   await open.waitFor()
   await page.waitForTimeout(300)
-  const opened = await traced(page, async () => {
+  const opened = await traced(browser, page, async () => {
     await open.evaluate((button) => {
       performance.mark('open-start')
       ;(button as HTMLElement).click()

@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState } from 'react'
+import { memo, useMemo, useRef, useState } from 'react'
 import { LayoutGroup, motion } from 'motion/react'
 import { ArrowUpRight, Plus, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
@@ -34,13 +34,33 @@ const noFolders: Folder[] = []
 const pillSpring = { type: 'spring', stiffness: 245, damping: 36, mass: 1.2 } as const
 const still = { duration: 0 } as const
 
+// Apart from the search, so a keystroke never makes the gliding pill measure the page.
+const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: DashboardTab; onTab: (tab: DashboardTab) => void }) {
+  const off = useMotionOff()
+  return (
+    <Tabs value={tab} onValueChange={(value) => onTab(value as DashboardTab)}>
+      <TabsList className="dashboard-motion-tabs">
+        <LayoutGroup id="dashboard-tabs">
+          {dashboardTabs.map((entry) => (
+            <TabsTrigger key={entry.value} value={entry.value}>
+              {tab === entry.value && (
+                <motion.span layoutId="dashboard-active-tab" className="dashboard-tab-pill" transition={off ? still : pillSpring} />
+              )}
+              <span>{entry.label}</span>
+            </TabsTrigger>
+          ))}
+        </LayoutGroup>
+      </TabsList>
+    </Tabs>
+  )
+})
+
 export function Dashboard(props: DashboardProps) {
   const { onCreate, onImport } = props
   const projects = appStore((state) => state.workspace?.projects ?? noProjects)
   const folders = appStore((state) => state.workspace?.folders ?? noFolders)
   const userName = appStore((state) => state.workspace?.settings.userName ?? '')
   const animations = appStore((state) => state.workspace?.settings.animations ?? true)
-  const off = useMotionOff()
 
   const [tab, setTab] = useState<DashboardTab>('recent')
   const [search, setSearch] = useState('')
@@ -96,24 +116,7 @@ export function Dashboard(props: DashboardProps) {
       </div>
 
       <div className="dashboard-nav">
-        <Tabs value={tab} onValueChange={(value) => setTab(value as DashboardTab)}>
-          <TabsList className="dashboard-motion-tabs">
-            <LayoutGroup id="dashboard-tabs">
-              {dashboardTabs.map((entry) => (
-                <TabsTrigger key={entry.value} value={entry.value}>
-                  {tab === entry.value && (
-                    <motion.span
-                      layoutId="dashboard-active-tab"
-                      className="dashboard-tab-pill"
-                      transition={off ? still : pillSpring}
-                    />
-                  )}
-                  <span>{entry.label}</span>
-                </TabsTrigger>
-              ))}
-            </LayoutGroup>
-          </TabsList>
-        </Tabs>
+        <DashboardTabs tab={tab} onTab={setTab} />
         <label className="dashboard-search">
           <input
             type="text"

@@ -69,7 +69,14 @@ export default function DashboardPage() {
   const settings = appStore((state) => state.workspace?.settings)
   const [loaded, setLoaded] = useState(false)
   useEffect(() => {
-    void appStore.getState().ready().then(() => setLoaded(true))
+    void appStore
+      .getState()
+      .ready()
+      .then(() => {
+        // The benchmark times the dashboard's first render from here.
+        performance.mark('dashboard-render-start')
+        setLoaded(true)
+      })
   }, [])
   useEffect(() => {
     if (settings) applyRootSettings(document.documentElement, settings, false)

@@ -1,0 +1,79 @@
+// Shared by the benchmarks that time built pages in headless Chromium: a static server, statistics, traces.
+import { createServer, type Server } from 'node:http'
+import { readFile, stat } from 'node:fs/promises'
+import { extname, join, normalize, sep } from 'node:path'
+import type { Browser, Page } from 'playwright-core'
+
+const types: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.woff2': 'font/woff2',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+}
+
+/** Serves /harness/ from the harness build and everything else from the app build, on a free local port. */
+export async function serve(harnessDir: string, appDir: string): Promise<Server> {
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
+    const [dir, path] = url.startsWith('/harness/') ? [harnessDir, url.slice('/harness'.length)] : [appDir, url]
+    let file = join(dir, normalize(decodeURIComponent(path)))
+    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
+    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
+    const body = await readFile(file).catch(() => null)
+    if (!body) return void res.writeHead(404).end()
+    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
+  })
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
+  return server
+}
+
+export function serverOrigin(server: Server): string {
+  const address = server.address()
+  return `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
+}
+
+export function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b)
+  const mid = sorted.length >> 1
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
+}
+
+export function percentile(values: number[], p: number): number {
+  const sorted = [...values].sort((a, b) => a - b)
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
+}
+
+export interface TraceEvent {
+  name: string
+  ph: string
+  pid: number
+  tid: number
+  ts: number
+  dur?: number
+  tdur?: number
+}
+
+// The machine is shared: besides wall times, the page's main-thread CPU time (from a trace) shows the work itself.
+export async function traced<T>(browser: Browser, page: Page, run: () => Promise<T>): Promise<{ result: T; events: TraceEvent[] }> {
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'blink.user_timing'] })
+  const result = await run()
+  const events = (JSON.parse((await browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] }).traceEvents
+  return { result, events }
+}
+
+/** CPU ms of the main-thread tasks that overlap each interval between consecutive marks named in `marks`. */
+export function cpuBetween(events: TraceEvent[], marks: string[]): number[] {
+  const points = events.filter((event) => marks.includes(event.name)).sort((a, b) => a.ts - b.ts)
+  if (points.length < 2) return []
+  const { pid, tid } = points[0]
+  const tasks = events.filter((event) => event.pid === pid && event.tid === tid && event.ph === 'X' && event.name === 'RunTask')
+  const out: number[] = []
+  for (let i = 1; i < points.length; i++) {
+    const [from, to] = [points[i - 1].ts, points[i].ts]
+    const inside = tasks.filter((task) => task.ts < to && task.ts + (task.dur ?? 0) > from)
+    out.push(inside.reduce((sum, task) => sum + (task.tdur ?? 0), 0) / 1000)
+  }
+  return out
+}
