@@ -18,7 +18,8 @@ import {
   type DashboardTab,
   type FolderFilter,
 } from './dashboard-rules'
-import { ProjectCard, type CardActions } from './ProjectCard'
+import { ProjectCard } from './ProjectCard'
+import type { CardActions } from './ProjectCardMenu'
 import './dashboard.css'
 
 export interface DashboardProps {

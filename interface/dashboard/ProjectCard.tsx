@@ -1,4 +1,4 @@
-import { memo, useState, type CSSProperties, type DragEvent } from 'react'
+import { memo, useCallback, useState, type CSSProperties, type DragEvent } from 'react'
 import { ArrowDown, ArrowUpRight, Circle, Copy, Diamond, Download, Pencil, Plus, Star } from 'lucide-react'
 import { Button } from '../kit/button'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
@@ -9,14 +9,7 @@ import type { Folder, Project } from '../model/schema'
 import { appStore } from '../state/store'
 import { duplicateAndNotify, setFavorite } from './dashboard-actions'
 import { nextMilestone, previewLanes } from './dashboard-rules'
-import { ProjectCardMenu } from './ProjectCardMenu'
-
-/** The shell's callbacks for one card; the dashboard keeps them stable, so unchanged cards never render again. */
-export interface CardActions {
-  rename(project: Project): void
-  remove(project: Project): void
-  saveAs(project: Project): void
-}
+import { ProjectCardMenu, type CardActions, type MenuArrival } from './ProjectCardMenu'
 
 export const projectDragType = 'vestrand-project'
 
@@ -25,6 +18,19 @@ export interface ProjectCardProps {
   folders: readonly Folder[]
   actions: CardActions
 }
+
+// Formatting a date is slow next to everything else a card does, and a few dates serve many cards.
+const shortDates = new Map<string, string>()
+function shortDate(day: string): string {
+  let text = shortDates.get(day)
+  if (text === undefined) {
+    text = formatShortDate(day, 'da-DK')
+    shortDates.set(day, text)
+  }
+  return text
+}
+
+const arrivalRank: Record<MenuArrival, number> = { none: 0, focus: 1, open: 2 }
 
 function cardStyle(project: Project): CSSProperties {
   const key = project.colorKey
@@ -36,10 +42,16 @@ function cardStyle(project: Project): CSSProperties {
 }
 
 function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
-  // The context menu's panel is built on the first approach, not for every card up front.
+  // The menus are built on the card's first approach, not for every card up front.
   const [armed, setArmed] = useState(false)
-  const arm = () => {
-    if (!armed) setArmed(true)
+  const [arrival, setArrival] = useState<MenuArrival>('none')
+  const arm = useCallback((next: MenuArrival = 'none') => {
+    setArmed(true)
+    // The menu button's own request comes first and outranks the card's plain approach that bubbles after it.
+    setArrival((current) => (arrivalRank[next] > arrivalRank[current] ? next : current))
+  }, [])
+  const approach = () => {
+    if (!armed) arm()
   }
   const lanes = previewLanes(project)
   const progress = progressPercent(project.tasks)
@@ -57,9 +69,9 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
           style={cardStyle(project)}
           draggable
           onDragStart={onDragStart}
-          onPointerEnter={arm}
-          onPointerDown={arm}
-          onFocus={arm}
+          onPointerEnter={approach}
+          onPointerDown={approach}
+          onFocus={approach}
         >
           <button type="button" className="project-open" onClick={() => appStore.getState().openProject(project.id)}>
             <span className="project-preview">
@@ -95,9 +107,9 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
               </span>
               <p>{project.description || 'Et nyt projekt, fuldt af muligheder.'}</p>
               <span className="project-dates">
-                {formatShortDate(project.start, 'da-DK')}
+                {shortDate(project.start)}
                 <ArrowDown size={11} />
-                {formatShortDate(project.end, 'da-DK')}
+                {shortDate(project.end)}
               </span>
               <span className="project-progress">
                 <Progress value={progress} />
@@ -121,7 +133,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
             >
               <Star size={14} fill={project.favorite ? 'currentColor' : 'none'} />
             </Button>
-            <ProjectCardMenu project={project} folders={folders} actions={actions} />
+            <ProjectCardMenu project={project} folders={folders} actions={actions} armed={armed} arrival={arrival} onArm={arm} />
           </div>
         </div>
       </ContextMenuTrigger>

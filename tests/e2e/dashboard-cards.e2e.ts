@@ -99,6 +99,19 @@ describe('card changes', () => {
     expect(await square.evaluate((element) => getComputedStyle(element).backgroundColor)).toBe('rgb(99, 136, 188)')
     expect(await target.evaluate((element) => getComputedStyle(element).getPropertyValue('--project-palette'))).toBe('#6388bc')
   })
+  test('a card menu reached by Shift+Tab before the card was approached keeps the focus and opens with Enter', async () => {
+    const page = await browser.newPage()
+    await openDashboard(page)
+    // From the next card's open button, one Shift+Tab lands on this card's menu button first.
+    await card(page, 'Tom idé').locator('.project-open').focus()
+    await page.keyboard.press('Shift+Tab')
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.closest('.project-card')?.querySelector('.project-title')?.textContent + ' ' + document.activeElement?.getAttribute('aria-label')))
+      .toBe('Byggeri på Vestervej Projektmenu')
+    await page.keyboard.press('Enter')
+    await page.getByRole('menuitem', { name: 'Redigér projekt' }).click()
+    expect(await page.evaluate(() => window.dashboardHarness.calls)).toEqual([{ name: 'rename', arg: 'p-build' }])
+  })
 })
 
 describe('reduced motion', () => {
