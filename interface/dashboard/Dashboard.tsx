@@ -1,15 +1,16 @@
-import { memo, useMemo, useRef, useState } from 'react'
+import { memo, useCallback, useMemo, useRef, useState } from 'react'
 import { LayoutGroup, motion } from 'motion/react'
-import { ArrowUpRight, Plus, ShieldCheck } from 'lucide-react'
+import { ArrowUpRight, FolderPlus, Plus, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
 import { useMotionOff } from '../kit/motion'
 import { PullToRefresh } from '../kit/pull-to-refresh'
 import { Tabs, TabsList, TabsTrigger } from '../kit/tabs'
 import { FlipWords } from '../kit/text-effects'
+import { nextFreeColor } from '../model/colors'
 import type { ProjectTemplate } from '../model/factories'
 import type { Folder, Project } from '../model/schema'
 import { appStore } from '../state/store'
-import { refreshProjects, saveProjectAs, type ExportProjectFile } from './dashboard-actions'
+import { createFolder, refreshProjects, renameFolder, saveProjectAs, type ExportProjectFile } from './dashboard-actions'
 import {
   dashboardFlipWords,
   dashboardTabs,
@@ -18,6 +19,8 @@ import {
   type DashboardTab,
   type FolderFilter,
 } from './dashboard-rules'
+import { dropProject, FolderChip } from './FolderChip'
+import { FolderDialog } from './FolderDialogs'
 import { ProjectCard } from './ProjectCard'
 import type { CardActions } from './ProjectCardMenu'
 import './dashboard.css'
@@ -62,10 +65,28 @@ export function Dashboard(props: DashboardProps) {
   const folders = appStore((state) => state.workspace?.folders ?? noFolders)
   const userName = appStore((state) => state.workspace?.settings.userName ?? '')
   const animations = appStore((state) => state.workspace?.settings.animations ?? true)
+  const taskPalette = appStore((state) => state.workspace?.settings.taskPalette ?? 'balanced')
 
   const [tab, setTab] = useState<DashboardTab>('recent')
   const [search, setSearch] = useState('')
-  const [folderFilter] = useState<FolderFilter>(null)
+  const [folderFilter, setFolderFilter] = useState<FolderFilter>(null)
+  const [expandedFolderId, setExpandedFolderId] = useState<string | null>(null)
+  const [newFolderOpen, setNewFolderOpen] = useState(false)
+  const [folderName, setFolderName] = useState('')
+  const [folderColor, setFolderColor] = useState('#6388bc')
+  const [editingFolderId, setEditingFolderId] = useState<string | null>(null)
+
+  const onFolderExpanded = useCallback((id: string, open: boolean) => setExpandedFolderId(open ? id : null), [])
+  const onEditFolder = useCallback((folder: Folder) => {
+    setFolderName(folder.name)
+    setFolderColor(folder.color)
+    setEditingFolderId(folder.id)
+  }, [])
+  const members = useMemo(() => {
+    const byFolder = new Map<string, Project[]>(folders.map((folder) => [folder.id, []]))
+    for (const project of projects) if (project.folderId) byFolder.get(project.folderId)?.push(project)
+    return byFolder
+  }, [projects, folders])
 
   // The cards get one stable set of callbacks that always reach the shell's latest props.
   const latest = useRef(props)
@@ -132,7 +153,80 @@ export function Dashboard(props: DashboardProps) {
         </Button>
       </div>
 
-      {/* Folders: the toolbar (not in the templates tab), the grid of folder cards and the folder dialogs. */}
+      {tab !== 'templates' && (
+        <div className="folder-toolbar">
+          <button type="button" className={folderFilter === null ? 'active' : undefined} onClick={() => setFolderFilter(null)}>
+            Alle projekter
+          </button>
+          <button
+            type="button"
+            className={folderFilter === '' ? 'active' : undefined}
+            onClick={() => setFolderFilter('')}
+            onDragOver={(event) => event.preventDefault()}
+            onDrop={(event) => dropProject(event, null)}
+          >
+            Uden mappe
+          </button>
+          <Button
+            variant="outline"
+            onClick={() => {
+              setFolderColor(nextFreeColor(folders, taskPalette))
+              setFolderName('')
+              setNewFolderOpen(true)
+            }}
+          >
+            <FolderPlus size={14} />
+            Ny mappe
+          </Button>
+        </div>
+      )}
+      {tab !== 'templates' && folders.length > 0 && (
+        <div className="folder-grid" aria-label="Projektmapper">
+          {folders.map((folder) => (
+            <FolderChip
+              key={folder.id}
+              folder={folder}
+              projects={members.get(folder.id)!}
+              expanded={expandedFolderId === folder.id}
+              onExpandedChange={onFolderExpanded}
+              onEdit={onEditFolder}
+            />
+          ))}
+        </div>
+      )}
+      {editingFolderId !== null && (
+        <FolderDialog
+          title="Omdøb mappe"
+          submitLabel="Gem mappenavn"
+          name={folderName}
+          color={folderColor}
+          onName={setFolderName}
+          onColor={setFolderColor}
+          onClose={() => setEditingFolderId(null)}
+          onSubmit={(name) => {
+            renameFolder(editingFolderId, name, folderColor)
+            setEditingFolderId(null)
+            setFolderName('')
+          }}
+        />
+      )}
+      {newFolderOpen && (
+        <FolderDialog
+          title="Ny mappe"
+          submitLabel="Opret mappe"
+          name={folderName}
+          color={folderColor}
+          onName={setFolderName}
+          onColor={setFolderColor}
+          onClose={() => setNewFolderOpen(false)}
+          onSubmit={(name) => {
+            createFolder(name, folderColor)
+            setFolderFilter(null)
+            setFolderName('')
+            setNewFolderOpen(false)
+          }}
+        />
+      )}
 
       <div className="project-grid">
         {tab === 'templates' ? (

@@ -1,5 +1,5 @@
 import { duplicateProject } from '../model/factories'
-import type { Project } from '../model/schema'
+import { newId, type Project } from '../model/schema'
 import { loadWorkspace, waitForSaves } from '../state/persistence'
 import { appStore, errorText } from '../state/store'
 
@@ -88,4 +88,28 @@ export async function refreshProjects(): Promise<void> {
   } catch (error) {
     store.getState().notify(refreshFailedPrefix + errorText(error))
   }
+}
+
+/** Takes every project out of the folder, archived ones too, and deletes the folder, in one undoable step. */
+export function removeFolder(folderId: string): boolean {
+  return appStore.getState().change((workspace) => {
+    for (const project of workspace.projects) if (project.folderId === folderId) project.folderId = null
+    workspace.folders = workspace.folders.filter((folder) => folder.id !== folderId)
+  })
+}
+
+export function createFolder(name: string, color: string): boolean {
+  return appStore.getState().change((workspace) => {
+    workspace.folders.push({ id: newId(), name, color })
+  })
+}
+
+/** A folder that no longer exists is left alone, and the unchanged workspace makes no history entry. */
+export function renameFolder(folderId: string, name: string, color: string): boolean {
+  return appStore.getState().change((workspace) => {
+    const folder = workspace.folders.find((candidate) => candidate.id === folderId)
+    if (!folder) return
+    folder.name = name
+    folder.color = color
+  })
 }
