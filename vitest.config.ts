@@ -5,6 +5,7 @@ export default defineConfig({
   test: {
     include: ['interface/**/*.test.{ts,tsx}'],
     environment: 'node',
+    setupFiles: ['interface/state/testing/load-schema-setup.ts'],
     testTimeout: 30_000,
   },
 })

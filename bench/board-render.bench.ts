@@ -6,17 +6,12 @@
 // 1,000 cards under 400 ms, opening in the app under 300 ms, pan frames p95 under 33 ms.
 // Run: npx vitest bench --run bench/board-render.bench.ts (read the last lines starting "board:").
 import { bench, describe } from 'vitest'
-import { build } from 'vite'
-import { mkdir, mkdtemp, rm } from 'node:fs/promises'
-import { join } from 'node:path'
-import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
-import { cpuBetween, median, percentile, serve, serverOrigin, traced } from './page-bench'
+import { cpuBetween, median, percentile, serveBuilds, traced } from './browser-pages'
 
 const DAYS = 2000
 const ROUNDS = 3
 const PAN_MS = 2000
-const repo = fileURLToPath(new URL('../', import.meta.url))
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
@@ -25,13 +20,7 @@ Object.assign(globalThis, { localStorage: { getItem: () => null, setItem: () => 
 const { fixtureWorkspace, manyProject } = await import('../tests/harness/pages/board-fixtures')
 const { parseWorkspace } = await import('../interface/model/schema')
 
-await mkdir(join(repo, 'build'), { recursive: true })
-const harnessDir = await mkdtemp(join(repo, 'build', 'bench-board-'))
-const appDir = await mkdtemp(join(repo, 'build', 'bench-app-'))
-await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
-await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
-const server = await serve(harnessDir, appDir)
-const origin = serverOrigin(server)
+const { origin, close: closeServer } = await serveBuilds({ app: true })
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 const workspaceText = JSON.stringify(parseWorkspace(fixtureWorkspace(manyProject(1000, DAYS))))
 
@@ -129,7 +118,7 @@ async function appRound(): Promise<void> {
   const page = await context.newPage()
   await page.addInitScript((text) => localStorage.setItem('vestrand-workspace', text), workspaceText)
   await page.goto(`${origin}/`)
-  const open = page.locator('.project-open', { hasText: 'Stort projekt' })
+  const open = page.locator('[data-placeholder=dashboard] button', { hasText: 'Stort projekt' })
   await open.waitFor()
   await page.waitForTimeout(300)
   const opened = await traced(browser, page, async () => {
@@ -177,9 +166,7 @@ async function round(): Promise<void> {
 // After the last round; the bench runner does not run suite hooks.
 async function cleanUp(): Promise<void> {
   await browser.close()
-  await new Promise<void>((done) => server.close(() => done()))
-  await rm(harnessDir, { recursive: true, force: true })
-  await rm(appDir, { recursive: true, force: true })
+  await closeServer()
 }
 
 describe(`process board over ${DAYS} days`, () => {

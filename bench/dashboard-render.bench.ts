@@ -5,26 +5,17 @@
 // with unchanged cards not rendered again; the slowest keystroke (all 500 cards back) under 400 ms.
 // Run: npx vitest bench --run bench/dashboard-render.bench.ts (read the last lines starting "dashboard:").
 import { bench, describe } from 'vitest'
-import { build } from 'vite'
-import { mkdir, mkdtemp, rm } from 'node:fs/promises'
-import { join } from 'node:path'
-import { fileURLToPath } from 'node:url'
 import { chromium, type Page } from 'playwright-core'
-import { cpuBetween, median, serve, serverOrigin, traced } from './page-bench'
+import { cpuBetween, inRounds, median, serveBuilds, traced } from './browser-pages'
 
 const PROJECTS = 500
 const ROUNDS = 3
 const QUERY = 'Projekt 421'
-const repo = fileURLToPath(new URL('../', import.meta.url))
 
 // Vitest runs with NODE_ENV "test", which would bundle React's slower development build.
 process.env.NODE_ENV = 'production'
 
-await mkdir(join(repo, 'build'), { recursive: true })
-const harnessDir = await mkdtemp(join(repo, 'build', 'bench-dashboard-'))
-await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
-const server = await serve(harnessDir, harnessDir)
-const origin = serverOrigin(server)
+const { origin, close: closeServer } = await serveBuilds({ app: false })
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'] })
 const url = `${origin}/harness/?page=dashboard&seed=numbered&count=${PROJECTS}`
 
@@ -120,20 +111,18 @@ function report(): void {
   )
 }
 
-let rounds = 0
-async function measure(): Promise<void> {
-  await round()
-  // Printed after every round; the last lines hold the figures over all rounds.
-  report()
-  if (++rounds === ROUNDS) await cleanUp()
-}
-
-// After the last round; the bench runner does not run suite hooks.
-async function cleanUp(): Promise<void> {
-  await browser.close()
-  await new Promise<void>((done) => server.close(() => done()))
-  await rm(harnessDir, { recursive: true, force: true })
-}
+// Figures are printed after every round; the last lines hold them over all rounds.
+const measure = inRounds(
+  ROUNDS,
+  async () => {
+    await round()
+    report()
+  },
+  async () => {
+    await browser.close()
+    await closeServer()
+  },
+)
 
 describe(`dashboard with ${PROJECTS} projects`, () => {
   bench('first render and search keystrokes', measure, { iterations: ROUNDS, time: 0, warmupIterations: 0, warmupTime: 0 })

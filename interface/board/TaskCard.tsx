@@ -365,6 +365,9 @@ function TaskCardCheck({ title, done, toggle }: { title: string; done: boolean; 
   )
 }
 
+const shellKeys = new Set(['s', 'k'])
+const reachesShell = (event: KeyboardEvent<HTMLElement>) => (event.ctrlKey || event.metaKey) && shellKeys.has(event.key.toLowerCase())
+
 /** The title, renamed in place: Enter or leaving the field commits, Escape discards. */
 function TaskCardTitle({ task }: { task: Task }) {
   const [editing, setEditing] = useState(false)
@@ -427,7 +430,8 @@ function TaskCardTitle({ task }: { task: Task }) {
       value={draft}
       onChange={(event) => setDraft(event.target.value)}
       onKeyDown={(event) => {
-        event.stopPropagation()
+        // Saving and the palette stay reachable while renaming; every other key is the field's.
+        if (!reachesShell(event)) event.stopPropagation()
         if (event.key === 'Enter' && !event.shiftKey) {
           event.preventDefault()
           finish()

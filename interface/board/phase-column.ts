@@ -1,6 +1,7 @@
 import type { BoardGrid } from '../model/geometry'
 import { laneBottomMargin } from '../model/lanes'
 import { boardInset, maxLaneHeight, minLaneHeight } from '../model/limits'
+import { moveById } from '../model/lists'
 import { progressPercent } from '../model/rules'
 import type { Phase, Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
@@ -10,13 +11,7 @@ export const phaseDragType = 'vestrand-phase'
 export const addedTaskY = 20
 
 /** Moves the phase `id` to position `target` of the list without it; false when the id is not a phase. */
-export function reorderPhases(phases: Phase[], id: string, target: number): boolean {
-  const from = phases.findIndex((phase) => phase.id === id)
-  if (from < 0) return false
-  const [moved] = phases.splice(from, 1)
-  phases.splice(Math.min(Math.max(0, target), phases.length), 0, moved)
-  return true
-}
+export const reorderPhases: (phases: Phase[], id: string, target: number) => boolean = moveById
 
 /** The lane height while its handle is dragged `dy` screen px at `zoom`. */
 export function draggedPhaseHeight(startHeight: number, dy: number, zoom: number): number {

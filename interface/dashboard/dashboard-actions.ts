@@ -1,5 +1,6 @@
 import { duplicateProject } from '../model/factories'
-import { newId, type Project } from '../model/schema'
+import { newId } from '../model/ids'
+import type { Project } from '../model/schema'
 import { loadWorkspace, waitForSaves } from '../state/persistence'
 import { appStore, errorText } from '../state/store'
 

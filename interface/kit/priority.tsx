@@ -22,15 +22,20 @@ export function PriorityMark({ value, className }: { value: TaskPriority; classN
 export interface PrioritySelectProps {
   value: TaskPriority
   onChange: (value: TaskPriority) => void
+  defaultOpen?: boolean
 }
 
-export function PrioritySelect({ value, onChange }: PrioritySelectProps) {
+/** The class list of the priority select's trigger, tinted by its value. */
+export const priorityChoiceClass = (value: TaskPriority) => `priority-choice priority-${value}`
+
+export function PrioritySelect({ value, onChange, defaultOpen }: PrioritySelectProps) {
   return (
     <OptionSelect
+      defaultOpen={defaultOpen}
       label="Prioritet"
       value={value}
       options={priorityOrder.map((priority) => [priority, <PriorityMark key={priority} value={priority} />] as const)}
-      className={`priority-choice priority-${value}`}
+      className={priorityChoiceClass(value)}
       onChange={(next) => onChange(next as TaskPriority)}
     />
   )

@@ -13,6 +13,10 @@ export function SelectValue(props: ComponentProps<typeof SelectPrimitive.Value>)
   return <SelectPrimitive.Value data-slot="select-value" {...props} />
 }
 
+/** The trigger's own classes, also worn by stand-ins that look like a closed select. */
+export const selectTriggerClasses =
+  "flex h-[34px] w-full items-center justify-between gap-2 px-3 py-2 whitespace-nowrap disabled:cursor-not-allowed disabled:opacity-50 data-[placeholder]:text-muted-foreground *:data-[slot=select-value]:line-clamp-1 *:data-[slot=select-value]:flex *:data-[slot=select-value]:items-center *:data-[slot=select-value]:gap-2 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4 [&_svg:not([class*='text-'])]:text-muted-foreground"
+
 export function SelectTrigger({
   className,
   size = 'default',
@@ -23,11 +27,7 @@ export function SelectTrigger({
     <SelectPrimitive.Trigger
       data-slot="select-trigger"
       data-size={size}
-      className={cn(
-        fieldSurface,
-        "flex h-[34px] w-full items-center justify-between gap-2 px-3 py-2 whitespace-nowrap disabled:cursor-not-allowed disabled:opacity-50 data-[placeholder]:text-muted-foreground *:data-[slot=select-value]:line-clamp-1 *:data-[slot=select-value]:flex *:data-[slot=select-value]:items-center *:data-[slot=select-value]:gap-2 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4 [&_svg:not([class*='text-'])]:text-muted-foreground",
-        className,
-      )}
+      className={cn(fieldSurface, selectTriggerClasses, className)}
       {...props}
     >
       {children}
@@ -144,15 +144,17 @@ export interface OptionSelectProps {
   options: ReadonlyArray<OptionPair>
   label: string
   className?: string
+  /** Opens the list at mount, for a select that replaces a stand-in on its first use. */
+  defaultOpen?: boolean
 }
 
 function pairOf(option: OptionPair): readonly [string, ReactNode] {
   return Array.isArray(option) ? (option as readonly [string, ReactNode]) : [(option as { value: string }).value, (option as { label: ReactNode }).label]
 }
 
-export function OptionSelect({ value, onChange, options, label, className = '' }: OptionSelectProps) {
+export function OptionSelect({ value, onChange, options, label, className = '', defaultOpen }: OptionSelectProps) {
   return (
-    <Select value={toSelectValue(value)} onValueChange={(next) => onChange(fromSelectValue(next))}>
+    <Select value={toSelectValue(value)} onValueChange={(next) => onChange(fromSelectValue(next))} defaultOpen={defaultOpen}>
       <SelectTrigger aria-label={label} className={className}>
         <SelectValue placeholder={label} />
       </SelectTrigger>

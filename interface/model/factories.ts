@@ -1,6 +1,6 @@
 import { addDays, today } from './dates'
 import type { DateString } from './dates'
-import { newId } from './schema'
+import { newId } from './ids'
 import type { Dependency, Phase, Project, Settings, Task, Workspace } from './schema'
 
 export type ProjectTemplate = 'empty' | 'school' | 'construction' | 'software' | 'personal'

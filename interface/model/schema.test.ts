@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { z } from 'zod'
-import { checkWorkspace, newId, parsePaths, parseProjectFile, parseWorkspace } from './schema'
+import { newId } from './ids'
+import { checkWorkspace, parsePaths, parseProjectFile, parseWorkspace } from './schema'
 
 // Fixture builders: plain JSON as it is stored, valid unless a test changes it.
 type Json = Record<string, unknown>

@@ -841,10 +841,6 @@ export const parsePaths = {
   },
 }
 
-export function newId(): string {
-  return crypto.randomUUID()
-}
-
 /** Validates and normalises a whole workspace; throws zod's error, whose text is the issue list as JSON. */
 export function parseWorkspace(value: unknown): Workspace {
   const workspace = accept<Workspace>(acceptWorkspace, value) ?? workspaceSchema.parse(value)

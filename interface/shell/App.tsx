@@ -3,7 +3,8 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import { clsx as cn } from 'clsx'
 import type { BoardActions } from '../board/types'
 import type { ProjectTemplate } from '../model/factories'
-import { isDesktop } from '../state/platform'
+import type { Task } from '../model/schema'
+import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
 import { StartupScreen } from './StartupScreen'
 import type { BoardProps } from './views'
@@ -12,8 +13,11 @@ import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } 
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
+import { createSaveClose, listenForClose } from './save-close'
+import { createShortcutHandler } from './shortcuts'
 import {
   AppContextMenu,
+  CloseConfirm,
   Dashboard,
   ExitFocus,
   IntroScreen,
@@ -39,6 +43,7 @@ export function App() {
   const view = appStore((state) => state.view)
   // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
   const loadError = appStore((state) => (state.workspace ? '' : state.error))
+  const toastShown = appStore((state) => state.toast !== '')
   const collapsed = settings?.sidebarCollapsed ?? false
   const animations = settings?.animations ?? true
 
@@ -47,6 +52,15 @@ export function App() {
 
   const readyRequested = useRef(false)
   const boardActions = useRef<BoardActions | null>(null)
+  const taskClipboard = useRef<Task[]>([])
+  const [saveClose] = useState(() =>
+    createSaveClose({
+      store: appStore,
+      platform,
+      setSaveBusy: (saveBusy) => setUi((state) => ({ ...state, saveBusy })),
+      askBeforeClosing: () => setUi((state) => ({ ...state, closeConfirmOpen: true })),
+    }),
+  )
   // When the current start-up wait began, and for which onboarding state.
   const waitStart = useRef<{ at: number; onboarded: boolean } | null>(null)
 
@@ -65,6 +79,22 @@ export function App() {
     readyRequested.current = true
     void appStore.getState().ready()
   }, [])
+
+  useEffect(() => listenForClose(platform, saveClose.onCloseRequest), [saveClose])
+
+  useEffect(() => {
+    const handleShortcut = createShortcutHandler({
+      store: appStore,
+      saveNow: saveClose.saveNow,
+      togglePalette: () => setUi((state) => ({ ...state, paletteOpen: !state.paletteOpen })),
+      leaveFocus: () => setUi((state) => ({ ...state, focusMode: false, presentationMode: false })),
+      openShortcuts: () => setUi((state) => ({ ...state, shortcutsOpen: true })),
+      boardActions: () => boardActions.current,
+      clipboard: taskClipboard,
+    })
+    window.addEventListener('keydown', handleShortcut)
+    return () => window.removeEventListener('keydown', handleShortcut)
+  }, [saveClose])
 
   const hasWorkspace = settings !== undefined
   const onboarded = settings?.onboarded ?? false
@@ -139,14 +169,32 @@ export function App() {
     [focused, ui.chainMode, onPhase, onMilestone, onActions],
   )
 
+  // Every screen answers a close request: the question and the toast of its failures show outside the shell too.
+  const closeConfirm = ui.closeConfirmOpen && (
+    <CloseConfirm
+      saveBusy={ui.saveBusy}
+      saveInFlight={() => saveClose.saveInFlight}
+      onClose={() => update({ closeConfirmOpen: false })}
+      onSaveAndClose={() => void saveClose.saveAndClose()}
+    />
+  )
+
   if (!settings || !startupDone) {
-    return <StartupScreen error={loadError} onRetry={() => void appStore.getState().ready()} />
+    return (
+      <>
+        <StartupScreen error={loadError} onRetry={() => void appStore.getState().ready()} />
+        {toastShown && <Toast />}
+        {closeConfirm}
+      </>
+    )
   }
 
   if (!settings.onboarded) {
     return (
       <MotionConfig reducedMotion="user">
         <IntroScreen onEnter={() => update({ introEntered: true })} />
+        <Toast />
+        {closeConfirm}
       </MotionConfig>
     )
   }
@@ -163,13 +211,13 @@ export function App() {
               focused && 'focus-mode',
             )}
           >
-            {!focused && <Sidebar />}
+            {!focused && <Sidebar onBackups={() => update({ backupsOpen: true })} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
-              {!focused && <TopBar />}
+              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void saveClose.saveNow()} />}
               {project ? (
                 <>
                   {!focused && (
-                    <ProjectHeader project={project}>
+                    <ProjectHeader project={project} onEdit={() => update({ projectDialog: { project } })} onExport={() => update({ exportOpen: true })}>
                       <ViewTabs tabs={viewTabs(14)} value={view} onChange={(view) => appStore.getState().setView(view)} />
                     </ProjectHeader>
                   )}
@@ -190,6 +238,7 @@ export function App() {
             <Toast />
           </div>
           <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
+          {closeConfirm}
         </AppContextMenu>
       </TooltipProvider>
     </MotionConfig>

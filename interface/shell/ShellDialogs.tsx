@@ -2,17 +2,16 @@ import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
+import { ExportDialog } from '../exchange/ExportDialog'
+import { MilestonesDialog } from '../views/MilestonesDialog'
+import { PhaseDialog } from '../views/PhaseDialog'
+import { ProjectDialog } from '../views/ProjectDialog'
+import { BackupsDialog } from './BackupsDialog'
+import { SettingsDialog } from './SettingsDialog'
 import {
-  BackupsDialogPlaceholder as BackupsDialog,
-  CloseConfirmPlaceholder as CloseConfirm,
   CommandPalettePlaceholder as CommandPalette,
   DeleteConfirmPlaceholder as DeleteConfirm,
-  ExportDialogPlaceholder as ExportDialog,
   ImportDialogPlaceholder as ImportDialog,
-  MilestonesDialogPlaceholder as MilestonesDialog,
-  PhaseDialogPlaceholder as PhaseDialog,
-  ProjectDialogPlaceholder as ProjectDialog,
-  SettingsDialogPlaceholder as SettingsDialog,
   ShortcutsDialogPlaceholder as ShortcutsDialog,
 } from './placeholders'
 
@@ -64,7 +63,6 @@ export function ShellDialogs({ ui, update, project, boardActions, onImported }: 
       {ui.importOpen && (
         <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
       )}
-      {ui.closeConfirmOpen && <CloseConfirm onClose={() => update({ closeConfirmOpen: false })} />}
       {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
       <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} />
       {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}

@@ -6,10 +6,8 @@
 import type { ReactNode } from 'react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
-import type { ProjectTemplate } from '../model/factories'
-import type { Phase, Project } from '../model/schema'
+import type { Project } from '../model/schema'
 import { appStore } from '../state/store'
-import type { ViewportSnapshot } from '../board/types'
 
 const notBuilt = 'Denne del er endnu ikke bygget.'
 
@@ -39,21 +37,32 @@ export function IntroPlaceholder({ onEnter }: { onEnter: () => void }) {
   )
 }
 
-export function SidebarPlaceholder() {
+export function SidebarPlaceholder({ onBackups }: { onBackups?: () => void }) {
   return (
     <aside className="sidebar shell-placeholder-sidebar" data-placeholder="sidebar">
       <img src="/vestrand-logo.png" alt="" width={28} height={28} />
       <strong>Vestrand</strong>
+      <button type="button" className="side-link" onClick={onBackups}>
+        Sikkerhedskopier
+      </button>
     </aside>
   )
 }
 
-export function TopBarPlaceholder() {
+export interface TopBarProps {
+  saveBusy: boolean
+  /** The explicit save ("Gem"). */
+  onSave: () => void
+}
+
+export function TopBarPlaceholder({ saveBusy, onSave }: TopBarProps) {
   const open = appStore((state) => state.projectId !== null)
   const failed = appStore((state) => state.saveStatus === 'error')
   const error = appStore((state) => state.error)
+  const unsaved = appStore((state) => state.needsSave)
   return (
     <header className="topbar shell-placeholder-topbar" data-placeholder="topbar">
+      {!failed && <span className="save-status">{unsaved ? 'Ikke gemt' : 'Gemt lokalt'}</span>}
       {open && (
         <Button variant="ghost" size="sm" onClick={() => appStore.getState().closeProject()}>
           Projekter
@@ -64,14 +73,26 @@ export function TopBarPlaceholder() {
           Gemning fejlede · prøv igen
         </Button>
       )}
+      <Button variant="ghost" size="sm" className={failed ? undefined : 'ml-auto'} disabled={saveBusy} onClick={onSave}>
+        Gem
+      </Button>
     </header>
   )
 }
 
-export function ProjectHeaderPlaceholder({ project, children }: { project: Project; children?: ReactNode }) {
+export function ProjectHeaderPlaceholder({ project, onEdit, onExport, children }: { project: Project; onEdit: () => void; onExport?: () => void; children?: ReactNode }) {
   return (
     <div className="shell-placeholder-header" data-placeholder="project-header">
-      <h1>{project.name}</h1>
+      <h1>
+        <button type="button" aria-label="Omdøb projekt" onClick={onEdit}>
+          {project.name}
+        </button>
+      </h1>
+      {onExport && (
+        <Button variant="outline" size="sm" onClick={onExport}>
+          Eksportér
+        </Button>
+      )}
       {children}
     </div>
   )
@@ -91,22 +112,7 @@ function viewPlaceholder(name: string, title: string) {
   }
 }
 
-export const OverviewViewPlaceholder = viewPlaceholder('overview', 'Overblik')
-export const TaskListViewPlaceholder = viewPlaceholder('list', 'Opgaveliste')
-export const TimelineViewPlaceholder = viewPlaceholder('timeline', 'Tidslinje')
-export const CalendarViewPlaceholder = viewPlaceholder('calendar', 'Kalender')
 export const WorkViewPlaceholder = viewPlaceholder('work', 'Arbejdsflow')
-
-export function TaskPanelPlaceholder({ project }: { project: Project }) {
-  const taskId = appStore((state) => state.taskId)
-  const task = project.tasks.find((candidate) => candidate.id === taskId)
-  if (!task) return null
-  return (
-    <DialogShell open onClose={() => appStore.getState().openTask(null)} title={task.title}>
-      <p data-placeholder="task-panel">{notBuilt}</p>
-    </DialogShell>
-  )
-}
 
 function PlaceholderDialog({ name, title, onClose }: { name: string; title: string; onClose: () => void }) {
   return (
@@ -116,36 +122,8 @@ function PlaceholderDialog({ name, title, onClose }: { name: string; title: stri
   )
 }
 
-export function ProjectDialogPlaceholder({ onClose, project }: { open: boolean; onClose: () => void; project?: Project; template?: ProjectTemplate }) {
-  return <PlaceholderDialog name="project-dialog" title={project ? 'Redigér projekt' : 'Nyt projekt'} onClose={onClose} />
-}
-
-export function PhaseDialogPlaceholder({ onClose, phase }: { open: boolean; onClose: () => void; project: Project; phase?: Phase }) {
-  return <PlaceholderDialog name="phase-dialog" title={phase ? phase.name : 'Ny fase'} onClose={onClose} />
-}
-
-export function MilestonesDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project }) {
-  return <PlaceholderDialog name="milestones-dialog" title="Milepæle" onClose={onClose} />
-}
-
-export function SettingsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="settings-dialog" title="Indstillinger" onClose={onClose} />
-}
-
-export function BackupsDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void }) {
-  return <PlaceholderDialog name="backups-dialog" title="Sikkerhedskopier" onClose={onClose} />
-}
-
-export function ExportDialogPlaceholder({ onClose }: { open: boolean; onClose: () => void; project: Project; viewport?: ViewportSnapshot }) {
-  return <PlaceholderDialog name="export-dialog" title="Eksportér" onClose={onClose} />
-}
-
 export function ImportDialogPlaceholder({ onClose }: { current?: Project; onClose: () => void; onImported: (projectId: string) => void }) {
   return <PlaceholderDialog name="import-dialog" title="Importér" onClose={onClose} />
-}
-
-export function CloseConfirmPlaceholder({ onClose }: { onClose: () => void }) {
-  return <PlaceholderDialog name="close-confirm" title="Gem ændringer før du lukker?" onClose={onClose} />
 }
 
 export function DeleteConfirmPlaceholder({ project, onClose }: { project: Project; onClose: () => void }) {

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import { projectViews, viewComponent } from './views'
-import { CalendarViewPlaceholder, TaskListViewPlaceholder } from './placeholders'
+import { CalendarView } from '../views/CalendarView'
+import { TaskListView } from '../views/TaskListView'
 
 describe('projectViews', () => {
   test('lists the six views in order with their labels', () => {
@@ -16,10 +17,10 @@ describe('projectViews', () => {
 
   test.each([
     ['board', 'board'],
-    ['list', TaskListViewPlaceholder],
-    ['calendar', CalendarViewPlaceholder],
-    ['gantt', CalendarViewPlaceholder],
-    ['', CalendarViewPlaceholder],
+    ['list', TaskListView],
+    ['calendar', CalendarView],
+    ['gantt', CalendarView],
+    ['', CalendarView],
   ])('view %j is shown by the expected component', (view, component) => {
     expect(viewComponent(view)).toBe(component)
   })

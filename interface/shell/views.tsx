@@ -5,13 +5,11 @@ import type { Project } from '../model/schema'
 import type { ViewId } from '../state/store'
 import type { ProcessBoardProps } from '../board/types'
 import { ProcessBoard } from './board-part'
-import {
-  CalendarViewPlaceholder as CalendarView,
-  OverviewViewPlaceholder as OverviewView,
-  TaskListViewPlaceholder as TaskListView,
-  TimelineViewPlaceholder as TimelineView,
-  WorkViewPlaceholder as WorkView,
-} from './placeholders'
+import { CalendarView } from '../views/CalendarView'
+import { OverviewView } from '../views/OverviewView'
+import { TaskListView } from '../views/TaskListView'
+import { TimelineView } from '../views/TimelineView'
+import { WorkViewPlaceholder as WorkView } from './placeholders'
 
 export { projectViews, viewTabs, type ProjectViewEntry } from './view-table'
 

@@ -1,5 +1,6 @@
 import { createDefaultWorkspace } from '../model/factories'
-import { parseWorkspace, type Workspace } from '../model/schema'
+import { loadSchema } from '../model/load-schema'
+import type { Workspace } from '../model/schema'
 import { isDesktop, platform } from './platform'
 import { storage, type BackupInfo } from './storage'
 import { workspaceText } from './workspace-text'
@@ -13,7 +14,7 @@ const backupMissing = 'Backup findes ikke'
 let saveQueue: Promise<void> = Promise.resolve()
 
 export async function loadWorkspace(): Promise<Workspace> {
-  const text = await storage.load()
+  const [text, { parseWorkspace }] = await Promise.all([storage.load(), loadSchema()])
   if (text === null || text === undefined || text === '') return createDefaultWorkspace()
   return parseWorkspace(JSON.parse(text))
 }
@@ -39,7 +40,7 @@ export function waitForSaves(): Promise<void> {
 
 export async function createBackup(): Promise<string> {
   await waitForSaves()
-  return storage.createBackup((text) => parseWorkspace(JSON.parse(text)).settings.backupRetention)
+  return storage.createBackup(async (text) => (await loadSchema()).parseWorkspace(JSON.parse(text)).settings.backupRetention)
 }
 
 /** Newest first; does not wait for pending saves. */
@@ -49,7 +50,7 @@ export function listBackups(): Promise<BackupInfo[]> {
 
 /** The backup's workspace, validated; does not wait for pending saves. */
 export async function readBackup(name: string): Promise<Workspace> {
-  const text = await storage.readBackup(name)
+  const [text, { parseWorkspace }] = await Promise.all([storage.readBackup(name), loadSchema()])
   if (!text) throw new Error(backupMissing)
   return parseWorkspace(JSON.parse(text))
 }

@@ -18,7 +18,7 @@ export interface WorkspaceStorage {
   load(): Promise<string | null>
   save(text: string): Promise<void>
   /** The new backup's name; `retention` reads how many backups to keep from the stored text, where the page keeps them. */
-  createBackup(retention: (text: string) => number): Promise<string>
+  createBackup(retention: (text: string) => number | Promise<number>): Promise<string>
   /** Newest first. */
   listBackups(): Promise<BackupInfo[]>
   /** The backup's workspace text; null or empty when there is no such backup. */
@@ -55,10 +55,11 @@ export function createBrowserStorage(store: () => Storage = () => localStorage):
     async createBackup(retention) {
       const text = store().getItem(workspaceKey)
       if (!text) throw new Error(noStoredData)
+      const keep = await retention(text)
+      // The list is read and written with no wait between, so a backup made meanwhile is kept.
       const backups = readBackups()
       const created = Date.now()
       const entry: LocalBackupEntry = { name: `vestrand-${created}.backup`, created, size: text.length, data: text }
-      const keep = retention(text)
       store().setItem(backupsKey, JSON.stringify([entry, ...backups].slice(0, keep)))
       return entry.name
     },

@@ -3,7 +3,9 @@ import type { DateString } from '../model/dates'
 import { createTask } from '../model/factories'
 import { hasDependencyCycle } from '../model/dependency-cycle'
 import { emptyFilter, type TaskFilter } from '../model/rules'
-import { checkWorkspace, newId, type Dependency, type Project, type Workspace } from '../model/schema'
+import { newId } from '../model/ids'
+import { loadedSchema } from '../model/load-schema'
+import type { Dependency, Project, Workspace } from '../model/schema'
 import { assertStorable } from '../model/stored-text'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
@@ -166,7 +168,7 @@ export function createAppStore() {
         let text: string
         try {
           // Only what the edit replaced is checked; zod words the refusal.
-          checkWorkspace(next, previous)
+          loadedSchema().checkWorkspace(next, previous)
           // Refused here rather than by every later save: what the host would not store.
           const saved = savedText(next)
           text = saved.text

@@ -1,10 +1,12 @@
 import type { DateString } from '../model/dates'
-import { newId, type Project, type Task } from '../model/schema'
+import { newId } from '../model/ids'
+import type { Project, Task } from '../model/schema'
 import { settleCards } from '../model/stacks'
 
 export type TaskPatch = Partial<Task>
 
-const copySuffix = ' — kopi'
+/** Added to the name of a copied task or phase. */
+export const copySuffix = ' — kopi'
 const copyDrop = 24
 
 export function widenPeriod(project: Project, start: DateString, deadline: DateString): void {
@@ -46,9 +48,14 @@ export function patchTask(project: Project, task: Task, patch: TaskPatch, now: s
   widenPeriod(project, task.start, task.deadline)
 }
 
+/** The phases whose cards may not be added, moved or deleted. */
+export function lockedPhaseIds(project: Project): Set<string> {
+  return new Set(project.phases.filter((phase) => phase.locked).map((phase) => phase.id))
+}
+
 /** Removes the selected tasks that are neither locked nor in a locked phase, and the links that touched them. */
 export function removeTasks(project: Project, ids: ReadonlySet<string>): number {
-  const lockedPhases = new Set(project.phases.filter((phase) => phase.locked).map((phase) => phase.id))
+  const lockedPhases = lockedPhaseIds(project)
   const before = project.tasks.length
   project.tasks = project.tasks.filter((task) => !ids.has(task.id) || task.locked || lockedPhases.has(task.phaseId))
   const remaining = new Set(project.tasks.map((task) => task.id))
@@ -56,6 +63,15 @@ export function removeTasks(project: Project, ids: ReadonlySet<string>): number 
     (dependency) => remaining.has(dependency.source) && remaining.has(dependency.target),
   )
   return before - project.tasks.length
+}
+
+/** A deep copy with new ids for the task and its checklist items, unlocked; callers set what else differs. */
+export function freshCopy(task: Task): Task {
+  const copy = structuredClone(task)
+  copy.id = newId()
+  copy.locked = false
+  for (const item of copy.checklist) item.id = newId()
+  return copy
 }
 
 export interface TaskCopies {
@@ -66,7 +82,7 @@ export interface TaskCopies {
 
 /** Unlocked copies of the selected tasks, in the project's order, 24 px lower; a locked lane takes no new cards. */
 export function copyTasks(project: Project, ids: ReadonlySet<string>): TaskCopies {
-  const lockedPhases = new Set(project.phases.filter((phase) => phase.locked).map((phase) => phase.id))
+  const lockedPhases = lockedPhaseIds(project)
   const copies: Task[] = []
   let skipped = 0
   for (const task of project.tasks) {
@@ -75,12 +91,9 @@ export function copyTasks(project: Project, ids: ReadonlySet<string>): TaskCopie
       skipped += 1
       continue
     }
-    const copy = structuredClone(task)
-    copy.id = newId()
+    const copy = freshCopy(task)
     copy.title = task.title + copySuffix
     copy.y = task.y + copyDrop
-    copy.locked = false
-    for (const item of copy.checklist) item.id = newId()
     copies.push(copy)
   }
   return { copies, skipped }

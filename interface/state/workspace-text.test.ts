@@ -77,17 +77,23 @@ describe('workspaceText', () => {
     for (const earlier of history.reverse()) expect(workspaceText(earlier)).toBe(JSON.stringify(earlier))
   })
 
-  it('serialises only the lists an edit replaced, however large the workspace', () => {
+  it('serialises only the records an edit replaced, however large the workspace', () => {
     const workspace = parseWorkspace(manyWorkspace(20, 50))
     workspaceText(workspace)
     const edited = withProject(workspace, 7, (p) => ({ ...p, tasks: p.tasks.map((t, i) => (i === 0 ? { ...t, title: 'Ny' } : t)) }))
     const stringify = vi.spyOn(JSON, 'stringify')
     const text = workspaceText(edited)
-    const lists = stringify.mock.calls.map(([value]) => value).filter((value) => Array.isArray(value) && value.length > 10)
+    // A second edit of the same project, as typing in a title makes them.
+    const again = withProject(edited, 7, (p) => ({ ...p, tasks: p.tasks.map((t, i) => (i === 0 ? { ...t, title: 'Nye' } : t)) }))
+    const againText = workspaceText(again)
+    // Small settings records are written afresh each time; no list and no other task is.
+    const written = stringify.mock.calls.map(([value]) => value)
+    const largeOrTasks = written.filter((value) => (Array.isArray(value) ? value.length > 0 : typeof value === 'object' && value !== null && 'phaseId' in value))
     stringify.mockRestore()
-    expect(lists).toHaveLength(1)
-    expect(lists[0]).toBe(edited.projects[7].tasks)
+    expect(largeOrTasks).toEqual([edited.projects[7].tasks[0], again.projects[7].tasks[0]])
+    expect(largeOrTasks[0]).toBe(edited.projects[7].tasks[0])
     expect(text).toBe(JSON.stringify(edited))
+    expect(againText).toBe(JSON.stringify(again))
   })
 
   it('marks a lone surrogate wherever an edit puts it, and clears the mark when the edit is undone', () => {

@@ -66,22 +66,29 @@ export function savedText(workspace: unknown): SavedText {
     texts.set(value, entry)
     return entry
   }
+  // A list's text is its elements' texts joined; records among them are kept one by one, so an edit of one task
+  // serialises that task, not its whole list.
+  const listText = (list: unknown[], elementText: (value: unknown) => Kept): Kept =>
+    cached(list, () => {
+      let text = '['
+      let loneSurrogate = false
+      for (let i = 0; i < list.length; i += 1) {
+        if (i > 0) text += ','
+        const part = elementText(list[i])
+        text += part.text
+        loneSurrogate ||= part.loneSurrogate
+      }
+      return { text: text + ']', loneSurrogate }
+    })
+  const elementText = (value: unknown): Kept =>
+    isRecord(value) ? cached(value, () => plain(value)!) : (plain(value) ?? { text: 'null', loneSurrogate: false })
   const projectText = (project: unknown): Kept => {
     if (!isRecord(project)) return plain(project) ?? { text: 'null', loneSurrogate: false }
-    return cached(project, () => recordText(project, (_key, value) => (Array.isArray(value) ? cached(value, () => plain(value)!) : plain(value))))
+    return cached(project, () => recordText(project, (_key, value) => (Array.isArray(value) ? listText(value, elementText) : plain(value))))
   }
-  const result = recordText(workspace, (key, value) => {
-    if (key !== 'projects' || !Array.isArray(value)) return plain(value)
-    let list = '['
-    let loneSurrogate = false
-    for (let i = 0; i < value.length; i += 1) {
-      if (i > 0) list += ','
-      const part = projectText(value[i])
-      list += part.text
-      loneSurrogate ||= part.loneSurrogate
-    }
-    return { text: list + ']', loneSurrogate }
-  })
+  const result = recordText(workspace, (key, value) =>
+    key === 'projects' && Array.isArray(value) ? listText(value, projectText) : plain(value),
+  )
   kept = texts
   return result
 }

@@ -7,6 +7,7 @@
 
 #include "app_context.h"
 #include "commands.h"
+#include "database.h"
 #include "platform.h"
 #include "storage.h"
 
@@ -35,7 +36,10 @@ int main() {
     Result<Reply> result = dispatch_command(*state, name, args, data);
     if (!result.ok()) return platform::CommandReply{false, result.error()};
     Reply reply = result.take_value();
-    return platform::CommandReply{true, std::move(reply.body), reply.plain};
+    platform::CommandReply answer{true, std::move(reply.body), reply.plain};
+    // The workspace and backup texts are large; their buffer is kept for the next read.
+    if (reply.plain) answer.recycle = [&state](std::string&& text) { recycle_text(*state, std::move(text)); };
+    return answer;
   });
 
   std::optional<platform::AppContext> context;

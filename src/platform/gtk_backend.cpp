@@ -429,7 +429,10 @@ class GtkBackend final : public Backend {
       return TRUE;
     }
     self->platform_.handle_call(page_url, command, std::move(args), std::move(data),
-                                [pending](CommandReply result) { pending->answer(result); });
+                                [pending](CommandReply result) {
+                                  pending->answer(result);
+                                  if (result.recycle) result.recycle(std::move(result.text));
+                                });
     return TRUE;
   }
 

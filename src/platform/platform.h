@@ -30,6 +30,8 @@ struct CommandReply {
   bool ok = false;
   std::string text;
   bool plain = false;
+  // Given the text back once the page has its copy, so a large buffer can serve the next answer.
+  std::function<void(std::string&&)> recycle = nullptr;
 };
 
 // A string argument from the page, kept in the buffer the backend received it in.

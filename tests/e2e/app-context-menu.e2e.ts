@@ -28,7 +28,7 @@ describe('application context menu and dialog mounting', { timeout: 120_000 }, (
     ])
 
     await menu.locator('[role=menuitem]:has-text("Indstillinger")').click()
-    await page.waitForSelector('[role=dialog] [data-placeholder=settings-dialog]')
+    await page.waitForSelector('[role=dialog] .dialog-form')
     await page.keyboard.press('Escape')
     await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
   })

@@ -66,28 +66,76 @@ export interface FakeHostOptions {
   stored?: string | null
   /** Commands whose replies wait for `settleHostCall`. */
   held?: string[]
+  /** What the folder picker answers (`window.__fakeHost.pickedFolder`, changeable later); null is a cancel. */
+  pickedFolder?: string | null
+  /** What the save dialog answers (`window.__fakeHost.savePath`, changeable later); null is a cancel. */
+  savePath?: string | null
+}
+
+/** What the stand-in host keeps in `window.__fakeHost`. */
+export interface FakeHostState {
+  stored: string | null
+  calls: HostCall[]
+  backups: number
+  /** The page listens for close requests (`window_close_listen`). */
+  listening: boolean
+  destroyed: boolean
 }
 
 /**
  * Stands in for the desktop host's bridge before the page loads: the interface then runs as it does
  * inside the host. The workspace lives in `window.__fakeHost.stored`; every call is recorded, and a
- * held command waits until the test settles it.
+ * held command waits until the test settles it. As the host does, a close request goes to a listening
+ * page as the event `vestrand:close-requested` (else the window goes at once), `window_close` raises
+ * one, and `window_destroy` ends the window. A held command fails when the test settles it with an error.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
-  await page.addInitScript(({ stored, held }) => {
+  await page.addInitScript(({ stored, held, pickedFolder, savePath }) => {
     type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
     const host = {
       stored: stored as string | null,
+      pickedFolder: pickedFolder as string | null,
+      savePath: savePath as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
+      backups: 0,
+      listening: false,
+      destroyed: false,
+      requestClose() {
+        if (host.listening) window.dispatchEvent(new Event('vestrand:close-requested'))
+        else host.destroyed = true
+      },
     }
     const answer = (command: string, args: Record<string, unknown>): unknown => {
-      if (command === 'load_workspace') return host.stored
-      if (command === 'save_workspace') {
-        host.stored = String(args.data)
-        return null
+      switch (command) {
+        case 'load_workspace':
+          return host.stored
+        case 'save_workspace':
+          host.stored = String(args.data)
+          return null
+        case 'create_backup':
+          host.backups += 1
+          return `vestrand-${host.backups}.backup`
+        case 'window_close_listen':
+          host.listening = true
+          return null
+        case 'window_close_unlisten':
+          host.listening = false
+          return null
+        case 'window_close':
+          // The host answers first and raises the request from its event loop.
+          setTimeout(() => host.requestClose(), 0)
+          return null
+        case 'window_destroy':
+          host.destroyed = true
+          return null
+        case 'dialog_pick_folder':
+          return host.pickedFolder
+        case 'dialog_save':
+          return host.savePath
+        default:
+          return null
       }
-      return null
     }
     ;(window as unknown as { __fakeHost: typeof host }).__fakeHost = host
     ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
@@ -100,7 +148,20 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         })
       },
     }
-  }, { stored: options.stored ?? null, held: options.held ?? [] })
+  }, { stored: options.stored ?? null, held: options.held ?? [], pickedFolder: options.pickedFolder ?? null, savePath: options.savePath ?? null })
+}
+
+/** The stand-in host's state, without its pending calls. */
+export function hostState(page: Page): Promise<FakeHostState> {
+  return page.evaluate(() => {
+    const { stored, calls, backups, listening, destroyed } = (window as unknown as { __fakeHost: FakeHostState }).__fakeHost
+    return { stored, calls, backups, listening, destroyed }
+  })
+}
+
+/** The window manager's close request, as the close button of the title bar sends it. */
+export function requestClose(page: Page): Promise<void> {
+  return page.evaluate(() => (window as unknown as { __fakeHost: { requestClose(): void } }).__fakeHost.requestClose())
 }
 
 export function hostCalls(page: Page, command?: string): Promise<HostCall[]> {
@@ -133,11 +194,15 @@ export async function settleHostCall(page: Page, command: string, error?: string
   )
 }
 
-/** Runs `action` and returns the download it starts, with its suggested name and text. */
-export async function captureDownload(page: Page, action: () => Promise<void>): Promise<{ name: string; text: string; download: Download }> {
+/** Runs `action` and returns the download it starts, with its suggested name, bytes and text. */
+export async function captureDownload(
+  page: Page,
+  action: () => Promise<unknown>,
+): Promise<{ name: string; text: string; bytes: Buffer; download: Download }> {
   const [download] = await Promise.all([page.waitForEvent('download'), action()])
   const stream = await download.createReadStream()
   const chunks: Buffer[] = []
   for await (const chunk of stream) chunks.push(chunk as Buffer)
-  return { name: download.suggestedFilename(), text: Buffer.concat(chunks).toString('utf8'), download }
+  const bytes = Buffer.concat(chunks)
+  return { name: download.suggestedFilename(), text: bytes.toString('utf8'), bytes, download }
 }

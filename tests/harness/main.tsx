@@ -1,6 +1,7 @@
 import { Component, useEffect, type ComponentType, type ReactNode } from 'react'
 import { createRoot } from 'react-dom/client'
 import './harness.css'
+import { loadSchema } from '../../interface/model/load-schema'
 
 // Each page file default-exports the component to show; ?page=<file name without .tsx>.
 const pages = import.meta.glob<{ default: ComponentType }>('./pages/*.tsx')
@@ -44,7 +45,8 @@ async function start() {
     return
   }
   try {
-    const { default: Page } = await load()
+    // Pages put workspaces straight into the store, which the app only does once the validator is loaded.
+    const [{ default: Page }] = await Promise.all([load(), loadSchema()])
     mount.render(
       <Boundary>
         <Ready page={Page} />

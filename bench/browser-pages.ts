@@ -1,9 +1,13 @@
-// Shared by the benchmarks that time built pages in headless Chromium: a static server, statistics, traces.
-import { createServer, type Server } from 'node:http'
-import { readFile, stat } from 'node:fs/promises'
-import { extname, join, normalize, sep } from 'node:path'
+// Shared by the browser benchmarks: the harness (and the app) built into fresh folders under build/ and served
+// on 127.0.0.1, and the figures' statistics.
+import { build } from 'vite'
 import type { Browser, Page } from 'playwright-core'
+import { createServer } from 'node:http'
+import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
+import { extname, join, normalize, sep } from 'node:path'
+import { fileURLToPath } from 'node:url'
 
+const repo = fileURLToPath(new URL('../', import.meta.url))
 const types: Record<string, string> = {
   '.html': 'text/html',
   '.js': 'text/javascript',
@@ -11,27 +15,6 @@ const types: Record<string, string> = {
   '.woff2': 'font/woff2',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
-}
-
-/** Serves /harness/ from the harness build and everything else from the app build, on a free local port. */
-export async function serve(harnessDir: string, appDir: string): Promise<Server> {
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
-    const [dir, path] = url.startsWith('/harness/') ? [harnessDir, url.slice('/harness'.length)] : [appDir, url]
-    let file = join(dir, normalize(decodeURIComponent(path)))
-    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
-    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
-    const body = await readFile(file).catch(() => null)
-    if (!body) return void res.writeHead(404).end()
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
-  })
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
-  return server
-}
-
-export function serverOrigin(server: Server): string {
-  const address = server.address()
-  return `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`
 }
 
 export function median(values: number[]): number {
@@ -45,7 +28,50 @@ export function percentile(values: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))]
 }
 
-export interface TraceEvent {
+/** Runs `round` once per bench iteration and `close` after the last; the bench runner does not run suite hooks. */
+export function inRounds(count: number, round: () => Promise<void>, close: () => Promise<void>): () => Promise<void> {
+  let done = 0
+  return async () => {
+    await round()
+    if (++done === count) await close()
+  }
+}
+
+export interface ServedPages {
+  origin: string
+  close(): Promise<void>
+}
+
+/** Builds the harness, and the app when asked, and serves them: /harness/ the harness build, everything else the app build. */
+export async function serveBuilds({ app }: { app: boolean }): Promise<ServedPages> {
+  await mkdir(join(repo, 'build'), { recursive: true })
+  const harnessDir = await mkdtemp(join(repo, 'build', 'bench-harness-'))
+  const appDir = app ? await mkdtemp(join(repo, 'build', 'bench-app-')) : harnessDir
+  await build({ configFile: join(repo, 'vite.harness.config.ts'), logLevel: 'warn', build: { outDir: harnessDir, emptyOutDir: true } })
+  if (app) await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn', build: { outDir: appDir, emptyOutDir: true } })
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
+    const [dir, path] = url.startsWith('/harness/') ? [harnessDir, url.slice('/harness'.length)] : [appDir, url]
+    let file = join(dir, normalize(decodeURIComponent(path)))
+    if (file !== dir && !file.startsWith(dir + sep)) return void res.writeHead(404).end()
+    if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html')
+    const body = await readFile(file).catch(() => null)
+    if (!body) return void res.writeHead(404).end()
+    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' }).end(body)
+  })
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done))
+  const address = server.address()
+  return {
+    origin: `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`,
+    async close() {
+      await new Promise<void>((done) => server.close(() => done()))
+      await rm(harnessDir, { recursive: true, force: true })
+      if (app) await rm(appDir, { recursive: true, force: true })
+    },
+  }
+}
+
+interface TraceEvent {
   name: string
   ph: string
   pid: number

@@ -1,0 +1,258 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { createDefaultSettings, createProject } from '../model/factories'
+import type { Workspace } from '../model/schema'
+import type { CloseRequestEvent } from '../state/platform'
+import { createAppStore } from '../state/store'
+import { fakePersistence } from '../state/testing/fake-persistence'
+import { installed } from '../state/testing/persistence-stand-in'
+import { closeFailedPrefix, createSaveClose, listenForClose, newChangesMessage, saveFailedPrefix, savedMessage } from './save-close'
+
+vi.mock('../state/persistence', () => import('../state/testing/persistence-stand-in'))
+
+const settle = () => new Promise<void>((resolve) => setImmediate(resolve))
+
+let persistence: ReturnType<typeof fakePersistence>
+let store: ReturnType<typeof createAppStore>
+let platform: { closeWindow: ReturnType<typeof vi.fn<() => Promise<void>>> }
+let busy: boolean[]
+let asked: number
+let flow: ReturnType<typeof createSaveClose>
+
+const state = () => store.getState()
+
+/** An undoable edit: it marks the workspace as changed since the last checkpoint. */
+const edit = (name = 'Ændret') =>
+  state().change((workspace) => {
+    workspace.projects[0].name = name
+  })
+
+/** A change that is neither undoable nor a setting: saved, but no reason to ask before closing. */
+const quietChange = () =>
+  state().change((workspace) => {
+    workspace.projects[0].board.viewport = { x: -40, y: 0, zoom: 1 }
+  }, false)
+
+function request(): CloseRequestEvent & { prevented: () => boolean } {
+  let prevented = false
+  return {
+    preventDefault: () => {
+      prevented = true
+    },
+    get defaultPrevented() {
+      return prevented
+    },
+    prevented: () => prevented,
+  }
+}
+
+beforeEach(() => {
+  persistence = fakePersistence()
+  installed.current = persistence
+  store = createAppStore()
+  const workspace: Workspace = { schemaVersion: 1, projects: [createProject('Plan', '2026-03-02', '2026-03-31')], folders: [], settings: createDefaultSettings() }
+  store.setState({ workspace })
+  platform = { closeWindow: vi.fn(async () => undefined) }
+  busy = []
+  asked = 0
+  flow = createSaveClose({
+    store,
+    platform,
+    setSaveBusy: (value) => busy.push(value),
+    askBeforeClosing: () => {
+      asked += 1
+    },
+  })
+})
+
+describe('saveNow', () => {
+  const cases: {
+    name: string
+    arrange: () => void
+    result: boolean
+    toast: string
+    backups: number
+    needsSave: boolean
+  }[] = [
+    { name: 'after an edit: one backup, the mark cleared', arrange: () => edit(), result: true, toast: savedMessage, backups: 1, needsSave: false },
+    { name: 'without changes: saved again, no backup', arrange: () => undefined, result: true, toast: savedMessage, backups: 0, needsSave: false },
+    {
+      name: 'an edit while the backup is written keeps the mark',
+      arrange: () => {
+        edit()
+        persistence.control.duringBackup = () => edit('Endnu nyere')
+      },
+      result: false,
+      toast: newChangesMessage,
+      backups: 1,
+      needsSave: true,
+    },
+    {
+      name: 'a failed backup shows the failure',
+      arrange: () => {
+        edit()
+        persistence.control.backupError = 'backup folder is read-only'
+      },
+      result: false,
+      toast: saveFailedPrefix + 'backup folder is read-only',
+      backups: 0,
+      needsSave: true,
+    },
+    {
+      name: 'a failed save shows the failure',
+      arrange: () => {
+        edit()
+        persistence.control.autoSave = false
+        queueMicrotask(() => persistence.saves.at(-1)!.reject(new Error('disk full')))
+      },
+      result: false,
+      toast: saveFailedPrefix + 'Error: disk full',
+      backups: 0,
+      needsSave: true,
+    },
+  ]
+
+  it.each(cases)('$name', async ({ arrange, result, toast, backups, needsSave }) => {
+    arrange()
+    expect(await flow.saveNow()).toBe(result)
+    expect(state().toast).toBe(toast)
+    expect(persistence.control.backups).toBe(backups)
+    expect(state().needsSave).toBe(needsSave)
+    expect(busy).toEqual([true, false])
+    expect(flow.saveInFlight).toBe(false)
+  })
+
+  it('a second save while one runs resolves false at once and shows nothing', async () => {
+    edit()
+    persistence.control.autoSave = false
+    const first = flow.saveNow()
+    await settle()
+    expect(flow.saveInFlight).toBe(true)
+    expect(await flow.saveNow()).toBe(false)
+    expect(state().toast).toBe('')
+    for (const save of persistence.saves) save.resolve()
+    expect(await first).toBe(true)
+    expect(persistence.control.backups).toBe(1)
+    expect(busy).toEqual([true, false])
+  })
+})
+
+describe('closing the window', () => {
+  it('without changes: waits for pending saves, then closes and lets the resulting request through', async () => {
+    persistence.control.autoSave = false
+    quietChange()
+    const first = request()
+    const answered = flow.onCloseRequest(first)
+    expect(first.prevented()).toBe(true)
+    await settle()
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+    persistence.saves.at(-1)!.resolve()
+    await answered
+    expect(platform.closeWindow).toHaveBeenCalledTimes(1)
+    expect(flow.closingAllowed).toBe(true)
+    // The close call raises a request of its own, and every later one goes through.
+    const raised = request()
+    await flow.onCloseRequest(raised)
+    expect(raised.prevented()).toBe(false)
+    expect(asked).toBe(0)
+  })
+
+  it('with changes: asks, and a second request while the question shows asks nothing new of the window', async () => {
+    edit()
+    const first = request()
+    await flow.onCloseRequest(first)
+    const second = request()
+    await flow.onCloseRequest(second)
+    expect([first.prevented(), second.prevented()]).toEqual([true, true])
+    expect(asked).toBe(2)
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+  })
+
+  it('an edit that arrives while pending saves are awaited brings the question instead', async () => {
+    persistence.control.autoSave = false
+    quietChange()
+    const answered = flow.onCloseRequest(request())
+    await settle()
+    edit()
+    for (const save of persistence.saves) save.resolve()
+    await answered
+    expect(asked).toBe(1)
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+  })
+
+  it('a failed latest save keeps the window open with the toast, and a later good save lets it close', async () => {
+    persistence.control.autoSave = false
+    quietChange()
+    persistence.saves.at(-1)!.reject('database is locked')
+    await flow.onCloseRequest(request())
+    expect(state().toast).toBe(closeFailedPrefix + 'database is locked')
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+    persistence.control.autoSave = true
+    state().change((workspace) => {
+      workspace.projects[0].board.viewport = { x: -80, y: 0, zoom: 1 }
+    }, false)
+    await flow.onCloseRequest(request())
+    expect(platform.closeWindow).toHaveBeenCalledTimes(1)
+  })
+
+  it('a failed close call clears closingAllowed and shows the toast; the next request is held again', async () => {
+    platform.closeWindow.mockRejectedValueOnce('window is gone')
+    await flow.onCloseRequest(request())
+    expect(state().toast).toBe(closeFailedPrefix + 'window is gone')
+    expect(flow.closingAllowed).toBe(false)
+    const next = request()
+    await flow.onCloseRequest(next)
+    expect(next.prevented()).toBe(true)
+    expect(platform.closeWindow).toHaveBeenCalledTimes(2)
+  })
+
+  it('an exception inside the listener ends as the toast', async () => {
+    persistence.module.waitForSaves.mockImplementationOnce(() => {
+      throw new Error('no saves to wait for')
+    })
+    const event = request()
+    await flow.onCloseRequest(event)
+    expect(event.prevented()).toBe(true)
+    expect(state().toast).toBe(closeFailedPrefix + 'Error: no saves to wait for')
+  })
+
+  it('"Gem og luk" closes only after a checkpoint that left nothing unsaved', async () => {
+    edit()
+    persistence.control.duringBackup = () => edit('Midt i')
+    await flow.saveAndClose()
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+    expect(state().toast).toBe(newChangesMessage)
+    persistence.control.duringBackup = null
+    await flow.saveAndClose()
+    expect(platform.closeWindow).toHaveBeenCalledTimes(1)
+    expect(persistence.control.backups).toBe(2)
+  })
+
+  it('"Gem og luk" whose close call fails shows the toast', async () => {
+    edit()
+    platform.closeWindow.mockRejectedValueOnce('refused')
+    await flow.saveAndClose()
+    expect(state().toast).toBe(closeFailedPrefix + 'refused')
+    expect(flow.closingAllowed).toBe(false)
+  })
+})
+
+describe('listenForClose', () => {
+  it('removes a registration that completes after the stop, and stops a live one', async () => {
+    const unlisten = vi.fn(async () => undefined)
+    let complete!: (stop: () => Promise<void>) => void
+    const platform = { onCloseRequested: vi.fn(() => new Promise<() => Promise<void>>((resolve) => (complete = resolve))) }
+    const stopEarly = listenForClose(platform, async () => undefined)
+    stopEarly()
+    complete(unlisten)
+    await settle()
+    expect(unlisten).toHaveBeenCalledTimes(1)
+
+    const stopLater = listenForClose(platform, async () => undefined)
+    complete(unlisten)
+    await settle()
+    expect(unlisten).toHaveBeenCalledTimes(1)
+    stopLater()
+    stopLater()
+    expect(unlisten).toHaveBeenCalledTimes(2)
+  })
+})

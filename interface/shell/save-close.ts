@@ -1,0 +1,144 @@
+import type { CloseRequestEvent, Platform } from '../state/platform'
+import { waitForSaves } from '../state/persistence'
+import { errorText, type AppStore } from '../state/store'
+
+export const savedMessage = 'Gemt lokalt'
+export const newChangesMessage = 'Der er kommet nye ændringer · gem igen'
+export const saveFailedPrefix = 'Gemning fejlede: '
+export const closeFailedPrefix = 'Kan ikke lukke sikkert: '
+
+export interface SaveCloseHost {
+  store: { getState(): AppStore }
+  platform: Pick<Platform, 'closeWindow'>
+  /** The `saveBusy` flag of the root: "Gem" buttons disabled and spinning. */
+  setSaveBusy(busy: boolean): void
+  /** Shows the close confirmation. */
+  askBeforeClosing(): void
+}
+
+export interface SaveClose {
+  /** True when the checkpoint succeeded and nothing is left unsaved; failures become toasts. */
+  saveNow(): Promise<boolean>
+  /** Asks the window to close, or opens the question; rejects with a pending save's or the close call's error. */
+  closeWindow(): Promise<void>
+  /** The listener for every close request of the window. */
+  onCloseRequest(event: CloseRequestEvent): Promise<void>
+  /** "Gem og luk": closes only after a checkpoint that left nothing unsaved. */
+  saveAndClose(): Promise<void>
+  readonly saveInFlight: boolean
+  readonly closingAllowed: boolean
+}
+
+/** A field that commits on blur writes its value before the workspace is saved or the window goes. */
+export function blurFocused(): void {
+  if (typeof document === 'undefined') return
+  const active = document.activeElement
+  if (active instanceof HTMLElement && active !== document.body) active.blur()
+}
+
+export function createSaveClose(host: SaveCloseHost): SaveClose {
+  let saveInFlight = false
+  let closingAllowed = false
+  const state = () => host.store.getState()
+  const closeFailed = (error: unknown) => state().notify(closeFailedPrefix + errorText(error))
+
+  async function saveNow(): Promise<boolean> {
+    if (saveInFlight) return false
+    saveInFlight = true
+    host.setSaveBusy(true)
+    try {
+      blurFocused()
+      await state().checkpoint()
+      if (!state().needsSave) {
+        state().notify(savedMessage)
+        return true
+      }
+      state().notify(newChangesMessage)
+      return false
+    } catch (error) {
+      state().notify(saveFailedPrefix + errorText(error))
+      return false
+    } finally {
+      saveInFlight = false
+      host.setSaveBusy(false)
+    }
+  }
+
+  async function closeWindow(): Promise<void> {
+    await waitForSaves()
+    if (state().needsSave) {
+      host.askBeforeClosing()
+      return
+    }
+    closingAllowed = true
+    try {
+      await host.platform.closeWindow()
+    } catch (error) {
+      closingAllowed = false
+      throw error
+    }
+  }
+
+  async function onCloseRequest(event: CloseRequestEvent): Promise<void> {
+    if (closingAllowed) return
+    event.preventDefault()
+    // Every request gets an answer the user can see: the question, the window going, or the toast.
+    try {
+      blurFocused()
+      if (state().needsSave) {
+        host.askBeforeClosing()
+        return
+      }
+      await closeWindow()
+    } catch (error) {
+      closeFailed(error)
+    }
+  }
+
+  async function saveAndClose(): Promise<void> {
+    if (!(await saveNow())) return
+    try {
+      await closeWindow()
+    } catch (error) {
+      closeFailed(error)
+    }
+  }
+
+  return {
+    saveNow,
+    closeWindow,
+    onCloseRequest,
+    saveAndClose,
+    get saveInFlight() {
+      return saveInFlight
+    },
+    get closingAllowed() {
+      return closingAllowed
+    },
+  }
+}
+
+/**
+ * Listens for the window's close requests until the returned stop is called. A registration that
+ * completes after the stop is removed at once (React's strict mode mounts twice).
+ */
+export function listenForClose(
+  platform: Pick<Platform, 'onCloseRequested'>,
+  handler: (event: CloseRequestEvent) => Promise<void>,
+): () => void {
+  let live = true
+  let unlisten: (() => Promise<void>) | null = null
+  const quietly = (stop: () => Promise<void>) => stop().catch((error: unknown) => console.error(error))
+  platform.onCloseRequested(handler).then(
+    (stop) => {
+      if (live) unlisten = stop
+      else void quietly(stop)
+    },
+    (error: unknown) => console.error(error),
+  )
+  return () => {
+    live = false
+    if (unlisten) void quietly(unlisten)
+    unlisten = null
+  }
+}

@@ -1,0 +1,31 @@
+import type { Settings } from '../model/schema'
+import { appStore } from '../state/store'
+
+/** Every settings control writes through here: no undo step, but the workspace is marked and saved. */
+export function writeSettings(partial: Partial<Settings>): void {
+  appStore.getState().change((workspace) => {
+    Object.assign(workspace.settings, partial)
+  }, false)
+}
+
+/** A day in the working week is removed, a new one appended unsorted; the last day stays. */
+export function toggleWorkday(workweek: readonly number[], day: number): number[] {
+  if (!workweek.includes(day)) return [...workweek, day]
+  const rest = workweek.filter((other) => other !== day)
+  return rest.length === 0 ? [...workweek] : rest
+}
+
+/** The default zoom as the whole percent the field shows; a half rounds up. */
+export function zoomPercent(defaultZoom: number): number {
+  // 1.005 × 100 lands just below 100.5 in binary; twelve digits give the decimal half back.
+  return Math.round(Number((defaultZoom * 100).toPrecision(12)))
+}
+
+export function zoomFromPercent(percent: number): number {
+  return Math.max(0.1, Math.min(2, percent / 100))
+}
+
+/** Clamped only: a fraction passes and is refused by validation. */
+export function retentionFrom(count: number): number {
+  return Math.max(2, Math.min(100, count))
+}

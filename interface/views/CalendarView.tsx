@@ -1,0 +1,127 @@
+import { memo, useMemo, useState, type CSSProperties } from 'react'
+import { Check, Diamond } from 'lucide-react'
+import { Button } from '../kit/button'
+import { taskColor } from '../model/colors'
+import { formatShortDate, today, weekLanes, type DateString, type WeekLaneItem } from '../model/dates'
+import { blockedTasks, matchesFilter } from '../model/rules'
+import type { Milestone, Project, Task } from '../model/schema'
+import { appStore } from '../state/store'
+import { calendarGrid, calendarSpanTop, calendarWeekHeight, stepMonth, weekdayHeads } from './calendar'
+
+const monthHeading = new Intl.DateTimeFormat('da-DK', { month: 'long', year: 'numeric' })
+
+function monthTitle(month: string): string {
+  const date = new Date(2000, 0, 1, 12)
+  date.setFullYear(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1)
+  return monthHeading.format(date)
+}
+
+const noMilestones: Milestone[] = []
+
+// The lane item's fields one by one, so that an unchanged span keeps equal props and is not drawn again.
+type SpanProps = WeekLaneItem<Task> & { light: string; dark: string }
+
+const CalendarSpan = memo(function CalendarSpan({ task, from, to, row, continuesBefore, continuesAfter, light, dark }: SpanProps) {
+  const style = {
+    gridColumn: `${from + 1} / span ${to - from + 1}`,
+    gridRow: 1,
+    marginTop: calendarSpanTop(row),
+    '--calendar-color': light,
+    '--calendar-dark-color': dark,
+  } as CSSProperties
+  return (
+    <button
+      type="button"
+      className={`calendar-task calendar-span${continuesBefore ? ' continues-before' : ''}${continuesAfter ? ' continues-after' : ''}`}
+      data-task-id={task.id}
+      data-span={to - from + 1}
+      style={style}
+      title={`${task.title} · ${formatShortDate(task.start)} – ${formatShortDate(task.deadline)}`}
+      onClick={() => appStore.getState().openTask(task.id)}
+    >
+      {continuesBefore && <span aria-hidden="true">‹</span>}
+      {task.status === 'completed' && <Check size={10} />}
+      <span className="calendar-task-name">{task.title}</span>
+      {continuesAfter && <span aria-hidden="true">›</span>}
+    </button>
+  )
+})
+
+export function CalendarView({ project }: { project: Project }) {
+  const filter = appStore((state) => state.filter)
+  const query = appStore((state) => state.query)
+  const firstDay = appStore((state) => state.workspace?.settings.firstDay ?? 'monday')
+  const [month, setMonth] = useState(() => project.start.slice(0, 7))
+  // Taken at every render, so today's mark moves on at the next drawing.
+  const now = today()
+
+  const days = useMemo(() => calendarGrid(month, firstDay), [month, firstDay])
+  // Filtered once per render of the tasks, not once per week.
+  const shown = useMemo(() => {
+    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
+    return project.tasks.filter((task) => matchesFilter(project, task, filter, query, blocked))
+  }, [project, filter, query])
+  const milestonesByDay = useMemo(() => {
+    const byDay = new Map<DateString, Milestone[]>()
+    for (const milestone of project.milestones) {
+      const list = byDay.get(milestone.date)
+      if (list) list.push(milestone)
+      else byDay.set(milestone.date, [milestone])
+    }
+    return byDay
+  }, [project.milestones])
+
+  const weeks = Array.from({ length: 6 }, (_, w) => days.slice(w * 7, w * 7 + 7))
+  return (
+    <div className="content-view calendar-view view-enter">
+      <div className="calendar-heading">
+        <h2>{monthTitle(month)}</h2>
+        <Button variant="outline" onClick={() => setMonth((current) => stepMonth(current, -1))}>
+          Forrige
+        </Button>
+        <Button variant="outline" onClick={() => setMonth(today().slice(0, 7))}>
+          I dag
+        </Button>
+        <Button variant="outline" onClick={() => setMonth((current) => stepMonth(current, 1))}>
+          Næste
+        </Button>
+      </div>
+      <div className="calendar-grid">
+        {weekdayHeads[firstDay].map((head) => (
+          <div className="calendar-weekday" key={head}>
+            {head}
+          </div>
+        ))}
+        {weeks.map((week) => {
+          const lanes = weekLanes(shown, week[0])
+          const rows = lanes.reduce((most, item) => Math.max(most, item.row + 1), 0)
+          return (
+            <div className="calendar-week" key={week[0]} style={{ minHeight: calendarWeekHeight(rows) }}>
+              {week.map((day, k) => (
+                <div
+                  key={day}
+                  className={`calendar-cell${day.slice(0, 7) !== month ? ' outside' : ''}${day === now ? ' is-today' : ''}`}
+                  style={{ gridColumn: k + 1, gridRow: 1 }}
+                  onDoubleClick={() => appStore.getState().addTask(undefined, day)}
+                >
+                  <span>{Number(day.slice(8, 10))}</span>
+                  <div className="calendar-milestones">
+                    {(milestonesByDay.get(day) ?? noMilestones).map((milestone) => (
+                      <small key={milestone.id} style={{ color: milestone.color }}>
+                        <Diamond size={10} />
+                        {milestone.name}
+                      </small>
+                    ))}
+                  </div>
+                </div>
+              ))}
+              {lanes.map((item) => (
+                <CalendarSpan key={item.task.id} {...item} light={taskColor(project, item.task, 'light')} dark={taskColor(project, item.task, 'dark')} />
+              ))}
+            </div>
+          )
+        })}
+      </div>
+    </div>
+  )
+}

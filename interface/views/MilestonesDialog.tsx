@@ -1,0 +1,212 @@
+import { useLayoutEffect, useRef, useState, type FormEvent } from 'react'
+import { GripVertical, LockKeyhole, LockKeyholeOpen, Plus, Trash2 } from 'lucide-react'
+import { Button } from '../kit/button'
+import { Checkbox } from '../kit/checkbox'
+import { AccentColorSelector } from '../kit/color-selector'
+import { CommitInput } from '../kit/commit-input'
+import { DatePicker } from '../kit/date-picker'
+import { DialogShell } from '../kit/dialog'
+import { Input } from '../kit/input'
+import { Field } from '../kit/label'
+import { OptionSelect } from '../kit/select'
+import { Textarea } from '../kit/textarea'
+import { WithTooltip } from '../kit/tooltip'
+import type { DateString } from '../model/dates'
+import { moveMilestone } from '../model/factories'
+import { newId } from '../model/ids'
+import { milestoneTypeLabels, type Milestone, type MilestoneType, type Project } from '../model/schema'
+import { appStore, type ProjectMutator } from '../state/store'
+import { milestoneDragType, milestoneIcon, newMilestoneColor, reorderMilestones } from './milestone-rules'
+
+const typeOptions: readonly (readonly [string, string])[] = [
+  ['', 'Ingen type'],
+  ...(Object.keys(milestoneTypeLabels) as MilestoneType[]).map((type) => [type, milestoneTypeLabels[type]] as const),
+]
+
+const edit = (mutator: ProjectMutator) => appStore.getState().editProject(mutator)
+
+/** Edits one milestone of the open project in place. */
+const editMilestone = (id: string, change: (milestone: Milestone) => void) =>
+  edit((project) => {
+    const milestone = project.milestones.find((candidate) => candidate.id === id)
+    if (milestone) change(milestone)
+  })
+
+export interface MilestonesDialogProps {
+  open: boolean
+  onClose: () => void
+  project: Project
+}
+
+/** Lists, orders, names, types, dates, locks, deletes and adds the open project's milestones; every control writes at once. */
+export function MilestonesDialog({ open, onClose, project }: MilestonesDialogProps) {
+  // A handle moved by the keyboard is put elsewhere in the page and loses focus; it gets it back after the move.
+  const refocus = useRef<string | null>(null)
+  const list = useRef<HTMLDivElement>(null)
+  useLayoutEffect(() => {
+    const id = refocus.current
+    if (id === null) return
+    refocus.current = null
+    list.current?.querySelector<HTMLElement>(`[data-milestone-id="${CSS.escape(id)}"] .milestone-order`)?.focus()
+  })
+
+  const move = (id: string, index: number) => edit((draft) => void reorderMilestones(draft.milestones, id, index))
+
+  return (
+    <DialogShell
+      open={open}
+      onClose={onClose}
+      className="milestone-dialog"
+      title="Milepæle"
+      description="Træk for at ændre rækkefølge. Lås en dato, når den skal ligge fast."
+    >
+      <div className="milestone-list" ref={list}>
+        {project.milestones.map((milestone, index) => (
+          <MilestoneRow
+            key={milestone.id}
+            milestone={milestone}
+            onDrop={(id) => move(id, index)}
+            onStep={(step) => {
+              refocus.current = milestone.id
+              move(milestone.id, index + step)
+            }}
+          />
+        ))}
+      </div>
+      <AddMilestone end={project.end} />
+    </DialogShell>
+  )
+}
+
+interface RowProps {
+  milestone: Milestone
+  onDrop: (id: string) => void
+  onStep: (step: -1 | 1) => void
+}
+
+function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
+  const { id, name, locked } = milestone
+  return (
+    <div
+      data-milestone-id={id}
+      // Every drag is accepted and every drop handled here, so a dropped file never navigates the page.
+      onDragOver={(event) => event.preventDefault()}
+      onDrop={(event) => {
+        event.preventDefault()
+        const dragged = event.dataTransfer.getData(milestoneDragType)
+        if (dragged) onDrop(dragged)
+      }}
+    >
+      <WithTooltip label="Træk for at ændre rækkefølge, eller brug piletaster">
+        <button
+          type="button"
+          className="milestone-order"
+          draggable
+          aria-label={`Flyt ${name}`}
+          onDragStart={(event) => {
+            event.dataTransfer.setData(milestoneDragType, id)
+            event.dataTransfer.effectAllowed = 'move'
+          }}
+          onKeyDown={(event) => {
+            if (event.key !== 'ArrowUp' && event.key !== 'ArrowDown') return
+            event.preventDefault()
+            onStep(event.key === 'ArrowUp' ? -1 : 1)
+          }}
+        >
+          <GripVertical size={15} />
+        </button>
+      </WithTooltip>
+      <span style={{ color: milestone.color }}>◆</span>
+      <div className="milestone-name-and-type">
+        <CommitInput label="Milepælsnavn" value={name} onCommit={(text) => editMilestone(id, (draft) => void (draft.name = text))} />
+        <OptionSelect
+          label={`Type for ${name}`}
+          value={milestone.type ?? ''}
+          options={typeOptions}
+          onChange={(type) => editMilestone(id, (draft) => void (draft.type = type === '' ? null : (type as MilestoneType)))}
+        />
+      </div>
+      <DatePicker
+        label={`Dato for ${name}`}
+        value={milestone.date}
+        disabled={locked}
+        onChange={(date) => edit((draft) => moveMilestone(draft, id, date))}
+      />
+      <WithTooltip label={locked ? 'Datoen er låst' : 'Lås datoen'}>
+        <Button
+          variant="ghost"
+          size="icon"
+          aria-label={`${locked ? 'Lås op' : 'Lås'} ${name}`}
+          aria-pressed={locked}
+          onClick={() => editMilestone(id, (draft) => void (draft.locked = !draft.locked))}
+        >
+          {locked ? <LockKeyhole /> : <LockKeyholeOpen />}
+        </Button>
+      </WithTooltip>
+      <Button
+        variant="ghost"
+        size="icon"
+        aria-label={`Slet ${name}`}
+        disabled={locked}
+        onClick={() => edit((draft) => void (draft.milestones = draft.milestones.filter((candidate) => candidate.id !== id)))}
+      >
+        <Trash2 />
+      </Button>
+    </div>
+  )
+}
+
+/** The form for a new milestone; its date starts at the project's end as the dialog opens. */
+function AddMilestone({ end }: { end: DateString }) {
+  const [name, setName] = useState('')
+  const [type, setType] = useState('')
+  const [description, setDescription] = useState('')
+  const [date, setDate] = useState(end)
+  const [color, setColor] = useState(newMilestoneColor)
+  const [locked, setLocked] = useState(false)
+
+  const add = (event: FormEvent) => {
+    event.preventDefault()
+    const trimmed = name.trim()
+    if (trimmed === '') return
+    const kind = type === '' ? null : (type as MilestoneType)
+    edit((project) => {
+      project.milestones.push({ id: newId(), name: trimmed, date, color, description, icon: milestoneIcon(kind), type: kind, locked })
+      if (date > project.end) project.end = date
+      if (date < project.start) project.start = date
+    })
+    // Cleared whether or not the store took it; type, date, colour and lock stay for the next one.
+    setName('')
+    setDescription('')
+  }
+
+  return (
+    <form className="dialog-form" onSubmit={add}>
+      <Field label="Navn">
+        <Input required placeholder="Næste vigtige skridt" value={name} onChange={(event) => setName(event.target.value)} />
+      </Field>
+      <Field label="Type (valgfri)">
+        <OptionSelect label="Milepælstype" value={type} options={typeOptions} onChange={setType} />
+      </Field>
+      <Field label="Beskrivelse">
+        <Textarea value={description} onChange={(event) => setDescription(event.target.value)} />
+      </Field>
+      <div className="detail-fields">
+        <Field label="Dato">
+          <DatePicker value={date} onChange={setDate} />
+        </Field>
+        <Field label="Farve" group>
+          <AccentColorSelector label="Milepælsfarve" value={color} onChange={setColor} />
+        </Field>
+      </div>
+      <label className="milestone-lock-option">
+        <Checkbox checked={locked} onCheckedChange={(checked) => setLocked(checked === true)} />
+        Lås datoen
+      </label>
+      <Button type="submit">
+        <Plus />
+        Tilføj milepæl
+      </Button>
+    </form>
+  )
+}

@@ -1,0 +1,167 @@
+import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react'
+import { ArrowDown, ArrowUpRight, Plus } from 'lucide-react'
+import { Button } from '../kit/button'
+import { Checkbox } from '../kit/checkbox'
+import { CommitInput } from '../kit/commit-input'
+import { PriorityMark, PrioritySelect, priorityChoiceClass } from '../kit/priority'
+import { OptionSelect } from '../kit/select'
+import { taskColor } from '../model/colors'
+import { blockedTasks, matchesFilter } from '../model/rules'
+import { statusLabels, type Project, type Task, type TaskStatus } from '../model/schema'
+import { appStore } from '../state/store'
+import { RowSelect } from './RowSelect'
+import { sortOptions, sortTaskRows, type SortKey } from './task-rows'
+import { useRowWindows } from './use-row-windows'
+
+type Options = ReadonlyArray<readonly [string, string]>
+
+const statusOptions: Options = Object.entries(statusLabels)
+
+interface TaskRowProps {
+  task: Task
+  phaseOptions: Options
+  phaseName: string
+  rowColor: string
+  rowDarkColor: string
+  phaseColor: string | undefined
+}
+
+// Handlers reach the store when the user acts, so a row's props are only its own data and it redraws alone.
+const TaskRow = memo(function TaskRow({ task, phaseOptions, phaseName, rowColor, rowDarkColor, phaseColor }: TaskRowProps) {
+  const { id } = task
+  const edit = appStore.getState().editTask
+  const style: Record<string, string> = { '--row-color': rowColor, '--row-dark-color': rowDarkColor }
+  if (phaseColor !== undefined) style['--phase-row-color'] = phaseColor
+  return (
+    <tr data-task-color={task.color} style={style}>
+      <td>
+        <Checkbox aria-label={`Afslut ${task.title}`} checked={task.status === 'completed'} onCheckedChange={() => appStore.getState().toggleTask(id)} />
+        <CommitInput label="Opgavetitel" value={task.title} onCommit={(title) => edit(id, { title })} />
+        <button type="button" aria-label="Åbn detaljer" onClick={() => appStore.getState().openTask(id)}>
+          <ArrowUpRight size={14} />
+        </button>
+      </td>
+      <td className="phase-cell">
+        <span className="list-phase-dot" aria-hidden="true" />
+        <RowSelect label="Fase" valueText={phaseName}>
+          {() => <OptionSelect defaultOpen label="Fase" value={task.phaseId} options={phaseOptions} onChange={(phaseId) => edit(id, { phaseId })} />}
+        </RowSelect>
+      </td>
+      <td data-status={task.status}>
+        <RowSelect label="Status" valueText={statusLabels[task.status]}>
+          {() => (
+            <OptionSelect defaultOpen label="Status" value={task.status} options={statusOptions} onChange={(status) => edit(id, { status: status as TaskStatus })} />
+          )}
+        </RowSelect>
+      </td>
+      <td>
+        <input
+          type="date"
+          aria-label="Deadline"
+          value={task.deadline}
+          onChange={(event) => {
+            // A cleared field keeps the stored deadline; React then puts it back into the field.
+            if (event.target.value) edit(id, { deadline: event.target.value })
+          }}
+        />
+      </td>
+      <td>
+        <RowSelect label="Prioritet" valueText={<PriorityMark value={task.priority} />} className={priorityChoiceClass(task.priority)}>
+          {() => <PrioritySelect defaultOpen value={task.priority} onChange={(priority) => edit(id, { priority })} />}
+        </RowSelect>
+      </td>
+      <td>
+        {task.tags.map((tag, index) => (
+          <span className="tag" key={index}>
+            {tag}
+          </span>
+        ))}
+      </td>
+    </tr>
+  )
+})
+
+// A row's height with its 36 px controls; measured again once a row is drawn.
+const estimatedRowHeight = 57
+
+export function TaskListView({ project }: { project: Project }) {
+  const filter = appStore((state) => state.filter)
+  const query = appStore((state) => state.query)
+  const [sortKey, setSortKey] = useState<SortKey>('deadline')
+  const [descending, setDescending] = useState(false)
+  const { phases } = project
+
+  const rows = useMemo(() => {
+    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
+    const shown = project.tasks.filter((task) => matchesFilter(project, task, filter, query, blocked))
+    return sortTaskRows(shown, project.phases, sortKey, descending)
+  }, [project, filter, query, sortKey, descending])
+
+  const phaseOptions = useMemo<Options>(() => phases.map((phase) => [phase.id, phase.name] as const), [phases])
+  const phaseById = useMemo(() => new Map(phases.map((phase) => [phase.id, phase])), [phases])
+  const scroller = useRef<HTMLDivElement>(null)
+  const bodies = useRef<(HTMLElement | null)[]>([])
+  const [rowHeight, setRowHeight] = useState(estimatedRowHeight)
+  const [range] = useRowWindows(scroller, bodies, [rows.length], rowHeight)
+  useLayoutEffect(() => {
+    const drawn = bodies.current[0]?.querySelectorAll<HTMLElement>('tr[data-task-color]')
+    if (!drawn?.length) return
+    const first = drawn[0]
+    const last = drawn[drawn.length - 1]
+    // The mean over the drawn rows: the first row is a pixel taller than the rest.
+    const measured = (last.offsetTop + last.offsetHeight - first.offsetTop) / drawn.length
+    if (Math.abs(measured - rowHeight) > 0.5) setRowHeight(measured)
+  })
+
+  return (
+    <div className="content-view list-view view-enter" ref={scroller}>
+      <div className="list-heading">
+        <h2>
+          Alle opgaver <span>{rows.length}</span>
+        </h2>
+        <OptionSelect label="Sortér opgaver" value={sortKey} options={sortOptions} onChange={(key) => setSortKey(key as SortKey)} />
+        <Button variant="ghost" onClick={() => setDescending((value) => !value)}>
+          <ArrowDown style={descending ? { transform: 'rotate(180deg)' } : undefined} />
+        </Button>
+      </div>
+      <div className="task-table-wrapper">
+        <table className="task-table">
+          <thead>
+            <tr>
+              <th>Opgave</th>
+              <th>Fase</th>
+              <th>Status</th>
+              <th>Deadline</th>
+              <th>Prioritet</th>
+              <th>Tags</th>
+            </tr>
+          </thead>
+          <tbody ref={(node) => void (bodies.current[0] = node)}>
+            {range.from > 0 && <tr className="task-table-spacer" aria-hidden="true" style={{ height: range.from * rowHeight }} />}
+            {rows.slice(range.from, range.to).map((task) => (
+              <TaskRow
+                key={task.id}
+                task={task}
+                phaseOptions={phaseOptions}
+                phaseName={phaseById.get(task.phaseId)?.name ?? ''}
+                rowColor={taskColor(project, task, 'light')}
+                rowDarkColor={taskColor(project, task, 'dark')}
+                phaseColor={phaseById.get(task.phaseId)?.color}
+              />
+            ))}
+            {range.to < rows.length && <tr className="task-table-spacer" aria-hidden="true" style={{ height: (rows.length - range.to) * rowHeight }} />}
+          </tbody>
+        </table>
+      </div>
+      {rows.length === 0 && (
+        <div className="inline-empty">
+          <p>Ingen opgaver i denne visning.</p>
+          <Button onClick={() => appStore.getState().addTask()}>
+            <Plus />
+            Opret opgave
+          </Button>
+        </div>
+      )}
+    </div>
+  )
+}

@@ -1,0 +1,425 @@
+import { memo, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
+import { ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
+import { Button } from '../kit/button'
+import { Checkbox } from '../kit/checkbox'
+import { ProjectColorSelector } from '../kit/color-selector'
+import { CommitInput } from '../kit/commit-input'
+import { DatePicker } from '../kit/date-picker'
+import { Input } from '../kit/input'
+import { Field } from '../kit/label'
+import { PrioritySelect } from '../kit/priority'
+import { OptionSelect, type OptionPair } from '../kit/select'
+import { Sheet, SheetContent, SheetDescription, SheetHeader, SheetTitle } from '../kit/sheet'
+import { Switch } from '../kit/switch'
+import { Textarea } from '../kit/textarea'
+import { dataColor } from '../model/colors'
+import { newId } from '../model/ids'
+import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
+import { appStore, type TaskPatch } from '../state/store'
+import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
+
+export const linkRefusedMessage = 'Brug en URL med https:// eller http://'
+
+const statusOptions = (Object.keys(statusLabels) as TaskStatus[]).map((status) => [status, statusLabels[status]] as const)
+
+const store = () => appStore.getState()
+
+/** The entries that outlive a switch to another task of the same project. */
+interface Entries {
+  checklist: string
+  link: string
+  prerequisite: string
+}
+
+type SetEntries = Dispatch<SetStateAction<Entries>>
+
+/** An input on one of the panel's entries. */
+function EntryInput({ name, entries, setEntries, ...props }: { name: keyof Entries; entries: Entries; setEntries: SetEntries; placeholder: string; 'aria-label': string }) {
+  return (
+    <Input
+      {...props}
+      value={entries[name]}
+      onChange={(event) => {
+        const text = event.target.value
+        setEntries((current) => ({ ...current, [name]: text }))
+      }}
+    />
+  )
+}
+
+/** The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit. */
+export function TaskPanel({ project }: { project: Project }) {
+  const taskId = appStore((state) => state.taskId)
+  const task = taskId === null ? undefined : project.tasks.find((candidate) => candidate.id === taskId)
+  // The last task shown stays drawn while the panel closes.
+  const [last, setLast] = useState<Task | undefined>(task)
+  if (task && task !== last) setLast(task)
+  const [entries, setEntries] = useState<Entries>({ checklist: '', link: '', prerequisite: '' })
+  const shown = task ?? last
+  const prerequisites = usePrerequisiteOptions(project.tasks)
+  if (!shown) return null
+  return (
+    <Sheet
+      open={task !== undefined}
+      modal={false}
+      onOpenChange={(open) => {
+        if (!open) store().openTask(null)
+      }}
+    >
+      <SheetContent
+        className="task-sheet"
+        side="right"
+        // The view behind stays usable: a press or focus outside neither closes the panel nor is blocked.
+        onInteractOutside={(event) => event.preventDefault()}
+        onPointerDownOutside={(event) => event.preventDefault()}
+      >
+        <SheetHeader>
+          <SheetDescription>OPGAVEDETALJER · GEMMES AUTOMATISK</SheetDescription>
+          <SheetTitle className="sr-only">{shown.title}</SheetTitle>
+        </SheetHeader>
+        <TaskPanelBody
+          key={shown.id}
+          project={project}
+          task={shown}
+          entries={entries}
+          setEntries={setEntries}
+          prerequisites={prerequisites}
+        />
+      </SheetContent>
+    </Sheet>
+  )
+}
+
+interface BodyProps {
+  project: Project
+  task: Task
+  entries: Entries
+  setEntries: SetEntries
+  prerequisites: readonly TaskOption[]
+}
+
+function TaskPanelBody({ project, task, entries, setEntries, prerequisites }: BodyProps) {
+  const id = task.id
+  const edit = (patch: TaskPatch) => store().editTask(id, patch)
+  const phase = project.phases.find((candidate) => candidate.id === task.phaseId)
+  const inherited = task.colorMode === 'phase'
+
+  return (
+    <div className="task-panel-body">
+      <div className="detail-heading">
+        <Checkbox checked={task.status === 'completed'} aria-label="Afslut opgave" onCheckedChange={() => store().toggleTask(id)} />
+        <CommitInput className="detail-title" label="Opgavens titel" value={task.title} onCommit={(title) => edit({ title })} />
+      </div>
+
+      <div className="detail-fields">
+        <Field label="Status">
+          <OptionSelect label="Status" value={task.status} options={statusOptions} onChange={(status) => edit({ status: status as TaskStatus })} />
+        </Field>
+        <Field label="Prioritet">
+          <PrioritySelect value={task.priority} onChange={(priority) => edit({ priority })} />
+        </Field>
+        <Field label="Fase">
+          <OptionSelect
+            label="Fase"
+            value={task.phaseId}
+            options={project.phases.map((candidate) => [candidate.id, candidate.name] as const)}
+            onChange={(phaseId) => edit({ phaseId })}
+          />
+        </Field>
+        <Field label="Farve" group>
+          <button
+            type="button"
+            className={inherited ? 'inherit-color is-inherited' : 'inherit-color'}
+            aria-pressed={inherited}
+            onClick={() => edit({ colorMode: 'phase' })}
+          >
+            <span className="phase-color-chip" style={{ backgroundColor: dataColor(phase?.color) }} />
+            <span>
+              {inherited ? 'Arver' : 'Arv'} fasens farve · {phase?.name ?? ''}
+            </span>
+          </button>
+          <ProjectColorSelector
+            label="Farve"
+            allowNone={false}
+            value={inherited ? null : task.color}
+            onChange={(color) => {
+              if (color) edit({ color, colorMode: 'custom' })
+            }}
+          />
+        </Field>
+        <Field label="Startdato">
+          <DatePicker label="Opgavens startdato" value={task.start} onChange={(start) => edit({ start })} />
+        </Field>
+        <Field label="Deadline">
+          <DatePicker label="Opgavens deadline" value={task.deadline} onChange={(deadline) => edit({ deadline })} />
+        </Field>
+      </div>
+
+      <div className="detail-fields">
+        <Field label="Planlagte timer (valgfrit)">
+          <Input
+            type="number"
+            min={0}
+            step={0.5}
+            aria-label="Planlagte timer"
+            placeholder="Ingen timer"
+            value={task.estimate === 0 ? '' : task.estimate}
+            onChange={(event) => edit({ estimate: hoursValue(event.target.value) })}
+          />
+        </Field>
+        <Field label="Brugt · timer">
+          <Input type="number" min={0} value={task.actual} onChange={(event) => edit({ actual: hoursValue(event.target.value) })} />
+        </Field>
+      </div>
+
+      <Field label="Beskrivelse">
+        <Textarea placeholder="Hvad skal der ske?" value={task.description} onChange={(event) => edit({ description: event.target.value })} />
+      </Field>
+
+      <Checklist id={id} items={task.checklist} entries={entries} setEntries={setEntries} />
+
+      <Dependencies project={project} id={id} choice={entries.prerequisite} setEntries={setEntries} options={prerequisites} />
+
+      <Field label="Tags">
+        <TagsInput tags={task.tags} onTags={(tags) => edit({ tags })} />
+      </Field>
+
+      <Links links={task.links} entries={entries} setEntries={setEntries} onLinks={(links) => edit({ links })} />
+
+      <Field label="Noter">
+        <Textarea placeholder="Dine tanker og kommentarer…" value={task.notes} onChange={(event) => edit({ notes: event.target.value })} />
+      </Field>
+
+      <label className="switch-row">
+        Lås position
+        <Switch checked={task.locked} onCheckedChange={(locked) => edit({ locked })} />
+      </label>
+
+      <div className="task-timestamps">
+        Oprettet {timestamp(task.created)}
+        {task.completedAt && (
+          <>
+            <br />
+            Afsluttet {timestamp(task.completedAt)}
+          </>
+        )}
+      </div>
+
+      <Button
+        variant="destructive"
+        onClick={() => {
+          store().select([id])
+          store().deleteTasks()
+        }}
+      >
+        <Trash2 />
+        Slet opgave
+      </Button>
+    </div>
+  )
+}
+
+function timestamp(iso: string): string {
+  return new Date(iso).toLocaleString('da-DK')
+}
+
+function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
+  const send = (checklist: ChecklistItem[]) => store().editTask(id, { checklist })
+  const add = (event: FormEvent) => {
+    event.preventDefault()
+    const title = entries.checklist.trim()
+    if (title === '') return
+    send([...items, { id: newId(), title, done: false }])
+    setEntries((current) => ({ ...current, checklist: '' }))
+  }
+  return (
+    <div className="panel-section">
+      <h3>
+        Checkliste <span>{items.filter((item) => item.done).length}/{items.length}</span>
+      </h3>
+      {items.map((item) => (
+        <div className="check-row" key={item.id}>
+          <Checkbox
+            checked={item.done}
+            aria-label={item.title}
+            onCheckedChange={(done) => send(items.map((other) => (other.id === item.id ? { ...other, done: done === true } : other)))}
+          />
+          <CommitInput
+            label="Delopgave"
+            value={item.title}
+            onCommit={(title) => send(items.map((other) => (other.id === item.id ? { ...other, title } : other)))}
+          />
+          <button type="button" aria-label="Slet delopgave" onClick={() => send(items.filter((other) => other.id !== item.id))}>
+            <X size={13} />
+          </button>
+        </div>
+      ))}
+      <form className="quick-row" onSubmit={add}>
+        <Plus size={14} />
+        <EntryInput name="checklist" entries={entries} setEntries={setEntries} placeholder="Tilføj delopgave · Enter" aria-label="Ny delopgave" />
+      </form>
+    </div>
+  )
+}
+
+type TaskOption = readonly [id: string, title: string]
+
+/**
+ * Every task as a prerequisite choice, the same list while no id or title changes: a closed select still
+ * renders all its options, and the panel redraws on every keystroke in its text fields.
+ */
+function usePrerequisiteOptions(tasks: readonly Task[]): readonly TaskOption[] {
+  const kept = useRef<readonly TaskOption[]>([])
+  const list = kept.current
+  const same = list.length === tasks.length && tasks.every((task, index) => list[index][0] === task.id && list[index][1] === task.title)
+  if (!same) kept.current = tasks.map((task) => [task.id, task.title] as const)
+  return kept.current
+}
+
+interface DependenciesProps {
+  project: Project
+  id: string
+  choice: string
+  setEntries: SetEntries
+  options: readonly TaskOption[]
+}
+
+function Dependencies({ project, id, choice, setEntries, options }: DependenciesProps) {
+  const rows = project.dependencies.filter((dependency) => dependency.source === id || dependency.target === id)
+  const titleOf = (taskId: string) => project.tasks.find((task) => task.id === taskId)?.title ?? ''
+  const choose = (prerequisite: string) => setEntries((current) => ({ ...current, prerequisite }))
+  return (
+    <div className="panel-section">
+      <h3>
+        Forbindelser <Link2 size={14} />
+      </h3>
+      {rows.map((dependency) => {
+        const waiting = dependency.target === id
+        const other = waiting ? dependency.source : dependency.target
+        return (
+          <div className="dependency-row" key={dependency.id}>
+            <button type="button" onClick={() => store().openTask(other)}>
+              {waiting ? 'Afventer' : 'Forbundet til'} <b>{titleOf(other)}</b>
+            </button>
+            <button
+              type="button"
+              aria-label="Slet forbindelse"
+              onClick={() =>
+                store().editProject((draft) => {
+                  draft.dependencies = draft.dependencies.filter((candidate) => candidate.id !== dependency.id)
+                })
+              }
+            >
+              <X size={13} />
+            </button>
+          </div>
+        )
+      })}
+      <div className="quick-row">
+        <PrerequisiteSelect id={id} choice={choice} options={options} setEntries={setEntries} />
+        <Button
+          variant="ghost"
+          size="icon"
+          disabled={choice === ''}
+          onClick={() => {
+            store().connect(choice, id)
+            choose('')
+          }}
+        >
+          <Plus />
+        </Button>
+      </div>
+    </div>
+  )
+}
+
+const PrerequisiteSelect = memo(function PrerequisiteSelect({
+  id,
+  choice,
+  options,
+  setEntries,
+}: {
+  id: string
+  choice: string
+  options: readonly TaskOption[]
+  setEntries: SetEntries
+}) {
+  const pairs: OptionPair[] = [['', 'Vælg forudsætning'], ...options.filter((option) => option[0] !== id)]
+  return (
+    <OptionSelect
+      label="Afhænger af"
+      value={choice}
+      options={pairs}
+      onChange={(prerequisite) => setEntries((current) => ({ ...current, prerequisite }))}
+    />
+  )
+})
+
+/**
+ * The tags as typed while the field has focus (so a comma typed at the end stays), the stored list
+ * joined otherwise, and at once whenever the stored list no longer matches the typed text.
+ */
+function TagsInput({ tags, onTags }: { tags: string[]; onTags: (tags: string[]) => void }) {
+  const [typed, setTyped] = useState<string | null>(null)
+  if (typed !== null && !sameTags(parseTags(typed), tags)) setTyped(null)
+  return (
+    <Input
+      aria-label="Tags"
+      placeholder="Adskil med komma"
+      value={typed ?? tagsText(tags)}
+      onChange={(event) => {
+        const text = event.target.value
+        const parsed = parseTags(text)
+        setTyped(text)
+        onTags(parsed)
+      }}
+      onBlur={() => setTyped(null)}
+    />
+  )
+}
+
+interface LinksProps {
+  links: string[]
+  entries: Entries
+  setEntries: SetEntries
+  onLinks: (links: string[]) => void
+}
+
+function Links({ links, entries, setEntries, onLinks }: LinksProps) {
+  const add = (event: FormEvent) => {
+    event.preventDefault()
+    const entry = entries.link
+    if (!isWebLink(entry)) {
+      store().notify(linkRefusedMessage)
+      return
+    }
+    onLinks([...links, entry])
+    setEntries((current) => ({ ...current, link: '' }))
+  }
+  return (
+    <div className="panel-section">
+      <h3>Links</h3>
+      {links.map((link, index) => (
+        <div className="link-row" key={index}>
+          {isWebLink(link) ? (
+            <a href={link} target="_blank" rel="noreferrer">
+              <ExternalLink size={12} />
+              {link}
+            </a>
+          ) : (
+            <span>{link}</span>
+          )}
+          <button type="button" aria-label="Fjern link" onClick={() => onLinks(links.filter((_, at) => at !== index))}>
+            <X size={12} />
+          </button>
+        </div>
+      ))}
+      <form className="quick-row" onSubmit={add}>
+        <EntryInput name="link" entries={entries} setEntries={setEntries} placeholder="https://…" aria-label="Nyt link" />
+        <Button type="submit" variant="ghost" size="icon">
+          <Plus />
+        </Button>
+      </form>
+    </div>
+  )
+}

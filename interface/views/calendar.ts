@@ -1,0 +1,45 @@
+import { addDays, type DateString } from '../model/dates'
+import type { WeekStart } from '../model/schema'
+
+/** A shown month: "YYYY-MM". */
+export type MonthString = string
+
+const pad = (value: number, width = 2) => String(value).padStart(width, '0')
+
+/** The weekday (Sunday 0) of a day at 12:00 local time. */
+function localWeekday(day: DateString): number {
+  const date = new Date(2000, 0, 1, 12)
+  date.setFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
+  return date.getDay()
+}
+
+/** The 42 days shown for `month`: six weeks from the week start on or before its first day. */
+export function calendarGrid(month: MonthString, firstDay: WeekStart): DateString[] {
+  const first = `${month}-01`
+  const weekday = localWeekday(first)
+  const offset = firstDay === 'monday' ? (weekday + 6) % 7 : weekday
+  const start = addDays(first, -offset)
+  return Array.from({ length: 42 }, (_, i) => addDays(start, i))
+}
+
+/** The month `delta` months from `month`, across year ends. */
+export function stepMonth(month: MonthString, delta: number): MonthString {
+  const index = Number(month.slice(0, 4)) * 12 + Number(month.slice(5, 7)) - 1 + delta
+  const year = Math.floor(index / 12)
+  return `${pad(year, 4)}-${pad(index - year * 12 + 1)}`
+}
+
+/** A week's minimum height for `rows` rows of spans. */
+export function calendarWeekHeight(rows: number): number {
+  return Math.max(125, 70 + rows * 28)
+}
+
+/** A span's top margin in its row: below the day number, 28 px a row. */
+export function calendarSpanTop(row: number): number {
+  return 34 + row * 28
+}
+
+export const weekdayHeads: Record<WeekStart, readonly string[]> = {
+  monday: ['Man', 'Tir', 'Ons', 'Tor', 'Fre', 'Lør', 'Søn'],
+  sunday: ['Søn', 'Man', 'Tir', 'Ons', 'Tor', 'Fre', 'Lør'],
+}

@@ -1,0 +1,26 @@
+/** The tags of the field's text: split at every comma, white space stripped from each piece's start, empty pieces dropped. */
+export function parseTags(text: string): string[] {
+  return text
+    .split(',')
+    .map((piece) => piece.trimStart())
+    .filter((piece) => piece !== '')
+}
+
+/** The field's text for a stored list. */
+export function tagsText(tags: readonly string[]): string {
+  return tags.join(', ')
+}
+
+export function sameTags(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((tag, index) => tag === b[index])
+}
+
+/** Only texts that begin with a web scheme become links; the text is taken as typed, untrimmed. */
+export function isWebLink(text: string): boolean {
+  return /^https?:\/\//i.test(text)
+}
+
+/** Hours from a number field: never below 0, and an empty field counts as 0. */
+export function hoursValue(text: string): number {
+  return Math.max(0, Number(text))
+}

@@ -1,0 +1,68 @@
+import type { Phase, Task, TaskPriority } from '../model/schema'
+
+export type SortKey = 'title' | 'phase' | 'status' | 'deadline' | 'priority' | 'tags' | 'completion'
+
+export const sortOptions: ReadonlyArray<readonly [SortKey, string]> = [
+  ['title', 'Navn'],
+  ['phase', 'Fase'],
+  ['status', 'Status'],
+  ['deadline', 'Deadline'],
+  ['priority', 'Prioritet'],
+  ['tags', 'Tags'],
+  ['completion', 'Afsluttet'],
+]
+
+const priorityRank: Record<TaskPriority, string> = { high: '0', normal: '1', low: '2' }
+
+// The user's own locale, unlike the work board's fixed Danish order.
+const defaultCollator = new Intl.Collator()
+
+export function sortText(task: Task, key: SortKey, phaseNames: ReadonlyMap<string, string>): string {
+  switch (key) {
+    case 'title':
+      return task.title
+    case 'phase':
+      return phaseNames.get(task.phaseId) ?? ''
+    case 'status':
+      return task.status
+    case 'deadline':
+      return task.deadline
+    case 'priority':
+      return priorityRank[task.priority]
+    case 'tags':
+      return task.tags.join(',')
+    case 'completion':
+      return task.completedAt ?? ''
+  }
+}
+
+/** The rows in sort order; equal sort texts keep the given (project) order in both directions. */
+export function sortTaskRows(
+  tasks: readonly Task[],
+  phases: readonly Phase[],
+  key: SortKey,
+  descending: boolean,
+  collator: Intl.Collator = defaultCollator,
+): Task[] {
+  const phaseNames = new Map(phases.map((phase) => [phase.id, phase.name]))
+  const keyed = tasks.map((task, index) => ({ task, index, text: sortText(task, key, phaseNames) }))
+  const sign = descending ? -1 : 1
+  keyed.sort((a, b) => sign * collator.compare(a.text, b.text) || a.index - b.index)
+  return keyed.map((entry) => entry.task)
+}
+
+export interface RowWindow {
+  from: number
+  to: number
+}
+
+/**
+ * The rows of a long table to draw: those within the scrolled viewport plus `overscan` on either side.
+ * `bodyTop` is the table body's top within the scrolled content; rows are taken as `rowHeight` tall.
+ */
+export function visibleRows(scrollTop: number, viewportHeight: number, bodyTop: number, rowHeight: number, count: number, overscan = 8): RowWindow {
+  const first = Math.floor((scrollTop - bodyTop) / rowHeight)
+  const from = Math.min(count, Math.max(0, first - overscan))
+  const to = Math.min(count, Math.max(from, first + Math.ceil(viewportHeight / rowHeight) + 1 + overscan))
+  return { from, to }
+}

@@ -1,0 +1,48 @@
+import { useLayoutEffect, useState, type RefObject } from 'react'
+import { visibleRows, type RowWindow } from './task-rows'
+
+const sameWindows = (a: RowWindow[], b: RowWindow[]) => a.length === b.length && a.every((w, i) => w.from === b[i].from && w.to === b[i].to)
+
+/**
+ * Which rows of each run of equal-height rows to draw: only those around the viewport of `scroller`,
+ * so a long project costs the same to draw and to edit as a short one. `bodies` holds each run's
+ * container, whose top is where its first row starts; spacers keep the height of the rows left out.
+ */
+export function useRowWindows(
+  scroller: RefObject<HTMLElement | null>,
+  bodies: RefObject<(HTMLElement | null)[]>,
+  counts: readonly number[],
+  rowHeight: number,
+): RowWindow[] {
+  const [windows, setWindows] = useState<RowWindow[]>([])
+  const key = counts.join(',')
+  useLayoutEffect(() => {
+    const view = scroller.current
+    if (!view) return
+    const runs = key === '' ? [] : key.split(',').map(Number)
+    const update = () => {
+      const viewTop = view.getBoundingClientRect().top
+      // A view that is not held to the window's height still draws only what the window shows.
+      const height = Math.min(view.clientHeight, window.innerHeight)
+      const next = runs.map((count, i) => {
+        const body = bodies.current[i]
+        const top = body ? body.getBoundingClientRect().top - viewTop + view.scrollTop : 0
+        return visibleRows(view.scrollTop, height, top, rowHeight, count)
+      })
+      setWindows((current) => (sameWindows(current, next) ? current : next))
+    }
+    update()
+    view.addEventListener('scroll', update, { passive: true })
+    const resize = new ResizeObserver(update)
+    resize.observe(view)
+    return () => {
+      view.removeEventListener('scroll', update)
+      resize.disconnect()
+    }
+  }, [scroller, bodies, key, rowHeight])
+  // Before the first measurement, and for a run that just grew, a first screenful.
+  return counts.map((count, i) => {
+    const found = windows[i] ?? visibleRows(0, 1200, 0, rowHeight, count)
+    return { from: Math.min(found.from, count), to: Math.min(found.to, count) }
+  })
+}

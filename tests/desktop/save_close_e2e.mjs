@@ -1,0 +1,136 @@
+// The real program's save-and-close flow under Xvfb, driven as a user drives it: open the project,
+// select every card with Ctrl+A, move them with ArrowDown, then close the window as the window manager
+// does. The question shows; "Gem og luk", chosen by keyboard, backs up and closes. A second start
+// without changes closes at once.
+//   node save_close_e2e.mjs <real program> <output folder> <send-close program>
+// Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
+import { execFileSync } from 'node:child_process'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import {
+  check, finish, findWindow, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForExit, waitForRow,
+} from './support.mjs'
+
+const [program, outDir, sendClose] = process.argv.slice(2)
+if (!program || !outDir || !sendClose) {
+  console.error('usage: node save_close_e2e.mjs <real program> <output folder> <send-close program>')
+  process.exit(2)
+}
+fs.mkdirSync(outDir, { recursive: true })
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-save-close-'))
+const { env, db } = runEnv(root)
+const backupFolder = path.join(env.VESTRAND_DATA_DIR, 'backups')
+const start = () => startProgram(program, env)
+
+const backups = () => (fs.existsSync(backupFolder) ? fs.readdirSync(backupFolder).filter((name) => /^vestrand-\d+\.backup$/.test(name)) : [])
+const xdo = (...args) => execFileSync('xdotool', args.map(String))
+const geometry = (id) =>
+  Object.fromEntries(execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' }).trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
+const pixel = (file, x, y) => execFileSync('convert', [file, '-format', `%[pixel:p{${x},${y}}]`, 'info:'], { encoding: 'utf8' }).trim()
+const tasksOf = (row) => JSON.parse(row.data).projects[0].tasks
+const opened = (row) => JSON.parse(row.data).projects[0].lastOpened
+
+// A busy machine paints late: repeat a step until the stored row shows its effect.
+async function repeatUntil(step, accept, tries = 20) {
+  for (let attempt = 0; attempt < tries; attempt++) {
+    step()
+    const row = await waitForRow(db, 3000, accept)
+    if (row) return row
+  }
+  return null
+}
+
+// A workspace the program itself wrote, marked as onboarded, without animations.
+async function seedOnboarded() {
+  const run = start()
+  const first = await waitForRow(db, 60000)
+  await stop(run)
+  check(first !== null, 'a first start stored the default workspace', run.stderr)
+  if (!first) return null
+  const workspace = JSON.parse(first.data)
+  workspace.settings = { ...workspace.settings, onboarded: true, animations: false }
+  fs.rmSync(env.VESTRAND_DATA_DIR, { recursive: true, force: true })
+  seedRow(env, db, workspace)
+  return workspace
+}
+
+async function changeAndClose(seeded) {
+  console.log('# one change made by keys, then the window manager closes the window')
+  const run = start()
+  const id = await findWindow(60000)
+  check(id !== null, 'the window shows', run.stderr)
+  if (!id) return
+  await waitForRow(db, 60000, (row) => row.updated !== 1234)
+  const g = geometry(id)
+  // The dashboard lists the project under its heading; a click there opens it (the row then stamps it).
+  const openedRow = await repeatUntil(
+    () => xdo('mousemove', '--sync', g.X + 300, g.Y + 171, 'click', 1),
+    (row) => opened(row) !== seeded.projects[0].lastOpened,
+  )
+  check(openedRow !== null, 'a click on the dashboard opens the project')
+  const movedRow = await repeatUntil(
+    () => {
+      xdo('key', '--clearmodifiers', 'ctrl+a')
+      xdo('key', '--clearmodifiers', 'Down')
+    },
+    (row) => tasksOf(row)[0].y !== seeded.projects[0].tasks[0].y,
+  )
+  check(movedRow !== null, 'Ctrl+A and ArrowDown move every card')
+  const moved = movedRow && tasksOf(movedRow)
+  check(moved && moved.every((task, i) => task.y === seeded.projects[0].tasks[i].y + 16), 'each card lies 16 px lower',
+    moved?.map((task) => task.y))
+
+  // The dialog's backdrop dims the sidebar: shoot until it has.
+  const probe = [g.X + 100, g.Y + 400]
+  const shotFile = path.join(outDir, 'desktop-close-question.png')
+  const plain = pixel(shoot(shotFile), ...probe)
+  execFileSync(sendClose, [id])
+  let dimmed = false
+  for (let attempt = 0; attempt < 60 && !dimmed; attempt++) {
+    await sleep(500)
+    dimmed = pixel(shoot(shotFile), ...probe) !== plain
+  }
+  console.log(`        screenshot: ${shotFile}`)
+  check(dimmed, 'the question shows over the dimmed window')
+  check(run.exit === null, 'the window stays open while the question shows', run.exit)
+  check(backups().length === 0, 'no backup yet')
+
+  // The first button, "Annullér", has the focus; the next one is "Gem og luk".
+  xdo('key', '--clearmodifiers', 'Tab')
+  xdo('key', '--clearmodifiers', 'Return')
+  const exit = await waitForExit(run, 30000)
+  check(exit && exit.code === 0, 'the program exits 0 after "Gem og luk"', exit ?? run.stderr)
+  const row = readRow(db)
+  check(row && JSON.stringify(tasksOf(row)) === JSON.stringify(moved), 'the row holds the change')
+  check(backups().length === 1, 'the backup folder holds one new backup', backups())
+  if (backups().length === 1) {
+    const snapshot = JSON.parse(fs.readFileSync(path.join(backupFolder, backups()[0]), 'utf8'))
+    check(JSON.stringify(JSON.parse(snapshot.data).projects[0].tasks) === JSON.stringify(moved), 'the backup holds the change')
+  }
+}
+
+async function closeWithoutChanges() {
+  console.log('# no changes: the window closes without a question')
+  const before = readRow(db)
+  const run = start()
+  const id = await findWindow(60000)
+  await waitForRow(db, 60000, (row) => row.updated !== before?.updated)
+  // The page listens once the shell is up; until then the host closes the window itself, which is fine too.
+  await sleep(2000)
+  if (id) execFileSync(sendClose, [id])
+  const exit = await waitForExit(run, 30000)
+  check(exit && exit.code === 0, 'the program exits 0 at once', exit ?? run.stderr)
+  check(backups().length === 1, 'no further backup', backups())
+}
+
+try {
+  const seeded = await seedOnboarded()
+  if (seeded) {
+    await changeAndClose(seeded)
+    await closeWithoutChanges()
+  }
+} finally {
+  removeAll(root)
+}
+finish('save and close')

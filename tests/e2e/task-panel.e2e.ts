@@ -1,0 +1,347 @@
+import { afterAll, beforeAll, describe, expect, test } from 'vitest'
+import type { BrowserContext, Page } from 'playwright-core'
+import type { Project, Task } from '../../interface/model/schema'
+import { openHarness, useBrowser } from './support/browser'
+import { settle } from './support/board'
+
+const browser = useBrowser()
+
+let context: BrowserContext
+let page: Page
+
+// The shell on the basic board fixture, zoomed out so that every card is drawn beside the panel; one page for every case.
+beforeAll(async () => {
+  context = await browser.browser.newContext({ viewport: { width: 1600, height: 1000 } })
+  page = await context.newPage()
+  await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
+  await page.getByRole('button', { name: 'Harness-projekt' }).click()
+  await page.locator('.react-flow__node-task').nth(5).waitFor()
+  await settle(page)
+})
+
+afterAll(async () => {
+  await context.close()
+})
+
+const panel = () => page.locator('.task-sheet')
+const titleField = () => panel().getByRole('textbox', { name: 'Opgavens titel' })
+
+const project = () => page.evaluate(() => window.appHarness.store.getState().currentProject()!) as Promise<Project>
+const task = async (id: string): Promise<Task> => (await project()).tasks.find((candidate) => candidate.id === id)!
+const historyLength = () => page.evaluate(() => window.appHarness.store.getState().history.length)
+const taskId = () => page.evaluate(() => window.appHarness.store.getState().taskId)
+
+async function openByCard(id: string, title: string) {
+  await page.locator(`.react-flow__node[data-id=${id}] .note-bottom`).click()
+  await expect.poll(() => titleField().inputValue()).toBe(title)
+}
+
+// The panel follows the store's open task, whatever opened it.
+async function open(id: string, title: string) {
+  await page.evaluate((task) => window.appHarness.store.getState().openTask(task), id)
+  await expect.poll(() => titleField().inputValue()).toBe(title)
+}
+
+async function closed() {
+  await page.waitForFunction(() => document.querySelector('.task-sheet') === null)
+}
+
+// The menu stays in the page while closed, inert.
+const appMenuOpen = () =>
+  page.evaluate(() => {
+    const menu = document.querySelector('[role=menu][aria-label=Appmenu]')
+    return !!menu && !menu.parentElement!.hasAttribute('inert') && getComputedStyle(menu).opacity === '1'
+  })
+
+async function appMenu(entry: 'Fortryd' | 'Gentag') {
+  await page.locator('.topbar').click({ button: 'right', position: { x: 400, y: 10 } })
+  await expect.poll(appMenuOpen).toBe(true)
+  await page.locator('[aria-label=Appmenu] [role=menuitem]', { hasText: entry }).click()
+  await expect.poll(appMenuOpen).toBe(false)
+}
+
+async function choose(select: string, option: string) {
+  await panel().getByRole('combobox', { name: select }).click()
+  await page.getByRole('option', { name: option, exact: true }).click()
+}
+
+const toast = () => page.locator('.toast')
+
+describe('task panel', { timeout: 120_000 }, () => {
+  test('its side-panel look in both themes; outside clicks leave it open, Escape and the close button close it', async () => {
+    await openByCard('t3', 'Skitser idéen')
+    // Focus starts on the heading checkbox.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Afslut opgave')
+    const look = () =>
+      panel().evaluate((element) => {
+        const style = getComputedStyle(element)
+        return {
+          width: style.width,
+          padding: style.padding,
+          gap: style.rowGap,
+          background: style.backgroundColor,
+          corners: style.borderRadius,
+          left: style.borderLeftColor,
+          shadow: style.boxShadow,
+        }
+      })
+    expect(await look()).toEqual({
+      width: '412px',
+      padding: '25px',
+      gap: '0px',
+      background: 'rgb(254, 254, 254)',
+      corners: '16px 0px 0px 16px',
+      left: 'rgb(228, 228, 235)',
+      shadow: 'rgba(22, 22, 34, 0.05) -10px 0px 40px 0px',
+    })
+    await page.evaluate(() => window.appHarness.store.getState().change((workspace) => void (workspace.settings.theme = 'dark'), false))
+    await page.waitForFunction(() => document.documentElement.classList.contains('dark'))
+    expect(await look()).toMatchObject({
+      width: '412px',
+      padding: '25px',
+      background: 'rgb(20, 20, 20)',
+      corners: '16px 0px 0px 16px',
+      left: 'rgba(255, 255, 255, 0.11)',
+      shadow: 'rgba(0, 0, 0, 0.333) -10px 0px 40px 0px',
+    })
+    await page.screenshot({ path: 'shots/task-panel-dark.png' })
+    await page.evaluate(() => window.appHarness.store.getState().change((workspace) => void (workspace.settings.theme = 'light'), false))
+    await page.waitForFunction(() => !document.documentElement.classList.contains('dark'))
+    await page.screenshot({ path: 'shots/task-panel-light.png' })
+
+    // The board behind stays usable: a zoom button works and the panel stays; another card switches it.
+    await openByCard('t1', 'Afklar rammer')
+    expect(await panel().count()).toBe(1)
+    const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => new DOMMatrix(getComputedStyle(element).transform).a)
+    const before = await zoom()
+    await page.getByRole('button', { name: 'Zoom ud' }).click()
+    await expect.poll(zoom).toBeLessThan(before)
+    expect(await titleField().inputValue()).toBe('Afklar rammer')
+
+    await page.keyboard.press('Escape')
+    await closed()
+    expect(await taskId()).toBeNull()
+
+    await open('t3', 'Skitser idéen')
+    await panel().getByRole('button', { name: 'Luk opgave' }).click()
+    await closed()
+    expect(await taskId()).toBeNull()
+  })
+
+  test('colour: the inherit button and the swatches round trip, and the caption picks nothing', async () => {
+    await open('t3', 'Skitser idéen')
+    const inherit = panel().locator('.inherit-color')
+    const blue = panel().getByRole('radio', { name: 'Farve Blå' })
+    expect(await inherit.getAttribute('aria-pressed')).toBe('true')
+    expect(await inherit.textContent()).toBe('Arver fasens farve · Udvikling')
+    expect(await panel().getByRole('radio', { checked: true }).count()).toBe(0)
+
+    const steps = await historyLength()
+    await blue.click({ force: true })
+    await expect.poll(async () => (await task('t3')).colorMode).toBe('custom')
+    expect((await task('t3')).color).toBe('blue')
+    expect(await historyLength()).toBe(steps + 1)
+    expect(await inherit.getAttribute('aria-pressed')).toBe('false')
+    expect(await inherit.textContent()).toBe('Arv fasens farve · Udvikling')
+    expect(await blue.isChecked()).toBe(true)
+
+    // The caption and the gap between the swatches are no labels of any control.
+    const group = panel().getByRole('group', { name: 'Farve', exact: true })
+    await group.locator('> span').first().click()
+    const swatches = (await panel().locator('fieldset.project-swatches').boundingBox())!
+    await page.mouse.click(swatches.x + 2, swatches.y + 2)
+    await settle(page)
+    expect(await task('t3')).toMatchObject({ colorMode: 'custom', color: 'blue' })
+    expect(await historyLength()).toBe(steps + 1)
+
+    await inherit.click()
+    await expect.poll(async () => (await task('t3')).colorMode).toBe('phase')
+    expect((await task('t3')).color).toBe('blue')
+    expect(await blue.isChecked()).toBe(false)
+  })
+
+  test('dependencies: wording by direction, the cycle toast, and a repeated prerequisite adding nothing', async () => {
+    await open('t3', 'Skitser idéen')
+    const rows = () => panel().locator('.dependency-row > button:first-child').allTextContents()
+    expect(await rows()).toEqual(['Afventer Afklar rammer', 'Forbundet til Forbered præsentation'])
+
+    const count = (await project()).dependencies.length
+    const add = panel().locator('.panel-section div.quick-row > [data-slot=button]')
+    expect(await add.isDisabled()).toBe(true)
+    await choose('Afhænger af', 'Afklar rammer')
+    await add.click()
+    await expect.poll(() => panel().getByRole('combobox', { name: 'Afhænger af' }).textContent()).toBe('Vælg forudsætning')
+    expect((await project()).dependencies.length).toBe(count)
+    expect(await toast().count()).toBe(0)
+
+    // Pressing a row's title switches the panel to that task.
+    await panel().getByRole('button', { name: 'Afventer Afklar rammer' }).click()
+    await expect.poll(() => titleField().inputValue()).toBe('Afklar rammer')
+    expect(await rows()).toEqual(['Forbundet til Skitser idéen'])
+    await choose('Afhænger af', 'Skitser idéen')
+    await add.click()
+    await expect.poll(() => toast().textContent()).toBe('Forbindelsen ville skabe en cirkulær afhængighed')
+    expect((await project()).dependencies.length).toBe(count)
+
+    await choose('Afhænger af', 'Vælg materialer')
+    await add.click()
+    await expect.poll(rows).toEqual(['Forbundet til Skitser idéen', 'Afventer Vælg materialer'])
+    const steps = await historyLength()
+    await panel().getByRole('button', { name: 'Slet forbindelse' }).last().click()
+    await expect.poll(rows).toEqual(['Forbundet til Skitser idéen'])
+    expect(await historyLength()).toBe(steps + 1)
+  })
+
+  test('the heading checkbox completes a task and unticking makes it "Ikke startet"', async () => {
+    await open('t2', 'Saml referencer')
+    const status = panel().getByRole('combobox', { name: 'Status' })
+    const stamps = panel().locator('.task-timestamps')
+    expect(await status.textContent()).toBe('I gang')
+    await panel().getByRole('checkbox', { name: 'Afslut opgave' }).click()
+    await expect.poll(() => status.textContent()).toBe('Afsluttet')
+    expect((await task('t2')).completedAt).not.toBeNull()
+    expect(await stamps.textContent()).toMatch(/^Oprettet .+Afsluttet .+$/)
+    await panel().getByRole('checkbox', { name: 'Afslut opgave' }).click()
+    await expect.poll(() => status.textContent()).toBe('Ikke startet')
+    expect((await task('t2')).completedAt).toBeNull()
+    expect(await stamps.textContent()).not.toContain('Afsluttet')
+  })
+
+  test('tags typed key by key and pasted; a refused tag shows the stored list at once', async () => {
+    await open('t2', 'Saml referencer')
+    const tags = panel().getByRole('textbox', { name: 'Tags' })
+    await tags.click()
+    await page.keyboard.type('a, b')
+    expect((await task('t2')).tags).toEqual(['a', 'b'])
+    expect(await tags.inputValue()).toBe('a, b')
+
+    // A paste is one change: stored at once, shown normalised once the field is left.
+    await tags.fill('design,  bygning')
+    expect((await task('t2')).tags).toEqual(['design', 'bygning'])
+    expect(await tags.inputValue()).toBe('design,  bygning')
+    await tags.blur()
+    expect(await tags.inputValue()).toBe('design, bygning')
+
+    await tags.click()
+    await page.keyboard.press('End')
+    await page.keyboard.type(', ')
+    expect(await tags.inputValue()).toBe('design, bygning, ')
+    await tags.fill(`design, ${'x'.repeat(101)}`)
+    await expect.poll(() => toast().textContent()).toMatch(/^Ændring afvist: /)
+    expect((await task('t2')).tags).toEqual(['design', 'bygning'])
+    expect(await tags.inputValue()).toBe('design, bygning')
+  })
+
+  test('links: refused without a scheme, anchors only for web links', async () => {
+    await open('t4', 'Vælg materialer')
+    const entry = panel().getByRole('textbox', { name: 'Nyt link' })
+    await entry.fill('example.org')
+    await entry.press('Enter')
+    await expect.poll(() => toast().textContent()).toBe('Brug en URL med https:// eller http://')
+    expect(await entry.inputValue()).toBe('example.org')
+    expect((await task('t4')).links).toEqual([])
+
+    await entry.fill('HTTPS://example.org/plan')
+    await entry.press('Enter')
+    await expect.poll(async () => (await task('t4')).links).toEqual(['HTTPS://example.org/plan'])
+    expect(await entry.inputValue()).toBe('')
+    const anchor = panel().locator('.link-row a')
+    expect(await anchor.evaluate((a) => [a.getAttribute('href'), a.getAttribute('target'), a.getAttribute('rel'), a.textContent])).toEqual([
+      'HTTPS://example.org/plan',
+      '_blank',
+      'noreferrer',
+      'HTTPS://example.org/plan',
+    ])
+
+    // Stored texts that are no web links stay plain text.
+    await page.evaluate(() =>
+      window.appHarness.store.getState().editTask('t4', { links: ['javascript:alert(1)', 'file:///etc/passwd', 'example.org', ' https://x.dk'] }),
+    )
+    await expect.poll(() => panel().locator('.link-row').count()).toBe(4)
+    expect(await panel().locator('.link-row a').count()).toBe(0)
+    await panel().getByRole('button', { name: 'Fjern link' }).first().click()
+    await expect.poll(async () => (await task('t4')).links).toEqual(['file:///etc/passwd', 'example.org', ' https://x.dk'])
+
+    // The entry belongs to the panel, not to the task.
+    await entry.fill('https://half')
+    await open('t5', 'Forbered præsentation')
+    expect(await entry.inputValue()).toBe('https://half')
+    await entry.fill('')
+  })
+
+  test('checklist entries are trimmed and counted; blank ones add nothing', async () => {
+    await open('t4', 'Vælg materialer')
+    const entry = panel().getByRole('textbox', { name: 'Ny delopgave' })
+    const heading = panel().locator('.panel-section h3', { hasText: 'Checkliste' })
+    expect(await heading.textContent()).toBe('Checkliste 0/0')
+    await entry.fill('  Skitse  ')
+    await entry.press('Enter')
+    await expect.poll(() => heading.textContent()).toBe('Checkliste 0/1')
+    const [item] = (await task('t4')).checklist
+    expect(item).toMatchObject({ title: 'Skitse', done: false })
+    expect(item.id).toMatch(/^[0-9a-f-]{36}$/)
+    expect(await entry.inputValue()).toBe('')
+
+    await entry.fill('   ')
+    await entry.press('Enter')
+    expect(await entry.inputValue()).toBe('   ')
+    expect((await task('t4')).checklist).toHaveLength(1)
+
+    await panel().getByRole('checkbox', { name: 'Skitse' }).click()
+    await expect.poll(() => heading.textContent()).toBe('Checkliste 1/1')
+    await panel().getByRole('button', { name: 'Slet delopgave' }).click()
+    await expect.poll(() => heading.textContent()).toBe('Checkliste 0/0')
+    await entry.fill('')
+  })
+
+  test('hours: the estimate placeholder, actual 0 shown, negatives and empties stored as 0', async () => {
+    await open('t4', 'Vælg materialer')
+    const estimate = panel().getByRole('spinbutton', { name: 'Planlagte timer' })
+    const actual = panel().getByRole('spinbutton', { name: 'Brugt · timer' })
+    expect(await estimate.inputValue()).toBe('')
+    expect(await estimate.getAttribute('placeholder')).toBe('Ingen timer')
+    expect(await actual.inputValue()).toBe('0')
+
+    await estimate.fill('1.5')
+    await expect.poll(async () => (await task('t4')).estimate).toBe(1.5)
+    await estimate.fill('-3')
+    await expect.poll(async () => (await task('t4')).estimate).toBe(0)
+    await actual.fill('4')
+    await expect.poll(async () => (await task('t4')).actual).toBe(4)
+    await actual.fill('')
+    await expect.poll(async () => (await task('t4')).actual).toBe(0)
+  })
+
+  test('every keystroke of the description is one undo step', async () => {
+    await open('t4', 'Vælg materialer')
+    const description = panel().getByRole('textbox', { name: 'Beskrivelse' })
+    const steps = await historyLength()
+    await description.click()
+    await page.keyboard.type('abc')
+    await expect.poll(historyLength).toBe(steps + 3)
+    await appMenu('Fortryd')
+    await expect.poll(() => description.inputValue()).toBe('ab')
+    expect((await task('t4')).description).toBe('ab')
+  })
+
+  test('"Slet opgave" closes the panel and an undo keeps it closed; undoing a creation closes it, redo reopens it', async () => {
+    await open('t6', 'Aflever projektet')
+    await panel().getByRole('button', { name: 'Slet opgave' }).click()
+    await closed()
+    await expect.poll(() => toast().textContent()).toBe('Opgaver slettet · Ctrl+Z for at fortryde')
+    expect((await project()).tasks.some((candidate) => candidate.id === 't6')).toBe(false)
+    await appMenu('Fortryd')
+    await expect.poll(async () => (await project()).tasks.some((candidate) => candidate.id === 't6')).toBe(true)
+    await settle(page)
+    expect(await panel().count()).toBe(0)
+
+    await page.evaluate(() => window.appHarness.store.getState().addTask('ph-a'))
+    await expect.poll(() => titleField().inputValue()).toBe('Ny opgave')
+    const created = await taskId()
+    await appMenu('Fortryd')
+    await closed()
+    expect(await taskId()).toBe(created)
+    await appMenu('Gentag')
+    await expect.poll(() => titleField().inputValue()).toBe('Ny opgave')
+  })
+})

@@ -1,0 +1,152 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openApp, openHarness, useBrowser } from './support/browser'
+import { seedStorage } from './app-fixtures'
+import { basicProject, fixtureWorkspace } from '../harness/pages/board-fixtures'
+
+const browser = useBrowser({ context: { locale: 'da-DK' } })
+
+// The basic fixture runs 3 to 30 March 2025; on the 11th three tasks are overdue and two blocked.
+const day = (date: string) => new Date(`${date}T09:00:00`)
+
+/** The real app on the basic fixture with the clock at `date`, showing the view under the tab `tab`. */
+async function appView(page: Page, date: string, tab: string) {
+  await page.clock.install({ time: day(date) })
+  await seedStorage(page, fixtureWorkspace(basicProject()))
+  await openApp(page)
+  await page.click('[data-placeholder=dashboard] button:has-text("Harness-projekt")')
+  await page.click(`[role=tab]:has-text("${tab}")`)
+  await page.waitForSelector('.content-view')
+}
+
+/** The views harness on the basic fixture, with the clock at 11 March 2025. */
+async function harnessView(page: Page, view: string) {
+  await page.clock.install({ time: day('2025-03-11') })
+  await openHarness(page, 'views', { motion: 'off', query: { view, seed: 'basic' } })
+  await page.waitForSelector('.content-view')
+}
+
+const texts = (page: Page, selector: string) => page.locator(selector).evaluateAll((nodes) => nodes.map((node) => node.textContent?.trim() ?? ''))
+const store = (page: Page, script: string) => page.evaluate(`(() => { const store = window.viewsHarness.store; ${script} })()`)
+const rowTitles = (page: Page) => page.locator('.task-table tbody tr[data-task-color] input[aria-label=Opgavetitel]').evaluateAll((nodes) => nodes.map((node) => (node as HTMLInputElement).value))
+const style = (page: Page, selector: string, property: string) =>
+  page.locator(selector).first().evaluate((node, name) => getComputedStyle(node).getPropertyValue(name), property)
+
+describe('overview', () => {
+  test('figures, badge, phases, next tasks and ring of the fixture; a next task opens the panel', async () => {
+    const page = await browser.newPage()
+    await appView(page, '2025-03-11', 'Overblik')
+    expect(await texts(page, '.stats-row > div')).toEqual(['6Opgaver i alt', '1Afsluttet', '1I gang', '2Blokeret', '3Overskredet'])
+    expect(await page.locator('.health-badge').getAttribute('class')).toBe('health-badge delayed')
+    expect(await page.locator('.health-badge').textContent()).toBe('Forsinket')
+    expect(await texts(page, '.progress-hero strong')).toEqual(['17%'])
+    expect(await texts(page, '.progress-hero p')).toEqual(['1 af 6 opgaver afsluttet'])
+    expect(await texts(page, '.project-health h2')).toEqual(['19 dage tilbage'])
+    expect(await texts(page, '.project-health > p')).toEqual(['3. mar. → 30. mar.'])
+    expect(await texts(page, '.project-health > div:last-child > *')).toEqual(['Næste milepæl', 'Gennemgang', '14. mar.'])
+    expect(await texts(page, '.phase-stat > div:first-child')).toEqual(['Grundlag1/250%', 'Udvikling0/20%', 'Aflevering0/20%'])
+    expect(await texts(page, '.upcoming-task b')).toEqual(['Saml referencer', 'Skitser idéen', 'Vælg materialer', 'Forbered præsentation', 'Aflever projektet'])
+    expect(await page.locator('.upcoming-task > span:last-child').evaluateAll((nodes) => nodes.map((node) => node.className))).toEqual(['overdue', 'overdue', 'overdue', '', ''])
+    expect(await page.locator('.progress-ring-arc').getAttribute('stroke-dasharray')).toBe(`${17 * 3.079} 308`)
+    // The fifth stat box has no border, the fourth has.
+    expect(await style(page, '.stats-row > div:nth-child(4)', 'border-top-width')).toBe('1px')
+    expect(await style(page, '.stats-row > div:nth-child(5)', 'border-top-width')).toBe('0px')
+    await page.screenshot({ path: 'shots/views-overview-light.png' })
+
+    await page.click('.upcoming-task:has-text("Vælg materialer")')
+    await page.getByRole('dialog').filter({ hasText: 'Vælg materialer' }).waitFor()
+  })
+
+  test.each([
+    ['2025-03-30', '0 dage tilbage'],
+    ['2025-03-31', 'Deadline er passeret'],
+  ])('on %s the heading reads "%s"', async (date, heading) => {
+    const page = await browser.newPage()
+    await appView(page, date, 'Overblik')
+    expect(await texts(page, '.project-health h2')).toEqual([heading])
+  })
+
+  test('a search text changes no figure; at 1200 px the top row has two equal columns', async () => {
+    const page = await browser.newPage({ viewport: { width: 1200, height: 900 } })
+    await harnessView(page, 'overview')
+    const before = await texts(page, '.overview')
+    await store(page, "store.setState({ query: 'referencer', filter: { ...store.getState().filter, status: 'completed' } })")
+    expect(await texts(page, '.overview')).toEqual(before)
+    const [left, right] = (await style(page, '.overview-top', 'grid-template-columns')).split(' ')
+    expect(left).toBe(right)
+  })
+})
+
+describe('task list', () => {
+  test('deadline order, date edits, a status edit under a status filter, the count and the table look', async () => {
+    const page = await browser.newPage()
+    await harnessView(page, 'list')
+    expect(await rowTitles(page)).toEqual(['Afklar rammer', 'Saml referencer', 'Skitser idéen', 'Vælg materialer', 'Forbered præsentation', 'Aflever projektet'])
+    // Selects in the table are transparent; the priority select keeps its tint.
+    expect(await style(page, '.task-table td[data-status] [data-slot=select-trigger]', 'background-color')).toBe('rgba(0, 0, 0, 0)')
+    expect(await style(page, '.task-table .priority-choice', 'background-color')).not.toBe('rgba(0, 0, 0, 0)')
+
+    // A later deadline moves the row to the end; one before the start is stored as the start; a cleared field changes nothing.
+    const date = (title: string) => page.locator(`.task-table tr:has(input[value="${title}"]) input[type=date]`)
+    await date('Afklar rammer').fill('2025-03-20')
+    await page.waitForFunction(() => document.querySelector('.task-table tbody tr:last-child input')?.getAttribute('value') === 'Afklar rammer')
+    await date('Aflever projektet').fill('2025-03-04')
+    expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't6').deadline")).toBe('2025-03-17')
+    await date('Saml referencer').fill('')
+    expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't2').deadline")).toBe('2025-03-07')
+    expect(await date('Saml referencer').inputValue()).toBe('2025-03-07')
+
+    // Under the status filter "Ikke startet" a status choice moves the row out, and the count follows.
+    await store(page, "store.setState({ filter: { ...store.getState().filter, status: 'todo' } })")
+    await page.waitForFunction(() => document.querySelector('.list-heading h2 span')?.textContent === '4')
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) [aria-label=Status]').click()
+    await page.getByRole('option', { name: 'I gang' }).click()
+    await page.waitForFunction(() => document.querySelector('.list-heading h2 span')?.textContent === '3')
+    expect(await rowTitles(page)).toEqual(['Skitser idéen', 'Forbered præsentation', 'Aflever projektet'])
+    expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't4').status")).toBe('progress')
+    await page.screenshot({ path: 'shots/views-list-filtered.png' })
+  })
+
+  test('ticking a row away under hideCompleted, "Åbn detaljer", and "Opret opgave" from the empty state', async () => {
+    const page = await browser.newPage()
+    await harnessView(page, 'list')
+    await store(page, 'store.getState().editProject((project) => { project.board.hideCompleted = true })')
+    await page.waitForFunction(() => document.querySelectorAll('.task-table tbody tr[data-task-color]').length === 5)
+    await page.getByRole('checkbox', { name: 'Afslut Saml referencer' }).click()
+    await page.waitForFunction(() => document.querySelectorAll('.task-table tbody tr[data-task-color]').length === 4)
+    expect(await rowTitles(page)).not.toContain('Saml referencer')
+
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) [aria-label="Åbn detaljer"]').click()
+    expect(await store(page, 'return store.getState().taskId')).toBe('t4')
+    await page.getByRole('dialog').filter({ hasText: 'Vælg materialer' }).waitFor()
+    await store(page, 'store.getState().openTask(null)')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+
+    // A row's select opens from the keyboard too, before it was ever pressed.
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) [aria-label=Prioritet]').focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('option', { name: 'Høj' }).click()
+    expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't4').priority")).toBe('high')
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) .priority-choice.priority-high').waitFor()
+
+    await store(page, "store.setState({ query: 'ingen opgave hedder sådan' })")
+    await page.getByText('Ingen opgaver i denne visning.').waitFor()
+    expect(await texts(page, '.task-table th')).toEqual(['Opgave', 'Fase', 'Status', 'Deadline', 'Prioritet', 'Tags'])
+    await page.getByRole('button', { name: 'Opret opgave' }).click()
+    await page.waitForFunction(() => [...document.querySelectorAll('.task-table input[aria-label=Opgavetitel]')].some((input) => (input as HTMLInputElement).value === 'Ny opgave'))
+    expect(await store(page, 'return store.getState().query')).toBe('')
+  })
+
+  test('a long list draws the rows around the viewport, and the last ones once scrolled to the end', async () => {
+    const page = await browser.newPage()
+    await page.clock.install({ time: day('2025-03-11') })
+    await openHarness(page, 'views', { motion: 'off', query: { view: 'list', seed: 'many', cards: '400' } })
+    await page.waitForSelector('.task-table tbody tr[data-task-color]')
+    expect(await texts(page, '.list-heading h2 span')).toEqual(['400'])
+    expect(await page.locator('.task-table tbody tr[data-task-color]').count()).toBeLessThan(60)
+    const last = await store(page, "const tasks = store.getState().currentProject().tasks; return [...tasks].sort((a, b) => a.deadline < b.deadline ? -1 : a.deadline > b.deadline ? 1 : 0).at(-1).title")
+    await page.locator('.list-view').evaluate((view) => view.scrollTo({ top: view.scrollHeight, behavior: 'instant' }))
+    await page.locator(`.task-table input[value="${last}"]`).waitFor()
+    expect(await page.locator('.task-table tbody tr[data-task-color]').count()).toBeLessThan(60)
+  })
+})
