@@ -118,7 +118,7 @@ async function appRound(): Promise<void> {
   const page = await context.newPage()
   await page.addInitScript((text) => localStorage.setItem('vestrand-workspace', text), workspaceText)
   await page.goto(`${origin}/`)
-  const open = page.locator('[data-placeholder=dashboard] button', { hasText: 'Stort projekt' })
+  const open = page.locator('.project-open', { hasText: 'Stort projekt' })
   await open.waitFor()
   await page.waitForTimeout(300)
   const opened = await traced(browser, page, async () => {

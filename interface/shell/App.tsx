@@ -30,6 +30,7 @@ import {
   TopBar,
   ViewArea,
   ViewToolbar,
+  exportProjectFile,
   fetchAhead,
 } from './parts'
 import './shell.css'
@@ -245,6 +246,7 @@ export function App() {
                   onImport={openImport}
                   onRename={(renamed) => update({ projectDialog: { project: renamed } })}
                   onDelete={(doomed) => update({ projectToDelete: doomed })}
+                  exportProjectFile={exportProjectFile}
                 />
               )}
             </main>

@@ -1,3 +1,4 @@
+import type { Project } from '../model/schema'
 import { ProcessBoard } from './board-part'
 import { deferred } from './deferred'
 import { ViewIcon } from './view-table'
@@ -16,10 +17,11 @@ export const ProjectHeader = deferred('ProjectHeader', () => import('./ProjectHe
 export const ViewToolbar = deferred('ViewToolbar', () => import('./ViewToolbar').then((m) => m.ViewToolbar))
 export const ExitFocus = deferred('ExitFocus', () => import('./ExitFocus').then((m) => m.ExitFocus))
 export const TaskPanel = deferred('TaskPanel', () => import('../views/TaskPanel').then((m) => m.TaskPanel))
-// The screens not built yet, all in one module; each stands where its real component will load from.
-const placeholders = () => import('./placeholders')
+export const Dashboard = deferred('Dashboard', () => import('../dashboard/Dashboard').then((m) => m.Dashboard))
 export const IntroScreen = deferred('IntroScreen', () => import('../intro/IntroScreen').then((m) => m.IntroScreen))
-export const Dashboard = deferred('Dashboard', () => placeholders().then((m) => m.DashboardPlaceholder))
+
+/** Writes a project file; the writer's code arrives with the first use. */
+export const exportProjectFile = (project: Project) => import('../exchange/data-export').then((m) => m.exportProjectFile(project))
 
 const ahead = [
   MotionConfig, TooltipProvider, AppContextMenu, Toast, CloseConfirm, ShellDialogs, ViewArea, ProcessBoard,

@@ -9,10 +9,10 @@ describe('application context menu and dialog mounting', { timeout: 120_000 }, (
     const page = await browser.newPage()
     await seedStorage(page, workspaceFixture({ onboarded: true }))
     await openApp(page)
-    await page.waitForSelector('[data-placeholder=dashboard]')
+    await page.waitForSelector('.dashboard')
     expect(await page.locator('[role=dialog]').count()).toBe(0)
 
-    await page.click('[data-placeholder=dashboard] h2', { button: 'right' })
+    await page.click('.dashboard-heading h1', { button: 'right' })
     const menu = page.locator('[aria-label=Appmenu]')
     await menu.waitFor()
     const entries = await menu.locator('[role=menuitem]').evaluateAll((items) =>

@@ -32,7 +32,7 @@ describe('look of the shell frame', () => {
       }
     })
     await openApp(page)
-    await page.locator('[data-placeholder=dashboard] button').first().click()
+    await page.locator('.project-open').first().click()
     await page.locator('.view-toolbar').waitFor()
 
     const bands = await Promise.all(['.topbar', '.project-header', '.view-toolbar'].map(async (selector) => (await box(page, selector)).height))

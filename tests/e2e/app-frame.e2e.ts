@@ -51,8 +51,8 @@ async function openShell(page: Page, workspace: Workspace): Promise<void> {
 
 /** Opens the project from the dashboard (going there first), which also empties the undo history. */
 async function openProject(page: Page, name: string): Promise<void> {
-  if ((await page.locator('[data-placeholder=dashboard]').count()) === 0) await page.click('button.brand')
-  await page.locator('[data-placeholder=dashboard] li').filter({ hasText: name }).locator('button').first().click()
+  if ((await page.locator('.dashboard').count()) === 0) await page.click('button.brand')
+  await page.locator('.project-open', { hasText: name }).click()
   await page.locator('.project-rename-title', { hasText: name }).waitFor()
 }
 
@@ -134,7 +134,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       const onBoard = tab === 'Procesboard'
       expect(await page.locator('.toolbar-tools .resolution-select').count()).toBe(onBoard ? 1 : 0)
       expect(await page.locator('.toolbar-tools [aria-label=Boardindstillinger]').count()).toBe(onBoard ? 1 : 0)
-      expect(await page.locator('.toolbar-tools [data-placeholder=filter-menu]').count()).toBe(1)
+      expect(await page.locator('.toolbar-tools [data-slot=popover-trigger]', { hasText: 'Filter' }).count()).toBe(1)
     }
   })
 
@@ -232,11 +232,12 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   test('asks by name; Annullér and Escape keep the project; "Slet projekt" removes it with a toast and Ctrl+Z restores it', async () => {
     const page = shared()
     await page.click('button.brand')
-    await page.waitForSelector('[data-placeholder=dashboard]')
+    await page.waitForSelector('.dashboard .project-card')
     const ids = async () => (await stored(page)).projects.map((project) => project.id)
     const before = await ids()
     const ask = async () => {
-      await page.locator('[data-placeholder=dashboard] li').filter({ hasText: 'Tomt projekt' }).getByRole('button', { name: 'Slet' }).click()
+      await page.locator('.project-card', { hasText: 'Tomt projekt' }).getByRole('button', { name: 'Projektmenu' }).click()
+      await page.getByRole('menuitem', { name: 'Slet projekt' }).click()
       await page.locator('[role=dialog]').waitFor()
     }
 
@@ -257,11 +258,11 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     await page.locator('.toast', { hasText: 'Projekt slettet' }).waitFor()
     await page.locator('[role=dialog]').waitFor({ state: 'detached' })
     await expect.poll(ids).toEqual(before.filter((id) => id !== 'empty'))
-    expect(await page.locator('[data-placeholder=dashboard] li', { hasText: 'Tomt projekt' }).count()).toBe(0)
+    expect(await page.locator('.project-card', { hasText: 'Tomt projekt' }).count()).toBe(0)
 
     await page.keyboard.press('Control+z')
     await expect.poll(ids).toEqual(before)
-    await page.locator('[data-placeholder=dashboard] li', { hasText: 'Tomt projekt' }).waitFor()
+    await page.locator('.project-card', { hasText: 'Tomt projekt' }).waitFor()
   })
 })
 
@@ -321,7 +322,7 @@ describe('sidebar', () => {
     await page.getByRole('button', { name: 'Harness-projekt' }).click()
     await page.locator('#sidebar-project-branch').waitFor()
     await page.evaluate(() => window.appHarness.store.setState({ projectId: 'findes-ikke' }))
-    await page.locator('[data-placeholder=dashboard]').waitFor()
+    await page.locator('.dashboard').waitFor()
     expect(await page.locator('button.side-link[aria-label=Projekter]').getAttribute('class')).toBe('side-link active')
     expect(await page.locator('#sidebar-project-branch, .project-header, .view-toolbar').count()).toBe(0)
     expect(await page.locator('.breadcrumb [aria-current=page]').textContent()).toBe('Projekter')

@@ -7,7 +7,7 @@ const browser = useBrowser()
 /** The whole shell on the basic board fixture, store reachable as `window.appHarness.store`. */
 async function openShell(page: Page): Promise<void> {
   await openHarness(page, 'app-shell', { motion: 'off' })
-  await page.locator('[data-placeholder=dashboard]').waitFor()
+  await page.locator('.dashboard').waitFor()
 }
 
 const state = (page: Page) =>

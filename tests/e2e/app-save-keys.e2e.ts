@@ -33,7 +33,7 @@ async function openSample(): Promise<Page> {
   await countWrites(page)
   await seedStorage(page, workspaceFixture({ onboarded: true, animations: false }))
   await openApp(page)
-  await page.locator('[data-placeholder=dashboard] button').first().click()
+  await page.locator('.project-open').first().click()
   await page.locator('.react-flow__node-task').first().waitFor()
   return page
 }
@@ -135,7 +135,7 @@ describe('keys on the page', { timeout: 120_000 }, () => {
 
     await page.keyboard.press('Escape')
     await page.getByRole('tab', { name: 'Opgaveliste' }).click()
-    await page.locator('[data-placeholder=list]').waitFor()
+    await page.locator('.list-view').waitFor()
     await page.keyboard.press('n')
     await page.getByRole('dialog', { name: 'Ny opgave' }).waitFor()
     const inList = await newTask(page, original, onBoard.id)

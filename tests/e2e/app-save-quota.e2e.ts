@@ -52,7 +52,7 @@ describe('a save the storage quota refuses', { timeout: 120_000 }, () => {
     })
     expect(fits).toEqual([true, false])
 
-    await page.locator('[data-placeholder=dashboard] button', { hasText: project.name }).click()
+    await page.locator('.project-open', { hasText: project.name }).click()
     await retry.waitFor()
     expect(await retry.getAttribute('title')).toMatch(/^QuotaExceededError: /)
     expect(await storedText(page)).toBe(stored)

@@ -28,8 +28,8 @@ const viewEvents = (page: Page) => page.evaluate(() => (window as unknown as { v
 async function openSample(page: Page, animations: boolean) {
   await seedStorage(page, workspaceFixture({ onboarded: true, animations }))
   await openApp(page)
-  await page.waitForSelector('[data-placeholder=dashboard] button')
-  await page.click('[data-placeholder=dashboard] button')
+  await page.waitForSelector('.project-open')
+  await page.click('.project-open')
 }
 
 describe('project view area', { timeout: 120_000 }, () => {

@@ -61,7 +61,7 @@ describe('stored colours on the board', () => {
     })
     await seedStorage(page, seeded())
     await openApp(page)
-    await page.click('[data-placeholder=dashboard] button')
+    await page.click('.project-open')
     const pins = page.locator('.milestone-pin')
     await expect.poll(() => pins.count()).toBe((hostile.length + plain.length) * icons.length)
     await expect.poll(() => page.locator('.milestone-rail').count()).toBeGreaterThan(0)

@@ -23,7 +23,7 @@ function workspace(): Workspace {
 
 async function openProject(page: Page): Promise<void> {
   await openApp(page)
-  await page.locator('[data-placeholder=dashboard] button', { hasText: 'Plan: Q1/Q2' }).click()
+  await page.locator('.project-open', { hasText: 'Plan: Q1/Q2' }).click()
   await page.locator('.project-view .react-flow').waitFor()
 }
 

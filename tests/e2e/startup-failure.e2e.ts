@@ -49,7 +49,7 @@ describe('start-up failure', { timeout: 120_000 }, () => {
     await page.click('button:text-is("Prøv igen")')
     // Back to the loading view while the start-up wait runs, then the shell.
     await page.waitForSelector('.startup .startup-title')
-    await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
+    await page.waitForSelector('.app-shell .dashboard')
     expect((await storedWorkspace(page))?.settings.userName).toBe('Ada')
   })
 
@@ -65,7 +65,7 @@ describe('start-up failure', { timeout: 120_000 }, () => {
       }
     })
     await openApp(page)
-    await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
+    await page.waitForSelector('.app-shell .dashboard')
     expect(await page.locator(`text=${failureTitle}`).count()).toBe(0)
     const retry = page.locator('button:text-is("Gemning fejlede · prøv igen")')
     await retry.waitFor()

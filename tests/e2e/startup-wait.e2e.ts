@@ -20,7 +20,7 @@ describe('start-up wait', { timeout: 120_000 }, () => {
     expect(await shows(page, '.app-shell')).toBe(false)
 
     await page.clock.runFor(20)
-    await page.waitForSelector('.app-shell [data-placeholder=dashboard]')
+    await page.waitForSelector('.app-shell .dashboard')
     expect(await shows(page, '.startup')).toBe(false)
     expect(await shows(page, '.intro-screen')).toBe(false)
     await page.screenshot({ path: 'shots/app-dashboard-placeholder.png' })

@@ -14,7 +14,7 @@ async function appView(page: Page, date: string, tab: string) {
   await page.clock.install({ time: day(date) })
   await seedStorage(page, fixtureWorkspace(basicProject()))
   await openApp(page)
-  await page.click('[data-placeholder=dashboard] button:has-text("Harness-projekt")')
+  await page.click('.project-open:has-text("Harness-projekt")')
   await page.click(`[role=tab]:has-text("${tab}")`)
   await page.waitForSelector('.content-view')
 }

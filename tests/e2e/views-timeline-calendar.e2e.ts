@@ -25,7 +25,7 @@ describe('timeline', () => {
     workspace.settings.theme = 'system'
     await seedStorage(page, workspace)
     await openApp(page)
-    await page.click('[data-placeholder=dashboard] button:has-text("Harness-projekt")')
+    await page.click('.project-open:has-text("Harness-projekt")')
     await page.click('[role=tab]:has-text("Tidslinje")')
     await page.waitForSelector('.gantt-bar')
     const light = await barStyle(page)

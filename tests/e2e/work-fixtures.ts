@@ -39,6 +39,6 @@ export function workWorkspace(settings: Partial<Settings> = {}, project: Project
 export async function openProjectView(page: Page, workspace: Workspace, tab: string): Promise<void> {
   await seedStorage(page, workspace)
   await openApp(page)
-  await page.click(`[data-placeholder=dashboard] button:has-text("${workspace.projects[0].name}")`)
+  await page.click(`.project-open:has-text("${workspace.projects[0].name}")`)
   await page.click(`[role=tab]:has-text("${tab}")`)
 }

@@ -1,0 +1,270 @@
+import { memo, useCallback, useMemo, useRef, useState } from 'react'
+import { LayoutGroup, motion } from 'motion/react'
+import { ArrowUpRight, FolderPlus, Plus, ShieldCheck } from 'lucide-react'
+import { Button } from '../kit/button'
+import { useMotionOff } from '../kit/motion'
+import { PullToRefresh } from '../kit/pull-to-refresh'
+import { Tabs, TabsList, TabsTrigger } from '../kit/tabs'
+import { FlipWords } from '../kit/text-effects'
+import { nextFreeColor } from '../model/colors'
+import type { ProjectTemplate } from '../model/factories'
+import type { Folder, Project } from '../model/schema'
+import { appStore } from '../state/store'
+import { createFolder, refreshProjects, renameFolder, saveProjectAs, type ExportProjectFile } from './dashboard-actions'
+import {
+  dashboardFlipWords,
+  dashboardTabs,
+  templateCards,
+  visibleProjects,
+  type DashboardTab,
+  type FolderFilter,
+} from './dashboard-rules'
+import { dropProject, FolderChip } from './FolderChip'
+import { FolderDialog } from './FolderDialogs'
+import { ProjectCard } from './ProjectCard'
+import type { CardActions } from './ProjectCardMenu'
+import './dashboard.css'
+
+export interface DashboardProps {
+  onCreate: (template?: ProjectTemplate) => void
+  onImport: () => void
+  onRename: (project: Project) => void
+  onDelete: (project: Project) => void
+  exportProjectFile: ExportProjectFile
+}
+
+const noProjects: Project[] = []
+const noFolders: Folder[] = []
+const pillSpring = { type: 'spring', stiffness: 245, damping: 36, mass: 1.2 } as const
+const still = { duration: 0 } as const
+
+// Apart from the search, so a keystroke never makes the gliding pill measure the page.
+const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: DashboardTab; onTab: (tab: DashboardTab) => void }) {
+  const off = useMotionOff()
+  return (
+    <Tabs value={tab} onValueChange={(value) => onTab(value as DashboardTab)}>
+      <TabsList className="dashboard-motion-tabs">
+        <LayoutGroup id="dashboard-tabs">
+          {dashboardTabs.map((entry) => (
+            <TabsTrigger key={entry.value} value={entry.value}>
+              {tab === entry.value && (
+                <motion.span layoutId="dashboard-active-tab" className="dashboard-tab-pill" transition={off ? still : pillSpring} />
+              )}
+              <span>{entry.label}</span>
+            </TabsTrigger>
+          ))}
+        </LayoutGroup>
+      </TabsList>
+    </Tabs>
+  )
+})
+
+export function Dashboard(props: DashboardProps) {
+  const { onCreate, onImport } = props
+  const projects = appStore((state) => state.workspace?.projects ?? noProjects)
+  const folders = appStore((state) => state.workspace?.folders ?? noFolders)
+  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
+  const animations = appStore((state) => state.workspace?.settings.animations ?? true)
+  const taskPalette = appStore((state) => state.workspace?.settings.taskPalette ?? 'balanced')
+
+  const [tab, setTab] = useState<DashboardTab>('recent')
+  const [search, setSearch] = useState('')
+  const [folderFilter, setFolderFilter] = useState<FolderFilter>(null)
+  const [expandedFolderId, setExpandedFolderId] = useState<string | null>(null)
+  const [newFolderOpen, setNewFolderOpen] = useState(false)
+  const [folderName, setFolderName] = useState('')
+  const [folderColor, setFolderColor] = useState('#6388bc')
+  const [editingFolderId, setEditingFolderId] = useState<string | null>(null)
+
+  const onFolderExpanded = useCallback((id: string, open: boolean) => setExpandedFolderId(open ? id : null), [])
+  const onEditFolder = useCallback((folder: Folder) => {
+    setFolderName(folder.name)
+    setFolderColor(folder.color)
+    setEditingFolderId(folder.id)
+  }, [])
+  const members = useMemo(() => {
+    const byFolder = new Map<string, Project[]>(folders.map((folder) => [folder.id, []]))
+    for (const project of projects) if (project.folderId) byFolder.get(project.folderId)?.push(project)
+    return byFolder
+  }, [projects, folders])
+
+  // The cards get one stable set of callbacks that always reach the shell's latest props.
+  const latest = useRef(props)
+  latest.current = props
+  const actions = useMemo<CardActions>(
+    () => ({
+      rename: (project) => latest.current.onRename(project),
+      remove: (project) => latest.current.onDelete(project),
+      saveAs: (project) => void saveProjectAs(project, latest.current.exportProjectFile),
+    }),
+    [],
+  )
+
+  const visible = useMemo(
+    () => (tab === 'templates' ? noProjects : visibleProjects(projects, folders, tab, search, folderFilter)),
+    [projects, folders, tab, search, folderFilter],
+  )
+
+  return (
+    <PullToRefresh
+      className="dashboard-refresh"
+      contentClassName="dashboard view-enter"
+      ariaLabel="Projektoversigt"
+      pullingLabel="Swipe ned for at opdatere"
+      releaseLabel="Slip for at opdatere"
+      refreshingLabel="Opdaterer projekter…"
+      onRefresh={refreshProjects}
+    >
+      <div className="dashboard-heading">
+        <div>
+          <h1>
+            {userName ? `Hej, ${userName}` : 'Plads til den næste idé'}
+            <span>.</span>
+          </h1>
+          <p className="dashboard-flip-line">
+            <span className="sr-only">Start dit næste projekt.</span>
+            <span aria-hidden="true">
+              Start dit næste{' '}
+              <span className="dashboard-flip-slot">
+                <FlipWords words={dashboardFlipWords} duration={3200} enabled={animations} className="dashboard-flip-word" />
+              </span>
+            </span>
+          </p>
+        </div>
+        <Button className="create-project" onClick={() => onCreate()}>
+          <Plus />
+          Nyt projekt
+        </Button>
+      </div>
+
+      <div className="dashboard-nav">
+        <DashboardTabs tab={tab} onTab={setTab} />
+        <label className="dashboard-search">
+          <input
+            type="text"
+            aria-label="Søg projekter"
+            placeholder="Søg i projekter…"
+            value={search}
+            onChange={(event) => setSearch(event.target.value)}
+          />
+        </label>
+        <Button variant="outline" onClick={onImport}>
+          Importér projekt
+        </Button>
+      </div>
+
+      {tab !== 'templates' && (
+        <div className="folder-toolbar">
+          <button type="button" className={folderFilter === null ? 'active' : undefined} onClick={() => setFolderFilter(null)}>
+            Alle projekter
+          </button>
+          <button
+            type="button"
+            className={folderFilter === '' ? 'active' : undefined}
+            onClick={() => setFolderFilter('')}
+            onDragOver={(event) => event.preventDefault()}
+            onDrop={(event) => dropProject(event, null)}
+          >
+            Uden mappe
+          </button>
+          <Button
+            variant="outline"
+            onClick={() => {
+              setFolderColor(nextFreeColor(folders, taskPalette))
+              setFolderName('')
+              setNewFolderOpen(true)
+            }}
+          >
+            <FolderPlus size={14} />
+            Ny mappe
+          </Button>
+        </div>
+      )}
+      {tab !== 'templates' && folders.length > 0 && (
+        <div className="folder-grid" aria-label="Projektmapper">
+          {folders.map((folder) => (
+            <FolderChip
+              key={folder.id}
+              folder={folder}
+              projects={members.get(folder.id)!}
+              expanded={expandedFolderId === folder.id}
+              onExpandedChange={onFolderExpanded}
+              onEdit={onEditFolder}
+            />
+          ))}
+        </div>
+      )}
+      {editingFolderId !== null && (
+        <FolderDialog
+          title="Omdøb mappe"
+          submitLabel="Gem mappenavn"
+          name={folderName}
+          color={folderColor}
+          onName={setFolderName}
+          onColor={setFolderColor}
+          onClose={() => setEditingFolderId(null)}
+          onSubmit={(name) => {
+            renameFolder(editingFolderId, name, folderColor)
+            setEditingFolderId(null)
+            setFolderName('')
+          }}
+        />
+      )}
+      {newFolderOpen && (
+        <FolderDialog
+          title="Ny mappe"
+          submitLabel="Opret mappe"
+          name={folderName}
+          color={folderColor}
+          onName={setFolderName}
+          onColor={setFolderColor}
+          onClose={() => setNewFolderOpen(false)}
+          onSubmit={(name) => {
+            createFolder(name, folderColor)
+            setFolderFilter(null)
+            setFolderName('')
+            setNewFolderOpen(false)
+          }}
+        />
+      )}
+
+      <div className="project-grid">
+        {tab === 'templates' ? (
+          templateCards.map((card, index) => (
+            <button key={card.template} type="button" className="template-card" onClick={() => onCreate(card.template)}>
+              <div className={`template-visual visual-${index}`}>
+                <span />
+                <span />
+                <span />
+              </div>
+              <h2>{card.title}</h2>
+              <p>{card.text}</p>
+              <span>
+                Brug skabelon <ArrowUpRight size={14} />
+              </span>
+            </button>
+          ))
+        ) : (
+          <>
+            {visible.map((project) => (
+              <ProjectCard key={project.id} project={project} folders={folders} actions={actions} />
+            ))}
+            <button type="button" className="new-project-card" onClick={() => onCreate()}>
+              <span>
+                <Plus size={22} />
+              </span>
+              <b>Et nyt projekt</b>
+              <small>Giv din næste idé et hjem</small>
+            </button>
+          </>
+        )}
+      </div>
+
+      <footer className="dashboard-bottom">
+        <ShieldCheck size={16} />
+        <span>Kun på din computer. Altid dit.</span>
+        <small>Vestrand 1.2</small>
+      </footer>
+    </PullToRefresh>
+  )
+}

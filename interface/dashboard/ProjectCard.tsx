@@ -1,0 +1,160 @@
+import { memo, useCallback, useState, type CSSProperties, type DragEvent } from 'react'
+import { ArrowDown, ArrowUpRight, Circle, Copy, Diamond, Download, Pencil, Plus, Star } from 'lucide-react'
+import { Button } from '../kit/button'
+import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
+import { Progress } from '../kit/progress'
+import { formatShortDate, today } from '../model/dates'
+import { progressPercent } from '../model/rules'
+import type { Folder, Project } from '../model/schema'
+import { appStore } from '../state/store'
+import { duplicateAndNotify, setFavorite } from './dashboard-actions'
+import { nextMilestone, previewLanes } from './dashboard-rules'
+import { ProjectCardMenu, type CardActions, type MenuArrival } from './ProjectCardMenu'
+
+export const projectDragType = 'vestrand-project'
+
+export interface ProjectCardProps {
+  project: Project
+  folders: readonly Folder[]
+  actions: CardActions
+}
+
+// Formatting a date is slow next to everything else a card does, and a few dates serve many cards.
+const shortDates = new Map<string, string>()
+function shortDate(day: string): string {
+  let text = shortDates.get(day)
+  if (text === undefined) {
+    text = formatShortDate(day, 'da-DK')
+    shortDates.set(day, text)
+  }
+  return text
+}
+
+const arrivalRank: Record<MenuArrival, number> = { none: 0, focus: 1, open: 2 }
+
+function cardStyle(project: Project): CSSProperties {
+  const key = project.colorKey
+  return {
+    '--project-tone': project.color,
+    '--project-palette': key ? `var(--task-${key})` : project.color,
+    '--project-dark-palette': key ? `var(--task-dark-${key})` : project.color,
+  } as CSSProperties
+}
+
+function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
+  // The menus are built on the card's first approach, not for every card up front.
+  const [armed, setArmed] = useState(false)
+  const [arrival, setArrival] = useState<MenuArrival>('none')
+  const arm = useCallback((next: MenuArrival = 'none') => {
+    setArmed(true)
+    // The menu button's own request comes first and outranks the card's plain approach that bubbles after it.
+    setArrival((current) => (arrivalRank[next] > arrivalRank[current] ? next : current))
+  }, [])
+  const approach = () => {
+    if (!armed) arm()
+  }
+  const lanes = previewLanes(project)
+  const progress = progressPercent(project.tasks)
+  const milestone = nextMilestone(project.milestones, today())
+  const onDragStart = (event: DragEvent<HTMLDivElement>) => {
+    event.dataTransfer.setData(projectDragType, project.id)
+    event.dataTransfer.effectAllowed = 'move'
+  }
+
+  return (
+    <ContextMenu>
+      <ContextMenuTrigger>
+        <div
+          className={project.colorKey ? 'project-card has-project-color' : 'project-card'}
+          style={cardStyle(project)}
+          draggable
+          onDragStart={onDragStart}
+          onPointerEnter={approach}
+          onPointerDown={approach}
+          onFocus={approach}
+        >
+          <button type="button" className="project-open" onClick={() => appStore.getState().openProject(project.id)}>
+            <span className="project-preview">
+              {lanes.length > 0 ? (
+                <div className="preview-lanes">
+                  {lanes.map((lane) => (
+                    <div key={lane.id}>
+                      <span style={{ backgroundColor: lane.color }} />
+                      {lane.bars.map((bar) => (
+                        <i
+                          key={bar.id}
+                          className={bar.colorKey}
+                          style={{ backgroundColor: bar.color, left: `${bar.left}%`, width: `${bar.width}%` }}
+                        />
+                      ))}
+                    </div>
+                  ))}
+                </div>
+              ) : (
+                <div className="preview-lanes">
+                  <div className="preview-blank">
+                    <Plus size={18} />
+                  </div>
+                </div>
+              )}
+              <span className="preview-badge">{project.tasks.length} opgaver</span>
+            </span>
+            <span className="project-info">
+              <span className="project-title">
+                {/* Free text from imported files: only ever a colour property, never the background shorthand. */}
+                <span style={{ backgroundColor: project.colorKey ? `var(--task-${project.colorKey})` : project.color }} />
+                {project.name}
+              </span>
+              <p>{project.description || 'Et nyt projekt, fuldt af muligheder.'}</p>
+              <span className="project-dates">
+                {shortDate(project.start)}
+                <ArrowDown size={11} />
+                {shortDate(project.end)}
+              </span>
+              <span className="project-progress">
+                <Progress value={progress} />
+                <b>{progress}%</b>
+              </span>
+              <span className="project-footer">
+                {milestone ? <Diamond size={11} /> : <Circle size={10} />}
+                {milestone ? milestone.name : 'Ingen kommende milepæl'}
+                <ArrowUpRight size={15} />
+              </span>
+            </span>
+          </button>
+          <div className="project-card-menu">
+            <Button
+              variant="ghost"
+              size="icon"
+              className={project.favorite ? 'favorite-active' : undefined}
+              aria-pressed={project.favorite}
+              aria-label={project.favorite ? 'Fjern favorit' : 'Favorit'}
+              onClick={() => setFavorite(project.id, !project.favorite)}
+            >
+              <Star size={14} fill={project.favorite ? 'currentColor' : 'none'} />
+            </Button>
+            <ProjectCardMenu project={project} folders={folders} actions={actions} armed={armed} arrival={arrival} onArm={arm} />
+          </div>
+        </div>
+      </ContextMenuTrigger>
+      {armed && (
+        <ContextMenuContent className="flow-folder-context">
+          <ContextMenuItem onSelect={() => actions.saveAs(project)}>
+            <Download size={14} />
+            Gem som…
+          </ContextMenuItem>
+          <ContextMenuItem onSelect={() => actions.rename(project)}>
+            <Pencil size={14} />
+            Redigér projekt
+          </ContextMenuItem>
+          <ContextMenuItem onSelect={() => duplicateAndNotify(project)}>
+            <Copy size={14} />
+            Duplikér
+          </ContextMenuItem>
+        </ContextMenuContent>
+      )}
+    </ContextMenu>
+  )
+}
+
+export const ProjectCard = memo(ProjectCardView)

@@ -1,0 +1,95 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openHarness, useBrowser } from './support/browser'
+
+// Folders on the dashboard's harness page: drops, dialogs, removal and the expanding folder card.
+const browser = useBrowser({ context: { viewport: { width: 1440, height: 900 } } })
+
+async function openDashboard(page: Page) {
+  await openHarness(page, 'dashboard', { motion: 'off' })
+  await page.locator('.project-card').first().waitFor()
+}
+
+const card = (page: Page, name: string) => page.locator('.project-card', { has: page.locator('.project-title', { hasText: name }) })
+const chip = (page: Page, id: string) => page.locator(`.folder-chip[data-folder-id="${id}"]`)
+const state = <T>(page: Page, read: (state: ReturnType<typeof window.dashboardHarness.store.getState>) => T) =>
+  page.evaluate(`(${read.toString()})(window.dashboardHarness.store.getState())`) as Promise<T>
+const folderOf = (page: Page, id: string) =>
+  state(page, (s) => s.workspace!.projects.map((p) => [p.id, p.folderId] as const)).then((pairs) => new Map(pairs).get(id))
+const historyLength = (page: Page) => state(page, (s) => s.history.length)
+const cardNames = (page: Page) => page.locator('.project-card .project-title').allTextContents()
+
+describe('folders', () => {
+  test('a card dropped on a chip joins the folder, a second drop adds nothing, and "Uden mappe" takes it out again', async () => {
+    const page = await browser.newPage()
+    await openDashboard(page)
+    const order = await cardNames(page)
+    await card(page, 'Tom idé').dragTo(chip(page, 'f-work'))
+    await expect.poll(() => folderOf(page, 'p-empty')).toBe('f-work')
+    const entries = await historyLength(page)
+    expect(await chip(page, 'f-work').locator('.folder-front-footer').textContent()).toContain('2 projekter')
+    await card(page, 'Tom idé').dragTo(chip(page, 'f-work'))
+    expect(await historyLength(page)).toBe(entries)
+    await card(page, 'Tom idé').dragTo(page.getByRole('button', { name: 'Uden mappe' }))
+    await expect.poll(() => folderOf(page, 'p-empty')).toBeNull()
+    expect(await cardNames(page)).toEqual(order)
+    expect(await chip(page, 'f-work').getAttribute('class')).not.toContain('folder-drop-active')
+  })
+
+  test('new folders: the suggested colour, a blank name refused, the filter back to all; removal undone in one step', async () => {
+    const page = await browser.newPage()
+    await openDashboard(page)
+    await page.getByRole('button', { name: 'Uden mappe' }).click()
+    await page.getByRole('button', { name: 'Ny mappe' }).click()
+    const dialog = page.getByRole('dialog', { name: 'Ny mappe' })
+    // The balanced palette's first dark colour, since no folder uses it.
+    expect(await dialog.getByLabel('Mappefarve Egen farve').isChecked()).toBe(true)
+    expect(await dialog.getByLabel('Egen mappefarve').inputValue()).toBe('#77708f')
+    await dialog.getByLabel('Mappenavn').fill('   ')
+    await dialog.getByRole('button', { name: 'Opret mappe' }).click()
+    expect(await dialog.isVisible()).toBe(true)
+    expect(await state(page, (s) => s.workspace!.folders.length)).toBe(1)
+    await dialog.getByLabel('Mappenavn').fill('  Privat  ')
+    await dialog.getByRole('button', { name: 'Opret mappe' }).click()
+    await dialog.waitFor({ state: 'detached' })
+    expect(await state(page, (s) => s.workspace!.folders.map((f) => [f.name, f.color]))).toEqual([
+      ['Arbejde', '#6388bc'],
+      ['Privat', '#77708f'],
+    ])
+    expect(await page.getByRole('button', { name: 'Alle projekter' }).getAttribute('class')).toBe('active')
+
+    const before = await state(page, (s) => JSON.stringify(s.workspace))
+    await chip(page, 'f-work').locator('.folder-front-title').click({ button: 'right' })
+    await page.getByRole('menuitem', { name: 'Fjern mappe, behold projekter' }).click()
+    await expect.poll(() => folderOf(page, 'p-school')).toBeNull()
+    expect(await chip(page, 'f-work').count()).toBe(0)
+    await page.evaluate(() => window.dashboardHarness.store.getState().undo())
+    expect(await state(page, (s) => JSON.stringify(s.workspace))).toBe(before)
+  })
+
+  test('the expanding card opens a dialog of its projects, keeps Tab inside, and Escape gives the focus back', async () => {
+    const page = await browser.newPage()
+    await openDashboard(page)
+    await page.evaluate(() => (document.body.style.overflow = 'clip'))
+    const button = page.getByRole('button', { name: 'Åbn mappe Arbejde' })
+    await button.click()
+    const dialog = page.getByRole('dialog', { name: 'Arbejde' })
+    await dialog.waitFor()
+    expect(await dialog.locator('.folder-expanded-project').count()).toBe(1)
+    expect(await page.evaluate(() => document.body.style.overflow)).toBe('hidden')
+    const close = dialog.getByRole('button', { name: 'Luk Arbejde' })
+    await expect.poll(() => close.evaluate((element) => element === document.activeElement)).toBe(true)
+    await page.keyboard.press('Tab')
+    await page.keyboard.press('Tab')
+    expect(await close.evaluate((element) => element === document.activeElement)).toBe(true)
+    await page.keyboard.press('Shift+Tab')
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Åbn projekt Skoleprojekt')
+    // The pointer leaves the card first, so only the focus could peek.
+    await page.mouse.move(5, 5)
+    await page.keyboard.press('Escape')
+    await expect.poll(() => button.evaluate((element) => element === document.activeElement)).toBe(true)
+    expect(await button.getAttribute('data-open')).toBe('false')
+    expect(await page.evaluate(() => document.body.style.overflow)).toBe('clip')
+    expect(await page.getByRole('dialog').count()).toBe(0)
+  })
+})
