@@ -134,7 +134,7 @@ describe('keys on the page', { timeout: 120_000 }, () => {
 
     await page.keyboard.press('Escape')
     await page.getByRole('tab', { name: 'Opgaveliste' }).click()
-    await page.locator('[data-placeholder=list]').waitFor()
+    await page.locator('.project-view .react-flow').waitFor({ state: 'detached' })
     await page.keyboard.press('n')
     await page.getByRole('dialog', { name: 'Ny opgave' }).waitFor()
     const inList = await newTask(page, original, onBoard.id)
