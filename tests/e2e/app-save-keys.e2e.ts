@@ -28,12 +28,11 @@ const sample = async (page: Page) => (await storedWorkspace(page))!.projects[0]
 
 /** The sample project open on its board, every card drawn. */
 async function openSample(): Promise<Page> {
-  // Tall enough that the board's centre lies below the first lane under the top bar, header and toolbar.
-  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } })
+  const page = await browser.newPage()
   await countWrites(page)
   await seedStorage(page, workspaceFixture({ onboarded: true, animations: false }))
   await openApp(page)
-  await page.locator('.project-open').first().click()
+  await page.locator('[data-placeholder=dashboard] button').first().click()
   await page.locator('.react-flow__node-task').first().waitFor()
   return page
 }
@@ -135,7 +134,7 @@ describe('keys on the page', { timeout: 120_000 }, () => {
 
     await page.keyboard.press('Escape')
     await page.getByRole('tab', { name: 'Opgaveliste' }).click()
-    await page.locator('.list-view').waitFor()
+    await page.locator('.project-view .react-flow').waitFor({ state: 'detached' })
     await page.keyboard.press('n')
     await page.getByRole('dialog', { name: 'Ny opgave' }).waitFor()
     const inList = await newTask(page, original, onBoard.id)
