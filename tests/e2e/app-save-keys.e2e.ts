@@ -32,7 +32,7 @@ async function openSample(): Promise<Page> {
   await countWrites(page)
   await seedStorage(page, workspaceFixture({ onboarded: true, animations: false }))
   await openApp(page)
-  await page.locator('[data-placeholder=dashboard] button').first().click()
+  await page.locator('.project-open').first().click()
   await page.locator('.react-flow__node-task').first().waitFor()
   return page
 }
