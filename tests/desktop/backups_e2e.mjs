@@ -149,12 +149,12 @@ async function openBackups() {
 }
 
 async function tabToBackups() {
-  // A press on the brand, before everything else of the page, so the next Tab stop is the page's first.
+  // A press on the brand, first in the sidebar; on the dashboard the search and "Projekter" follow, then the backups.
   const g = windowGeometry(mainWindow)
   xdo('mousemove', '--sync', g.X + 20, g.Y + 20)
   xdo('click', 1)
   await sleep(300)
-  key('Tab')
+  key('Tab', 'Tab', 'Tab')
   await sleep(300)
   key('Return')
   await sleep(1500)

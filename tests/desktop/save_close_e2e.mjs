@@ -63,12 +63,22 @@ async function changeAndClose(seeded) {
   if (!id) return
   await waitForRow(db, 60000, (row) => row.updated !== 1234)
   const g = geometry(id)
-  // The dashboard lists the project under its heading; a click there opens it (the row then stamps it).
+  // The palette finds the project by its id; choosing it opens the project (the row then stamps it).
   const openedRow = await repeatUntil(
-    () => xdo('mousemove', '--sync', g.X + 300, g.Y + 171, 'click', 1),
+    () => {
+      const pause = (seconds) => execFileSync('sleep', [String(seconds)])
+      xdo('mousemove', '--sync', g.X + g.WIDTH / 2, g.Y + g.HEIGHT / 2)
+      xdo('key', '--clearmodifiers', 'Escape')
+      pause(0.3)
+      xdo('key', '--clearmodifiers', 'ctrl+k')
+      pause(1)
+      xdo('type', '--delay', '30', `projekt ${seeded.projects[0].id}`)
+      pause(1)
+      xdo('key', '--clearmodifiers', 'Return')
+    },
     (row) => opened(row) !== seeded.projects[0].lastOpened,
   )
-  check(openedRow !== null, 'a click on the dashboard opens the project')
+  check(openedRow !== null, 'the palette opens the project')
   const movedRow = await repeatUntil(
     () => {
       xdo('key', '--clearmodifiers', 'ctrl+a')
