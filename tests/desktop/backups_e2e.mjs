@@ -149,12 +149,13 @@ async function openBackups() {
 }
 
 async function tabToBackups() {
-  // A press on the brand, first in the sidebar; on the dashboard the search and "Projekter" follow, then the backups.
+  // A press on the page's corner, before everything else (the web view does not focus a pressed button); on the
+  // dashboard the Tab stops are the brand, the search, "Projekter", then the backups.
   const g = windowGeometry(mainWindow)
   xdo('mousemove', '--sync', g.X + 20, g.Y + 20)
   xdo('click', 1)
   await sleep(300)
-  key('Tab', 'Tab', 'Tab')
+  key('Tab', 'Tab', 'Tab', 'Tab')
   await sleep(300)
   key('Return')
   await sleep(1500)
