@@ -134,7 +134,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       const onBoard = tab === 'Procesboard'
       expect(await page.locator('.toolbar-tools .resolution-select').count()).toBe(onBoard ? 1 : 0)
       expect(await page.locator('.toolbar-tools [aria-label=Boardindstillinger]').count()).toBe(onBoard ? 1 : 0)
-      expect(await page.locator('.toolbar-tools [data-slot=popover-trigger]', { hasText: 'Filter' }).count()).toBe(1)
+      expect(await page.locator('.toolbar-tools').getByRole('button', { name: 'Filter' }).count()).toBe(1)
     }
   })
 

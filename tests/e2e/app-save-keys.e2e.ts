@@ -28,7 +28,8 @@ const sample = async (page: Page) => (await storedWorkspace(page))!.projects[0]
 
 /** The sample project open on its board, every card drawn. */
 async function openSample(): Promise<Page> {
-  const page = await browser.newPage()
+  // Tall enough that the board's centre lies below its first lane, under the real bars.
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } })
   await countWrites(page)
   await seedStorage(page, workspaceFixture({ onboarded: true, animations: false }))
   await openApp(page)

@@ -6,7 +6,7 @@ import { openProjectView, workProject, workWorkspace } from './work-fixtures'
 
 const browser = useBrowser({ context: { viewport: { width: 1440, height: 1100 } } })
 
-const trigger = (page: Page) => page.locator('.toolbar-tools [data-slot=popover-trigger]')
+const trigger = (page: Page) => page.locator('.toolbar-tools').getByRole('button', { name: 'Filter' })
 const menu = (page: Page) => page.locator('.filter-menu')
 const shownCards = (page: Page) => page.locator('.work-card').evaluateAll((cards) => cards.map((card) => card.getAttribute('data-task-id')).sort())
 

@@ -29,7 +29,7 @@ const formError = () => dialog().locator('.form-error[role=alert]')
 async function openProject(name: string) {
   if ((await project())?.name === name) return
   await page.evaluate(() => window.appHarness.store.getState().closeProject())
-  await page.getByRole('button', { name, exact: true }).click()
+  await page.locator('.project-card', { has: page.locator('.project-title', { hasText: name }) }).locator('.project-open').first().click()
   await page.locator('.react-flow__node-lane').first().waitFor()
   await settle(page)
 }
@@ -78,7 +78,7 @@ async function screenshots(name: string) {
 
 describe('project dialog', { timeout: 120_000 }, () => {
   test('a new project from a template opens on its board with its phases and no undo step', async () => {
-    await page.getByRole('button', { name: 'Nyt projekt' }).click()
+    await page.getByRole('button', { name: 'Nyt projekt', exact: true }).click()
     expect(await dialog().getByRole('heading').textContent()).toBe('Et nyt projekt')
     expect(await dialog().locator('.period-summary').textContent()).toMatch(/^28 kalenderdage\d+ arbejdsdageDeadline \d{4}-\d\d-\d\d$/)
     await screenshots('project-dialog')
