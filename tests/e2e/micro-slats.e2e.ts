@@ -145,7 +145,9 @@ describe('wave background', { timeout: 180_000 }, () => {
       const page = await browser.newPage()
       await openSlats(page, props)
       await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
-      expect([name, await idle(page)]).toEqual([name, stops])
+      // A loop that is to stop may still be finishing its reveal; one that is to run never stops.
+      if (stops) await expect.poll(() => idle(page), { message: name, timeout: 10_000 }).toBe(true)
+      else expect([name, await idle(page)]).toEqual([name, false])
     }
 
     const reduced = await browser.newPage({ reducedMotion: 'reduce' })
