@@ -153,9 +153,10 @@ describe('wave background', { timeout: 180_000 }, () => {
     const reduced = await browser.newPage({ reducedMotion: 'reduce' })
     await openSlats(reduced, {})
     await reduced.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
-    // Only the mount's own requests (first size, first resize and intersection reports) draw.
+    // Only the mount's own requests (first size, resize and intersection reports, which may arrive apart) draw;
+    // a reveal would take dozens of frames.
     expect(await idle(reduced)).toBe(true)
-    expect(await frames(reduced)).toBeLessThanOrEqual(3)
+    expect(await frames(reduced)).toBeLessThanOrEqual(6)
   })
 
   test('off screen the loop stops and resumes on scrolling back; unmounting leaves no canvas', async () => {
