@@ -7,6 +7,7 @@ import { waitForSaves } from '../interface/state/persistence'
 import { createAppStore } from '../interface/state/store'
 import { jsonEqual, produce } from '../interface/state/draft'
 import { workspaceText } from '../interface/state/workspace-text'
+import { loadSchema } from '../interface/model/load-schema'
 import { manyWorkspace } from '../tests/harness/pages/board-fixtures'
 
 const PROJECTS = 100
@@ -50,6 +51,8 @@ function report(label: string, times: number[]) {
   )
 }
 
+// The app loads the validator before any workspace reaches the store.
+await loadSchema()
 const workspace = parseWorkspace(manyWorkspace(PROJECTS, CARDS))
 console.log(`workspace: ${PROJECTS} projects x ${CARDS} cards, ${JSON.stringify(workspace).length} characters of JSON`)
 
