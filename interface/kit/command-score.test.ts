@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { defaultFilter } from 'cmdk'
-import { commandScore } from './command-score'
+import { commandScore, preparedScorer } from './command-score'
 
 // A small seeded generator, so a failure names a pair that comes back on the next run.
 function random(seed: number) {
@@ -70,5 +70,29 @@ describe('commandScore', () => {
     ['x', ''],
   ])('scores %j against %j as the default filter does', (value, search) => {
     expect(commandScore(value, search)).toBe(defaultFilter(value, search))
+  })
+})
+
+describe('preparedScorer', () => {
+  // Texts like the palette's: title, description, tags, project name and two record ids, scored again at every key.
+  it('answers as the default filter over texts it keeps between searches', () => {
+    const next = random(20261214)
+    const hex = () => Math.floor(next() * 16).toString(16)
+    const id = () => Array.from({ length: 36 }, (_, i) => ([8, 13, 18, 23].includes(i) ? '-' : hex())).join('')
+    const texts = Array.from({ length: 400 }, (_, i) => `Opg ${i % 120} ${text(next)} tag${i % 9} Projekt ${i % 7} ${id()} ${id()}`)
+    const score = preparedScorer()
+    let matched = 0
+    for (const query of ['design', 'opg 12', 'Opg 1 2', 'projekt 3 opg', 'ab-c', 'tag4 d', '4b', 'e2']) {
+      for (let n = 1; n <= query.length; n++) {
+        const search = query.slice(0, n)
+        for (const value of texts) {
+          const expected = defaultFilter(value, search)
+          const actual = score(value, search)
+          if (actual !== expected) expect({ value, search, actual }).toEqual({ value, search, actual: expected })
+          if (expected > 0) matched += 1
+        }
+      }
+    }
+    expect(matched).toBeGreaterThan(10_000)
   })
 })
