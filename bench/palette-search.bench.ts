@@ -92,7 +92,7 @@ const watchKeys = (page: Page) =>
 
 const opens: number[] = []
 const keys = new Map<string, number[]>()
-const itemCounts: number[] = []
+const drawnCounts: number[] = []
 
 async function round(): Promise<void> {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
@@ -125,7 +125,7 @@ async function round(): Promise<void> {
       }),
   )
   opens.push(await opened)
-  itemCounts.push(await page.locator('[cmdk-item]').count())
+  drawnCounts.push(await page.locator('[cmdk-item]').count())
   await watchKeys(page)
   const input = page.locator('[cmdk-input]')
   for (const query of QUERIES) {
@@ -148,7 +148,7 @@ async function round(): Promise<void> {
 function report(): void {
   const ours = scoringTimes(commandScore)
   const theirs = scoringTimes(defaultFilter)
-  const lines = [`palette: opening with Ctrl+K until painted: ${median(opens).toFixed(0)} ms median over ${opens.length} rounds, ${itemCounts[0]} entries`]
+  const lines = [`palette: opening with Ctrl+K until painted: ${median(opens).toFixed(0)} ms median over ${opens.length} rounds, ${values.length} entries, ${drawnCounts[0]} rows drawn`]
   const all: number[] = []
   for (const query of QUERIES) {
     const times = keys.get(query) ?? []

@@ -1,11 +1,13 @@
 import { useState, type ReactNode, type RefObject } from 'react'
 import { ArrowUpRight, Download, Flag, Focus, LayoutDashboard, Moon, Network, Plus, Settings, ShieldCheck, Upload } from 'lucide-react'
 import type { BoardActions } from '../board/types'
-import { CommandDialog, CommandEmpty, CommandGroup, CommandInput, CommandItem, CommandList, CommandSeparator } from '../kit/command'
-import { commandScore } from '../kit/command-score'
+import { CommandDialogFrame } from '../kit/command'
+import type { CommandSection } from '../kit/command-rank'
+import { preparedScorer } from '../kit/command-score'
+import { CommandWindow } from '../kit/command-window'
 import { emptyFilter } from '../model/rules'
 import { appStore } from '../state/store'
-import { paletteEntries, type PaletteAction, type RecordEntry } from './palette-entries'
+import { paletteEntries, type ActionEntry, type PaletteAction, type ProjectEntry, type RecordEntry } from './palette-entries'
 import { backupWithToast, flipTheme } from './shell-actions'
 import type { UpdateShell } from './shell-state'
 import './palette.css'
@@ -33,34 +35,37 @@ const actionIcons: Record<PaletteAction, ReactNode> = {
   settings: <Settings />,
 }
 
+type PaletteEntry = ActionEntry | ProjectEntry | RecordEntry
+
 /** The shell's one search: actions, projects, and every task, phase and milestone of the workspace. */
 export function CommandPalette({ open, onOpenChange, update, boardActions }: CommandPaletteProps) {
   return (
-    <CommandDialog
+    <CommandDialogFrame
       open={open}
       onOpenChange={onOpenChange}
-      filter={commandScore}
       title="Søg i Vestrand"
       description="Find projekter, opgaver eller handlinger. Brug piletaster og Enter."
     >
       <PaletteContent close={() => onOpenChange(false)} update={update} boardActions={boardActions} />
-    </CommandDialog>
+    </CommandDialogFrame>
   )
 }
 
 function PaletteContent({ close, update, boardActions }: { close: () => void; update: UpdateShell; boardActions: RefObject<BoardActions | null> }) {
   // Built once per opening: the content exists only while the palette is open.
-  const [entries] = useState(() => {
+  const [sections] = useState((): CommandSection<PaletteEntry>[] => {
     const state = appStore.getState()
-    return state.workspace ? paletteEntries(state.workspace, state.currentProject()) : { actions: [], projects: [], records: [] }
+    const entries = state.workspace ? paletteEntries(state.workspace, state.currentProject()) : { actions: [], projects: [], records: [] }
+    return [
+      { kind: 'group', heading: 'Handlinger', items: entries.actions },
+      { kind: 'separator' },
+      { kind: 'group', heading: 'Projekter', items: entries.projects },
+      { kind: 'group', heading: 'Opgaver, faser og milepæle', items: entries.records },
+    ]
   })
+  // Each text is made ready for scoring once per opening, at the first key.
+  const [score] = useState(preparedScorer)
   const store = () => appStore.getState()
-
-  // Every entry closes the palette first, so a dialog it opens shows on its own.
-  const choose = (run: () => void) => () => {
-    close()
-    run()
-  }
 
   const runAction = (action: PaletteAction) => {
     switch (action) {
@@ -100,44 +105,51 @@ function PaletteContent({ close, update, boardActions }: { close: () => void; up
     }
   }
 
+  // Every entry closes the palette first, so a dialog it opens shows on its own.
+  const select = (entry: PaletteEntry) => {
+    close()
+    if (entry.kind === 'action') runAction(entry.action)
+    else if (entry.kind === 'project') store().openProject(entry.projectId)
+    else openRecord(entry)
+  }
+
   return (
-    <>
-      <CommandInput placeholder="Søg i alt, eller vælg en kommando…" />
-      <CommandList>
-        <CommandEmpty>Ingen resultater.</CommandEmpty>
-        <CommandGroup heading="Handlinger">
-          {entries.actions.map((entry) => (
-            <CommandItem key={entry.action} value={entry.value} onSelect={choose(() => runAction(entry.action))}>
-              {actionIcons[entry.action]}
-              {entry.key ? (
-                <>
-                  {entry.label} <kbd>{entry.key}</kbd>
-                </>
-              ) : (
-                entry.label
-              )}
-            </CommandItem>
-          ))}
-        </CommandGroup>
-        <CommandSeparator />
-        <CommandGroup heading="Projekter">
-          {entries.projects.map((entry) => (
-            <CommandItem key={entry.value} value={entry.value} onSelect={choose(() => store().openProject(entry.projectId))}>
-              <LayoutDashboard />
-              {entry.name}
-            </CommandItem>
-          ))}
-        </CommandGroup>
-        <CommandGroup heading="Opgaver, faser og milepæle">
-          {entries.records.map((entry) => (
-            <CommandItem key={entry.value} value={entry.value} onSelect={choose(() => openRecord(entry))}>
-              <RecordLabel entry={entry} />
-            </CommandItem>
-          ))}
-        </CommandGroup>
-      </CommandList>
-    </>
+    <CommandWindow
+      sections={sections}
+      filter={score}
+      placeholder="Søg i alt, eller vælg en kommando…"
+      empty="Ingen resultater."
+      renderItem={renderEntry}
+      onSelect={select}
+      sizeClass={(entry) => (entry.kind === 'action' || entry.kind === 'project' ? 'line' : 'lines')}
+    />
   )
+}
+
+function renderEntry(entry: PaletteEntry): ReactNode {
+  if (entry.kind === 'action') {
+    return (
+      <>
+        {actionIcons[entry.action]}
+        {entry.key ? (
+          <>
+            {entry.label} <kbd>{entry.key}</kbd>
+          </>
+        ) : (
+          entry.label
+        )}
+      </>
+    )
+  }
+  if (entry.kind === 'project') {
+    return (
+      <>
+        <LayoutDashboard />
+        {entry.name}
+      </>
+    )
+  }
+  return <RecordLabel entry={entry} />
 }
 
 function RecordLabel({ entry }: { entry: RecordEntry }) {

@@ -1,0 +1,189 @@
+// @vitest-environment jsdom
+import { act } from 'react'
+import { createRoot } from 'react-dom/client'
+import { Command } from 'cmdk'
+import { beforeAll, describe, expect, it } from 'vitest'
+import { commandScore } from './command-score'
+import { rankCommands, type CommandEntry, type CommandSection } from './command-rank'
+
+// A small seeded generator, so a failure names a case that comes back on the next run.
+function random(seed: number) {
+  let state = seed >>> 0
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0
+    return state / 0x1_0000_0000
+  }
+}
+
+const words = ['Design', 'design', 'opg', 'Opg 12', 'fase', 'milepæl', 'Projekt 3', 'skitse', 'data-model', 'test', 'ba', 'ab', 'plan', 'x/y', ' review ']
+
+interface Entry extends CommandEntry {
+  keywords?: string[]
+}
+
+// Texts from few words, so equal scores (and so the order of ties) come up often; a number keeps each value apart.
+function sectionsFor(next: () => number, serial: { n: number }): CommandSection<Entry>[] {
+  const group = (heading: string, most: number): CommandSection<Entry> => ({
+    kind: 'group',
+    heading,
+    items: Array.from({ length: Math.floor(next() * (most + 1)) }, () => {
+      const parts = Array.from({ length: 1 + Math.floor(next() * 3) }, () => words[Math.floor(next() * words.length)])
+      const value = `${parts.join(next() < 0.2 ? '-' : ' ')} ${next() < 0.5 ? '#' : 'k'}${serial.n++}`
+      return next() < 0.15 ? { value, keywords: [words[Math.floor(next() * words.length)]] } : { value }
+    }),
+  })
+  return [group('Handlinger', 6), { kind: 'separator' }, group('Projekter', 6), group('Opgaver', 24)]
+}
+
+function searchFor(sections: CommandSection<Entry>[], next: () => number): string {
+  const roll = next()
+  if (roll < 0.08) return ''
+  if (roll < 0.12) return ' '
+  if (roll < 0.25) return 'qzjxv'.slice(0, 1 + Math.floor(next() * 3))
+  const values = sections.flatMap((section) => (section.kind === 'group' ? section.items.map((entry) => entry.value) : []))
+  const source = values.length > 0 ? values[Math.floor(next() * values.length)] : 'design'
+  const from = Math.floor(next() * source.length)
+  let search = source.slice(from, from + 1 + Math.floor(next() * 6)).split('')
+  if (next() < 0.3 && search.length > 2) {
+    const at = Math.floor(next() * (search.length - 1))
+    ;[search[at], search[at + 1]] = [search[at + 1], search[at]]
+  }
+  if (next() < 0.3) search = search.filter(() => next() > 0.25)
+  const joined = search.join('') || 'd'
+  return next() < 0.3 ? joined.toUpperCase() : joined
+}
+
+type Shown = string[]
+
+interface Case {
+  sections: CommandSection<Entry>[]
+  search: string
+}
+
+function Menu({ sections, search }: Case) {
+  return (
+    <Command>
+      <Command.Input value={search} onValueChange={() => {}} />
+      <Command.List>
+        <Command.Empty>none</Command.Empty>
+        {sections.map((section, at) =>
+          section.kind === 'separator' ? (
+            <Command.Separator key={at} />
+          ) : (
+            <Command.Group key={at} heading={section.heading}>
+              {section.items.map((entry, i) => (
+                <Command.Item key={i} value={entry.value} keywords={entry.keywords}>
+                  {entry.value}
+                </Command.Item>
+              ))}
+            </Command.Group>
+          ),
+        )}
+      </Command.List>
+    </Command>
+  )
+}
+
+// The command menu itself, with its own scorer, opened on each case's search (many menus side by side, each
+// new, as the order of equal scores depends on what a menu showed before): what each shows, in order, and highlights.
+function shownByMenus(cases: Case[]): { shown: Shown; highlighted: string | null }[] {
+  const host = document.createElement('div')
+  document.body.append(host)
+  const root = createRoot(host)
+  act(() =>
+    root.render(
+      <>
+        {cases.map((one, at) => (
+          <div key={at}>
+            <Menu {...one} />
+          </div>
+        ))}
+      </>,
+    ),
+  )
+  const results = [...host.children].map((menu) => {
+    const shown: Shown = []
+    for (const child of menu.querySelector('[cmdk-list-sizer]')!.children) {
+      if (child.hasAttribute('cmdk-empty')) shown.push('(empty)')
+      else if (child.hasAttribute('cmdk-separator')) shown.push('(separator)')
+      else if (child.hasAttribute('cmdk-group') && !child.hasAttribute('hidden')) {
+        shown.push(`[${child.querySelector('[cmdk-group-heading]')!.textContent}]`)
+        for (const item of child.querySelectorAll('[cmdk-item]')) shown.push(item.getAttribute('data-value')!)
+      }
+    }
+    const highlighted = menu.querySelector('[cmdk-item][aria-selected=true]')?.getAttribute('data-value') ?? null
+    return { shown, highlighted }
+  })
+  act(() => root.unmount())
+  host.remove()
+  return results
+}
+
+const shownByMenu = (sections: CommandSection<Entry>[], search: string) => shownByMenus([{ sections, search }])[0]
+
+function shownByRanking(sections: CommandSection<Entry>[], search: string): { shown: Shown; highlighted: string | null } {
+  const ranking = rankCommands(sections, search)
+  const shown: Shown = ranking.items.length === 0 ? ['(empty)'] : []
+  for (const section of ranking.sections) {
+    if (section.kind === 'separator') shown.push('(separator)')
+    else shown.push(`[${section.heading}]`, ...section.items.map((item) => item.entry.value.trim()))
+  }
+  return { shown, highlighted: ranking.items[0]?.entry.value.trim() ?? null }
+}
+
+describe('rankCommands', () => {
+  beforeAll(() => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    // The menu observes its list's size and scrolls its highlight into view; neither exists here.
+    ;(globalThis as { ResizeObserver?: unknown }).ResizeObserver ??= class {
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    }
+    ;(Element.prototype as { scrollIntoView?: unknown }).scrollIntoView ??= () => {}
+  })
+
+  it('shows the same entries, groups and separators in the same order as the command menu, and highlights the same entry', () => {
+    const next = random(20261214)
+    const serial = { n: 0 }
+    let outranked = 0
+    let ties = 0
+    let hiddenGroups = 0
+    const cases: Case[] = []
+    for (let i = 0; i < 1500; i++) {
+      const sections = sectionsFor(next, serial)
+      cases.push({ sections, search: searchFor(sections, next) })
+    }
+    for (let from = 0; from < cases.length; from += 100) {
+      const batch = cases.slice(from, from + 100)
+      shownByMenus(batch).forEach((expected, at) => {
+        const { sections, search } = batch[at]
+        const actual = shownByRanking(sections, search)
+        if (JSON.stringify(actual) !== JSON.stringify(expected)) expect({ sections, search, ...actual }).toEqual({ sections, search, ...expected })
+      })
+    }
+    for (const { sections, search } of cases) {
+      // What the cases exercised: a later group with a better entry than an earlier one, equal scores, groups left out.
+      const ranking = rankCommands(sections, search)
+      const items = ranking.items
+      const scores = items.map((item) => commandScore(item.entry.value, search, item.entry.keywords))
+      const best = ranking.sections.map((section) => (section.kind === 'group' ? Math.max(...section.items.map((item) => commandScore(item.entry.value, search, item.entry.keywords))) : 0))
+      if (search && best.some((score, at) => at > 0 && score > best[at - 1])) outranked++
+      if (search && scores.some((score, at) => at > 0 && score === scores[at - 1] && items[at].section === items[at - 1].section)) ties++
+      if (search && ranking.sections.length > 0 && ranking.sections.length < 3) hiddenGroups++
+    }
+    expect(outranked).toBeGreaterThan(100)
+    expect(ties).toBeGreaterThan(100)
+    expect(hiddenGroups).toBeGreaterThan(100)
+  }, 180_000)
+
+  it('an empty search shows every group, empty ones too, and the separators, as given', () => {
+    const sections: CommandSection<Entry>[] = [
+      { kind: 'group', heading: 'A', items: [{ value: 'b' }, { value: 'a' }] },
+      { kind: 'separator' },
+      { kind: 'group', heading: 'B', items: [] },
+    ]
+    expect(shownByRanking(sections, '')).toEqual(shownByMenu(sections, ''))
+    expect(shownByRanking(sections, '').shown).toEqual(['[A]', 'b', 'a', '(separator)', '[B]'])
+  })
+})

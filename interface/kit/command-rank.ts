@@ -1,0 +1,64 @@
+// Which entries of a command list show for a search, and in what order, as the command menu shows them:
+// an empty search shows every group (empty ones too) and separator as given; otherwise an entry shows
+// when it scores above 0, entries sort by score within their group (ties keep the given order), groups
+// without a match and separators go, and the groups left keep the given order (the menu means to sort
+// them by their best entry, but looks them up by a name they do not carry, so they never move).
+import { commandScore } from './command-score'
+
+export type CommandScorer = (value: string, search: string, keywords?: string[]) => number
+
+export interface CommandEntry {
+  value: string
+  keywords?: readonly string[]
+}
+
+export type CommandSection<T extends CommandEntry> = { kind: 'group'; heading: string; items: readonly T[] } | { kind: 'separator' }
+
+export interface RankedItem<T> {
+  entry: T
+  /** Where the entry's section stands among the sections given. */
+  section: number
+  /** Where the entry stands in its section as given. */
+  index: number
+}
+
+export type RankedSection<T> = { kind: 'group'; section: number; heading: string; items: RankedItem<T>[] } | { kind: 'separator'; section: number }
+
+export interface Ranking<T> {
+  sections: RankedSection<T>[]
+  /** Every shown entry in the order drawn, the first one highlighted. */
+  items: RankedItem<T>[]
+}
+
+// The menu trims values and keywords before scoring them, and scores an empty value 0.
+function scoreOf<T extends CommandEntry>(entry: T, search: string, score: CommandScorer): number {
+  const value = entry.value.trim()
+  if (!value) return 0
+  return score(value, search, entry.keywords ? entry.keywords.map((word) => word.trim()) : [])
+}
+
+/** The sections and entries shown for `search`, in order. */
+export function rankCommands<T extends CommandEntry>(sections: readonly CommandSection<T>[], search: string, score: CommandScorer = commandScore): Ranking<T> {
+  const ranked: RankedSection<T>[] = []
+  if (!search) {
+    sections.forEach((section, at) => {
+      ranked.push(section.kind === 'group' ? { kind: 'group', section: at, heading: section.heading, items: section.items.map((entry, index) => ({ entry, section: at, index })) } : { kind: 'separator', section: at })
+    })
+  } else {
+    sections.forEach((section, at) => {
+      if (section.kind !== 'group') return
+      const scored: { item: RankedItem<T>; score: number }[] = []
+      section.items.forEach((entry, index) => {
+        const value = scoreOf(entry, search, score)
+        if (value > 0) scored.push({ item: { entry, section: at, index }, score: value })
+      })
+      if (scored.length === 0) return
+      // Array sort is stable, so equal scores keep the given order.
+      scored.sort((a, b) => b.score - a.score)
+      ranked.push({ kind: 'group', section: at, heading: section.heading, items: scored.map((one) => one.item) })
+    })
+  }
+  const items: RankedItem<T>[] = []
+  for (const section of ranked) if (section.kind === 'group') for (const item of section.items) items.push(item)
+  return { sections: ranked, items }
+}
