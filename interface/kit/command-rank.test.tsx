@@ -32,7 +32,7 @@ function sectionsFor(next: () => number, serial: { n: number }): CommandSection<
       return next() < 0.15 ? { value, keywords: [words[Math.floor(next() * words.length)]] } : { value }
     }),
   })
-  return [group('Handlinger', 6), { kind: 'separator' }, group('Projekter', 6), group('Opgaver', 24)]
+  return [group('Handlinger', 5), { kind: 'separator' }, group('Projekter', 5), group('Opgaver', 14)]
 }
 
 function searchFor(sections: CommandSection<Entry>[], next: () => number): string {
@@ -150,7 +150,7 @@ describe('rankCommands', () => {
     let ties = 0
     let hiddenGroups = 0
     const cases: Case[] = []
-    for (let i = 0; i < 1500; i++) {
+    for (let i = 0; i < 2000; i++) {
       const sections = sectionsFor(next, serial)
       cases.push({ sections, search: searchFor(sections, next) })
     }

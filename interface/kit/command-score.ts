@@ -165,16 +165,21 @@ export function commandScore(value: string, search: string, keywords?: readonly 
   return scorePrepared(prepareText(joined(value, keywords)), search)
 }
 
-/**
- * `commandScore` for a list scored again at every key: each text is prepared once and kept while the
- * returned scorer lives (keep one per opening of a list, not for good).
- */
-export function preparedScorer(): (value: string, search: string, keywords?: readonly string[]) => number {
+/** `commandScore` with each text made ready once; `prepare` readies a text ahead of the first search. */
+export interface PreparedScorer {
+  (value: string, search: string, keywords?: readonly string[]): number
+  prepare(value: string, keywords?: readonly string[]): void
+}
+
+/** A `PreparedScorer` for a list scored again at every key; it keeps every text it has seen, so keep one per opening of a list. */
+export function preparedScorer(): PreparedScorer {
   const prepared = new Map<string, PreparedText>()
-  return (value, search, keywords) => {
+  const ready = (value: string, keywords?: readonly string[]) => {
     const text = joined(value, keywords)
-    let ready = prepared.get(text)
-    if (!ready) prepared.set(text, (ready = prepareText(text)))
-    return scorePrepared(ready, search)
+    let found = prepared.get(text)
+    if (!found) prepared.set(text, (found = prepareText(text)))
+    return found
   }
+  const score = (value: string, search: string, keywords?: readonly string[]) => scorePrepared(ready(value, keywords), search)
+  return Object.assign(score, { prepare: (value: string, keywords?: readonly string[]) => void ready(value, keywords) })
 }

@@ -1,4 +1,4 @@
-import { useState, type ReactNode, type RefObject } from 'react'
+import { useEffect, useState, type ReactNode, type RefObject } from 'react'
 import { ArrowUpRight, Download, Flag, Focus, LayoutDashboard, Moon, Network, Plus, Settings, ShieldCheck, Upload } from 'lucide-react'
 import type { BoardActions } from '../board/types'
 import { CommandDialogFrame } from '../kit/command'
@@ -63,8 +63,20 @@ function PaletteContent({ close, update, boardActions }: { close: () => void; up
       { kind: 'group', heading: 'Opgaver, faser og milepæle', items: entries.records },
     ]
   })
-  // Each text is made ready for scoring once per opening, at the first key.
+  // Each text is made ready for scoring once per opening: in slices after the palette shows, or at a key before that.
   const [score] = useState(preparedScorer)
+  useEffect(() => {
+    const values = sections.flatMap((section) => (section.kind === 'group' ? section.items.map((entry) => entry.value.trim()) : []))
+    let done = 0
+    let timer = 0
+    const slice = () => {
+      const end = Math.min(done + 500, values.length)
+      for (; done < end; done++) score.prepare(values[done], [])
+      if (done < values.length) timer = window.setTimeout(slice, 0)
+    }
+    timer = window.setTimeout(slice, 0)
+    return () => window.clearTimeout(timer)
+  }, [sections, score])
   const store = () => appStore.getState()
 
   const runAction = (action: PaletteAction) => {
