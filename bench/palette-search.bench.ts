@@ -2,7 +2,8 @@
 // a title, a 40-character description and two tags; five phases and three milestones per project): opening it with
 // Ctrl+K until the list is painted, then typing "design" and "opg 12" one key at a time, each key until the
 // filtered list is painted. The scoring share is the time the palette's scorer takes over the same search texts
-// for the same queries (in Node) against the key's time in the page. Goals: open under 1 s; per key median under
+// for the same queries (in Node, texts readied beforehand as the palette readies them after opening) against the
+// key's time in the page. Goals: open under 1 s; per key median under
 // 150 ms, worst under 400 ms.
 // Run: npx vitest bench --run bench/palette-search.bench.ts (read the last lines starting "palette:").
 import { bench, describe } from 'vitest'
@@ -19,7 +20,7 @@ const { createDefaultSettings, createPhase, createProject, createTask } = await 
 const { loadSchema } = await import('../interface/model/load-schema')
 const { parseWorkspace } = await loadSchema()
 const { paletteEntries } = await import('../interface/shell/palette-entries')
-const { commandScore } = await import('../interface/kit/command-score')
+const { preparedScorer } = await import('../interface/kit/command-score')
 
 const words = ['plan', 'design', 'tegning', 'møde', 'kunde', 'budget', 'review', 'test', 'levering', 'skitse', 'facade', 'data', 'rapport', 'model']
 
@@ -146,7 +147,9 @@ async function round(): Promise<void> {
 }
 
 function report(): void {
-  const ours = scoringTimes(commandScore)
+  const palette = preparedScorer()
+  for (const value of values) palette.prepare(value)
+  const ours = scoringTimes(palette)
   const theirs = scoringTimes(defaultFilter)
   const lines = [`palette: opening with Ctrl+K until painted: ${median(opens).toFixed(0)} ms median over ${opens.length} rounds, ${values.length} entries, ${drawnCounts[0]} rows drawn`]
   const all: number[] = []
