@@ -47,15 +47,16 @@ export function rankCommands<T extends CommandEntry>(sections: readonly CommandS
   } else {
     sections.forEach((section, at) => {
       if (section.kind !== 'group') return
-      const scored: { item: RankedItem<T>; score: number }[] = []
+      const scores = new Float64Array(section.items.length)
+      const shown: number[] = []
       section.items.forEach((entry, index) => {
-        const value = scoreOf(entry, search, score)
-        if (value > 0) scored.push({ item: { entry, section: at, index }, score: value })
+        scores[index] = scoreOf(entry, search, score)
+        if (scores[index] > 0) shown.push(index)
       })
-      if (scored.length === 0) return
-      // Array sort is stable, so equal scores keep the given order.
-      scored.sort((a, b) => b.score - a.score)
-      ranked.push({ kind: 'group', section: at, heading: section.heading, items: scored.map((one) => one.item) })
+      if (shown.length === 0) return
+      // Equal scores keep the given order, as the menu's stable sort keeps them.
+      shown.sort((a, b) => scores[b] - scores[a] || a - b)
+      ranked.push({ kind: 'group', section: at, heading: section.heading, items: shown.map((index) => ({ entry: section.items[index], section: at, index })) })
     })
   }
   const items: RankedItem<T>[] = []

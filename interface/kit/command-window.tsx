@@ -71,8 +71,8 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   const [view, setView] = useState<View>({ top: 0, height: 300 })
   const [measured, setMeasured] = useState(0)
   const ranking = useMemo(() => rankCommands(sections, search, filter), [sections, search, filter])
-  // Heights of rows drawn so far, by entry, and the least of each class for rows not drawn yet.
-  const rowHeights = useRef(new Map<number, number>())
+  // Heights of rows drawn so far, by section and place there (0 for none yet), and the least of each class for the rest.
+  const rowHeights = useRef(new Map<number, Float64Array>())
   const classHeights = useRef(new Map<string, number>())
   // Where each group's rows begin, as last drawn for this ranking.
   const [tops, setTops] = useState<{ ranking: unknown; tops: Map<number, number> }>({ ranking: null, tops: new Map() })
@@ -98,23 +98,31 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   const active = activeAt >= 0 ? items[activeAt] : undefined
   const activeKey = active ? keyOf(active) : null
 
-  const layout = useMemo(() => {
-    let estimate = 0
-    return ranking.sections.map((section) => {
-      if (section.kind === 'separator') {
-        estimate += 1
-        return { section, offsets: new Float64Array(1), top: 0 }
-      }
-      const offsets = new Float64Array(section.items.length + 1)
-      section.items.forEach((item, i) => {
-        offsets[i + 1] = offsets[i] + (rowHeights.current.get(keyOf(item)) ?? classHeights.current.get(classOf(item.entry)) ?? estimatedRow)
-      })
-      const top = (tops.ranking === ranking ? tops.tops.get(section.section) : undefined) ?? estimate + estimatedChrome
-      estimate = top + offsets[offsets.length - 1]
-      return { section, offsets, top }
-    })
+  // Where each row of a group begins within the group's rows, and where they end.
+  const offsets = useMemo(
+    () =>
+      ranking.sections.map((section) => {
+        if (section.kind === 'separator') return new Float64Array(1)
+        const offsets = new Float64Array(section.items.length + 1)
+        const drawn = rowHeights.current.get(section.section)
+        section.items.forEach((item, i) => {
+          offsets[i + 1] = offsets[i] + (drawn?.[item.index] || classHeights.current.get(classOf(item.entry)) || estimatedRow)
+        })
+        return offsets
+      }),
     // `measured` counts the measurements that changed a height, which live in refs.
-  }, [ranking, measured, tops])
+    [ranking, measured],
+  )
+  let estimate = 0
+  const layout = ranking.sections.map((section, at) => {
+    if (section.kind === 'separator') {
+      estimate += 1
+      return { section, offsets: offsets[at], top: 0 }
+    }
+    const top = (tops.ranking === ranking ? tops.tops.get(section.section) : undefined) ?? estimate + estimatedChrome
+    estimate = top + offsets[at][offsets[at].length - 1]
+    return { section, offsets: offsets[at], top }
+  })
 
   const move = (to: RankedItem<T> | undefined) => {
     if (!to) return
@@ -197,11 +205,17 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
     if (!list) return
     let changed = false
     for (const row of list.querySelectorAll<HTMLElement>('[cmdk-item][data-row]')) {
-      const key = Number(row.dataset.row)
+      const section = Number(row.dataset.section)
+      const index = Number(row.dataset.index)
       const size = row.dataset.size ?? ''
       const height = row.offsetHeight
-      if (rowHeights.current.get(key) !== height) {
-        rowHeights.current.set(key, height)
+      let heights = rowHeights.current.get(section)
+      if (!heights) {
+        const given = sections[section]
+        rowHeights.current.set(section, (heights = new Float64Array(given.kind === 'group' ? given.items.length : 0)))
+      }
+      if (heights[index] !== height) {
+        heights[index] = height
         changed = true
       }
       const least = classHeights.current.get(size)
@@ -253,6 +267,8 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
         data-value={item.entry.value.trim()}
         data-slot="command-item"
         data-row={key}
+        data-section={item.section}
+        data-index={item.index}
         data-size={classOf(item.entry)}
         className={cn(commandClasses.item)}
         onPointerMove={() => {
