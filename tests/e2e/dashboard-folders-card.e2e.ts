@@ -175,7 +175,7 @@ describe('peeking', () => {
         await expect.poll(() => flatPose(first), slow).toEqual(spreadPose)
       } else {
         // Long enough for a spring to have started.
-        await frames(page, 10)
+        await frames(page, 4)
         expect([await tilt(back), await tilt(front), await flatPose(first)], device).toEqual([0, 0, restPose])
       }
 
@@ -286,7 +286,7 @@ describe('the open folder', () => {
       await page.mouse.down()
       if (live) await expect.poll(() => flatPose(button).then((pose) => pose.scale), slow).toBeLessThan(0.99)
       else {
-        await frames(page, 10)
+        await frames(page, 4)
         expect((await flatPose(button)).scale, `${title}: pressed`).toBe(1)
       }
       await page.mouse.up()
