@@ -1,5 +1,6 @@
 import { afterAll, describe, expect, test } from 'vitest'
 import type { BrowserContext, BrowserContextOptions, Locator, Page } from 'playwright-core'
+import { taskPalettes } from '../../interface/model/colors'
 import { openHarness, useBrowser } from './support/browser'
 
 // The folder card on the dashboard's harness page ("Mange" holds seven projects, "Tom mappe" none and stores its colour
@@ -330,27 +331,15 @@ describe('folder rules of the style sheet', () => {
 
   test('a preview without a colour key takes the blue task colour, one with a key its own, in both themes', async () => {
     const page = await fresh()
-    const colourOf = (value: string) =>
-      page.evaluate((background) => {
-        const probe = document.createElement('i')
-        probe.style.background = background
-        document.body.append(probe)
-        const colour = getComputedStyle(probe).backgroundColor
-        probe.remove()
-        return colour
-      }, value)
+    // The workspace keeps the default palette; its colours as the style engine reports them.
+    const rgb = (hex: string) => `rgb(${[1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)).join(', ')})`
     const previews = chip(page, 'f-many').locator('.folder-fan-preview .folder-project-preview')
-    const themes = [
-      ['light', 'var(--task-blue)', 'var(--task-pink)'],
-      ['dark', 'var(--task-dark-blue)', 'var(--task-dark-pink)'],
-    ] as const
     try {
-      for (const [theme, blue, pink] of themes) {
+      for (const theme of ['light', 'dark'] as const) {
+        const colours = taskPalettes.balanced[theme]
         await page.evaluate((dark) => document.documentElement.classList.toggle('dark', dark), theme === 'dark')
-        const expected = [await colourOf(blue), await colourOf(pink)]
-        expect(new Set([...expected, 'rgba(0, 0, 0, 0)']).size, theme).toBe(3)
         const shown = await previews.evaluateAll((spans) => spans.slice(0, 2).map((span) => getComputedStyle(span).backgroundColor))
-        expect(shown, theme).toEqual(expected)
+        expect(shown, theme).toEqual([rgb(colours.blue), rgb(colours.pink)])
       }
     } finally {
       await page.evaluate(() => document.documentElement.classList.remove('dark'))
