@@ -56,7 +56,7 @@ async function answer(id, key) {
       xdo('windowfocus', '--sync', id)
       xdo('key', '--clearmodifiers', key)
     } catch {}
-    const until = Date.now() + 3000
+    const until = Date.now() + 5000
     while (Date.now() < until) {
       if (!visibleDialogs().includes(id)) return true
       await sleep(50)
@@ -160,7 +160,8 @@ try {
     const calls = report.calls ?? {}
     console.log(`        each writer from call to answer, dialog included (ms): ${JSON.stringify(Object.fromEntries(
       Object.entries(calls).map(([name, call]) => [name, call.ms])))}`)
-    check(report.violations.length === 0, 'no script or image is refused by the page’s policy while the writers run', report.violations)
+    check(report.evalRefused === true, 'the page runs under the program’s policy, which refuses eval')
+    check(report.violations?.length === 0, 'no script or image is refused by that policy while the writers run', report.violations)
     check(['projectFile', 'csv', 'png', 'pdf'].every((name) => calls[name]?.ok && calls[name].value === true),
       'each accepted save resolves true', calls)
     check(calls.cancelled?.ok && calls.cancelled.value === false, 'the cancelled save resolves false', calls.cancelled)

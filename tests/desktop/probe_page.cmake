@@ -1,7 +1,7 @@
 # A test-only page built with Vite from a folder of tests/desktop and packed into the real entry point,
 # so a desktop test drives the interface's own modules over the real bridge under the real policy.
 find_program(NPX npx REQUIRED)
-set(vestrand_probe_page_config "${CMAKE_CURRENT_LIST_DIR}/probe-page.vite.ts")
+set(vestrand_probe_page_config "${CMAKE_CURRENT_LIST_DIR}/probe-page.vite.config.ts")
 
 # Builds <target>, the real program around the page in <page_dir>; the page is rebuilt when a file of
 # <page_dir> or one of the further inputs changes.
@@ -13,7 +13,7 @@ function(vestrand_probe_program target page_dir)
   list(FILTER inputs EXCLUDE REGEX "\\.test\\.tsx?$")
   # The page's file names carry content hashes, so the folder is emptied and packed whole each time.
   add_custom_command(OUTPUT "${source}"
-    COMMAND ${NPX} --no-install vite build -c "${page_dir}/vite.config.ts" --outDir "${out}" --emptyOutDir
+    COMMAND ${NPX} --no-install vite build "${page_dir}" -c "${vestrand_probe_page_config}" --outDir "${out}" --emptyOutDir
     COMMAND vestrand_pack_assets assets "${out}" "${source}" vestrand::config embedded_asset_table
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     DEPENDS vestrand_pack_assets ${inputs} "${CMAKE_SOURCE_DIR}/package-lock.json"

@@ -24,11 +24,21 @@ async function outcome<T>(step: () => Promise<T>): Promise<Outcome<T>> {
   }
 }
 
-const report: Record<string, unknown> = { desktop: isDesktop, violations: [] }
-// The writers run under the page's policy, which forbids eval: any refusal is recorded for the test.
+const report: Record<string, unknown> = { desktop: isDesktop }
+// The writers run under the page's policy: any refusal is recorded for the test.
+const violations: unknown[] = []
 document.addEventListener('securitypolicyviolation', (event) => {
-  ;(report.violations as unknown[]).push({ directive: event.violatedDirective, blocked: event.blockedURI, sample: event.sample })
+  violations.push({ directive: event.violatedDirective, blocked: event.blockedURI, sample: event.sample })
 })
+
+// The policy the writers ran under forbids eval.
+function evalRefused(): boolean {
+  try {
+    return (0, eval)('false') as boolean
+  } catch (error) {
+    return error instanceof EvalError
+  }
+}
 
 // Non-ASCII letters, a colon and straight quotes the file name replaces, and a character outside the BMP.
 function fixture(): Project {
@@ -90,6 +100,8 @@ async function run() {
     png: await outcome(() => exportPng(project, pngOptions)),
     pdf: await outcome(() => exportPdf(project, pdfOptions)),
   }
+  report.violations = [...violations]
+  report.evalRefused = evalRefused()
 }
 
 async function main() {
