@@ -68,9 +68,11 @@ async function answer(id, key) {
 // An unsigned 32-bit number of the PNG header.
 const u32 = (bytes, at) => bytes.readUInt32BE(at)
 
-function pixel(file, x, y) {
-  const raw = execFileSync('convert', [`${file}[1x1+${x}+${y}]`, '-depth', '8', 'rgba:-'])
-  return [...raw.subarray(0, 4)]
+/** The RGBA bytes at each point, read with one decode of the image. */
+function pixels(file, points) {
+  const crops = points.flatMap(({ x, y }) => ['(', '-clone', '0', '-crop', `1x1+${x}+${y}`, ')'])
+  const raw = execFileSync('convert', [file, ...crops, '-delete', '0', '-depth', '8', 'rgba:-'])
+  return points.map((_, i) => [...raw.subarray(4 * i, 4 * i + 4)])
 }
 
 const rgbOf = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16))
@@ -125,10 +127,10 @@ function checkFiles(report) {
   const png = read('png')
   const { width, height, samples } = report.png
   const isPng = png.length > 24 && png.subarray(1, 4).toString() === 'PNG' && png.subarray(12, 16).toString() === 'IHDR'
-  check(isPng && u32(png, 16) === width && u32(png, 20) === height, 'the PNG has the drawing’s size at scale 2',
+  check(isPng && u32(png, 16) === width && u32(png, 20) === height, 'the PNG has the size of the drawing of the first phase at scale 2',
     isPng ? [u32(png, 16), u32(png, 20), width, height] : 'not a PNG')
   if (isPng) {
-    const seen = samples.map(({ x, y }) => pixel(file('png'), x, y))
+    const seen = pixels(file('png'), samples)
     check(samples.every(({ color }, i) => near(seen[i], [...rgbOf(color), 255])),
       'the PNG shows a card’s colour inside the card and the background in the empty bottom strip',
       samples.map((sample, i) => ({ ...sample, seen: seen[i] })))

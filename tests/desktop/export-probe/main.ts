@@ -86,7 +86,8 @@ function pdfExpectations(project: Project, options: ExportOptions) {
 async function run() {
   const project = fixture()
   const cancelled = { ...fixture(), name: 'Annulleret' }
-  const pngOptions: ExportOptions = { ...defaultExportOptions(project), scale: 2 }
+  // The first phase only, at twice the size: a picture of a few million pixels keeps the run short.
+  const pngOptions: ExportOptions = { ...defaultExportOptions(project), scale: 2, area: 'phases', phaseIds: [project.phases[0].id] }
   const pdfOptions: ExportOptions = { ...defaultExportOptions(project), paper: 'a4', orientation: 'landscape', mode: 'pages' }
   report.projectFileText = projectFileText(project)
   report.csvText = `\ufeff${buildCsv(project)}`
