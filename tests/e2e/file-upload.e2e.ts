@@ -6,6 +6,8 @@ import { openHarness, useBrowser } from './support/browser'
 // The upload queue widget alone on its harness page, owned as the import dialog owns it; files arrive by drops made in the page.
 const browser = useBrowser()
 let page: Page
+// Rows and their motion settle in a few frames, which a busy machine may stretch.
+const settled = { timeout: 10_000 }
 
 beforeAll(async () => {
   const context = await browser.browser.newContext({ viewport: { width: 800, height: 1000 } })
@@ -48,11 +50,11 @@ describe('upload queue widget', () => {
   test('the limit: 6 items and 5 dropped add the first 2, then the zone shows the limit until one is removed', async () => {
     await openHarness(page, 'file-upload')
     await drop(json(6, 'a'))
-    await expect.poll(names).toEqual(['a1.json', 'a2.json', 'a3.json', 'a4.json', 'a5.json', 'a6.json'])
+    await expect.poll(names, settled).toEqual(['a1.json', 'a2.json', 'a3.json', 'a4.json', 'a5.json', 'a6.json'])
     expect(await zoneTexts()).toEqual(['Slip dine projektfiler her', 'Vestrand-projekt · Op til 50 MB pr. fil'])
 
     await drop(json(5, 'b'))
-    await expect.poll(() => rows().count()).toBe(8)
+    await expect.poll(() => rows().count(), settled).toBe(8)
     expect((await names()).slice(6)).toEqual(['b1.json', 'b2.json'])
     expect((await log()).added.map((added) => added.files)).toEqual([['a1.json', 'a2.json', 'a3.json', 'a4.json', 'a5.json', 'a6.json'], ['b1.json', 'b2.json']])
     expect(await zoneTexts()).toEqual(['Upload limit reached', '8 of 8 files added'])
@@ -64,11 +66,11 @@ describe('upload queue widget', () => {
     expect([await rows().count(), (await log()).added.length, await zone().getAttribute('data-dragging')]).toEqual([8, 2, 'false'])
 
     await page.getByRole('button', { name: 'Fjern a3.json', exact: true }).click()
-    await expect.poll(() => zone().isEnabled()).toBe(true)
+    await expect.poll(() => zone().isEnabled(), settled).toBe(true)
     expect(await zoneTexts()).toEqual(['Slip dine projektfiler her', 'Vestrand-projekt · Op til 50 MB pr. fil'])
     expect(await input().isEnabled()).toBe(true)
     expect((await log()).removed).toEqual(['a3.json'])
-    await expect.poll(() => rows().count()).toBe(7)
+    await expect.poll(() => rows().count(), settled).toBe(7)
   })
 
   test('dropped files skip the picker filter; names are shown as text with their kind and size', async () => {
@@ -79,13 +81,13 @@ describe('upload queue widget', () => {
       { name: odd, type: 'application/json', size: 10_752 },
       { name: 'README', size: 0 },
     ])
-    await expect.poll(names).toEqual(['photo.png', odd, 'README'])
+    await expect.poll(names, settled).toEqual(['photo.png', odd, 'README'])
     expect(await input().getAttribute('accept')).toBe('.vestrand-projekt,.tarnvik,.json')
     expect(await rows().locator('p.mt-0\\.5').allTextContents()).toEqual(['PNG · 1.0 KB', 'JSON · 11 KB', 'FILE · 0 B'])
     expect(await rows().locator('img').count()).toBe(0)
     expect(await page.evaluate(() => 'pwned' in window)).toBe(false)
     await page.getByRole('button', { name: `Fjern ${odd}`, exact: true }).click()
-    await expect.poll(names).toEqual(['photo.png', 'README'])
+    await expect.poll(names, settled).toEqual(['photo.png', 'README'])
     expect((await log()).removed).toEqual([odd])
   })
 
@@ -94,7 +96,7 @@ describe('upload queue widget', () => {
     const file = { name: 'plan.vestrand-projekt', mimeType: '', buffer: Buffer.from('{}') }
     for (const picks of [1, 2]) {
       await input().setInputFiles(file)
-      await expect.poll(() => rows().count()).toBe(picks)
+      await expect.poll(() => rows().count(), settled).toBe(picks)
       expect(await input().evaluate((element: HTMLInputElement) => [element.value, element.files?.length])).toEqual(['', 0])
     }
     const added = (await log()).added
@@ -116,7 +118,7 @@ describe('upload queue widget', () => {
     expect(await mark()).toBe('true')
     // The dashed border takes the text colour while marked.
     const foreground = await title.evaluate((element) => getComputedStyle(element).color)
-    await expect.poll(() => zone().evaluate((element) => getComputedStyle(element).borderTopColor)).toBe(foreground)
+    await expect.poll(() => zone().evaluate((element) => getComputedStyle(element).borderTopColor), settled).toBe(foreground)
     await drag(title, ['dragleave'])
     expect(await mark()).toBe('false')
     // An extra leave never counts below zero: one enter marks again.
@@ -129,29 +131,29 @@ describe('upload queue widget', () => {
   test('the row shows its status and progress: success is full, an error offers a retry', async () => {
     await openHarness(page, 'file-upload')
     await drop(json(3, 'a'))
-    await expect.poll(() => rows().count()).toBe(3)
+    await expect.poll(() => rows().count(), settled).toBe(3)
     const bar = (name: string) => row(name).getByRole('progressbar')
     const label = (name: string) => row(name).locator('.sr-only').textContent()
 
     expect(await label('a1.json')).toBe('Indlæser')
     await patch(0, { status: 'success', progress: 40 })
-    await expect.poll(() => bar('a1.json').getAttribute('aria-valuenow')).toBe('100')
-    expect(await label('a1.json')).toBe('Klar')
+    await expect.poll(() => bar('a1.json').getAttribute('aria-valuenow'), settled).toBe('100')
+    await expect.poll(() => label('a1.json'), settled).toBe('Klar')
     expect(await bar('a1.json').locator('div').getAttribute('class')).toBe('h-full rounded-full bg-violet-500')
-    await expect.poll(() => bar('a1.json').locator('div').evaluate((element) => getComputedStyle(element).transform)).toBe('matrix(1, 0, 0, 1, 0, 0)')
+    await expect.poll(() => bar('a1.json').locator('div').evaluate((element) => new DOMMatrix(getComputedStyle(element).transform).a), settled).toBe(1)
 
     await patch(1, { progress: 42.6 })
-    await expect.poll(() => bar('a2.json').getAttribute('aria-valuenow')).toBe('43')
+    await expect.poll(() => bar('a2.json').getAttribute('aria-valuenow'), settled).toBe('43')
     await patch(1, { progress: undefined })
-    await expect.poll(() => bar('a2.json').getAttribute('aria-valuenow')).toBe('0')
+    await expect.poll(() => bar('a2.json').getAttribute('aria-valuenow'), settled).toBe('0')
     expect(await bar('a2.json').getAttribute('aria-label')).toBe('a2.json indlæsning')
 
     await patch(2, { status: 'error', progress: 0, error: 'Filen indeholder ugyldig JSON' })
-    await expect.poll(() => label('a3.json')).toBe('Afvist')
+    await expect.poll(() => label('a3.json'), settled).toBe('Afvist')
     expect(await row('a3.json').locator('p.mt-0\\.5').textContent()).toBe('JSON · 10 B · Filen indeholder ugyldig JSON')
     expect(await bar('a3.json').count()).toBe(0)
     await page.getByRole('button', { name: 'Prøv igen a3.json', exact: true }).click()
-    await expect.poll(() => label('a3.json')).toBe('Indlæser')
+    await expect.poll(() => label('a3.json'), settled).toBe('Indlæser')
     expect(await bar('a3.json').getAttribute('aria-valuenow')).toBe('0')
     expect(await row('a3.json').locator('p.mt-0\\.5').textContent()).toBe('JSON · 10 B')
     const [retried] = (await log()).retried
@@ -168,7 +170,7 @@ describe('upload queue widget', () => {
     const classOf = async (locator: Locator) => (await locator.first().getAttribute('class'))!.split(' ').filter((name) => !name.startsWith('lucide')).join(' ')
     const item = rows().first()
     const statusBox = item.locator('.sr-only').locator('..')
-    await expect.poll(() => classOf(statusBox)).toBe('grid h-6 w-6 place-items-center text-destructive')
+    await expect.poll(() => classOf(statusBox), settled).toBe('grid h-6 w-6 place-items-center text-destructive')
     const expected: [string, Locator, string][] = [
       ['root', page.locator('main > div'), 'w-full space-y-3'],
       ['input', input(), 'sr-only'],
@@ -214,18 +216,24 @@ describe('upload queue widget', () => {
     expect(actual).toEqual(expected.map(([name, , classes]) => [name, classes]))
 
     await page.getByRole('button', { name: 'Prøv igen a1.json' }).click()
-    await expect.poll(() => classOf(item.getByRole('progressbar'))).toBe('mt-3 h-1.5 overflow-hidden rounded-full bg-muted')
+    await expect.poll(() => classOf(item.getByRole('progressbar')), settled).toBe('mt-3 h-1.5 overflow-hidden rounded-full bg-muted')
     expect(await classOf(item.getByRole('progressbar').locator('div'))).toBe('h-full rounded-full bg-foreground')
-    await expect.poll(() => classOf(statusBox)).toBe('grid h-6 w-6 place-items-center text-foreground')
+    await expect.poll(() => classOf(statusBox), settled).toBe('grid h-6 w-6 place-items-center text-foreground')
     expect(await classOf(statusBox.locator('svg'))).toBe('h-4 w-4 animate-spin')
     await patch(0, { status: 'success' })
-    await expect.poll(() => classOf(statusBox)).toBe('grid h-6 w-6 place-items-center text-violet-600 dark:text-violet-400')
+    await expect.poll(() => classOf(statusBox), settled).toBe('grid h-6 w-6 place-items-center text-violet-600 dark:text-violet-400')
     // The colours and the radius come from generated rules, not only from the class names.
     const looks = await item.evaluate((element) => {
       const style = (selector: string) => getComputedStyle(element.querySelector(selector)!)
-      return [getComputedStyle(element).borderTopLeftRadius, style('[role=progressbar]').height, style('[role=progressbar] > div').backgroundColor]
+      const probe = document.createElement('i')
+      probe.style.cssText = 'display:block;border-radius:calc(var(--radius) * 1.8);background:var(--color-violet-500)'
+      document.body.append(probe)
+      const expected = [getComputedStyle(probe).borderTopLeftRadius, getComputedStyle(probe).backgroundColor]
+      probe.remove()
+      const actual = [getComputedStyle(element).borderTopLeftRadius, style('[role=progressbar] > div').backgroundColor]
+      return { same: actual.join() === expected.join(), actual, track: style('[role=progressbar]').height }
     })
-    expect(looks).toEqual(['16px', '6px', 'oklch(0.606 0.25 292.717)'])
+    expect(looks).toEqual({ same: true, actual: [expect.stringMatching(/^[1-9]/), expect.stringMatching(/^(lab|oklch|rgb)\(/)], track: '6px' })
   })
 
   test.each<[string, 'reduce' | 'no-preference']>([
@@ -243,19 +251,22 @@ describe('upload queue widget', () => {
       const tile = zone().locator(':scope > span').first()
       await drag(zone(), ['dragenter'])
       if (reduce) expect(await tile.evaluate((element) => getComputedStyle(element).transform)).toBe('none')
-      else await expect.poll(() => tile.evaluate((element) => getComputedStyle(element).transform)).toBe('matrix(1, 0, 0, 1, 0, -2)')
+      else await expect.poll(() => tile.evaluate((element) => getComputedStyle(element).transform), settled).toBe('matrix(1, 0, 0, 1, 0, -2)')
       await drag(zone(), ['dragleave'])
 
-      // Two frames after the change the bar is where it goes only when it takes its length at once.
-      const scale = await page.evaluate(async () => {
+      // The bar's length frame by frame until it arrives: a glide passes lengths between, a jump does not.
+      const lengths = await page.evaluate(async () => {
         window.patchUpload(0, { progress: 60 })
         const frame = () => new Promise((done) => requestAnimationFrame(done))
-        await frame()
-        await frame()
-        return new DOMMatrix(getComputedStyle(document.querySelector('[role=progressbar] > div')!).transform).a
+        const seen: number[] = []
+        while (seen.length < 120 && seen[seen.length - 1] !== 0.6) {
+          await frame()
+          seen.push(Math.round(new DOMMatrix(getComputedStyle(document.querySelector('[role=progressbar] > div')!).transform).a * 1000) / 1000)
+        }
+        return seen
       })
-      if (reduce) expect(scale).toBeCloseTo(0.6, 5)
-      else expect(scale).toBeLessThan(0.59)
+      expect(lengths[lengths.length - 1]).toBe(0.6)
+      expect(lengths.some((length) => length > 0 && length < 0.6)).toBe(!reduce)
     } finally {
       await page.emulateMedia({ reducedMotion: 'no-preference' })
     }

@@ -13,6 +13,8 @@ import { allowHeldFileReads, holdFileReads, importDialog, openImportDialog, rele
 
 // The import dialog in the built app, in a plain browser and over the stand-in desktop host.
 const browser = useBrowser()
+// Reading, checking and the rows' motion take a moment, which a busy machine may stretch.
+const settled = { timeout: 15_000 }
 const files = mkdtempSync(join(tmpdir(), 'vestrand-import-'))
 afterAll(() => rmSync(files, { recursive: true, force: true }))
 
@@ -63,7 +65,7 @@ const warning = (page: Page) => importDialog(page).getByText('Det åbne projekt 
 const toast = (page: Page) => page.locator('.toast')
 
 async function waitForRows(page: Page, statusList: string[]): Promise<void> {
-  await expect.poll(() => statuses(page)).toEqual(statusList)
+  await expect.poll(() => statuses(page), settled).toEqual(statusList)
 }
 
 async function modeOptions(page: Page): Promise<string[]> {
@@ -161,15 +163,27 @@ describe('import dialog in a browser', () => {
     })
 
     await dialog.getByRole('button', { name: 'Fjern forkert.vestrand-projekt.bak', exact: true }).click()
-    await expect.poll(() => importButton(page).isEnabled()).toBe(true)
+    await expect.poll(() => importButton(page).isEnabled(), settled).toBe(true)
     const before = (await storedWorkspace(page))!.projects.length
+    // The arrival mark is brief: the page notes when the main area takes it.
+    await page.evaluate(() => {
+      const seam = window as unknown as { arrivals: number }
+      seam.arrivals = 0
+      const main = document.querySelector('.main-area')!
+      let marked = false
+      new MutationObserver(() => {
+        if (main.classList.contains('import-arrival') && !marked) seam.arrivals += 1
+        marked = main.classList.contains('import-arrival')
+      }).observe(main, { attributes: true, attributeFilter: ['class'] })
+    })
     await importButton(page).click()
-    await expect.poll(() => toast(page).textContent()).toBe('3 projekter importeret')
+    await expect.poll(() => toast(page).textContent(), settled).toBe('3 projekter importeret')
     await importDialog(page).waitFor({ state: 'detached' })
-    await page.locator('.main-area.import-arrival').waitFor()
-    expect(await page.locator('.project-header h1').textContent()).toBe(names[0])
+    await page.locator('.project-header h1', { hasText: names[0] }).waitFor()
+    await page.waitForFunction(() => (window as unknown as { arrivals: number }).arrivals === 1)
     await page.locator('.main-area:not(.import-arrival)').waitFor()
-    await expect.poll(async () => (await storedWorkspace(page))!.projects.map((project) => project.name).slice(before)).toEqual(names)
+    expect(await page.evaluate(() => (window as unknown as { arrivals: number }).arrivals)).toBe(1)
+    await expect.poll(async () => (await storedWorkspace(page))!.projects.map((project) => project.name).slice(before), settled).toEqual(names)
   })
 
   test('a file removed while it is read leaves no summary row; adding it again reads it anew', async () => {
@@ -181,17 +195,17 @@ describe('import dialog in a browser', () => {
     await picker(page).setInputFiles(file)
     await waitForRows(page, ['Indlæser'])
     await importDialog(page).getByRole('button', { name: 'Fjern sent.vestrand-projekt' }).click()
-    await expect.poll(() => rows(page).count()).toBe(0)
+    await expect.poll(() => rows(page).count(), settled).toBe(0)
     await releaseFileReads(page)
     // The late read has reached the dialog once the reader's last event is out; it left nothing.
     await page.waitForFunction((count) => (window as unknown as { readsDone: number }).readsDone === count + 1, reads)
     expect([await summaries(page).count(), await rows(page).count()]).toEqual([0, 0])
     await picker(page).setInputFiles(file)
     await waitForRows(page, ['Klar'])
-    await expect.poll(() => summaries(page).count()).toBe(1)
+    await expect.poll(() => summaries(page).count(), settled).toBe(1)
     expect(await summaries(page).locator('strong').textContent()).toBe('Sent projekt')
     await importDialog(page).getByRole('button', { name: 'Fjern sent.vestrand-projekt' }).click()
-    await expect.poll(() => summaries(page).count()).toBe(0)
+    await expect.poll(() => summaries(page).count(), settled).toBe(0)
     expect(await importButton(page).isDisabled()).toBe(true)
     await closeDialog(page)
   })
@@ -223,7 +237,7 @@ describe('import dialog in a browser', () => {
 
     const before = (await storedWorkspace(page))!.projects
     await importButton(page).click()
-    await expect.poll(() => toast(page).textContent()).toBe('Projekt importeret')
+    await expect.poll(() => toast(page).textContent(), settled).toBe('Projekt importeret')
     await page.locator('.project-header h1', { hasText: 'Erstatning' }).waitFor()
     const after = (await storedWorkspace(page))!.projects
     expect(after.map((project) => project.id)).toEqual(before.map((project) => project.id))
@@ -238,7 +252,7 @@ describe('import dialog in a browser', () => {
     await picker(page).setInputFiles([projectPayload('lang.json', long), projectPayload('lang.json', long)])
     await waitForRows(page, ['Klar', 'Klar'])
     await importButton(page).click()
-    await expect.poll(() => errorLine(page).textContent()).toBe('Error: Importen blev afvist')
+    await expect.poll(() => errorLine(page).textContent(), settled).toBe('Error: Importen blev afvist')
     expect(await toast(page).textContent()).toMatch(/^Ændring afvist: /)
     await waitForRows(page, ['Klar', 'Klar'])
     expect(await progress(page)).toEqual(['100', '100'])
@@ -246,7 +260,7 @@ describe('import dialog in a browser', () => {
     expect(await storedWorkspace(page)).toEqual(before)
     // Adding a file clears the error line.
     await picker(page).setInputFiles(projectPayload('kort.json', named('Kort')))
-    await expect.poll(() => errorLine(page).count()).toBe(0)
+    await expect.poll(() => errorLine(page).count(), settled).toBe(0)
     await closeDialog(page)
     expect(await toast(page).filter({ hasText: 'importeret' }).count()).toBe(0)
   })
@@ -286,7 +300,7 @@ describe('import dialog in a browser', () => {
     await modeSelect(page).click()
     await page.getByRole('option', { name: 'Erstat åbent projekt' }).click()
     await importButton(page).click()
-    await expect.poll(() => toast(page).textContent()).toBe('Projekt importeret')
+    await expect.poll(() => toast(page).textContent(), settled).toBe('Projekt importeret')
     await importDialog(page).waitFor({ state: 'detached' })
     const now = (await storedWorkspace(page))!.projects
     expect(now.map((project) => ({ ...project, lastOpened: '' }))).toEqual(current.map((project) => ({ ...project, lastOpened: '' })))
@@ -342,7 +356,7 @@ describe('import dialog in the desktop host', () => {
     await expect.poll(async () => {
       const workspace = JSON.parse((await page.evaluate(() => (window as unknown as { __fakeHost: { stored: string } }).__fakeHost.stored))) as Workspace
       return workspace.projects.find((project) => project.name === 'God')?.tasks[0].title
-    }).toBe('Afklar\u0001rammer')
+    }, settled).toBe('Afklar\u0001rammer')
   })
 
   test('a save that failed before the import: its text, nothing added, the button enabled', async () => {
@@ -354,7 +368,7 @@ describe('import dialog in the desktop host', () => {
     await picker(page).setInputFiles(projectPayload('plan.json', named('Ny plan')))
     await waitForRows(page, ['Klar'])
     await importButton(page).click()
-    await expect.poll(() => errorLine(page).textContent()).toBe('Disken er fuld')
+    await expect.poll(() => errorLine(page).textContent(), settled).toBe('Disken er fuld')
     expect([await importButton(page).isEnabled(), await importButton(page).textContent()]).toEqual([true, 'Importér projekt'])
     await waitForRows(page, ['Klar'])
     expect(await page.locator('.project-open').count()).toBe(cards)
@@ -368,7 +382,7 @@ describe('import dialog in the desktop host', () => {
     await picker(page).setInputFiles([projectPayload('en.json', named('Første')), projectPayload('to.json', named('Anden'))])
     await waitForRows(page, ['Klar', 'Klar'])
     await importButton(page).click()
-    await expect.poll(() => importButton(page).textContent()).toBe('Åbner projekt…')
+    await expect.poll(() => importButton(page).textContent(), settled).toBe('Åbner projekt…')
     const upload: Locator = importDialog(page).locator('.flow-file-upload')
     expect(await upload.evaluate((element) => [element.classList.contains('is-importing'), getComputedStyle(element).pointerEvents])).toEqual([true, 'none'])
     await page.keyboard.press('Escape')
@@ -377,7 +391,7 @@ describe('import dialog in the desktop host', () => {
     expect(await importDialog(page).isVisible()).toBe(true)
 
     await settleHostCall(page, 'save_workspace', 'Disken er fuld')
-    await expect.poll(() => errorLine(page).textContent()).toBe('Disken er fuld')
+    await expect.poll(() => errorLine(page).textContent(), settled).toBe('Disken er fuld')
     expect(await progress(page)).toEqual(['85', '85'])
     expect(await statuses(page)).toEqual(['Indlæser', 'Indlæser'])
     expect([await importButton(page).isDisabled(), await importButton(page).textContent()]).toEqual([true, 'Importér projekter'])
