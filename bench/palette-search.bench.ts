@@ -74,17 +74,20 @@ function scoringTimes(score: (value: string, search: string) => number): Map<str
   return times
 }
 
-// Records in the page, from each key-down to the frame after the list has changed for it.
+// Records in the page, from each key-down to the frame after the list has changed for it, and to the first task
+// after the key's own (the page's script work for the key, which a busy machine stretches less than the frame).
 const watchKeys = (page: Page) =>
   page.evaluate(() => {
     const times: number[] = []
+    const scripts: number[] = []
     let start = 0
-    ;(window as unknown as { keyTimes: number[] }).keyTimes = times
+    Object.assign(window, { keyTimes: times, scriptTimes: scripts })
     window.addEventListener('keydown', () => (start = performance.now()), true)
     document.addEventListener(
       'input',
       () => {
         const from = start
+        setTimeout(() => scripts.push(performance.now() - from), 0)
         requestAnimationFrame(() => setTimeout(() => times.push(performance.now() - from), 0))
       },
       true,
@@ -93,6 +96,7 @@ const watchKeys = (page: Page) =>
 
 const opens: number[] = []
 const keys = new Map<string, number[]>()
+const scriptKeys: number[] = []
 const drawnCounts: number[] = []
 
 async function round(): Promise<void> {
@@ -137,6 +141,8 @@ async function round(): Promise<void> {
       await page.waitForFunction((count) => (window as unknown as { keyTimes: number[] }).keyTimes.length > count, before)
     }
     const times = await page.evaluate(() => (window as unknown as { keyTimes: number[] }).keyTimes.splice(0))
+    const scripts = await page.evaluate(() => (window as unknown as { scriptTimes: number[] }).scriptTimes.splice(0))
+    scriptKeys.push(...scripts.slice(scripts.length - query.length))
     // The first entry is the clearing of the field.
     const typed = times.slice(times.length - query.length)
     const list = keys.get(query) ?? []
@@ -165,6 +171,7 @@ function report(): void {
     lines.push(`palette: typing "${query}": ${perKey.join(', ')}`)
   }
   lines.push(`palette: keystroke to painted list: ${median(all).toFixed(0)} ms median, ${Math.max(...all).toFixed(0)} ms worst over ${all.length} keys`)
+  lines.push(`palette: keystroke to the end of its script work: ${median(scriptKeys).toFixed(0)} ms median, ${Math.max(...scriptKeys).toFixed(0)} ms worst`)
   process.stdout.write(lines.join('\n') + '\n')
 }
 
