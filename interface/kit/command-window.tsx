@@ -103,12 +103,12 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
     () =>
       ranking.sections.map((section) => {
         if (section.kind === 'separator') return new Float64Array(1)
-        const offsets = new Float64Array(section.items.length + 1)
+        const ends = new Float64Array(section.items.length + 1)
         const drawn = rowHeights.current.get(section.section)
         section.items.forEach((item, i) => {
-          offsets[i + 1] = offsets[i] + (drawn?.[item.index] || classHeights.current.get(classOf(item.entry)) || estimatedRow)
+          ends[i + 1] = ends[i] + (drawn?.[item.index] || classHeights.current.get(classOf(item.entry)) || estimatedRow)
         })
-        return offsets
+        return ends
       }),
     // `measured` counts the measurements that changed a height, which live in refs.
     [ranking, measured],
