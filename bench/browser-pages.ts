@@ -37,6 +37,21 @@ export function inRounds(count: number, round: () => Promise<void>, close: () =>
   }
 }
 
+/** Before the page loads: a stand-in of the desktop host's bridge that holds the workspace text, as the program does. */
+export async function holdWorkspaceInBridge(page: Page, text: string): Promise<void> {
+  await page.addInitScript((stored) => {
+    let data = stored
+    ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
+      desktop: true,
+      invoke: async (command: string, args: Record<string, unknown> = {}) => {
+        if (command === 'load_workspace') return data
+        if (command === 'save_workspace') data = String(args.data)
+        return null
+      },
+    }
+  }, text)
+}
+
 export interface ServedPages {
   origin: string
   close(): Promise<void>

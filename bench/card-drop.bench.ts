@@ -5,7 +5,7 @@
 // Run: npx vitest bench --run bench/card-drop.bench.ts (read the last lines starting "drop:").
 import { bench, describe } from 'vitest'
 import { chromium, type Page } from 'playwright-core'
-import { inRounds, median, percentile, serveBuilds } from './browser-pages'
+import { holdWorkspaceInBridge, inRounds, median, percentile, serveBuilds } from './browser-pages'
 import { grip } from '../tests/e2e/support/board-pointer'
 
 const ROUNDS = 3
@@ -48,20 +48,9 @@ const lastFrame = (page: Page) => page.evaluate(() => (window as unknown as { la
 async function round(mode: Mode): Promise<void> {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
   const page = await context.newPage()
-  await page.addInitScript(
-    ({ stored, mode }) => {
-      if (mode === 'desktop bridge') {
-        let data = stored
-        ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
-          desktop: true,
-          invoke: async (command: string, args: Record<string, unknown> = {}) => {
-            if (command === 'load_workspace') return data
-            if (command === 'save_workspace') data = String(args.data)
-            return null
-          },
-        }
-        return
-      }
+  if (mode === 'desktop bridge') await holdWorkspaceInBridge(page, text)
+  else await page.addInitScript(
+    ({ stored }) => {
       const items = new Map<string, string>([['vestrand-workspace', stored]])
       const storage = {
         getItem: (key: string) => items.get(key) ?? null,
@@ -75,7 +64,7 @@ async function round(mode: Mode): Promise<void> {
       }
       Object.defineProperty(window, 'localStorage', { value: storage, configurable: true })
     },
-    { stored: text, mode },
+    { stored: text },
   )
   await page.goto(`${pages.origin}/`)
   await page.locator('.project-open', { hasText: 'Projekt 50' }).click()

@@ -9,7 +9,7 @@
 import { bench, describe } from 'vitest'
 import { chromium, type Page } from 'playwright-core'
 import { defaultFilter } from 'cmdk'
-import { median, serveBuilds } from './browser-pages'
+import { median, serveBuilds, holdWorkspaceInBridge } from './browser-pages'
 
 const ROUNDS = 3
 const QUERIES = ['design', 'opg 12']
@@ -103,17 +103,7 @@ async function round(): Promise<void> {
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
   const page = await context.newPage()
   // Ten thousand tasks pass local storage's quota, so a stand-in of the desktop host's bridge holds the workspace.
-  await page.addInitScript((stored) => {
-    let data = stored
-    ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
-      desktop: true,
-      invoke: async (command: string, args: Record<string, unknown> = {}) => {
-        if (command === 'load_workspace') return data
-        if (command === 'save_workspace') data = String(args.data)
-        return null
-      },
-    }
-  }, text)
+  await holdWorkspaceInBridge(page, text)
   await page.goto(`${origin}/`)
   await page.locator('.app-shell').waitFor()
   await page.waitForTimeout(500)
