@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react'
+import { memo, useEffect, useRef } from 'react'
 import { useStore } from '@xyflow/react'
 import { Maximize, Minus, Plus, Scan } from 'lucide-react'
 import { Button } from '../kit/button'
@@ -14,7 +14,7 @@ export interface BoardControlsProps {
 }
 
 /** The floating zoom bar: steps, the percentage (which resets to 100 %), fit and zoom to the selection. */
-export function BoardControls({ zoomTo, zoomStep, baseZoom, fit, zoomSelected }: BoardControlsProps) {
+export const BoardControls = memo(function BoardControls({ zoomTo, zoomStep, baseZoom, fit, zoomSelected }: BoardControlsProps) {
   const zoom = useStore((state) => state.transform[2])
   const barRef = useRef<HTMLDivElement>(null)
   const wheel = useRef({ zoomTo, baseZoom })
@@ -62,4 +62,4 @@ export function BoardControls({ zoomTo, zoomStep, baseZoom, fit, zoomSelected }:
       </WithTooltip>
     </div>
   )
-}
+})

@@ -61,7 +61,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   const [settling, setSettling] = useState(false)
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   const resized = useRef(false)
-  // Menu entries are built on the first opening only; most cards are never right-clicked.
+  // The menu is built on the first opening only; most cards are never right-clicked.
   const [menuUsed, setMenuUsed] = useState(false)
 
   const cancelTimer = () => {
@@ -242,11 +242,13 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
         </motion.div>
       </ContextMenuTrigger>
       {/* Clicks in the portalled menu bubble through React; they must not reach the node and select it. */}
-      <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
-        <ContextMenuContent className="flow-folder-context">
-          {menuUsed && <TaskCardMenu task={task} stackMember={data.stackMember} />}
-        </ContextMenuContent>
-      </span>
+      {menuUsed && (
+        <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
+          <ContextMenuContent className="flow-folder-context">
+            <TaskCardMenu task={task} stackMember={data.stackMember} />
+          </ContextMenuContent>
+        </span>
+      )}
     </ContextMenu>
   )
 })
