@@ -10,8 +10,11 @@ export default defineConfig({
     testTimeout: 120_000,
     hookTimeout: 120_000,
     fileParallelism: true,
-    // Each worker runs its own Chromium; half the cores keeps timing checks steady.
-    maxWorkers: Math.max(1, Math.floor(availableParallelism() / 2)),
+    // Each worker runs its own Chromium; half the cores keeps timing checks steady. Two at the least: the
+    // tests mostly wait on the page, and one at a time would take a two-core machine well over the hour.
+    maxWorkers: Math.max(2, Math.floor(availableParallelism() / 2)),
     passWithNoTests: true,
+    // A poll waits for a state the page reaches on its own; a loaded two-core machine can take seconds.
+    expect: { poll: { timeout: 10_000 } },
   },
 })

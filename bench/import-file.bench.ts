@@ -31,12 +31,15 @@ const times = { load: [] as number[], change: [] as number[] }
 
 async function round(): Promise<void> {
   const store = createAppStore()
-  store.setState({ workspace: structuredClone(base) })
+  // Checked once, as loading the workspace does in the app; the import's change then checks what it adds.
+  store.setState({ workspace: parseWorkspace(structuredClone(base)) })
   const started = performance.now()
   const loaded = await loadImportFile({ name: 'stort.vestrand-projekt', size: text.length, read: async () => text }, () => undefined)
   const read = performance.now()
   if (!('project' in loaded)) throw new Error(loaded.error)
-  store.getState().change((workspace) => void importProjects(workspace, [structuredClone(loaded.project)], null))
+  // The dialog hands the store a copy of each parsed project.
+  const copies = [structuredClone(loaded.project)]
+  store.getState().change((workspace) => void importProjects(workspace, copies, null))
   const changed = performance.now()
   times.load.push(read - started)
   times.change.push(changed - read)

@@ -245,22 +245,25 @@ export function ExpandingFolderCard({
         (expanded || closing) &&
         createPortal(
           <>
-            <AnimatePresence>
-              {expanded && (
-                <motion.button
-                  key="backdrop"
-                  type="button"
-                  tabIndex={-1}
-                  aria-label="Luk mappeoversigt"
-                  className="folder-backdrop"
-                  initial={{ opacity: 0 }}
-                  animate={{ opacity: 1 }}
-                  exit={{ opacity: 0 }}
-                  transition={{ duration: off ? 0 : 0.18 }}
-                  onClick={() => closeRef.current()}
-                />
-              )}
-            </AnimatePresence>
+            {/* A fading backdrop keeps its last props; it inherits the layer's pointer-events, so clicks while closing reach the card. */}
+            <div className="folder-backdrop-layer" style={closing ? { pointerEvents: 'none' } : undefined}>
+              <AnimatePresence>
+                {expanded && (
+                  <motion.button
+                    key="backdrop"
+                    type="button"
+                    tabIndex={-1}
+                    aria-label="Luk mappeoversigt"
+                    className="folder-backdrop"
+                    initial={{ opacity: 0 }}
+                    animate={{ opacity: 1 }}
+                    exit={{ opacity: 0 }}
+                    transition={{ duration: off ? 0 : 0.18 }}
+                    onClick={() => closeRef.current()}
+                  />
+                )}
+              </AnimatePresence>
+            </div>
             <div
               ref={container}
               className="folder-dialog"

@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest'
 import { createProject, createTask, createPhase, createDefaultWorkspace } from '../model/factories'
 import type { Project } from '../model/schema'
 import { projectFileText } from './data-export'
-import { importProjects, loadImportFile, type ImportSource } from './import-file'
+import { importProjects, importRefused, loadImportFile, type ImportSource } from './import-file'
 
 function project(name = 'Plan'): Project {
   const p = createProject(name, '2025-03-03', '2025-03-30')
@@ -125,5 +125,29 @@ describe('importProjects', () => {
       ['Fra fil', true, null],
       ['C', false, null],
     ])
+  })
+})
+
+describe('importRefused', () => {
+  // The workspace as `change` left it, with the open project second in the list.
+  function open(): { workspace: ReturnType<typeof createDefaultWorkspace>; current: Project } {
+    const workspace = createDefaultWorkspace()
+    workspace.folders = [{ id: 'f-here', name: 'Her', color: '#ab83b4' }]
+    workspace.projects = [project('A'), project('Open'), project('C')]
+    workspace.projects[1].folderId = 'f-here'
+    return { workspace, current: workspace.projects[1] }
+  }
+
+  test.each<[string, boolean, (current: Project) => Project[], boolean, boolean]>([
+    ['an applied import', true, (current) => [structuredClone(current)], false, false],
+    ['new projects that were not added', false, (current) => [structuredClone(current)], false, true],
+    ['a replace by identical content', false, (current) => [structuredClone(current)], true, false],
+    ['a replace by a file of another name that was not applied', false, (current) => [{ ...structuredClone(current), name: 'Fra fil' }], true, true],
+    ['a replace that would move the project out of its folder', false, (current) => [{ ...structuredClone(current), folderId: 'f-elsewhere' }], true, true],
+  ])('%s', (_, applied, files, replace, refused) => {
+    const { workspace, current } = open()
+    const before = structuredClone(workspace)
+    expect(importRefused(applied, workspace, files(current), replace ? current.id : null)).toBe(refused)
+    expect(workspace).toEqual(before)
   })
 })

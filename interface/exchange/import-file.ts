@@ -1,5 +1,6 @@
 import { newId } from '../model/ids'
 import { parseProjectFile, type Project, type Workspace } from '../model/schema'
+import { jsonEqual } from '../state/draft'
 
 export const maxImportBytes = 50_000_000
 const unreadable = 'Filen kunne ikke læses'
@@ -85,4 +86,17 @@ export function importProjects(workspace: Workspace, projects: readonly Project[
     }
     return copy.id
   })
+}
+
+/**
+ * Whether the store refused the import, given `change`'s result: adding projects always changes the workspace, so only a
+ * replace by identical content may leave it as it was, and then the replaced project already is what the import makes of it.
+ */
+export function importRefused(applied: boolean, workspace: Workspace | null, projects: readonly Project[], replaceId: string | null): boolean {
+  if (applied) return false
+  if (replaceId === null || !workspace) return true
+  // The import only writes the list of projects, so a copy of that list is enough to replay it.
+  const replay = { ...workspace, projects: [...workspace.projects] }
+  importProjects(replay, projects, replaceId)
+  return !jsonEqual(replay.projects, workspace.projects)
 }

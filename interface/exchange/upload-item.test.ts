@@ -1,6 +1,6 @@
 import { File as FileIcon, FileArchive, FileAudio, FileCode2, FileImage, FileSpreadsheet, FileText, FileVideo } from 'lucide-react'
 import { describe, expect, test } from 'vitest'
-import { fileTypeIcon, fileTypeLabel, formatFileSize } from './upload-item'
+import { fileTypeIcon, fileTypeLabel, formatFileSize, shownProgress } from './upload-item'
 
 describe('formatFileSize', () => {
   test.each<[number, string]>([
@@ -53,5 +53,20 @@ describe('fileTypeIcon', () => {
     ['plan.vestrand-projekt', '', FileIcon],
   ])('%j of type %j', (name, type, icon) => {
     expect(fileTypeIcon({ name, type })).toBe(icon)
+  })
+})
+
+describe('shownProgress', () => {
+  test.each<[string, Parameters<typeof shownProgress>[0], number]>([
+    ['success whatever its progress', { status: 'success', progress: 40 }, 100],
+    ['success without progress', { status: 'success' }, 100],
+    ['missing progress', { status: 'uploading' }, 0],
+    ['progress that is not a number', { status: 'uploading', progress: Number.NaN }, 0],
+    ['progress below 0', { status: 'uploading', progress: -5 }, 0],
+    ['progress above 100', { status: 'uploading', progress: 140 }, 100],
+    ['an error row', { status: 'error', progress: 0 }, 0],
+    ['a fraction, kept as it is', { status: 'uploading', progress: 42.6 }, 42.6],
+  ])('%s', (_, item, shown) => {
+    expect(shownProgress(item)).toBe(shown)
   })
 })

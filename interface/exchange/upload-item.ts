@@ -19,6 +19,14 @@ export function createUploadItem(file: File, index: number): UploadItem {
   return { id: `${Date.now()}-${index}-${file.name}`, name: file.name, size: file.size, type: file.type, progress: 0, status: 'uploading', file }
 }
 
+/** The progress a row shows: full once the item is ready, else its progress kept to 0..100 (0 when missing). */
+export function shownProgress(item: Pick<UploadItem, 'progress' | 'status'>): number {
+  if (item.status === 'success') return 100
+  const progress = item.progress
+  if (typeof progress !== 'number' || Number.isNaN(progress)) return 0
+  return Math.min(100, Math.max(0, progress))
+}
+
 const units = ['B', 'KB', 'MB', 'GB', 'TB']
 
 /** A size in bytes as people read it: 1.5 KB, 11 KB, 48 MB. */

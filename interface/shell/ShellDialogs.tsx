@@ -9,7 +9,7 @@ import { PhaseDialog } from '../views/PhaseDialog'
 import { ProjectDialog } from '../views/ProjectDialog'
 import { BackupsDialog } from './BackupsDialog'
 import { SettingsDialog } from './SettingsDialog'
-import { ImportDialogPlaceholder as ImportDialog } from './placeholders'
+import { ImportDialog } from '../exchange/ImportDialog'
 import { CommandPalette } from './CommandPalette'
 import { ShortcutsDialog } from './ShortcutsDialog'
 

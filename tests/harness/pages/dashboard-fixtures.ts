@@ -93,3 +93,21 @@ export function numberedWorkspace(count: number): Workspace {
   const projects = Array.from({ length: count }, (_, i) => dashboardProject({ id: `p${i + 1}`, name: `Projekt ${i + 1}` }))
   return dashboardWorkspace(projects)
 }
+
+/**
+ * Folders for the folder card's tests: "Mange" holds seven projects (the first without a colour key, the second pink),
+ * "Tom mappe" is empty and stores its colour in capitals; "Løst projekt", opened last so its card comes first, belongs to no folder.
+ */
+export function folderWorkspace(): Workspace {
+  const members = Array.from({ length: 7 }, (_, i) =>
+    dashboardProject({
+      id: `p-member-${i + 1}`,
+      name: `Mappeprojekt ${i + 1}`,
+      phases: 1,
+      tasksPerPhase: 2,
+      patch: { folderId: 'f-many', colorKey: i === 1 ? 'pink' : null },
+    }),
+  )
+  const loose = dashboardProject({ id: 'p-loose', name: 'Løst projekt', phases: 1, tasksPerPhase: 2, lastOpened: '2025-03-02T08:00:00.000Z' })
+  return dashboardWorkspace([...members, loose], [dashboardFolder('f-many', 'Mange', '#6388bc'), dashboardFolder('f-empty', 'Tom mappe', '#77708F')])
+}

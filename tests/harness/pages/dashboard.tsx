@@ -9,12 +9,13 @@ import { applyRootSettings } from '../../../interface/shell/root-settings'
 import { Toast } from '../../../interface/shell/Toast'
 import { appStore } from '../../../interface/state/store'
 import { storeSeed } from './board-fixtures'
-import { numberedWorkspace, variedWorkspace } from './dashboard-fixtures'
+import { folderWorkspace, numberedWorkspace, variedWorkspace } from './dashboard-fixtures'
 import '../../../interface/shell/shell.css'
 
 /*
  * The dashboard alone on the real store, its workspace stored in local storage as in a browser.
- * ?seed=varied (default) or numbered with ?count; ?name sets the user name.
+ * ?seed=varied (default), folders, or numbered with ?count; ?name sets the user name.
+ * As in the shell, an opened project takes the dashboard's place (a stand-in naming the project).
  * `window.dashboardHarness` exposes the store, records every call into the shell and counts card renders by id;
  * `exportResult` decides what the stand-in project-file writer does: "written", "cancelled", or an error text.
  */
@@ -49,7 +50,9 @@ card.type = (props) => {
 }
 
 storeSeed(() => {
-  const workspace = query.get('seed') === 'numbered' ? numberedWorkspace(Number(query.get('count') ?? 500)) : variedWorkspace(today())
+  const seed = query.get('seed')
+  const workspace =
+    seed === 'numbered' ? numberedWorkspace(Number(query.get('count') ?? 500)) : seed === 'folders' ? folderWorkspace() : variedWorkspace(today())
   workspace.settings.userName = query.get('name') ?? ''
   if (document.documentElement.classList.contains('dark')) workspace.settings.theme = 'dark'
   return workspace
@@ -67,6 +70,7 @@ async function exportProjectFile(project: Project): Promise<boolean> {
 
 export default function DashboardPage() {
   const settings = appStore((state) => state.workspace?.settings)
+  const projectId = appStore((state) => state.projectId)
   const [loaded, setLoaded] = useState(false)
   useEffect(() => {
     void appStore
@@ -85,13 +89,17 @@ export default function DashboardPage() {
   return (
     <MotionConfig reducedMotion="user" transition={{ duration: settings.animations ? 0.18 : 0 }}>
       <main className="main-area" style={{ height: '100vh' }}>
-        <Dashboard
-          onCreate={(template?: ProjectTemplate) => record('create', template)}
-          onImport={() => record('import')}
-          onRename={(project) => record('rename', project.id)}
-          onDelete={(project) => record('delete', project.id)}
-          exportProjectFile={exportProjectFile}
-        />
+        {projectId !== null ? (
+          <p className="project-stand-in" data-project-id={projectId} />
+        ) : (
+          <Dashboard
+            onCreate={(template?: ProjectTemplate) => record('create', template)}
+            onImport={() => record('import')}
+            onRename={(project) => record('rename', project.id)}
+            onDelete={(project) => record('delete', project.id)}
+            exportProjectFile={exportProjectFile}
+          />
+        )}
       </main>
       <Toast />
     </MotionConfig>
