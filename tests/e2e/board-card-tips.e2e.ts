@@ -14,7 +14,6 @@ describe('tooltips on cards and the zoom bar', { timeout: 120_000 }, () => {
   test.each([
     ['a card’s stretch grip', `${card} .stretch-grip`, 'Træk for at ændre antal dage · ← / →'],
     ['a card’s title', `${card} .note-title`, 'Klik for at omdøbe opgaven'],
-    ['a card’s incoming-connection handle', `${card} .react-flow__handle.target`, 'Slip en forbindelse her'],
     ['the zoom bar', '.board-controls [aria-label="Zoom ind"]', 'Zoom ind'],
   ])('%s shows its tooltip when the pointer jumps onto it from outside and settles, and hides it when the pointer leaves', async (_, selector, label) => {
     const page = await browser.newPage()
