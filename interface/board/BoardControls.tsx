@@ -1,8 +1,8 @@
-import { useEffect, useRef } from 'react'
+import { memo, useEffect, useRef } from 'react'
 import { useStore } from '@xyflow/react'
 import { Maximize, Minus, Plus, Scan } from 'lucide-react'
 import { Button } from '../kit/button'
-import { WithTooltip } from '../kit/tooltip'
+import { LazyTip, useLazyTips } from './lazy-tips'
 import { controlsWheelZoom, wheelZoomDuration, zoomDuration } from './viewport'
 
 export interface BoardControlsProps {
@@ -14,9 +14,10 @@ export interface BoardControlsProps {
 }
 
 /** The floating zoom bar: steps, the percentage (which resets to 100 %), fit and zoom to the selection. */
-export function BoardControls({ zoomTo, zoomStep, baseZoom, fit, zoomSelected }: BoardControlsProps) {
+export const BoardControls = memo(function BoardControls({ zoomTo, zoomStep, baseZoom, fit, zoomSelected }: BoardControlsProps) {
   const zoom = useStore((state) => state.transform[2])
   const barRef = useRef<HTMLDivElement>(null)
+  const tips = useLazyTips(barRef)
   const wheel = useRef({ zoomTo, baseZoom })
   wheel.current = { zoomTo, baseZoom }
 
@@ -35,31 +36,31 @@ export function BoardControls({ zoomTo, zoomStep, baseZoom, fit, zoomSelected }:
   }, [])
 
   return (
-    <div ref={barRef} className="board-controls nowheel">
-      <WithTooltip label="Zoom ud">
+    <div ref={barRef} className="board-controls nowheel" onPointerEnter={tips.onPointerEnter} onFocus={tips.onFocus}>
+      <LazyTip on={tips.on} label="Zoom ud">
         <Button variant="ghost" size="icon" aria-label="Zoom ud" onClick={() => zoomStep(-1)}>
           <Minus />
         </Button>
-      </WithTooltip>
+      </LazyTip>
       <button type="button" className="zoom-value" aria-label="Nulstil zoom til 100%" onClick={() => zoomTo(1, zoomDuration, true)}>
         {Math.round(zoom * 100)}%
       </button>
-      <WithTooltip label="Zoom ind">
+      <LazyTip on={tips.on} label="Zoom ind">
         <Button variant="ghost" size="icon" aria-label="Zoom ind" onClick={() => zoomStep(1)}>
           <Plus />
         </Button>
-      </WithTooltip>
+      </LazyTip>
       <i />
-      <WithTooltip label="Tilpas board · F">
+      <LazyTip on={tips.on} label="Tilpas board · F">
         <Button variant="ghost" size="icon" aria-label="Tilpas board" onClick={fit}>
           <Scan />
         </Button>
-      </WithTooltip>
-      <WithTooltip label="Zoom til valgte">
+      </LazyTip>
+      <LazyTip on={tips.on} label="Zoom til valgte">
         <Button variant="ghost" size="icon" aria-label="Zoom til valgte" onClick={zoomSelected}>
           <Maximize />
         </Button>
-      </WithTooltip>
+      </LazyTip>
     </div>
   )
-}
+})

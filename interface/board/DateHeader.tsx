@@ -53,7 +53,7 @@ const Ticks = memo(function Ticks({ ticks, zoom, step, startResize }: TicksProps
 })
 
 /** The header that stays on top while the canvas pans up and down, and follows it sideways. */
-export function DateHeader() {
+export const DateHeader = memo(function DateHeader() {
   const { previewProject, grid, setPreviews } = useBoard()
   const zoom = useStore((state) => state.transform[2])
   const drag = useWindowDrag()
@@ -107,4 +107,4 @@ export function DateHeader() {
       </div>
     </div>
   )
-}
+})

@@ -1,3 +1,4 @@
+import { memo } from 'react'
 import { Button } from '../kit/button'
 import type { DependencyType } from '../model/schema'
 import { appStore } from '../state/store'
@@ -8,7 +9,7 @@ import './board-interaction.css'
 const kinds = Object.keys(edgeLabels) as DependencyType[]
 
 /** The floating panel that changes the kind of the selected dependency or deletes it. */
-export function EdgeEditor() {
+export const EdgeEditor = memo(function EdgeEditor() {
   const { previewProject, selectedEdge, setSelectedEdge } = useBoard()
   if (selectedEdge === null) return null
   const dependency = previewProject.dependencies.find((candidate) => candidate.id === selectedEdge)
@@ -40,4 +41,4 @@ export function EdgeEditor() {
       </Button>
     </div>
   )
-}
+})

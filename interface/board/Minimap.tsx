@@ -1,7 +1,5 @@
 import { memo, useRef, type PointerEvent as ReactPointerEvent } from 'react'
 import { useStore, useStoreApi, type Viewport } from '@xyflow/react'
-import { taskColor } from '../model/colors'
-import { appStore } from '../state/store'
 import type { BoardNode, CanvasSize } from './types'
 import { pathsByFill, roundedRectPath } from './minimap-paths'
 import { minimapTarget, viewWindow } from './viewport'
@@ -37,16 +35,13 @@ function cardPath(node: BoardNode): string {
   return d
 }
 
+// A card's light colour, as its node carries it.
+const fillOf = (node: BoardNode) => (node.type === 'task' ? node.data.colorLight : '')
+
 // Lanes are a few rectangles; the cards are drawn as one path per colour, however many there are.
 const MinimapNodes = memo(function MinimapNodes({ nodes }: { nodes: readonly BoardNode[] }) {
-  const project = appStore((state) => state.currentProject())
   const lanes = nodes.filter((node) => node.type === 'lane')
   const cards = nodes.filter((node) => node.type !== 'lane')
-  const tasks = new Map(project?.tasks.map((task) => [task.id, task]))
-  const fillOf = (node: BoardNode) => {
-    const task = tasks.get(node.id)
-    return task && project ? taskColor(project, task, 'light') : ''
-  }
   return (
     <>
       {lanes.map((node) => {
@@ -72,7 +67,7 @@ function MinimapWindow() {
 }
 
 /** The whole canvas in a small box; pressing or dragging in it moves the view there. */
-export function BoardMinimap({ nodes, canvas, jumpTo }: BoardMinimapProps) {
+export const BoardMinimap = memo(function BoardMinimap({ nodes, canvas, jumpTo }: BoardMinimapProps) {
   const store = useStoreApi()
   const svgRef = useRef<SVGSVGElement>(null)
 
@@ -110,4 +105,4 @@ export function BoardMinimap({ nodes, canvas, jumpTo }: BoardMinimapProps) {
       </svg>
     </div>
   )
-}
+})

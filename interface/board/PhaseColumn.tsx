@@ -1,4 +1,4 @@
-import { useRef, type DragEvent, type MutableRefObject, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
+import { memo, useRef, type DragEvent, type MutableRefObject, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { useStore, useStoreApi } from '@xyflow/react'
 import { ChevronDown, ChevronRight, LockKeyhole } from 'lucide-react'
 import { cn } from '../kit/cn'
@@ -124,7 +124,7 @@ function PhaseStack({ zoom, children }: { zoom: number; children: ReactNode }) {
 }
 
 /** The frozen column of phase labels beside the canvas, following it up and down. */
-export function PhaseColumn() {
+export const PhaseColumn = memo(function PhaseColumn() {
   const { displayLanes, layouts, setPreviews } = useBoard()
   const zoom = useStore((state) => state.transform[2])
   // The layouts at the moment of the release, not those of the press.
@@ -177,10 +177,10 @@ export function PhaseColumn() {
       </PhaseStack>
     </div>
   )
-}
+})
 
 /** The corner menu that starts a new phase. */
-export function NewPhaseMenu() {
+export const NewPhaseMenu = memo(function NewPhaseMenu() {
   const { onPhase } = useBoard()
   return (
     <CreateMenu
@@ -189,4 +189,4 @@ export function NewPhaseMenu() {
       items={[{ label: 'Opret ny fase', description: 'Navn, farve og plads til næste skridt', onSelect: () => onPhase() }]}
     />
   )
-}
+})

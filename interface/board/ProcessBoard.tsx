@@ -38,7 +38,7 @@ import { useToday } from './use-today'
 import { useWorkingCopy } from './use-working-copy'
 import { useBoardZoom } from './use-zoom'
 import { clampZoom, initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration, type PaneSize } from './viewport'
-import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent } from './working-copy'
+import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent, sameLanes } from './working-copy'
 import './board.css'
 
 const nodeTypes: NodeTypes = { task: TaskNode, lane: LaneNode }
@@ -106,7 +106,11 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const preview = useMemo(() => previewProject(project, previews), [project, previews])
   const grid = useMemo(() => boardGrid(preview), [preview])
   const layouts = useMemo(() => stackLayout(preview, expandedStacks), [preview, expandedStacks])
-  const lanes = useMemo(() => displayLanes(preview, expandedStacks, zoomLevel, paneHeight), [preview, expandedStacks, zoomLevel, paneHeight])
+  const shownLanes = useMemo(() => displayLanes(preview, expandedStacks, zoomLevel, paneHeight), [preview, expandedStacks, zoomLevel, paneHeight])
+  // Equal lanes keep their identity (the pane's first measurement mostly changes nothing), so nothing drawn from them renders again.
+  const lastLanes = useRef(shownLanes)
+  const lanes = sameLanes(lastLanes.current, shownLanes) ? lastLanes.current : shownLanes
+  lastLanes.current = lanes
   const canvas = useMemo(() => canvasSize(preview, lanes), [preview, lanes])
   const chained = useMemo(() => chainIds(chain, selected, preview.dependencies), [chain, selected, preview.dependencies])
 
@@ -192,8 +196,14 @@ export function BoardCanvas(props: ProcessBoardProps) {
     )
   }, [])
 
-  const fitCards = () => zoom.fitNodes(nodes.filter((node) => node.type === 'task').map((node) => node.id), controlsFitPadding, zoomDuration)
-  const fitSelected = () => zoom.fitNodes(appStore.getState().selected, controlsSelectedPadding, zoomDuration)
+  // Stable, so the memoised controls do not render again with every change of the working copy.
+  const latestNodes = useRef(nodes)
+  latestNodes.current = nodes
+  const fitCards = useCallback(
+    () => zoom.fitNodes(latestNodes.current.filter((node) => node.type === 'task').map((node) => node.id), controlsFitPadding, zoomDuration),
+    [zoom],
+  )
+  const fitSelected = useCallback(() => zoom.fitNodes(appStore.getState().selected, controlsSelectedPadding, zoomDuration), [zoom])
   const showToday = project.start <= today.today && today.today <= project.end
 
   return (

@@ -19,7 +19,6 @@ import { ProjectColorSelector } from '../kit/color-selector'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
-import { WithTooltip } from '../kit/tooltip'
 import { dataColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
@@ -27,6 +26,7 @@ import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Task } from '../model/schema'
 import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
+import { LazyTip, useLazyTips } from './lazy-tips'
 import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
 import { StackBadge } from './StackBadge'
 import { StackOrderMenu } from './StackOrderMenu'
@@ -61,7 +61,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   const [settling, setSettling] = useState(false)
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   const resized = useRef(false)
-  // Menu entries are built on the first opening only; most cards are never right-clicked.
+  // The menu is built on the first opening only; most cards are never right-clicked.
   const [menuUsed, setMenuUsed] = useState(false)
 
   const cancelTimer = () => {
@@ -72,6 +72,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
 
   // A right press on a locked card would start the pane's right-button pan, whose still release opens the board menu too.
   const cardRef = useRef<HTMLDivElement | null>(null)
+  const tips = useLazyTips(cardRef)
   useEffect(() => {
     const element = cardRef.current
     if (!element) return
@@ -172,6 +173,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
           role="group"
           aria-label={`${title}, ${completed ? 'afsluttet' : 'opgave'}`}
           onKeyDown={onCardKey}
+          onPointerEnter={tips.onPointerEnter}
+          onFocus={tips.onFocus}
           initial={false}
           animate={{ scale: lifted ? 1.035 : data.compact ? 0.95 : 1, y: lifted ? -3 : 0 }}
           transition={data.stackMember && !dragging ? stackSpring : liftSpring}
@@ -191,11 +194,11 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                 onResize={onResize}
                 onResizeEnd={onResizeEnd}
               >
-                <WithTooltip label="Træk for at ændre antal dage · ← / →">
+                <LazyTip on={tips.on} label="Træk for at ændre antal dage · ← / →">
                   <button type="button" className="stretch-grip" aria-label={`Stræk ${title} over dage`} onClick={stop} onKeyDown={onGripKey}>
                     <MoveHorizontal size={15} />
                   </button>
-                </WithTooltip>
+                </LazyTip>
               </NodeResizeControl>
               {selected && (
                 <NodeResizeControl
@@ -218,12 +221,12 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
               {daysText(previewDays)}
             </span>
           )}
-          <WithTooltip label="Slip en forbindelse her">
+          <LazyTip on={tips.on} label="Slip en forbindelse her">
             <Handle type="target" position={Position.Left} aria-label={`Forbind til ${title}`} />
-          </WithTooltip>
-          <WithTooltip label="Træk en ny forbindelse herfra">
+          </LazyTip>
+          <LazyTip on={tips.on} label="Træk en ny forbindelse herfra">
             <Handle type="source" position={Position.Right} aria-label={`Ny forbindelse fra ${title}`} />
-          </WithTooltip>
+          </LazyTip>
           <div className="note-top">
             <TaskCardCheck title={title} done={completed} toggle={() => appStore.getState().toggleTask(id)} />
             <span className={cn('note-status', data.blocked && 'blocked')}>
@@ -231,7 +234,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
             </span>
             {task.locked && <LockKeyhole size={12} />}
           </div>
-          <TaskCardTitle task={task} />
+          <TaskCardTitle task={task} tips={tips.on} />
           {data.stackCount !== 0 && (
             <>
               <StackBadge count={data.stackCount} open={data.expanded} onToggle={data.toggleStack} />
@@ -242,11 +245,13 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
         </motion.div>
       </ContextMenuTrigger>
       {/* Clicks in the portalled menu bubble through React; they must not reach the node and select it. */}
-      <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
-        <ContextMenuContent className="flow-folder-context">
-          {menuUsed && <TaskCardMenu task={task} stackMember={data.stackMember} />}
-        </ContextMenuContent>
-      </span>
+      {menuUsed && (
+        <span style={{ display: 'contents' }} onClick={stop} onDoubleClick={stop}>
+          <ContextMenuContent className="flow-folder-context">
+            <TaskCardMenu task={task} stackMember={data.stackMember} />
+          </ContextMenuContent>
+        </span>
+      )}
     </ContextMenu>
   )
 })
@@ -369,7 +374,7 @@ const shellKeys = new Set(['s', 'k'])
 const reachesShell = (event: KeyboardEvent<HTMLElement>) => (event.ctrlKey || event.metaKey) && shellKeys.has(event.key.toLowerCase())
 
 /** The title, renamed in place: Enter or leaving the field commits, Escape discards. */
-function TaskCardTitle({ task }: { task: Task }) {
+function TaskCardTitle({ task, tips }: { task: Task; tips: boolean }) {
   const [editing, setEditing] = useState(false)
   const [draft, setDraft] = useState('')
   const pressed = useRef<{ x: number; y: number } | null>(null)
@@ -398,7 +403,7 @@ function TaskCardTitle({ task }: { task: Task }) {
 
   if (!editing) {
     return (
-      <WithTooltip label="Klik for at omdøbe opgaven">
+      <LazyTip on={tips} label="Klik for at omdøbe opgaven">
         <button
           type="button"
           className="note-title note-title-editable"
@@ -418,7 +423,7 @@ function TaskCardTitle({ task }: { task: Task }) {
         >
           {task.title}
         </button>
-      </WithTooltip>
+      </LazyTip>
     )
   }
   return (

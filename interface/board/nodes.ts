@@ -64,6 +64,8 @@ export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], ca
     width,
     height: lane.h,
     style: { width, height: lane.h },
+    // The size the node is drawn in, so its first measurement changes nothing and the board need not render again.
+    measured: { width, height: lane.h },
     extent: [
       [0, 0],
       [canvas.width, canvas.height],
@@ -131,6 +133,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
       width,
       height: layout.height,
       style: { width, height: layout.height },
+      measured: { width, height: layout.height },
       handles: cardHandles(width, layout.height),
       selected: selected.has(task.id),
       draggable: !(task.locked || phaseLocked || (closedStack && lockedStacks.has(`${task.phaseId}:${task.start}`))),

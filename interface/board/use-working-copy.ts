@@ -10,7 +10,6 @@ import type { BoardNode, TaskFlowNode, TaskNodeData } from './types'
  */
 export function useWorkingCopy(input: NodeInputs, dragFlag: MutableRefObject<boolean>, rebuildCount: number) {
   const { project, lanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, canvas, toggleStack, rebuild } = input
-  const [nodes, setNodes, applyNodeChanges] = useNodesState<BoardNode>([])
 
   const grid = useMemo(() => boardGrid(project), [project])
   const laneKey = lanes.map((lane) => `${lane.id}:${lane.y}:${lane.collapsed}`).join('\n')
@@ -29,11 +28,18 @@ export function useWorkingCopy(input: NodeInputs, dragFlag: MutableRefObject<boo
   }, [project, grid, cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, toggleStack, rebuild])
   const laneNodes = useMemo(() => buildLaneNodes(project, lanes, canvas, grid), [project, lanes, canvas, grid])
 
-  const built = useRef<{ cards: TaskFlowNode[]; rebuildCount: number } | null>(null)
+  // The first nodes are there in the first render, so the board does not render twice before it is painted.
+  const first = useRef<BoardNode[] | null>(null)
+  if (first.current === null) first.current = [...laneNodes, ...cards]
+  const [nodes, setNodes, applyNodeChanges] = useNodesState<BoardNode>(first.current)
+
+  const built = useRef<{ cards: TaskFlowNode[]; laneNodes: BoardNode[]; rebuildCount: number }>({ cards, laneNodes, rebuildCount })
   useLayoutEffect(() => {
     if (dragFlag.current) return
-    const same = built.current?.cards === cards && built.current.rebuildCount === rebuildCount
-    built.current = { cards, rebuildCount }
+    const last = built.current
+    if (last.cards === cards && last.laneNodes === laneNodes && last.rebuildCount === rebuildCount) return
+    const same = last.cards === cards && last.rebuildCount === rebuildCount
+    built.current = { cards, laneNodes, rebuildCount }
     // Unchanged cards keep what the canvas library has added to them (their measured size).
     if (same) setNodes((current) => [...laneNodes, ...current.filter((node) => node.type === 'task')])
     else setNodes([...laneNodes, ...cards])

@@ -46,7 +46,10 @@ export function saveViewport(projectId: string, view: Viewport): void {
 
 /** Zoom, pan saving and the pinned origin of one board; `canvasRef` is the element that takes Ctrl+wheel. */
 export function useBoardZoom(projectId: string, animations: boolean, canvasRef: RefObject<HTMLElement | null>): BoardZoom {
+  // The library hands out a new helper object once its viewport is ready; the zoom commands stay the same objects.
   const flow = useReactFlow<BoardNode, BoardEdge>()
+  const flowRef = useRef(flow)
+  flowRef.current = flow
   const store = useStoreApi<BoardNode, BoardEdge>()
   const pending = useRef<PendingZoom | null>(null)
   const settings = useRef({ projectId, animations })
@@ -88,6 +91,7 @@ export function useBoardZoom(projectId: string, animations: boolean, canvasRef: 
       baseZoom,
       fitNodes(ids, padding, duration) {
         const wanted = new Set(ids)
+        const flow = flowRef.current
         const nodes = flow.getNodes().filter((node) => node.type === 'task' && wanted.has(node.id))
         if (nodes.length === 0) return
         stop()
@@ -97,7 +101,7 @@ export function useBoardZoom(projectId: string, animations: boolean, canvasRef: 
       },
       jumpTo(view) {
         stop()
-        void flow.setViewport(view, { duration: 0 })
+        void flowRef.current.setViewport(view, { duration: 0 })
       },
       onMoveStart(event) {
         if (event) stop()
@@ -119,7 +123,7 @@ export function useBoardZoom(projectId: string, animations: boolean, canvasRef: 
         save(view)
       },
     }
-  }, [flow, store])
+  }, [store])
 
   useEffect(() => {
     const element = canvasRef.current

@@ -3,7 +3,7 @@ import { createProject, createTask } from '../model/factories'
 import { phaseLanes } from '../model/lanes'
 import type { Phase, Project, Task } from '../model/schema'
 import { noPreviews } from './types'
-import { canvasSize, chainIds, displayLanes, laneWidth, previewProject, sameBoardContent } from './working-copy'
+import { canvasSize, chainIds, displayLanes, laneWidth, previewProject, sameBoardContent, sameLanes } from './working-copy'
 
 function phase(id: string, patch: Partial<Phase> = {}): Phase {
   return { id, name: id, description: '', color: '#8a6fd1', height: 254, collapsed: false, locked: false, start: null, end: null, ...patch }
@@ -66,6 +66,21 @@ describe('displayLanes', () => {
 
   test('no phases give no lanes', () => {
     expect(displayLanes(project([]), new Set(), 1, 700)).toEqual([])
+  })
+})
+
+describe('sameLanes', () => {
+  const lanes = (zoom: number, pane: number, phases?: Phase[]) => displayLanes(project(phases), new Set(), zoom, pane)
+  test.each([
+    ['a pane height the lanes already fill', lanes(1, 0), lanes(1, 400), true],
+    ['a pane that stretches the last lane', lanes(1, 0), lanes(1, 1000), false],
+    ['another zoom', lanes(1, 0), lanes(0.5, 0), false],
+    ['a renamed phase', lanes(1, 0), lanes(1, 0, [phase('a'), phase('b', { name: 'B' })]), false],
+    ['a collapsed phase', lanes(1, 0), lanes(1, 0, [phase('a'), phase('b', { collapsed: true })]), false],
+    ['one lane fewer', lanes(1, 0), lanes(1, 0, [phase('a')]), false],
+    ['no lanes on either side', lanes(1, 0, []), lanes(1, 0, []), true],
+  ])('%s', (_, a, b, same) => {
+    expect(sameLanes(a, b)).toBe(same)
   })
 })
 

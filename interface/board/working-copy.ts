@@ -48,6 +48,16 @@ export function displayLanes(
   return shown
 }
 
+/** Whether two lists of lanes hold the same values, so the earlier list can stand for the later one. */
+export function sameLanes(a: readonly PhaseLane[], b: readonly PhaseLane[]): boolean {
+  if (a.length !== b.length) return false
+  return a.every((lane, i) => {
+    const other = b[i] as Record<string, unknown>
+    const keys = Object.keys(lane)
+    return keys.length === Object.keys(other).length && keys.every((key) => (lane as Record<string, unknown>)[key] === other[key])
+  })
+}
+
 // The right end of the furthest card, with its room; cards past the period stretch the board.
 function cardsRight(project: Project, grid: BoardGrid): number {
   let right = 0

@@ -277,7 +277,8 @@ export interface ContextMenuContentProps {
 export function ContextMenuContent({ children, className, ariaLabel = 'Context menu' }: ContextMenuContentProps) {
   const menu = useMenu('ContextMenuContent')
   const { open, point, modality, invocation, reduce, panelRef, setOpen, triggerRef } = menu
-  const [mounted, setMounted] = useState(false)
+  // A panel first mounted by its own opening is drawn and placed at once.
+  const [mounted, setMounted] = useState(open)
   const [place, setPlace] = useState<Point>({ x: 0, y: 0 })
   const [started, setStarted] = useState(false)
   const revealWindow = useRef(openClip)
