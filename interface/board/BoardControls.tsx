@@ -37,7 +37,7 @@ export const BoardControls = memo(function BoardControls({ zoomTo, zoomStep, bas
 
   return (
     <div ref={barRef} className="board-controls nowheel" onPointerEnter={tips.onPointerEnter} onFocus={tips.onFocus}>
-      <LazyTip on={tips.on} label="Zoom ud">
+      <LazyTip tips={tips} label="Zoom ud">
         <Button variant="ghost" size="icon" aria-label="Zoom ud" onClick={() => zoomStep(-1)}>
           <Minus />
         </Button>
@@ -45,18 +45,18 @@ export const BoardControls = memo(function BoardControls({ zoomTo, zoomStep, bas
       <button type="button" className="zoom-value" aria-label="Nulstil zoom til 100%" onClick={() => zoomTo(1, zoomDuration, true)}>
         {Math.round(zoom * 100)}%
       </button>
-      <LazyTip on={tips.on} label="Zoom ind">
+      <LazyTip tips={tips} label="Zoom ind">
         <Button variant="ghost" size="icon" aria-label="Zoom ind" onClick={() => zoomStep(1)}>
           <Plus />
         </Button>
       </LazyTip>
       <i />
-      <LazyTip on={tips.on} label="Tilpas board · F">
+      <LazyTip tips={tips} label="Tilpas board · F">
         <Button variant="ghost" size="icon" aria-label="Tilpas board" onClick={fit}>
           <Scan />
         </Button>
       </LazyTip>
-      <LazyTip on={tips.on} label="Zoom til valgte">
+      <LazyTip tips={tips} label="Zoom til valgte">
         <Button variant="ghost" size="icon" aria-label="Zoom til valgte" onClick={zoomSelected}>
           <Maximize />
         </Button>

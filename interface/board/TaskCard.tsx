@@ -26,7 +26,7 @@ import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Task } from '../model/schema'
 import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
-import { LazyTip, useLazyTips } from './lazy-tips'
+import { LazyTip, useLazyTips, type LazyTips } from './lazy-tips'
 import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
 import { StackBadge } from './StackBadge'
 import { StackOrderMenu } from './StackOrderMenu'
@@ -194,7 +194,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                 onResize={onResize}
                 onResizeEnd={onResizeEnd}
               >
-                <LazyTip on={tips.on} label="Træk for at ændre antal dage · ← / →">
+                <LazyTip tips={tips} label="Træk for at ændre antal dage · ← / →">
                   <button type="button" className="stretch-grip" aria-label={`Stræk ${title} over dage`} onClick={stop} onKeyDown={onGripKey}>
                     <MoveHorizontal size={15} />
                   </button>
@@ -221,10 +221,10 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
               {daysText(previewDays)}
             </span>
           )}
-          <LazyTip on={tips.on} label="Slip en forbindelse her">
+          <LazyTip tips={tips} label="Slip en forbindelse her">
             <Handle type="target" position={Position.Left} aria-label={`Forbind til ${title}`} />
           </LazyTip>
-          <LazyTip on={tips.on} label="Træk en ny forbindelse herfra">
+          <LazyTip tips={tips} label="Træk en ny forbindelse herfra">
             <Handle type="source" position={Position.Right} aria-label={`Ny forbindelse fra ${title}`} />
           </LazyTip>
           <div className="note-top">
@@ -234,7 +234,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
             </span>
             {task.locked && <LockKeyhole size={12} />}
           </div>
-          <TaskCardTitle task={task} tips={tips.on} />
+          <TaskCardTitle task={task} tips={tips} />
           {data.stackCount !== 0 && (
             <>
               <StackBadge count={data.stackCount} open={data.expanded} onToggle={data.toggleStack} />
@@ -374,7 +374,7 @@ const shellKeys = new Set(['s', 'k'])
 const reachesShell = (event: KeyboardEvent<HTMLElement>) => (event.ctrlKey || event.metaKey) && shellKeys.has(event.key.toLowerCase())
 
 /** The title, renamed in place: Enter or leaving the field commits, Escape discards. */
-function TaskCardTitle({ task, tips }: { task: Task; tips: boolean }) {
+function TaskCardTitle({ task, tips }: { task: Task; tips: LazyTips }) {
   const [editing, setEditing] = useState(false)
   const [draft, setDraft] = useState('')
   const pressed = useRef<{ x: number; y: number } | null>(null)
@@ -403,7 +403,7 @@ function TaskCardTitle({ task, tips }: { task: Task; tips: boolean }) {
 
   if (!editing) {
     return (
-      <LazyTip on={tips} label="Klik for at omdøbe opgaven">
+      <LazyTip tips={tips} label="Klik for at omdøbe opgaven">
         <button
           type="button"
           className="note-title note-title-editable"

@@ -243,6 +243,8 @@ describe('import dialog in a browser', () => {
     expect(after.map((project) => project.id)).toEqual(before.map((project) => project.id))
     const replaced = after[1]
     expect([replaced.id, replaced.name, replaced.folderId, replaced.tasks[0].title]).toEqual(['p-basic', 'Erstatning', null, 'Fra filen'])
+    // The imported project is opened after the dialog's last step, which stamps it; the next case must find that saved.
+    await expect.poll(async () => (await storedWorkspace(page))!.projects[1].lastOpened, settled).not.toBe(replacement.lastOpened)
   })
 
   test('a name pushed past 500 characters by the suffix: the import is refused and says so, nothing is added', async () => {
