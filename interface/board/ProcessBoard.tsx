@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
 import { flushSync } from 'react-dom'
 import {
   Background,
@@ -81,9 +81,10 @@ export function BoardCanvas(props: ProcessBoardProps) {
 
   const [defaultViewport] = useState(() => initialViewport(props.project.board.viewport, defaultZoom))
   // The canvas is mounted once its element has a size, so its first translate extent fits the real pane;
-  // an observer reads that size after the browser's own layout instead of forcing one.
+  // an observer reads that size after the browser's own layout instead of forcing one. Observed from a layout effect,
+  // it reports in the frame that first lays the board out, so that frame already shows the canvas.
   const [measured, setMeasured] = useState<PaneSize | null>(null)
-  useEffect(() => {
+  useLayoutEffect(() => {
     const element = canvasRef.current
     if (!element) return
     const observer = new ResizeObserver(([entry]) => {
@@ -111,7 +112,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const lastLanes = useRef(shownLanes)
   const lanes = sameLanes(lastLanes.current, shownLanes) ? lastLanes.current : shownLanes
   lastLanes.current = lanes
-  const canvas = useMemo(() => canvasSize(preview, lanes), [preview, lanes])
+  const canvas = useMemo(() => canvasSize(preview, lanes, grid), [preview, lanes, grid])
   const chained = useMemo(() => chainIds(chain, selected, preview.dependencies), [chain, selected, preview.dependencies])
 
   const toggleStack = useCallback((group: string) => {

@@ -1,4 +1,5 @@
-import { useRef, useState } from 'react'
+import { useRef, useState, type RefObject } from 'react'
+import { flushSync } from 'react-dom'
 import { motion } from 'motion/react'
 import { Plus, X } from 'lucide-react'
 import { Button } from './button'
@@ -26,8 +27,49 @@ export interface CreateMenuProps {
   className?: string
 }
 
-export function CreateMenu({ label, items, className = '' }: CreateMenuProps) {
+/**
+ * A button that opens a menu of things to create. The phase column draws one per phase, so until the pointer or the
+ * focus first reaches it the menu is a plain button of the same look; then the button is replaced by the menu's
+ * trigger, a focused one handing its focus over.
+ */
+export function CreateMenu(props: CreateMenuProps) {
+  const [armed, setArmed] = useState(false)
   const [open, setOpen] = useState(false)
+  const trigger = useRef<HTMLButtonElement>(null)
+  if (armed) return <ArmedCreateMenu {...props} open={open} setOpen={setOpen} trigger={trigger} />
+
+  const arm = (focused: boolean) => {
+    flushSync(() => setArmed(true))
+    if (focused) trigger.current?.focus({ preventScroll: true })
+  }
+  const { label, className = '' } = props
+  return (
+    <Button
+      className={cn('create-menu-trigger', className)}
+      aria-label={label}
+      aria-haspopup="dialog"
+      aria-expanded={false}
+      onPointerEnter={() => arm(false)}
+      onFocus={() => arm(true)}
+      onClick={() => {
+        // A click that came without the pointer or the focus (a script's) opens the menu at once.
+        setArmed(true)
+        setOpen(true)
+      }}
+    >
+      <Plus size={16} />
+      {label}
+    </Button>
+  )
+}
+
+interface ArmedCreateMenuProps extends CreateMenuProps {
+  open: boolean
+  setOpen: (open: boolean) => void
+  trigger: RefObject<HTMLButtonElement | null>
+}
+
+function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger }: ArmedCreateMenuProps) {
   const chosen = useRef(false)
   const reduce = useMotionOff()
 
@@ -40,7 +82,7 @@ export function CreateMenu({ label, items, className = '' }: CreateMenuProps) {
       }}
     >
       <PopoverTrigger asChild>
-        <Button className={cn('create-menu-trigger', className)} aria-label={label}>
+        <Button ref={trigger} className={cn('create-menu-trigger', className)} aria-label={label}>
           <Plus size={16} />
           {label}
         </Button>

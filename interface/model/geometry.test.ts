@@ -35,6 +35,18 @@ describe('day grid', () => {
     expect(visibleDays(project({ weekends: false }, '2024-05-18', '2024-05-19'))).toEqual([])
   })
 
+  it('follows a project changed in place: period, weekends and day width', () => {
+    const changing = project({ weekends: true, resolution: 'month' })
+    expect(boardGrid(changing).days).toHaveLength(7)
+    changing.end = '2024-05-26'
+    expect(boardGrid(changing).days).toHaveLength(14)
+    changing.board.weekends = false
+    expect(boardGrid(changing).days).toHaveLength(10)
+    changing.board.dayWidth = 300
+    expect(boardGrid(changing).dateToX('2024-05-14')).toBe(306)
+    expect(boardGrid(project({ weekends: false, resolution: 'month' }, '2024-05-13', '2024-05-26')).dayWidth).toBe(100)
+  })
+
   it('agrees with a day-by-day walk across month, leap-day and year boundaries', () => {
     for (const [start, end] of [
       ['2023-12-20', '2025-03-10'],

@@ -58,7 +58,7 @@ function monthLength(year: number, month: number): number {
   return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
 }
 
-export function visibleDays(project: Project): string[] {
+export function visibleDays(project: Pick<Project, 'start' | 'end'> & { board: Pick<Project['board'], 'weekends'> }): string[] {
   const days: string[] = []
   const first = dayMs(project.start)
   const last = dayMs(project.end)
@@ -94,11 +94,21 @@ export interface BoardGrid {
   cardWidth(task: Pick<Task, 'start' | 'deadline'>): number
 }
 
+// A board asks for its grid many times over per change (nodes, stacks, canvas, drops), nearly always for one period.
+let lastGrid: { key: string; grid: BoardGrid } | null = null
+
 export function boardGrid(project: Project): BoardGrid {
   const dayWidth = boardDayWidth(project)
-  const days = visibleDays(project)
   const weekends = project.board.weekends
-  const end = project.end
+  const key = `${project.start}|${project.end}|${weekends}|${dayWidth}`
+  if (lastGrid?.key === key) return lastGrid.grid
+  const grid = makeGrid(project.start, project.end, weekends, dayWidth)
+  lastGrid = { key, grid }
+  return grid
+}
+
+function makeGrid(start: string, end: string, weekends: boolean, dayWidth: number): BoardGrid {
+  const days = visibleDays({ start, end, board: { weekends } })
 
   const continueGrid = (steps: number): string => {
     const anchor = days.length > 0 ? days[days.length - 1] : end

@@ -67,6 +67,7 @@ async function startWith(name, workspace, cwd) {
   mainWindow = id
   // The shell shows after the start-up screen's minimum time.
   await sleep(2500)
+  plainCorner = id ? cornerBrightness(id) : null
   return { run, db, env, dir, id }
 }
 
@@ -85,9 +86,13 @@ function cornerBrightness(id) {
   return mean
 }
 
+// The corner's brightness with no dialog open, read once the shell shows.
+let plainCorner = null
+const dimmed = (id) => cornerBrightness(id) < plainCorner - 0.03
+
 /** Runs `open` until a modal dialog shows (a busy machine may drop the first try); false when none ever does. */
 async function untilModal(id, open) {
-  const plain = cornerBrightness(id)
+  const plain = plainCorner ?? cornerBrightness(id)
   for (let attempt = 0; attempt < 4; attempt++) {
     await open()
     const now = await until('a modal dialog', 5000, () => cornerBrightness(id) < plain - 0.03)
@@ -138,9 +143,13 @@ async function chooseFolderInPicker() {
   xdo('click', 1)
 }
 
+/** Escape until the backdrop is gone: a busy machine may drop a key, and the next step needs the plain page. */
 async function closeDialog() {
-  key('Escape')
-  await sleep(1500)
+  for (let attempt = 0; attempt < 4; attempt++) {
+    key('Escape')
+    if (plainCorner === null || (await until('the dialog to close', 5000, () => !dimmed(mainWindow)))) break
+  }
+  await sleep(500)
 }
 
 /** With no dialog open the first Tab stop of the page is the sidebar's "Sikkerhedskopier". */

@@ -126,6 +126,24 @@ describe('create menu', () => {
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Ny opgave')
   })
 
+  test('reached by the keyboard or clicked by a script before any pointer, the plain button still opens the menu', async () => {
+    const page = await browser.newPage()
+    await openHarness(page, 'widgets-fields')
+    const button = page.getByRole('button', { name: 'Ny opgave', exact: true })
+    await button.focus()
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Ny opgave')
+    await page.keyboard.press('Enter')
+    await panel(page).waitFor()
+    await page.keyboard.press('Escape')
+    await panel(page).waitFor({ state: 'detached' })
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Ny opgave')
+
+    await openHarness(page, 'widgets-fields')
+    await page.getByRole('button', { name: 'Ny opgave', exact: true }).evaluate((element: HTMLElement) => element.click())
+    await panel(page).waitFor()
+    expect(await panel(page).locator('.create-menu-item').count()).toBe(7)
+  })
+
   test('with motion off everything shows at once', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-fields', { motion: 'off' })
