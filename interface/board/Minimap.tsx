@@ -1,4 +1,4 @@
-import { memo, useRef, type PointerEvent as ReactPointerEvent } from 'react'
+import { memo, useDeferredValue, useRef, type PointerEvent as ReactPointerEvent } from 'react'
 import { useStore, useStoreApi, type Viewport } from '@xyflow/react'
 import type { BoardNode, CanvasSize } from './types'
 import { pathsByFill, roundedRectPath } from './minimap-paths'
@@ -66,10 +66,15 @@ function MinimapWindow() {
   return <rect className="minimap-window" x={x} y={y} width={width} height={height} />
 }
 
+const noNodes: readonly BoardNode[] = []
+
 /** The whole canvas in a small box; pressing or dragging in it moves the view there. */
 export const BoardMinimap = memo(function BoardMinimap({ nodes, canvas, jumpTo }: BoardMinimapProps) {
   const store = useStoreApi()
   const svgRef = useRef<SVGSVGElement>(null)
+  // The cards follow after the board's own frame: drawn with the board's first paint, they would delay it, and a drag
+  // need not wait for them either.
+  const shownNodes = useDeferredValue(nodes, noNodes)
 
   const navigate = (event: ReactPointerEvent<SVGSVGElement>) => {
     const svg = svgRef.current
@@ -100,7 +105,7 @@ export const BoardMinimap = memo(function BoardMinimap({ nodes, canvas, jumpTo }
           if (event.currentTarget.hasPointerCapture(event.pointerId)) event.currentTarget.releasePointerCapture(event.pointerId)
         }}
       >
-        <MinimapNodes nodes={nodes} />
+        <MinimapNodes nodes={shownNodes} />
         <MinimapWindow />
       </svg>
     </div>

@@ -46,13 +46,14 @@ export function BreadcrumbItem({ className, style, ref, ...props }: BreadcrumbIt
   const still = motionOff()
   const own = useRef<HTMLLIElement | null>(null)
 
-  // While present the last width is kept on the element, so a leaving item holds it out of the flow.
+  // While present the last width is kept on the element, so a leaving item holds it out of the flow. The observer
+  // reports the first width after the browser's own layout, so a new item forces none.
   useEffect(() => {
     const element = own.current
     if (!present || !element) return
-    const write = () => element.style.setProperty('--breadcrumb-exit-width', `${element.getBoundingClientRect().width}px`)
-    write()
-    const observer = new ResizeObserver(write)
+    const observer = new ResizeObserver(([entry]) =>
+      element.style.setProperty('--breadcrumb-exit-width', `${entry.borderBoxSize[0].inlineSize}px`),
+    )
     observer.observe(element)
     return () => observer.disconnect()
   }, [present])

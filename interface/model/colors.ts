@@ -32,9 +32,23 @@ function hexByte(value: number): string {
   return Math.round(value).toString(16).padStart(2, '0')
 }
 
+// A board tints every card of a phase alike, in both themes: each colour is worked out once.
+const tints = new Map<string, string>()
+
 export function phaseTintColor(project: Project, task: Task, theme: ResolvedTheme): string {
   const phase = project.phases.find((candidate) => candidate.id === task.phaseId)
   const base = phase?.color || defaultPhaseColor
+  const key = theme === 'light' ? base : `${base} dark`
+  let tint = tints.get(key)
+  if (tint === undefined) {
+    if (tints.size >= 512) tints.clear()
+    tint = mixedTint(base, theme)
+    tints.set(key, tint)
+  }
+  return tint
+}
+
+function mixedTint(base: string, theme: ResolvedTheme): string {
   // Anything but light is drawn dark, so a stray "system" never yields a third look.
   const [target, factor] = theme === 'light' ? [255, 0.58] : [0, 0.22]
   let out = '#'
