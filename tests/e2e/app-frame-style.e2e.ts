@@ -70,7 +70,7 @@ describe('look of the shell frame', () => {
       const placed = await box(page, '.toast')
       return Math.round(placed.left + placed.width / 2)
     }).toBe(700)
-    expect((await box(page, '.toast')).bottom).toBeCloseTo(860 - 25, 0)
+    await expect.poll(async () => Math.round((await box(page, '.toast')).bottom)).toBe(860 - 25)
     await page.screenshot({ path: 'shots/app-frame-light.png' })
 
     await page.evaluate(() => {

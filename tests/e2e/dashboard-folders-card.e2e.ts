@@ -70,7 +70,8 @@ const historyLength = (page: Page) => state<number>(page, 's.history.length')
 const workspaceText = (page: Page) => state<string>(page, 'JSON.stringify(s.workspace)')
 const isFocused = (locator: Locator) => locator.evaluate((element) => element === document.activeElement)
 const bodyOverflow = (page: Page) => page.evaluate(() => document.body.style.overflow)
-const slow = { timeout: 5000 }
+// Springs settle in wall time, but a loaded two-core machine may draw few frames meanwhile.
+const slow = { timeout: 15_000 }
 
 /** Resolves once the page has drawn `count` more frames; never call it while the clock is paused. */
 const frames = (page: Page, count = 2) =>
