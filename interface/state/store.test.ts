@@ -534,26 +534,6 @@ describe('view state actions', () => {
     expect(state().currentProject()?.id).toBe('plan')
   })
 
-  it('where frames are painted, the stamp and its save follow the next frame', () => {
-    loaded(workspaceWith(), null)
-    const frames: FrameRequestCallback[] = []
-    vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => frames.push(callback))
-    try {
-      const saves = persistence.saves.length
-      vi.setSystemTime(new Date('2026-03-11T08:00:00.000Z'))
-      state().openProject('plan')
-      expect(state().projectId).toBe('plan')
-      expect(plan().lastOpened).not.toBe('2026-03-11T08:00:00.000Z')
-      frames.splice(0).forEach((frame) => frame(0))
-      expect(plan().lastOpened).not.toBe('2026-03-11T08:00:00.000Z')
-      vi.advanceTimersByTime(0)
-      expect(plan().lastOpened).toBe('2026-03-11T08:00:00.000Z')
-      expect(persistence.saves.length).toBe(saves + 1)
-    } finally {
-      vi.unstubAllGlobals()
-    }
-  })
-
   it('closeProject returns to the dashboard and keeps the histories', () => {
     loaded()
     state().change((workspace) => {

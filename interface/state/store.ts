@@ -102,15 +102,6 @@ export function errorText(error: unknown): string {
 
 const now = () => new Date().toISOString()
 
-/**
- * Runs `work` once the next frame has been painted, or at once where nothing paints. Opening a project stamps it, a
- * save of the whole project: the board's first frame does not wait for that.
- */
-function afterNextPaint(work: () => void): void {
-  if (typeof requestAnimationFrame !== 'function') return work()
-  requestAnimationFrame(() => setTimeout(work, 0))
-}
-
 const isCloneError = (error: unknown) =>
   typeof error === 'object' && error !== null && (error as { name?: unknown }).name === 'DataCloneError'
 
@@ -310,12 +301,10 @@ export function createAppStore() {
           future: [],
         })
         const stamp = now()
-        afterNextPaint(() =>
-          get().change((workspace) => {
-            const project = workspace.projects.find((candidate) => candidate.id === id)
-            if (project) project.lastOpened = stamp
-          }, false),
-        )
+        get().change((workspace) => {
+          const project = workspace.projects.find((candidate) => candidate.id === id)
+          if (project) project.lastOpened = stamp
+        }, false)
       },
 
       closeProject() {
