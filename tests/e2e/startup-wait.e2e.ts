@@ -32,7 +32,8 @@ describe('start-up wait', { timeout: 120_000 }, () => {
     await page.route('**/*.woff2', () => undefined)
     await seedStorage(page, workspaceFixture({ onboarded: true }))
     await pauseClock(page)
-    await openApp(page)
+    // A font request that started before the load event would hold that event for ever.
+    await openApp(page, '/', 'domcontentloaded')
     await waitForWorkspace(page)
 
     await page.clock.runFor(2000)

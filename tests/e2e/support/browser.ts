@@ -103,7 +103,7 @@ export async function openHarness(page: Page, name: string, options: HarnessOpti
   await page.evaluate(() => document.fonts.ready.then(() => undefined))
 }
 
-/** Opens the shipped interface from dist/ at `path`. */
-export async function openApp(page: Page, path = '/'): Promise<void> {
-  await page.goto(`${baseUrl()}${path}`)
+/** Opens the shipped interface from dist/ at `path`; `until` 'domcontentloaded' where a resource is held back on purpose. */
+export async function openApp(page: Page, path = '/', until: 'load' | 'domcontentloaded' = 'load'): Promise<void> {
+  await page.goto(`${baseUrl()}${path}`, { waitUntil: until })
 }
