@@ -246,6 +246,8 @@ describe('keyboard', () => {
     await page.focus('#card')
     await page.keyboard.press('ContextMenu')
     await waitOpen(page, 'Kortmenu')
+    // The menu takes its keys once it holds the focus; an Escape before that closes nothing.
+    await page.waitForFunction(() => document.activeElement?.textContent === 'Åbn opgave')
     await page.keyboard.press('Escape')
     await waitClosed(page, 'Kortmenu')
     expect(await page.evaluate(() => document.activeElement?.id)).toBe('card')
