@@ -136,7 +136,7 @@ describe('create menu', () => {
     await panel(page).waitFor()
     await page.keyboard.press('Escape')
     await panel(page).waitFor({ state: 'detached' })
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Ny opgave')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Ny opgave')
 
     await openHarness(page, 'widgets-fields')
     await page.getByRole('button', { name: 'Ny opgave', exact: true }).evaluate((element: HTMLElement) => element.click())
