@@ -2,7 +2,7 @@ import { useRef, useState, type RefObject } from 'react'
 import { flushSync } from 'react-dom'
 import { motion } from 'motion/react'
 import { Plus, X } from 'lucide-react'
-import { Button } from './button'
+import { Button, type ButtonProps } from './button'
 import { cn } from './cn'
 import { useMotionOff } from './motion'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
@@ -42,11 +42,10 @@ export function CreateMenu(props: CreateMenuProps) {
     flushSync(() => setArmed(true))
     if (focused) trigger.current?.focus({ preventScroll: true })
   }
-  const { label, className = '' } = props
   return (
-    <Button
-      className={cn('create-menu-trigger', className)}
-      aria-label={label}
+    <CreateMenuButton
+      label={props.label}
+      className={props.className}
       aria-haspopup="dialog"
       aria-expanded={false}
       onPointerEnter={() => arm(false)}
@@ -56,7 +55,14 @@ export function CreateMenu(props: CreateMenuProps) {
         setArmed(true)
         setOpen(true)
       }}
-    >
+    />
+  )
+}
+
+/** The button's look, the same before and after the menu is made. */
+function CreateMenuButton({ label, className = '', ...props }: ButtonProps & { label: string }) {
+  return (
+    <Button {...props} className={cn('create-menu-trigger', className)} aria-label={label}>
       <Plus size={16} />
       {label}
     </Button>
@@ -82,10 +88,7 @@ function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger 
       }}
     >
       <PopoverTrigger asChild>
-        <Button ref={trigger} className={cn('create-menu-trigger', className)} aria-label={label}>
-          <Plus size={16} />
-          {label}
-        </Button>
+        <CreateMenuButton ref={trigger} label={label} className={className} />
       </PopoverTrigger>
       <PopoverContent
         align="end"

@@ -92,10 +92,10 @@ const dimmed = (id) => cornerBrightness(id) < plainCorner - 0.03
 
 /** Runs `open` until a modal dialog shows (a busy machine may drop the first try); false when none ever does. */
 async function untilModal(id, open) {
-  const plain = plainCorner ?? cornerBrightness(id)
+  plainCorner ??= cornerBrightness(id)
   for (let attempt = 0; attempt < 4; attempt++) {
     await open()
-    const now = await until('a modal dialog', 5000, () => cornerBrightness(id) < plain - 0.03)
+    const now = await until('a modal dialog', 5000, () => dimmed(id))
     if (now) return true
     key('Escape')
     await sleep(1000)
