@@ -24,7 +24,6 @@ import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
 import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Task } from '../model/schema'
-import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
 import { LazyTip, useLazyTips, type LazyTips } from './lazy-tips'
 import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
@@ -85,7 +84,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
 
   const commit = (rect: CardRect) => {
     setSettling(motionAllowed)
-    appStore.getState().editProject((draft) => commitCardSize(draft, id, rect, data.phaseY))
+    appStore.getState().placeCards((draft) => commitCardSize(draft, id, rect, data.phaseY))
     cancelTimer()
     timer.current = setTimeout(
       () => {
@@ -298,14 +297,7 @@ function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean 
       {(stackMember || task.stackDetached) && (
         <ContextMenuItem
           disabled={task.locked}
-          onSelect={() =>
-            store().editProject((draft) => {
-              const target = draft.tasks.find((candidate) => candidate.id === task.id)
-              if (!target) return
-              if (target.stackDetached) target.stackDetached = false
-              else detachFromStack(draft, task.id)
-            })
-          }
+          onSelect={() => store().toggleStackAttachment(task.id)}
         >
           {task.stackDetached ? 'Tilslut stak' : 'Afkobl fra stak'}
         </ContextMenuItem>

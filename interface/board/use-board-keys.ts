@@ -35,9 +35,7 @@ export function useBoardKeys(board: BoardContextValue): void {
       if (event.key !== 'Delete' && event.key !== 'Backspace') return
       event.preventDefault()
       event.stopImmediatePropagation()
-      appStore.getState().editProject((project) => {
-        project.dependencies = project.dependencies.filter((dependency) => dependency.id !== selectedEdge)
-      })
+      appStore.getState().removeDependency(selectedEdge)
       setSelectedEdge(null)
     }
     window.addEventListener('keydown', onKey, true)

@@ -28,9 +28,7 @@ const chevronSpring = { type: 'spring', stiffness: 150, damping: 12, mass: 1 } a
 const swatchSpring = { type: 'spring', stiffness: 200, damping: 25 } as const
 
 function chooseTheme(theme: ThemePreference): void {
-  appStore.getState().change((workspace) => {
-    workspace.settings.theme = theme
-  }, false)
+  appStore.getState().setSettings({ theme })
 }
 
 /** The collapsible theme panel of the intro and the settings; a choice is written at once, without undo. */

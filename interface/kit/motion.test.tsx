@@ -6,6 +6,7 @@ import { afterEach, describe, expect, test } from 'vitest'
 import { createDefaultWorkspace } from '../model/factories'
 import { appStore } from '../state/store'
 import { motionOff } from './motion'
+import { seedStore } from '../state/testing/seed'
 
 Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
 
@@ -32,11 +33,11 @@ function mount(reducedMotion: 'user' | 'always' | 'never' = 'user') {
 const setAnimations = (animations: boolean) => {
   const workspace = createDefaultWorkspace()
   workspace.settings.animations = animations
-  act(() => appStore.setState({ workspace }))
+  act(() => seedStore(appStore, { workspace }))
 }
 
 afterEach(() => {
-  appStore.setState({ workspace: null })
+  seedStore(appStore, { workspace: null })
   document.body.innerHTML = ''
 })
 

@@ -111,7 +111,7 @@ function PaletteContent({ close, update, boardActions }: { close: () => void; up
       store().openTask(entry.taskId)
       setTimeout(() => boardActions.current?.zoomSelected(), zoomDelay)
     } else if (entry.kind === 'phase') {
-      appStore.setState({ filter: { ...emptyFilter, phase: entry.phaseId } })
+      store().setFilter({ ...emptyFilter, phase: entry.phaseId })
     } else {
       update({ milestonesOpen: true })
     }

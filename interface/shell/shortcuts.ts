@@ -1,7 +1,9 @@
 import type { BoardActions } from '../board/types'
+import { copySelection, type MoveDirection } from '../model/edits/tasks'
 import type { Task } from '../model/schema'
-import { phaseLockedMessage, type AppStore } from '../state/store'
-import { copiedMessage, copySelection, insertCopies, moveTasks, pasteCopies, type MoveDirection } from './task-clipboard'
+import type { AppStore } from '../state/store'
+
+export const copiedMessage = (count: number) => `${count} opgaver kopieret`
 
 export type ShortcutAction =
   | { kind: 'save' }
@@ -150,15 +152,9 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
         host.clipboard.current = copySelection(project, state.selected)
         state.notify(copiedMessage(host.clipboard.current.length))
         return
-      case 'paste': {
-        if (project.phases.length === 0) return
-        const { copies, skipped } = pasteCopies(project, host.clipboard.current)
-        const applied = copies.length > 0 && state.editProject((draft) => insertCopies(draft, copies))
-        // A refused paste leaves the selection as it was.
-        if (applied || copies.length === 0) state.select(copies.map((copy) => copy.id))
-        if (skipped > 0) state.notify(phaseLockedMessage)
+      case 'paste':
+        state.pasteTasks(host.clipboard.current)
         return
-      }
       case 'delete':
         state.deleteTasks()
         return
@@ -172,7 +168,7 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
         host.boardActions()?.fit()
         return
       case 'move':
-        state.editProject((draft) => moveTasks(draft, state.selected, action.direction))
+        state.moveTasks(action.direction)
         return
     }
   }

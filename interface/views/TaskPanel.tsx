@@ -305,9 +305,7 @@ function Dependencies({ project, id, choice, setEntries, options }: Dependencies
               type="button"
               aria-label="Slet forbindelse"
               onClick={() =>
-                store().editProject((draft) => {
-                  draft.dependencies = draft.dependencies.filter((candidate) => candidate.id !== dependency.id)
-                })
+                store().removeDependency(dependency.id)
               }
             >
               <X size={13} />

@@ -84,9 +84,7 @@ const WorkPlaceholder = memo(function WorkPlaceholder({ task }: { task: Task }) 
 })
 
 function changeSort(value: string) {
-  appStore.getState().change((workspace) => {
-    workspace.settings.workSort = value as WorkSort
-  })
+  appStore.getState().setSettings({ workSort: value as WorkSort }, { undoable: true })
 }
 
 export function WorkView({ project }: { project: Project }) {
