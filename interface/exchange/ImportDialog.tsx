@@ -11,6 +11,7 @@ import { FileUpload } from './FileUpload'
 import { fileSource, loadImportFile } from './import-file'
 import { followQueue, importReady, updateItem } from './import-queue'
 import type { UploadItem } from './upload-item'
+import './exchange.css'
 
 export type ImportMode = 'new' | 'replace'
 

@@ -11,6 +11,7 @@ import {
   type BackupInfo,
 } from '../state/persistence'
 import { appStore, errorText } from '../state/store'
+import './settings.css'
 
 /** Kilobytes with one decimal, a half rounding up: 1280 bytes read "1.3". */
 export function backupSizeText(size: number): string {

@@ -12,6 +12,7 @@ import type { Settings } from '../model/schema'
 import { isDesktop, pickFolder } from '../state/persistence'
 import { appStore } from '../state/store'
 import { retentionFrom, toggleWorkday, writeSettings, zoomFromPercent, zoomPercent } from './settings-values'
+import './settings.css'
 
 const paletteOptions = [
   ['pastel', 'Pastel · Bløde farver'],

@@ -12,6 +12,7 @@ import type { TaskFilter } from '../model/rules'
 import { statusLabels, type Project } from '../model/schema'
 import { appStore } from '../state/store'
 import { isFilterActive, presetFilter, presetNames, savePreset, tagOptions } from './filter-rules'
+import './filter-menu.css'
 
 const statusOptions = [['', 'Alle statusser'], ...Object.entries(statusLabels)] as const
 const priorityOptions = [['', 'Alle prioriteter'], ...priorityOrder.map((priority) => [priority, priorityLabels[priority]] as const)] as const

@@ -16,6 +16,7 @@ import { newId } from '../model/ids'
 import { milestoneTypeLabels, type Milestone, type MilestoneType, type Project } from '../model/schema'
 import { appStore } from '../state/store'
 import { milestoneDragType, milestoneIcon, newMilestoneColor } from './milestone-rules'
+import './dialogs.css'
 
 const typeOptions: readonly (readonly [string, string])[] = [
   ['', 'Ingen type'],

@@ -15,6 +15,7 @@ import { createProject, type ProjectTemplate } from '../model/factories'
 import type { ColorKey, Project } from '../model/schema'
 import { appStore, errorText } from '../state/store'
 import { computePeriod, countValue, maxCount, projectFormError, type PeriodMode } from './project-period'
+import './dialogs.css'
 
 const templateOptions: readonly (readonly [ProjectTemplate, string])[] = [
   ['empty', 'Tomt projekt'],

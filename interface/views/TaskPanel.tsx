@@ -17,6 +17,7 @@ import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, type TaskPatch } from '../state/store'
 import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
+import './task-panel.css'
 
 export const linkRefusedMessage = 'Brug en URL med https:// eller http://'
 
@@ -68,6 +69,8 @@ export function TaskPanel({ project }: { project: Project }) {
     >
       <SheetContent
         className="task-sheet"
+        // Space types and toggles in here; the board behind must not take it for panning.
+        data-keeps-space
         side="right"
         // The view behind stays usable: a press or focus outside neither closes the panel nor is blocked.
         onInteractOutside={(event) => event.preventDefault()}

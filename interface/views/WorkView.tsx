@@ -16,6 +16,7 @@ import {
   workTaskType,
   type WorkColumnStatus,
 } from './work-rules'
+import './views.css'
 
 const sortOptions = [
   ['date', 'Dato først'],
