@@ -1,7 +1,7 @@
 import { useEffect, useRef, type ComponentProps } from 'react'
 import { DayButton, DayPicker, getDefaultClassNames } from 'react-day-picker'
 import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react'
-import { formatLocalDate, formatShortDate, type DateString } from '../model/dates'
+import { formatLocalDate, formatShortDate, localNoon, type DateString } from '../model/dates'
 import { appStore } from '../state/store'
 import { Button, buttonVariants } from './button'
 import { cn } from './cn'
@@ -113,15 +113,10 @@ export interface DatePickerProps {
   disabled?: boolean
 }
 
-/** The day at local noon, so that no time zone moves it to a neighbouring day. */
-export function dayAtNoon(value: DateString): Date {
-  return new Date(`${value}T12:00:00`)
-}
-
 export function DatePicker({ value, onChange, label = 'Dato', disabled = false }: DatePickerProps) {
   const dateFormat = appStore((state) => state.workspace?.settings.dateFormat) ?? 'da-DK'
   const firstDay = appStore((state) => state.workspace?.settings.firstDay)
-  const selected = value ? dayAtNoon(value) : undefined
+  const selected = value ? localNoon(value) : undefined
   return (
     <Popover>
       <PopoverTrigger asChild>

@@ -1,5 +1,5 @@
 import { z } from 'zod'
-import { daysBetween } from './dates'
+import { daysBetween, daysInMonth } from './dates'
 import { hasDependencyCycle } from './dependency-cycle'
 import { maxDayWidth, maxLaneHeight, maxTaskHeight, maxTaskWidth, minLaneHeight, minStoredDayWidth, minTaskHeight } from './limits'
 
@@ -25,9 +25,7 @@ function isRealDay(text: string): boolean {
   const month = digitAt(text, 5) * 10 + digitAt(text, 6)
   const day = digitAt(text, 8) * 10 + digitAt(text, 9)
   if (month < 1 || month > 12 || day < 1) return false
-  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0)
-  const monthDays = month === 2 ? (leap ? 29 : 28) : month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
-  return day <= monthDays
+  return day <= daysInMonth(year, month)
 }
 
 function codePointCount(text: string): number {

@@ -1,3 +1,4 @@
+import { compareText } from './collation'
 import { boardGrid } from './geometry'
 import { minCardY } from './limits'
 import type { Project, Task } from './schema'
@@ -16,11 +17,6 @@ export const compactCardHeight = 48
 export const compactCardStep = 42
 export const cardMargin = 12
 
-let collator: Intl.Collator | undefined
-function collate(a: string, b: string): number {
-  collator ??= new Intl.Collator()
-  return collator.compare(a, b)
-}
 
 export function stackGroupKey(task: Pick<Task, 'id' | 'phaseId' | 'start' | 'stackDetached'>): string {
   return task.stackDetached ? `task:${task.id}` : `${task.phaseId}:${task.start}`
@@ -35,7 +31,7 @@ function compareStackOrder(a: Task, b: Task): number {
   const ka = stackSortKey(a)
   const kb = stackSortKey(b)
   if (ka !== kb) return ka < kb ? -1 : 1
-  return collate(a.id, b.id)
+  return compareText(a.id, b.id)
 }
 
 interface Rect {
@@ -108,7 +104,7 @@ export function stackLayout(project: Project, expandedGroups: ReadonlySet<string
     storedTop: Math.min(...members.map((task) => task.y)),
     start: members[0].start,
   }))
-  entries.sort((a, b) => (a.storedTop !== b.storedTop ? (a.storedTop < b.storedTop ? -1 : 1) : collate(a.start, b.start)))
+  entries.sort((a, b) => (a.storedTop !== b.storedTop ? (a.storedTop < b.storedTop ? -1 : 1) : compareText(a.start, b.start)))
 
   const placedByPhase = new Map<string, Rect[]>()
   for (const { members } of entries) {

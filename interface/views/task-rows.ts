@@ -1,3 +1,4 @@
+import { userCollation } from '../model/collation'
 import type { Phase, Task, TaskPriority } from '../model/schema'
 
 export type SortKey = 'title' | 'phase' | 'status' | 'deadline' | 'priority' | 'tags' | 'completion'
@@ -13,9 +14,6 @@ export const sortOptions: ReadonlyArray<readonly [SortKey, string]> = [
 ]
 
 const priorityRank: Record<TaskPriority, string> = { high: '0', normal: '1', low: '2' }
-
-// The user's own locale, unlike the work board's fixed Danish order.
-const defaultCollator = new Intl.Collator()
 
 export function sortText(task: Task, key: SortKey, phaseNames: ReadonlyMap<string, string>): string {
   switch (key) {
@@ -42,7 +40,8 @@ export function sortTaskRows(
   phases: readonly Phase[],
   key: SortKey,
   descending: boolean,
-  collator: Intl.Collator = defaultCollator,
+  // The user's own locale, unlike the work board's fixed Danish order.
+  collator: Intl.Collator = userCollation(),
 ): Task[] {
   const phaseNames = new Map(phases.map((phase) => [phase.id, phase.name]))
   const keyed = tasks.map((task, index) => ({ task, index, text: sortText(task, key, phaseNames) }))
