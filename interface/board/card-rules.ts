@@ -1,5 +1,6 @@
 import { boardGrid, type BoardGrid } from '../model/geometry'
 import { boardInset, maxTaskWidth, minCardY } from '../model/limits'
+import type { Rect } from '../model/rect'
 import type { Project, Task, TaskStatus } from '../model/schema'
 import { settleCards } from '../model/stacks'
 
@@ -62,13 +63,6 @@ export function keyboardStretchDays(project: Project, task: Pick<Task, 'start' |
   return next === current ? null : next
 }
 
-export interface CardRect {
-  x: number
-  y: number
-  width: number
-  height: number
-}
-
 export interface CardSpan {
   start: string
   deadline: string
@@ -78,7 +72,7 @@ export interface CardSpan {
  * The whole-day span a card drawn at `rect` stands for. The start never falls after the last
  * visible day, so a period ending on a hidden weekend still holds it. Null without visible days.
  */
-export function spanForRect(project: Project, rect: Pick<CardRect, 'x' | 'width'>): CardSpan | null {
+export function spanForRect(project: Project, rect: Pick<Rect, 'x' | 'width'>): CardSpan | null {
   const grid = boardGrid(project)
   const days = grid.days
   if (days.length === 0) return null
@@ -90,7 +84,7 @@ export function spanForRect(project: Project, rect: Pick<CardRect, 'x' | 'width'
 }
 
 /** Writes a stretched or resized card into the project (a draft inside one store change). */
-export function commitCardSize(project: Project, taskId: string, rect: CardRect, phaseY: number): void {
+export function commitCardSize(project: Project, taskId: string, rect: Rect, phaseY: number): void {
   const task = project.tasks.find((candidate) => candidate.id === taskId)
   if (!task) return
   const span = spanForRect(project, rect)
