@@ -34,7 +34,7 @@ export function currentDays(project: Project, task: Pick<Task, 'start' | 'deadli
 
 /** Visible days of the project on or after the given day. */
 export function roomFrom(project: Project, start: string): number {
-  return boardGrid(project).days.filter((day) => day >= start).length
+  return boardGrid(project).daysFrom(start)
 }
 
 /** The widest the card may be stretched to: up to the project's last visible day. */
@@ -44,16 +44,8 @@ export function longestStretch(project: Project | undefined, task: Pick<Task, 's
 }
 
 /** `longestStretch` on a grid already built: one search of the sorted days, for every card of a board. */
-export function stretchLimit(grid: Pick<BoardGrid, 'days' | 'dayWidth'>, start: string): number {
-  const { days, dayWidth } = grid
-  let low = 0
-  let high = days.length
-  while (low < high) {
-    const middle = (low + high) >> 1
-    if (days[middle] < start) low = middle + 1
-    else high = middle
-  }
-  return Math.max(dayWidth - cardGap, (days.length - low) * dayWidth - cardGap)
+export function stretchLimit(grid: Pick<BoardGrid, 'daysFrom' | 'dayWidth'>, start: string): number {
+  return Math.max(grid.dayWidth - cardGap, grid.daysFrom(start) * grid.dayWidth - cardGap)
 }
 
 /** The number of days an arrow key on the stretch grip asks for, or null when nothing changes. */

@@ -88,6 +88,8 @@ export interface BoardGrid {
   dateToX(day: string): number
   xToDate(x: number): string
   cardWidth(task: Pick<Task, 'start' | 'deadline'>): number
+  /** Visible days on or after `day`. */
+  daysFrom(day: string): number
 }
 
 // A board asks for its grid many times over per change (nodes, stacks, canvas, drops), nearly always for one period.
@@ -138,6 +140,7 @@ function makeGrid(start: string, end: string, weekends: boolean, dayWidth: numbe
       const covered = countUpTo(days, task.deadline) - countBefore(days, task.start)
       return Math.max(minCardWidth, Math.max(1, covered) * dayWidth - 2 * boardInset)
     },
+    daysFrom: (day) => days.length - countBefore(days, day),
   }
 }
 
