@@ -1,6 +1,6 @@
 import { memo, useMemo, useRef } from 'react'
 import { Check, Circle } from 'lucide-react'
-import { useRootTheme } from '../kit/root-theme'
+import { useResolvedTheme } from '../kit/resolved-theme'
 import { taskColor } from '../model/colors'
 import { addDays, formatShortDate } from '../model/dates'
 import { visibleTasks } from '../model/rules'
@@ -46,7 +46,7 @@ const TimelineRow = memo(function TimelineRow({ task, left, width, background }:
 export function TimelineView({ project }: { project: Project }) {
   const filter = appStore((state) => state.filter)
   const query = appStore((state) => state.query)
-  const theme = useRootTheme()
+  const theme = useResolvedTheme()
   const n = timelineDays(project)
 
   const labels = useMemo(
