@@ -2,10 +2,10 @@ import { useEffect, useRef, type ComponentProps } from 'react'
 import { DayButton, DayPicker, getDefaultClassNames } from 'react-day-picker'
 import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react'
 import { formatLocalDate, formatShortDate, localNoon, type DateString } from '../model/dates'
-import { appStore } from '../state/store'
 import { Button, buttonVariants } from './button'
 import { cn } from './cn'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
+import { useKitSettings } from './settings'
 import './field-widgets.css'
 
 export type CalendarProps = ComponentProps<typeof DayPicker>
@@ -114,8 +114,7 @@ export interface DatePickerProps {
 }
 
 export function DatePicker({ value, onChange, label = 'Dato', disabled = false }: DatePickerProps) {
-  const dateFormat = appStore((state) => state.workspace?.settings.dateFormat) ?? 'da-DK'
-  const firstDay = appStore((state) => state.workspace?.settings.firstDay)
+  const { dateFormat, firstDay } = useKitSettings()
   const selected = value ? localNoon(value) : undefined
   return (
     <Popover>
