@@ -49,19 +49,3 @@ export function sortTaskRows(
   keyed.sort((a, b) => sign * collator.compare(a.text, b.text) || a.index - b.index)
   return keyed.map((entry) => entry.task)
 }
-
-export interface RowWindow {
-  from: number
-  to: number
-}
-
-/**
- * The rows of a long table to draw: those within the scrolled viewport plus `overscan` on either side.
- * `bodyTop` is the table body's top within the scrolled content; rows are taken as `rowHeight` tall.
- */
-export function visibleRows(scrollTop: number, viewportHeight: number, bodyTop: number, rowHeight: number, count: number, overscan = 8): RowWindow {
-  const first = Math.floor((scrollTop - bodyTop) / rowHeight)
-  const from = Math.min(count, Math.max(0, first - overscan))
-  const to = Math.min(count, Math.max(from, first + Math.ceil(viewportHeight / rowHeight) + 1 + overscan))
-  return { from, to }
-}
