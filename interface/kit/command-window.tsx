@@ -3,6 +3,7 @@ import { SearchIcon } from 'lucide-react'
 import { cn } from './cn'
 import { CommandHighlight, commandClasses } from './command'
 import { rankCommands, type CommandEntry, type CommandScorer, type CommandSection, type RankedItem } from './command-rank'
+import { nextIndex } from './list-keys'
 import { measuredRows } from './list-window'
 
 export interface CommandWindowProps<T extends CommandEntry> {
@@ -138,17 +139,22 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   // The command menu's keys: arrows (with Meta to the ends, with Alt by group), Ctrl+N/J/P/K, Home, End, Enter.
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.defaultPrevented || event.nativeEvent.isComposing || event.keyCode === 229) return
+    // Arrows stop at the ends of the list.
+    const step = (key: 'ArrowDown' | 'ArrowUp') => {
+      const target = nextIndex(key, activeAt, items.length, false)
+      if (target !== null && target !== activeAt) move(items[target])
+    }
     const next = () => {
       event.preventDefault()
       if (event.metaKey) move(items.at(-1))
       else if (event.altKey) moveGroup(1)
-      else move(items[activeAt + 1])
+      else step('ArrowDown')
     }
     const previous = () => {
       event.preventDefault()
       if (event.metaKey) move(items[0])
       else if (event.altKey) moveGroup(-1)
-      else if (activeAt > 0) move(items[activeAt - 1])
+      else step('ArrowUp')
     }
     switch (event.key) {
       case 'n':
