@@ -2,7 +2,8 @@ import type { ComponentProps } from 'react'
 import { Dialog as SheetPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
-import { closeButtonClasses, menuAware, overlayClasses, useReturnFocus } from './dialog'
+import { closeButtonClasses, overlayClasses } from './dialog'
+import { useOverlayRules } from './overlay-rules'
 
 export function Sheet(props: ComponentProps<typeof SheetPrimitive.Root>) {
   return <SheetPrimitive.Root data-slot="sheet" {...props} />
@@ -39,7 +40,7 @@ export function SheetContent({
   onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof SheetPrimitive.Content> & { side?: SheetSide; showCloseButton?: boolean }) {
-  const focus = useReturnFocus({ onOpenAutoFocus, onCloseAutoFocus })
+  const rules = useOverlayRules({ onOpenAutoFocus, onCloseAutoFocus, onPointerDownOutside, onFocusOutside, onInteractOutside, onEscapeKeyDown })
   return (
     <SheetPortal>
       <SheetOverlay />
@@ -52,11 +53,7 @@ export function SheetContent({
           sideClasses[side],
           className,
         )}
-        {...focus}
-        onPointerDownOutside={menuAware(onPointerDownOutside)}
-        onFocusOutside={menuAware(onFocusOutside)}
-        onInteractOutside={menuAware(onInteractOutside)}
-        onEscapeKeyDown={menuAware(onEscapeKeyDown)}
+        {...rules}
         {...props}
       >
         {children}
