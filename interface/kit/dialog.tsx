@@ -29,15 +29,9 @@ export function DialogContent({
   className,
   children,
   showCloseButton = true,
-  onOpenAutoFocus,
-  onCloseAutoFocus,
-  onPointerDownOutside,
-  onFocusOutside,
-  onInteractOutside,
-  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
-  const rules = useOverlayRules({ onOpenAutoFocus, onCloseAutoFocus, onPointerDownOutside, onFocusOutside, onInteractOutside, onEscapeKeyDown })
+  const rules = useOverlayRules(props)
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -48,8 +42,8 @@ export function DialogContent({
           'animate-[modal-in_var(--duration-panel)_var(--ease-out)_both] data-[state=closed]:animate-[modal-out_var(--duration-quick)_var(--ease-in)_forwards]',
           className,
         )}
-        {...rules}
         {...props}
+        {...rules}
       >
         {children}
         {showCloseButton && (

@@ -32,15 +32,9 @@ export function SheetContent({
   children,
   side = 'right',
   showCloseButton = true,
-  onOpenAutoFocus,
-  onCloseAutoFocus,
-  onPointerDownOutside,
-  onFocusOutside,
-  onInteractOutside,
-  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof SheetPrimitive.Content> & { side?: SheetSide; showCloseButton?: boolean }) {
-  const rules = useOverlayRules({ onOpenAutoFocus, onCloseAutoFocus, onPointerDownOutside, onFocusOutside, onInteractOutside, onEscapeKeyDown })
+  const rules = useOverlayRules(props)
   return (
     <SheetPortal>
       <SheetOverlay />
@@ -53,8 +47,8 @@ export function SheetContent({
           sideClasses[side],
           className,
         )}
-        {...rules}
         {...props}
+        {...rules}
       >
         {children}
         {showCloseButton && (
