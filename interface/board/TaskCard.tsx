@@ -23,10 +23,11 @@ import { dataColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
 import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
+import type { Rect } from '../model/rect'
 import type { Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { LazyTip, useLazyTips, type LazyTips } from './lazy-tips'
-import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText, type CardRect } from './card-rules'
+import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText } from './card-rules'
 import { StackBadge } from './StackBadge'
 import { StackOrderMenu } from './StackOrderMenu'
 import type { TaskNodeData } from './types'
@@ -82,7 +83,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     return () => element.removeEventListener('mousedown', keep)
   }, [])
 
-  const commit = (rect: CardRect) => {
+  const commit = (rect: Rect) => {
     setSettling(motionAllowed)
     appStore.getState().placeCards((draft) => commitCardSize(draft, id, rect, data.phaseY))
     cancelTimer()

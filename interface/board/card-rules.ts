@@ -1,5 +1,6 @@
 import { boardGrid, type BoardGrid } from '../model/geometry'
 import { boardInset, maxTaskWidth, minCardY } from '../model/limits'
+import type { Rect } from '../model/rect'
 import type { Project, Task, TaskStatus } from '../model/schema'
 import { settleCards } from '../model/stacks'
 
@@ -33,7 +34,7 @@ export function currentDays(project: Project, task: Pick<Task, 'start' | 'deadli
 
 /** Visible days of the project on or after the given day. */
 export function roomFrom(project: Project, start: string): number {
-  return boardGrid(project).days.filter((day) => day >= start).length
+  return boardGrid(project).daysFrom(start)
 }
 
 /** The widest the card may be stretched to: up to the project's last visible day. */
@@ -43,16 +44,8 @@ export function longestStretch(project: Project | undefined, task: Pick<Task, 's
 }
 
 /** `longestStretch` on a grid already built: one search of the sorted days, for every card of a board. */
-export function stretchLimit(grid: Pick<BoardGrid, 'days' | 'dayWidth'>, start: string): number {
-  const { days, dayWidth } = grid
-  let low = 0
-  let high = days.length
-  while (low < high) {
-    const middle = (low + high) >> 1
-    if (days[middle] < start) low = middle + 1
-    else high = middle
-  }
-  return Math.max(dayWidth - cardGap, (days.length - low) * dayWidth - cardGap)
+export function stretchLimit(grid: Pick<BoardGrid, 'daysFrom' | 'dayWidth'>, start: string): number {
+  return Math.max(grid.dayWidth - cardGap, grid.daysFrom(start) * grid.dayWidth - cardGap)
 }
 
 /** The number of days an arrow key on the stretch grip asks for, or null when nothing changes. */
@@ -60,13 +53,6 @@ export function keyboardStretchDays(project: Project, task: Pick<Task, 'start' |
   const current = currentDays(project, task)
   const next = Math.max(1, Math.min(roomFrom(project, task.start), current + (key === 'ArrowLeft' ? -1 : 1)))
   return next === current ? null : next
-}
-
-export interface CardRect {
-  x: number
-  y: number
-  width: number
-  height: number
 }
 
 export interface CardSpan {
@@ -78,7 +64,7 @@ export interface CardSpan {
  * The whole-day span a card drawn at `rect` stands for. The start never falls after the last
  * visible day, so a period ending on a hidden weekend still holds it. Null without visible days.
  */
-export function spanForRect(project: Project, rect: Pick<CardRect, 'x' | 'width'>): CardSpan | null {
+export function spanForRect(project: Project, rect: Pick<Rect, 'x' | 'width'>): CardSpan | null {
   const grid = boardGrid(project)
   const days = grid.days
   if (days.length === 0) return null
@@ -90,7 +76,7 @@ export function spanForRect(project: Project, rect: Pick<CardRect, 'x' | 'width'
 }
 
 /** Writes a stretched or resized card into the project (a draft inside one store change). */
-export function commitCardSize(project: Project, taskId: string, rect: CardRect, phaseY: number): void {
+export function commitCardSize(project: Project, taskId: string, rect: Rect, phaseY: number): void {
   const task = project.tasks.find((candidate) => candidate.id === taskId)
   if (!task) return
   const span = spanForRect(project, rect)

@@ -2,6 +2,7 @@ import { addDays, daysBetween } from '../model/dates'
 import type { BoardGrid } from '../model/geometry'
 import type { PhaseLane } from '../model/lanes'
 import { boardInset, minCardY } from '../model/limits'
+import { overlaps, type Rect } from '../model/rect'
 import type { Project, Task } from '../model/schema'
 import { stackMembers, stackSortKey } from '../model/stacks'
 import type { CanvasSize } from './types'
@@ -22,10 +23,6 @@ export interface Point {
   y: number
 }
 
-export interface Rect extends Point {
-  width: number
-  height: number
-}
 
 /** A card's stored y from its offset below the lane top. */
 export function dropY(offset: number, snap: boolean): number {
@@ -73,10 +70,6 @@ export function nextStackOrder(project: Project, target: Task, movingId: string)
   for (const task of stackMembers(project, target)) if (task.id !== movingId) max = Math.max(max, stackSortKey(task))
   // An offset y with snapping off is fractional; the stored order must be a whole number.
   return Math.max(0, Math.floor(max) + 1)
-}
-
-export function overlaps(a: Rect, b: Rect): boolean {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
 }
 
 /** The slice of a canvas node that the drag rules read. */

@@ -1,5 +1,6 @@
 import { useState, useSyncExternalStore, type ReactElement, type RefObject } from 'react'
 import { flushSync } from 'react-dom'
+import { createApproach } from '../kit/approach'
 import { WithTooltip } from '../kit/tooltip'
 
 const focusable = 'button, [tabindex], textarea, input'
@@ -22,26 +23,16 @@ export interface LazyTips {
  */
 export function useLazyTips(scope: RefObject<HTMLElement | null>): LazyTips {
   const [tips] = useState(() => {
-    let on = false
-    const listeners = new Set<() => void>()
+    const approach = createApproach()
     const make = () => {
-      if (on) return
-      on = true
+      if (approach.armed()) return
       const root = scope.current
       const active = document.activeElement
       const index = root && active instanceof HTMLElement ? Array.from(root.querySelectorAll(focusable)).indexOf(active) : -1
-      flushSync(() => listeners.forEach((listener) => listener()))
+      flushSync(() => approach.arm())
       if (root && index >= 0 && !active?.isConnected) root.querySelectorAll<HTMLElement>(focusable)[index]?.focus({ preventScroll: true })
     }
-    return {
-      made: () => on,
-      subscribe: (listener: () => void) => {
-        listeners.add(listener)
-        return () => void listeners.delete(listener)
-      },
-      onPointerEnter: make,
-      onFocus: make,
-    }
+    return { made: approach.armed, subscribe: approach.subscribe, onPointerEnter: make, onFocus: make }
   })
   return tips
 }

@@ -1,14 +1,9 @@
-export interface MinimapRect {
-  x: number
-  y: number
-  width: number
-  height: number
-}
+import type { Rect } from '../model/rect'
 
 const round = (value: number) => Math.round(value * 10) / 10
 
 /** An SVG path of a rectangle with corners rounded as a `rect` with `rx` = `ry` = `radius` draws them. */
-export function roundedRectPath({ x, y, width, height }: MinimapRect, radius: number): string {
+export function roundedRectPath({ x, y, width, height }: Rect, radius: number): string {
   const r = Math.max(0, Math.min(radius, width / 2, height / 2))
   const arc = (dx: number, dy: number) => `a${round(r)} ${round(r)} 0 0 1 ${round(dx)} ${round(dy)}`
   return (

@@ -2,7 +2,7 @@ import { Position } from '@xyflow/react'
 import { taskColor } from '../model/colors'
 import { boardGrid, type BoardGrid } from '../model/geometry'
 import type { PhaseLane } from '../model/lanes'
-import { blockedTasks, matchesFilter, type TaskFilter } from '../model/rules'
+import { blockedTasks, visibleTasks, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 import { stretchLimit } from './card-rules'
@@ -78,16 +78,10 @@ export function buildLaneNodes(project: Project, lanes: readonly PhaseLane[], ca
   }))
 }
 
-/** Whether the task's card is on the canvas: filter and search, chain mode, and an open lane. */
-export function isShown(
-  input: NodeInputs,
-  laneOf: ReadonlyMap<string, PhaseLane>,
-  task: Project['tasks'][number],
-  blocked: ReadonlySet<string> = blockedTasks(input.project),
-): boolean {
+/** Whether a filtered task's card is on the canvas: chain mode and an open lane. */
+function inOpenLane(input: NodeInputs, laneOf: ReadonlyMap<string, PhaseLane>, task: Project['tasks'][number]): boolean {
   if (input.chain && !input.chainIds.has(task.id)) return false
-  if (laneOf.get(task.phaseId)?.collapsed) return false
-  return matchesFilter(input.project, task, input.filter, input.query, blocked)
+  return !laneOf.get(task.phaseId)?.collapsed
 }
 
 export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(input.project)): TaskFlowNode[] {
@@ -101,8 +95,8 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
   for (const task of project.tasks) if (task.locked) lockedStacks.add(`${task.phaseId}:${task.start}`)
 
   const nodes: TaskFlowNode[] = []
-  for (const task of project.tasks) {
-    if (!isShown(input, laneOf, task, blocked)) continue
+  for (const task of visibleTasks(project, input.filter, input.query, blocked)) {
+    if (!inOpenLane(input, laneOf, task)) continue
     const layout = layouts.get(task.id)
     if (!layout) continue
     const laneY = laneOf.get(task.phaseId)?.y ?? 0

@@ -6,7 +6,7 @@ import { useMotionOff } from '../kit/motion'
 import { PullToRefresh } from '../kit/pull-to-refresh'
 import { Tabs, TabsList, TabsTrigger } from '../kit/tabs'
 import { FlipWords } from '../kit/text-effects'
-import { nextFreeColor } from '../model/colors'
+import { defaultFolderColor, nextFreeColor } from '../model/colors'
 import type { ProjectTemplate } from '../model/factories'
 import type { Folder, Project } from '../model/schema'
 import { appStore } from '../state/store'
@@ -73,7 +73,7 @@ export function Dashboard(props: DashboardProps) {
   const [expandedFolderId, setExpandedFolderId] = useState<string | null>(null)
   const [newFolderOpen, setNewFolderOpen] = useState(false)
   const [folderName, setFolderName] = useState('')
-  const [folderColor, setFolderColor] = useState('#6388bc')
+  const [folderColor, setFolderColor] = useState(defaultFolderColor)
   const [editingFolderId, setEditingFolderId] = useState<string | null>(null)
 
   const onFolderExpanded = useCallback((id: string, open: boolean) => setExpandedFolderId(open ? id : null), [])

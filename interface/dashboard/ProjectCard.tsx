@@ -1,5 +1,6 @@
-import { memo, useCallback, useState, type CSSProperties, type DragEvent } from 'react'
+import { memo, type CSSProperties, type DragEvent } from 'react'
 import { ArrowDown, ArrowUpRight, Circle, Copy, Diamond, Download, Pencil, Plus, Star } from 'lucide-react'
+import { useApproach, useArmed } from '../kit/approach'
 import { Button } from '../kit/button'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
 import { Progress } from '../kit/progress'
@@ -9,7 +10,7 @@ import type { Folder, Project } from '../model/schema'
 import { appStore } from '../state/store'
 import { duplicateAndNotify, setFavorite } from './dashboard-actions'
 import { nextMilestone, previewLanes } from './dashboard-rules'
-import { ProjectCardMenu, type CardActions, type MenuArrival } from './ProjectCardMenu'
+import { ProjectCardMenu, type CardActions } from './ProjectCardMenu'
 
 export const projectDragType = 'vestrand-project'
 
@@ -30,8 +31,6 @@ function shortDate(day: string): string {
   return text
 }
 
-const arrivalRank: Record<MenuArrival, number> = { none: 0, focus: 1, open: 2 }
-
 function cardStyle(project: Project): CSSProperties {
   const key = project.colorKey
   return {
@@ -43,16 +42,9 @@ function cardStyle(project: Project): CSSProperties {
 
 function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
   // The menus are built on the card's first approach, not for every card up front.
-  const [armed, setArmed] = useState(false)
-  const [arrival, setArrival] = useState<MenuArrival>('none')
-  const arm = useCallback((next: MenuArrival = 'none') => {
-    setArmed(true)
-    // The menu button's own request comes first and outranks the card's plain approach that bubbles after it.
-    setArrival((current) => (arrivalRank[next] > arrivalRank[current] ? next : current))
-  }, [])
-  const approach = () => {
-    if (!armed) arm()
-  }
+  const menus = useApproach()
+  const { armed, arrival } = useArmed(menus)
+  const approach = () => menus.arm()
   const lanes = previewLanes(project)
   const progress = progressPercent(project.tasks)
   const milestone = nextMilestone(project.milestones, today())
@@ -133,7 +125,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
             >
               <Star size={14} fill={project.favorite ? 'currentColor' : 'none'} />
             </Button>
-            <ProjectCardMenu project={project} folders={folders} actions={actions} armed={armed} arrival={arrival} onArm={arm} />
+            <ProjectCardMenu project={project} folders={folders} actions={actions} armed={armed} arrival={arrival} onArm={menus.arm} />
           </div>
         </div>
       </ContextMenuTrigger>

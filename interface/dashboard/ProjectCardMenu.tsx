@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react'
 import { Archive, Copy, Download, Ellipsis, Folder as FolderIcon, Pencil, Trash2 } from 'lucide-react'
+import type { Arrival } from '../kit/approach'
 import { Button } from '../kit/button'
 import { ProjectColorSelector } from '../kit/color-selector'
 import {
@@ -22,17 +23,14 @@ export interface CardActions {
   saveAs(project: Project): void
 }
 
-/** What the real menu does when it replaces the plain button: nothing, take the focus, or open at once. */
-export type MenuArrival = 'none' | 'focus' | 'open'
-
 export interface ProjectCardMenuProps {
   project: Project
   folders: readonly Folder[]
   actions: CardActions
   /** False until the card is approached: the trigger is then a plain button of the same look. */
   armed: boolean
-  arrival: MenuArrival
-  onArm: (arrival: MenuArrival) => void
+  arrival: Arrival
+  onArm: (arrival: Arrival) => void
 }
 
 const opensMenu = new Set(['Enter', ' ', 'ArrowDown'])

@@ -1,3 +1,4 @@
+import { compareText } from '../model/collation'
 import { taskColor } from '../model/colors'
 import type { DateString } from '../model/dates'
 import type { ProjectTemplate } from '../model/factories'
@@ -25,8 +26,6 @@ export const templateCards: readonly { template: ProjectTemplate; title: string;
 /** Null shows every project; the empty text only those outside every existing folder. */
 export type FolderFilter = string | null
 
-// One collator for every comparison: building one per call would dominate a sort of many projects.
-const timestamps = new Intl.Collator()
 
 /** The projects a tab shows, most recently opened first; equal stamps keep their stored order. */
 export function visibleProjects(
@@ -46,7 +45,7 @@ export function visibleProjects(
     return true
   })
   // Array sort is stable, which keeps a duplicate right after its source.
-  return kept.sort((a, b) => timestamps.compare(b.lastOpened, a.lastOpened))
+  return kept.sort((a, b) => compareText(b.lastOpened, a.lastOpened))
 }
 
 /** The earliest milestone dated today or later; the first stored wins among equal dates. */

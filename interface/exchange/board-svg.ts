@@ -1,4 +1,4 @@
-import { phaseTintColor, taskPalettes } from '../model/colors'
+import { mixHex, phaseTintColor, taskPalettes } from '../model/colors'
 import { formatShortDate } from '../model/dates'
 import { boardGrid } from '../model/geometry'
 import { phaseLanes, type PhaseLane } from '../model/lanes'
@@ -64,15 +64,9 @@ export function wrapWords(text: string, n: number): string[] {
   return lines
 }
 
-function hex2(value: number): string {
-  return value.toString(16).padStart(2, '0')
-}
-
 // round(0.45 × c + 0.55 × 20) in whole numbers, so that halves round up exactly.
 function darkenCard(color: string): string {
-  let out = '#'
-  for (const at of [1, 3, 5]) out += hex2(Math.round((9 * parseInt(color.slice(at, at + 2), 16) + 220) / 20))
-  return out
+  return mixHex(color, (channel) => (9 * channel + 220) / 20)
 }
 
 function cardColor(project: Project, task: Task, options: ExportOptions): string {

@@ -1,3 +1,4 @@
+import { contains, type Rect } from '../model/rect'
 import type { Project } from '../model/schema'
 import { saveFileAs } from '../state/persistence'
 import { renderBoardSvg } from './board-svg'
@@ -23,13 +24,6 @@ const charWidth = 0.58
 const defaultFontSize = 12
 
 const paperSizes = { a4: [210, 297], a3: [297, 420], a2: [420, 594] } as const
-
-interface Rect {
-  x: number
-  y: number
-  width: number
-  height: number
-}
 
 export type PdfPlan =
   | { kind: 'fit'; uw: number; uh: number; s: number }
@@ -105,7 +99,7 @@ function pageView(root: Element, x0: number, y0: number, M: number, T: number): 
   view.setAttribute('height', String(T))
   for (const group of view.querySelectorAll('g[opacity]')) {
     const card = cardRect(group)
-    if (card.x < x0 || card.y < y0 || card.x + card.width > x0 + M || card.y + card.height > y0 + T) group.remove()
+    if (!contains({ x: x0, y: y0, width: M, height: T }, card)) group.remove()
   }
   for (const text of [...view.children]) {
     if (text.tagName !== 'text') continue

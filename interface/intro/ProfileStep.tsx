@@ -1,10 +1,10 @@
 import { motion } from 'motion/react'
 import { ArrowLeft, ArrowUpRight } from 'lucide-react'
 import { Button } from '../kit/button'
+import { useResolvedTheme } from '../kit/resolved-theme'
 import { BlurRevealText } from '../kit/text-effects'
 import { MicroSlats } from './micro-slats/MicroSlats'
 import { NameForm } from './NameForm'
-import { useRootDark } from './use-root-dark'
 
 export interface ProfileStepProps {
   name: string
@@ -21,7 +21,7 @@ const exitEase = [0.22, 1, 0.36, 1] as const
 
 /** The intro's last view: the name form over the wave background, and the only way out. */
 export function ProfileStep({ name, onName, leaving, onLeave, onBack, onExited, reduced }: ProfileStepProps) {
-  const dark = useRootDark()
+  const dark = useResolvedTheme() === 'dark'
   return (
     <motion.main
       className="intro-screen intro-profile"

@@ -3,6 +3,8 @@ import { SearchIcon } from 'lucide-react'
 import { cn } from './cn'
 import { CommandHighlight, commandClasses } from './command'
 import { rankCommands, type CommandEntry, type CommandScorer, type CommandSection, type RankedItem } from './command-rank'
+import { nextIndex } from './list-keys'
+import { measuredRows } from './list-window'
 
 export interface CommandWindowProps<T extends CommandEntry> {
   /** Groups and separators in the order shown for an empty search; kept while the search changes. */
@@ -46,18 +48,6 @@ interface Highlight {
 interface View {
   top: number
   height: number
-}
-
-/** The first index in `offsets` (ascending, one past each row) whose row ends after `at`. */
-function firstEndingAfter(offsets: Float64Array, at: number): number {
-  let low = 0
-  let high = offsets.length - 1
-  while (low < high) {
-    const middle = (low + high) >> 1
-    if (offsets[middle + 1] > at) high = middle
-    else low = middle + 1
-  }
-  return low
 }
 
 /**
@@ -149,17 +139,22 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   // The command menu's keys: arrows (with Meta to the ends, with Alt by group), Ctrl+N/J/P/K, Home, End, Enter.
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.defaultPrevented || event.nativeEvent.isComposing || event.keyCode === 229) return
+    // Arrows stop at the ends of the list.
+    const step = (key: 'ArrowDown' | 'ArrowUp') => {
+      const target = nextIndex(key, activeAt, items.length, false)
+      if (target !== null && target !== activeAt) move(items[target])
+    }
     const next = () => {
       event.preventDefault()
       if (event.metaKey) move(items.at(-1))
       else if (event.altKey) moveGroup(1)
-      else move(items[activeAt + 1])
+      else step('ArrowDown')
     }
     const previous = () => {
       event.preventDefault()
       if (event.metaKey) move(items[0])
       else if (event.altKey) moveGroup(-1)
-      else if (activeAt > 0) move(items[activeAt - 1])
+      else step('ArrowUp')
     }
     switch (event.key) {
       case 'n':
@@ -288,9 +283,7 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   const drawn = layout.map(({ section, offsets, top }) => {
     if (section.kind === 'separator') return <div key={`s${section.section}`} cmdk-separator="" role="separator" data-slot="command-separator" className={cn(commandClasses.separator)} />
     const count = section.items.length
-    const from = count === 0 ? 0 : firstEndingAfter(offsets, view.top - reach - top)
-    let to = from
-    while (to < count && offsets[to] < view.top + view.height + reach - top) to++
+    const { from, to } = measuredRows(offsets, view.top - reach - top, view.top + view.height + reach - top)
     const shown: number[] = []
     for (let i = from; i < to; i++) shown.push(i)
     const activeHere = active && active.section === section.section ? section.items.indexOf(active) : -1

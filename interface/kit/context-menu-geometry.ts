@@ -1,3 +1,5 @@
+import { nextIndex, typeAhead } from './list-keys'
+
 export interface Point {
   x: number
   y: number
@@ -76,25 +78,12 @@ export function beyondTolerance(start: Point, now: Point): boolean {
   return Math.hypot(now.x - start.x, now.y - start.y) > longPressTolerance
 }
 
-/** Index that an arrow, Home or End key moves to among `count` entries; arrows wrap round. */
+/** Index that an arrow, Home or End key moves to among `count` entries; in a menu, arrows wrap round. */
 export function menuKeyTarget(key: string, current: number, count: number): number | null {
-  if (count === 0) return null
-  switch (key) {
-    case 'ArrowDown':
-      return current < 0 ? 0 : (current + 1) % count
-    case 'ArrowUp':
-      return current < 0 ? 0 : (current - 1 + count) % count
-    case 'Home':
-      return 0
-    case 'End':
-      return count - 1
-    default:
-      return null
-  }
+  return nextIndex(key, current, count, true)
 }
 
-/** First entry, from the top, whose trimmed lower-cased text starts with the typed prefix. */
+/** First entry, from the top, whose trimmed text starts with the typed prefix; -1 for none. */
 export function typeAheadMatch(texts: readonly string[], prefix: string): number {
-  if (!prefix) return -1
-  return texts.findIndex((text) => text.trim().toLowerCase().startsWith(prefix))
+  return typeAhead(texts.map((text) => text.trim()), prefix) ?? -1
 }

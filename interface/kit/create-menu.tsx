@@ -4,6 +4,7 @@ import { motion } from 'motion/react'
 import { Plus, X } from 'lucide-react'
 import { Button, type ButtonProps } from './button'
 import { cn } from './cn'
+import { useApproach, useArmed } from './approach'
 import { useMotionOff } from './motion'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
 import './field-widgets.css'
@@ -33,13 +34,13 @@ export interface CreateMenuProps {
  * trigger, a focused one handing its focus over.
  */
 export function CreateMenu(props: CreateMenuProps) {
-  const [armed, setArmed] = useState(false)
+  const approach = useApproach()
   const [open, setOpen] = useState(false)
   const trigger = useRef<HTMLButtonElement>(null)
-  if (armed) return <ArmedCreateMenu {...props} open={open} setOpen={setOpen} trigger={trigger} />
+  if (useArmed(approach).armed) return <ArmedCreateMenu {...props} open={open} setOpen={setOpen} trigger={trigger} />
 
   const arm = (focused: boolean) => {
-    flushSync(() => setArmed(true))
+    flushSync(() => approach.arm(focused ? 'focus' : 'none'))
     if (focused) trigger.current?.focus({ preventScroll: true })
   }
   return (
@@ -52,7 +53,7 @@ export function CreateMenu(props: CreateMenuProps) {
       onFocus={() => arm(true)}
       onClick={() => {
         // A click that came without the pointer or the focus (a script's) opens the menu at once.
-        setArmed(true)
+        approach.arm('open')
         setOpen(true)
       }}
     />

@@ -1,11 +1,11 @@
 import { useEffect, useRef, type ComponentProps } from 'react'
 import { DayButton, DayPicker, getDefaultClassNames } from 'react-day-picker'
 import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react'
-import { formatLocalDate, formatShortDate, type DateString } from '../model/dates'
-import { appStore } from '../state/store'
+import { formatLocalDate, formatShortDate, localNoon, type DateString } from '../model/dates'
 import { Button, buttonVariants } from './button'
 import { cn } from './cn'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
+import { useKitSettings } from './settings'
 import './field-widgets.css'
 
 export type CalendarProps = ComponentProps<typeof DayPicker>
@@ -113,15 +113,9 @@ export interface DatePickerProps {
   disabled?: boolean
 }
 
-/** The day at local noon, so that no time zone moves it to a neighbouring day. */
-export function dayAtNoon(value: DateString): Date {
-  return new Date(`${value}T12:00:00`)
-}
-
 export function DatePicker({ value, onChange, label = 'Dato', disabled = false }: DatePickerProps) {
-  const dateFormat = appStore((state) => state.workspace?.settings.dateFormat) ?? 'da-DK'
-  const firstDay = appStore((state) => state.workspace?.settings.firstDay)
-  const selected = value ? dayAtNoon(value) : undefined
+  const { dateFormat, firstDay } = useKitSettings()
+  const selected = value ? localNoon(value) : undefined
   return (
     <Popover>
       <PopoverTrigger asChild>

@@ -1,8 +1,8 @@
-import { useRef, type ComponentProps, type ReactNode } from 'react'
+import type { ComponentProps, ReactNode } from 'react'
 import { Dialog as DialogPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
-import { inContextMenu } from './context-menu-panel'
+import { useOverlayRules } from './overlay-rules'
 import './overlays.css'
 import './forms.css'
 
@@ -26,53 +26,13 @@ export function DialogOverlay({ className, ...props }: ComponentProps<typeof Dia
 export const closeButtonClasses =
   "absolute top-4 right-4 rounded-[2px] opacity-70 ring-offset-background transition-opacity duration-150 hover:opacity-100 focus:ring-2 focus:ring-ring focus:ring-offset-2 disabled:pointer-events-none [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4"
 
-type AutoFocusHandler = (event: Event) => void
-
-/**
- * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
- * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
- */
-export function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }) {
-  const opener = useRef<HTMLElement | null>(null)
-  return {
-    onOpenAutoFocus: (event: Event) => {
-      // Runs before focus moves into the panel.
-      const active = document.activeElement
-      opener.current = active instanceof HTMLElement && active !== document.body ? active : null
-      handlers.onOpenAutoFocus?.(event)
-    },
-    onCloseAutoFocus: (event: Event) => {
-      handlers.onCloseAutoFocus?.(event)
-      // Only when focus went down with the panel; never take it from where the user has moved it.
-      const lost = !document.activeElement || document.activeElement === document.body
-      if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
-      event.preventDefault()
-      opener.current.focus({ preventScroll: true })
-    },
-  }
-}
-
-/** A press, focus or Escape in a context menu opened over a dialog or panel is not for it: it stays. */
-export const menuAware =
-  <E extends Event>(handler?: (event: E) => void) =>
-  (event: E) => {
-    if (inContextMenu(event.target)) event.preventDefault()
-    else handler?.(event)
-  }
-
 export function DialogContent({
   className,
   children,
   showCloseButton = true,
-  onOpenAutoFocus,
-  onCloseAutoFocus,
-  onPointerDownOutside,
-  onFocusOutside,
-  onInteractOutside,
-  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
-  const focus = useReturnFocus({ onOpenAutoFocus, onCloseAutoFocus })
+  const rules = useOverlayRules(props)
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -83,12 +43,8 @@ export function DialogContent({
           'animate-[modal-in_var(--duration-panel)_var(--ease-out)_both] data-[state=closed]:animate-[modal-out_var(--duration-quick)_var(--ease-in)_forwards]',
           className,
         )}
-        {...focus}
-        onPointerDownOutside={menuAware(onPointerDownOutside)}
-        onFocusOutside={menuAware(onFocusOutside)}
-        onInteractOutside={menuAware(onInteractOutside)}
-        onEscapeKeyDown={menuAware(onEscapeKeyDown)}
         {...props}
+        {...rules}
       >
         {children}
         {showCloseButton && (

@@ -11,8 +11,8 @@ import {
   popOutDuration,
   rowAt,
   toRecord,
-  typeAhead,
 } from './glide-select-logic'
+import { typeAhead } from './list-keys'
 
 describe('measures', () => {
   it.each([

@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react'
+import { nextIndex } from './list-keys'
 
 export type GlideOption = string | { value: string; label: ReactNode; tag?: ReactNode }
 
@@ -86,33 +87,12 @@ export function rowAt(y: number, listTop: number, pitch: number, count: number):
   return index >= 0 && index < count ? index : null
 }
 
-/** Highlight after a navigation key; no wrap at either end. */
+/** Highlight after a navigation key; no wrap at either end. With none highlighted, an arrow lights the chosen row. */
 export function keyHighlight(key: string, highlighted: number | null, chosen: number, count: number): number | null {
   if (count === 0) return null
-  const current = highlighted ?? (chosen >= 0 ? chosen : 0)
-  switch (key) {
-    case 'ArrowDown':
-      return highlighted === null ? current : Math.min(count - 1, current + 1)
-    case 'ArrowUp':
-      return highlighted === null ? current : Math.max(0, current - 1)
-    case 'Home':
-      return 0
-    case 'End':
-      return count - 1
-    default:
-      return null
-  }
-}
-
-/** One key at a time: the next option after `current`, wrapping round to it, whose text starts with the key. */
-export function typeAhead(texts: readonly string[], key: string, current: number): number | null {
-  const count = texts.length
-  const needle = key.toLowerCase()
-  for (let step = 1; step <= count; step++) {
-    const index = (current + step) % count
-    if (texts[index].toLowerCase().startsWith(needle)) return index
-  }
-  return null
+  const start = chosen >= 0 ? chosen : 0
+  if (highlighted === null && (key === 'ArrowDown' || key === 'ArrowUp')) return start
+  return nextIndex(key, highlighted ?? start, count, false)
 }
 
 /** The row the pill marks when the menu opens: the chosen one, else the first for keys and none for the pointer. */

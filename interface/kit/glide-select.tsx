@@ -27,12 +27,12 @@ import {
   rowAt,
   rowPitch,
   toRecord,
-  typeAhead,
   type GlideAlign,
   type GlideOption,
   type GlideOptionRecord,
   type GlideSide,
 } from './glide-select-logic'
+import { typeAhead } from './list-keys'
 import './glide-select.css'
 
 export type { GlideOption, GlideOptionRecord } from './glide-select-logic'

@@ -3,10 +3,8 @@ import { act } from 'react'
 import { createRoot } from 'react-dom/client'
 import { MotionConfig } from 'motion/react'
 import { afterEach, describe, expect, test } from 'vitest'
-import { createDefaultWorkspace } from '../model/factories'
-import { appStore } from '../state/store'
 import { motionOff } from './motion'
-import { seedStore } from '../state/testing/seed'
+import { defaultKitSettings, KitSettingsProvider, type KitSettings } from './settings'
 
 Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
 
@@ -18,26 +16,27 @@ function mount(reducedMotion: 'user' | 'always' | 'never' = 'user') {
   const host = document.createElement('div')
   document.body.append(host)
   const root = createRoot(host)
+  // The defaults are what the shell hands down before a workspace has loaded.
+  let settings: KitSettings = defaultKitSettings
   const render = (mode: typeof reducedMotion) =>
     act(() =>
       root.render(
         <MotionConfig reducedMotion={mode}>
-          <Probe />
+          <KitSettingsProvider value={settings}>
+            <Probe />
+          </KitSettingsProvider>
         </MotionConfig>,
       ),
     )
   render(reducedMotion)
-  return { text: () => host.textContent, rerender: render }
-}
-
-const setAnimations = (animations: boolean) => {
-  const workspace = createDefaultWorkspace()
-  workspace.settings.animations = animations
-  act(() => seedStore(appStore, { workspace }))
+  const setAnimations = (animations: boolean) => {
+    settings = { ...defaultKitSettings, animations }
+    render(reducedMotion)
+  }
+  return { text: () => host.textContent, rerender: render, setAnimations }
 }
 
 afterEach(() => {
-  seedStore(appStore, { workspace: null })
   document.body.innerHTML = ''
 })
 
@@ -45,9 +44,9 @@ describe('motionOff', () => {
   test('motion is on before a workspace has loaded and follows the animations setting live', () => {
     const probe = mount()
     expect(probe.text()).toBe('on')
-    setAnimations(false)
+    probe.setAnimations(false)
     expect(probe.text()).toBe('off')
-    setAnimations(true)
+    probe.setAnimations(true)
     expect(probe.text()).toBe('on')
   })
 

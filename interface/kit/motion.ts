@@ -1,6 +1,6 @@
 import { useState } from 'react'
 import { useReducedMotionConfig, type Transition } from 'motion/react'
-import { appStore } from '../state/store'
+import { useKitSettings } from './settings'
 
 // The curve of --ease-out, for tweened entries and exits.
 export const easeOut = [0.16, 1, 0.3, 1] as const
@@ -19,9 +19,7 @@ export const springLayout = { type: 'spring', stiffness: 360, damping: 32, mass:
 export function motionOff(): boolean {
   const reported = useReducedMotionConfig()
   const [reduced] = useState(() => reported === true)
-  // Before a workspace has loaded there is no setting, and motion is on.
-  const animations = appStore((state) => state.workspace?.settings.animations)
-  return reduced || animations === false
+  return reduced || !useKitSettings().animations
 }
 
 /** `motionOff` under the name React's hook rules expect. */

@@ -2,7 +2,8 @@ import type { ComponentProps } from 'react'
 import { Dialog as SheetPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
-import { closeButtonClasses, menuAware, overlayClasses, useReturnFocus } from './dialog'
+import { closeButtonClasses, overlayClasses } from './dialog'
+import { useOverlayRules } from './overlay-rules'
 
 export function Sheet(props: ComponentProps<typeof SheetPrimitive.Root>) {
   return <SheetPrimitive.Root data-slot="sheet" {...props} />
@@ -31,15 +32,9 @@ export function SheetContent({
   children,
   side = 'right',
   showCloseButton = true,
-  onOpenAutoFocus,
-  onCloseAutoFocus,
-  onPointerDownOutside,
-  onFocusOutside,
-  onInteractOutside,
-  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof SheetPrimitive.Content> & { side?: SheetSide; showCloseButton?: boolean }) {
-  const focus = useReturnFocus({ onOpenAutoFocus, onCloseAutoFocus })
+  const rules = useOverlayRules(props)
   return (
     <SheetPortal>
       <SheetOverlay />
@@ -52,12 +47,8 @@ export function SheetContent({
           sideClasses[side],
           className,
         )}
-        {...focus}
-        onPointerDownOutside={menuAware(onPointerDownOutside)}
-        onFocusOutside={menuAware(onFocusOutside)}
-        onInteractOutside={menuAware(onInteractOutside)}
-        onEscapeKeyDown={menuAware(onEscapeKeyDown)}
         {...props}
+        {...rules}
       >
         {children}
         {showCloseButton && (

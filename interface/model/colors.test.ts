@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { afterEach, vi } from 'vitest'
-import { colorKeys, dataColor, defaultPhaseColor, nextFreeColor, phaseTintColor, taskColor, taskPalettes } from './colors'
+import { colorKeys, dataColor, defaultPhaseColor, mixHex, nextFreeColor, phaseTintColor, taskColor, taskPalettes } from './colors'
 import type { ResolvedTheme } from './colors'
 import { createPhase, createProject, createTask } from './factories'
 import type { ColorKey, Project, Task } from './schema'
@@ -151,5 +151,15 @@ describe('dataColor', () => {
   ])('without a style engine takes only plain forms: %s is %s', (value, drawn) => {
     expect(globalThis.CSS).toBeUndefined()
     expect(dataColor(value)).toBe(drawn ? value : defaultPhaseColor)
+  })
+})
+
+describe('mixHex', () => {
+  it.each<[string, (channel: number) => number, string]>([
+    ['#0A0b0C', (c) => c * 2, '#141618'],
+    ['#ffffff', (c) => c / 2, '#808080'],
+    ['#030405', (c) => c - 3, '#000102'],
+  ])('%s mixed gives %s rounded and padded', (color, mix, expected) => {
+    expect(mixHex(color, mix)).toBe(expected)
   })
 })

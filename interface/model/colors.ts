@@ -21,7 +21,8 @@ export const taskPalettes: Readonly<Record<TaskPalette, { readonly light: Palett
 }
 
 export const defaultPhaseColor = '#87828e'
-export const fallbackFolderColor = '#6388bc'
+/** A new folder's colour before any is chosen, and the colour offered once every other is taken. */
+export const defaultFolderColor = '#6388bc'
 
 const GOLDEN_ANGLE = 137.508
 const GENERATED_SATURATION = 0.48
@@ -48,16 +49,18 @@ export function phaseTintColor(project: Project, task: Task, theme: ResolvedThem
   return tint
 }
 
+/** A #rrggbb colour with each channel (0 to 255) passed through `mix`, rounded, in lower-case hex. */
+export function mixHex(color: string, mix: (channel: number) => number): string {
+  let out = '#'
+  for (const at of [1, 3, 5]) out += hexByte(mix(parseInt(color.slice(at, at + 2), 16)))
+  return out
+}
+
 function mixedTint(base: string, theme: ResolvedTheme): string {
   // Anything but light is drawn dark, so a stray "system" never yields a third look.
   const [target, factor] = theme === 'light' ? [255, 0.58] : [0, 0.22]
-  let out = '#'
-  for (const at of [1, 3, 5]) {
-    const value = parseInt(base.slice(at, at + 2), 16)
-    // This arrangement, not value + (target − value) × factor, gives the documented roundings.
-    out += hexByte(value * (1 - factor) + target * factor)
-  }
-  return out
+  // This arrangement, not value + (target − value) × factor, gives the documented roundings.
+  return mixHex(base, (value) => value * (1 - factor) + target * factor)
 }
 
 export function taskColor(project: Project, task: Task, theme: ResolvedTheme = 'light'): string {
@@ -86,7 +89,7 @@ export function nextFreeColor(items: ReadonlyArray<{ color?: string | null }>, p
     const color = hslHex((i * GOLDEN_ANGLE) % 360, GENERATED_SATURATION, GENERATED_LIGHTNESS)
     if (!used.has(color)) return color
   }
-  return fallbackFolderColor
+  return defaultFolderColor
 }
 
 // Parts of a text that a colour never needs and that reach past it: images, references, escapes, comments, strings.

@@ -6,7 +6,11 @@ import {
   daysBetween,
   formatLocalDate,
   formatShortDate,
+  daysInMonth,
+  isLeapYear,
   isoWeek,
+  localNoon,
+  utcNoon,
   periodEnd,
   today,
   weekLanes,
@@ -199,5 +203,28 @@ describe('weekLanes', () => {
     ],
   ])('%s', (_name, tasks, expected) => {
     expect(lanes(tasks).map((item) => [item.id, item.row])).toEqual(expected)
+  })
+})
+
+describe('calendar facts', () => {
+  it.each([
+    [2024, 2, true, 29],
+    [2023, 2, false, 28],
+    [1900, 2, false, 28],
+    [2000, 2, true, 29],
+    [2023, 4, false, 30],
+    [2023, 12, false, 31],
+  ])('%i-%i: leap %s, %i days', (year, month, leap, days) => {
+    expect(isLeapYear(year)).toBe(leap)
+    expect(daysInMonth(year, month)).toBe(days)
+  })
+
+  it.each(['Pacific/Pago_Pago', 'Pacific/Kiritimati'])('keeps the day at noon in %s, also for a year below 100', (zone) => {
+    vi.stubEnv('TZ', zone)
+    for (const [day, y, m, d] of [['2024-03-01', 2024, 2, 1], ['0050-12-31', 50, 11, 31]] as const) {
+      const local = localNoon(day)
+      expect([local.getFullYear(), local.getMonth(), local.getDate(), local.getHours()]).toEqual([y, m, d, 12])
+      expect(utcNoon(day).toISOString()).toBe(`${day}T12:00:00.000Z`)
+    }
   })
 })

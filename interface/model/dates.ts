@@ -1,3 +1,5 @@
+import { compareText } from './collation'
+
 /** A calendar day written YYYY-MM-DD; two of them compare chronologically as text. */
 export type DateString = string
 
@@ -17,16 +19,34 @@ export interface WeekLaneItem<T extends DatedItem = DatedItem> {
   continuesAfter: boolean
 }
 
-const DAY_MS = 86_400_000
+export const DAY_MS = 86_400_000
 const DEFAULT_WORKWEEK: readonly number[] = [1, 2, 3, 4, 5]
 
 const pad2 = (value: number) => String(value).padStart(2, '0')
 
+export function isLeapYear(year: number): boolean {
+  return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0)
+}
+
+/** The number of days of `month` (1 to 12) in `year`. */
+export function daysInMonth(year: number, month: number): number {
+  if (month === 2) return isLeapYear(year) ? 29 : 28
+  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
+}
+
 // setUTCFullYear, unlike Date.UTC, does not move the years 0 to 99 into the 1900s.
-function noonUtc(day: DateString): Date {
+/** The day at 12:00 UTC, for day arithmetic that no time zone can shift. */
+export function utcNoon(day: DateString): Date {
   const date = new Date(0)
   date.setUTCFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
   date.setUTCHours(12, 0, 0, 0)
+  return date
+}
+
+/** The day at 12:00 local time, so that no time zone moves it to a neighbouring day when shown. */
+export function localNoon(day: DateString): Date {
+  const date = new Date(2000, 0, 1, 12)
+  date.setFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
   return date
 }
 
@@ -35,7 +55,7 @@ function formatUtcDay(date: Date): DateString {
 }
 
 function weekdayOf(day: DateString): number {
-  return noonUtc(day).getUTCDay()
+  return utcNoon(day).getUTCDay()
 }
 
 function weekdaySet(workweek: readonly number[]): boolean[] {
@@ -55,13 +75,13 @@ export function today(): DateString {
 }
 
 export function addDays(day: DateString, n: number): DateString {
-  const date = noonUtc(day)
+  const date = utcNoon(day)
   date.setUTCDate(date.getUTCDate() + n)
   return formatUtcDay(date)
 }
 
 export function daysBetween(a: DateString, b: DateString): number {
-  return Math.round((noonUtc(b).getTime() - noonUtc(a).getTime()) / DAY_MS)
+  return Math.round((utcNoon(b).getTime() - utcNoon(a).getTime()) / DAY_MS)
 }
 
 export function periodEnd(
@@ -114,13 +134,16 @@ export function formatShortDate(day: DateString, locale = 'da-DK'): string {
     format = new Intl.DateTimeFormat(locale, { day: 'numeric', month: 'short' })
     shortDateFormats.set(locale, format)
   }
-  const date = new Date(2000, 0, 1, 12)
-  date.setFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
-  return format.format(date)
+  return format.format(localNoon(day))
+}
+
+/** A stored moment (ISO text or milliseconds) in the platform's da-DK date and time form. */
+export function formatTimestamp(moment: string | number): string {
+  return new Date(moment).toLocaleString('da-DK')
 }
 
 export function isoWeek(day: DateString): number {
-  const date = noonUtc(day)
+  const date = utcNoon(day)
   // The week belongs to the year of its Thursday; count weeks from that year's 1 January.
   date.setUTCDate(date.getUTCDate() + 4 - (date.getUTCDay() || 7))
   const yearStart = new Date(0)
@@ -129,15 +152,13 @@ export function isoWeek(day: DateString): number {
   return Math.floor(Math.round((date.getTime() - yearStart.getTime()) / DAY_MS) / 7) + 1
 }
 
-const collator = new Intl.Collator()
-
 export function weekLanes<T extends DatedItem>(tasks: readonly T[], weekStart: DateString): WeekLaneItem<T>[] {
   const weekEnd = addDays(weekStart, 6)
   const inWeek = tasks
     .filter((task) => task.start <= weekEnd && task.deadline >= weekStart)
     .sort(
       (a, b) =>
-        collator.compare(a.start, b.start) || collator.compare(b.deadline, a.deadline) || collator.compare(a.id, b.id),
+        compareText(a.start, b.start) || compareText(b.deadline, a.deadline) || compareText(a.id, b.id),
     )
   const rowEnds: number[] = []
   return inWeek.map((task) => {

@@ -88,6 +88,15 @@ describe('day grid', () => {
     expect(cardWidth(p, span)).toBe(width)
   })
 
+  it.each([
+    ['the first day', '2024-05-13', 5],
+    ['a hidden Saturday', '2024-05-18', 0],
+    ['a day before the start', '2024-05-01', 5],
+    ['the last visible day', '2024-05-17', 1],
+  ])('daysFrom %s', (_, day, count) => {
+    expect(boardGrid(hidden).daysFrom(day)).toBe(count)
+  })
+
   it('xToDate inverts dateToX for every visible day', () => {
     for (const p of [hidden, shown, project({ resolution: 'day', weekends: false }, '2024-02-26', '2024-03-08')]) {
       for (const day of visibleDays(p)) expect(xToDate(p, dateToX(p, day))).toBe(day)

@@ -1,13 +1,14 @@
+import { DAY_MS, daysInMonth } from './dates'
 import { boardInset, minDayWidth } from './limits'
 import type { Project, Task } from './schema'
 
 export const defaultDayWidths = { day: 240, week: 160, month: 100 } as const
 export const minCardWidth = 88
 
-const DAY_MS = 86_400_000
 // The last day a four-digit year can write; a Friday, so it is visible under either weekend rule.
 const LAST_DAY_MS = Date.parse('9999-12-31T12:00:00Z')
 
+// Strict, unlike utcNoon: a malformed end day reads NaN, so the grid never runs on from a made-up day.
 function dayMs(day: string): number {
   return Date.parse(`${day}T12:00:00Z`)
 }
@@ -53,11 +54,6 @@ export function boardDayWidth(project: Project): number {
 
 const TWO_DIGITS = Array.from({ length: 32 }, (_, i) => String(i).padStart(2, '0'))
 
-function monthLength(year: number, month: number): number {
-  if (month === 2) return year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0) ? 29 : 28
-  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
-}
-
 export function visibleDays(project: Pick<Project, 'start' | 'end'> & { board: Pick<Project['board'], 'weekends'> }): string[] {
   const days: string[] = []
   const first = dayMs(project.start)
@@ -74,7 +70,7 @@ export function visibleDays(project: Pick<Project, 'start' | 'end'> & { board: P
   for (let k = 0; k < count; k++) {
     if (weekends || (weekday !== 0 && weekday !== 6)) days.push(`${yearText}-${TWO_DIGITS[month]}-${TWO_DIGITS[date]}`)
     weekday = weekday === 6 ? 0 : weekday + 1
-    if (++date > monthLength(year, month)) {
+    if (++date > daysInMonth(year, month)) {
       date = 1
       if (++month > 12) {
         month = 1
@@ -92,6 +88,8 @@ export interface BoardGrid {
   dateToX(day: string): number
   xToDate(x: number): string
   cardWidth(task: Pick<Task, 'start' | 'deadline'>): number
+  /** Visible days on or after `day`. */
+  daysFrom(day: string): number
 }
 
 // A board asks for its grid many times over per change (nodes, stacks, canvas, drops), nearly always for one period.
@@ -142,6 +140,7 @@ function makeGrid(start: string, end: string, weekends: boolean, dayWidth: numbe
       const covered = countUpTo(days, task.deadline) - countBefore(days, task.start)
       return Math.max(minCardWidth, Math.max(1, covered) * dayWidth - 2 * boardInset)
     },
+    daysFrom: (day) => days.length - countBefore(days, day),
   }
 }
 

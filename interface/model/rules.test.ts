@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { blockedTasks, emptyFilter, isBlocked, matchesFilter, progressPercent, type TaskFilter } from './rules'
+import { blockedTasks, emptyFilter, isBlocked, matchesFilter, progressPercent, visibleTasks, type TaskFilter } from './rules'
 import type { Dependency, DependencyType, Project, Task, TaskStatus } from './schema'
 
 const task = (id: string, overrides: Partial<Task> = {}): Task => ({
@@ -215,5 +215,19 @@ describe('matchesFilter', () => {
     const orphan = { ...subject, phaseId: 'gone' }
     expect(matchesFilter(waiting, orphan, filter({}), 'analyse')).toBe(false)
     expect(matchesFilter(waiting, orphan, filter({}), 'intern ')).toBe(true)
+  })
+})
+
+describe('visibleTasks', () => {
+  const tasks = [task('c', { tags: ['x'] }), task('a'), task('b', { tags: ['x'] }), task('d', { status: 'completed', tags: ['x'] })]
+  const chained = project(tasks, [link('a', 'b'), link('c', 'd', 'related')])
+
+  it.each<[string, Partial<TaskFilter>, string, string[]]>([
+    ['every task in the project order', {}, '', ['c', 'a', 'b', 'd']],
+    ['a tag keeps that order', { tag: 'x' }, '', ['c', 'b', 'd']],
+    ['blocked works out the waiting tasks itself', { status: 'blocked' }, '', ['b']],
+    ['the search narrows the filter', { tag: 'x' }, 'opgave b', ['b']],
+  ])('%s', (_name, overrides, query, expected) => {
+    expect(visibleTasks(chained, { ...emptyFilter, ...overrides }, query).map((t) => t.id)).toEqual(expected)
   })
 })

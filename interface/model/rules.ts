@@ -75,3 +75,13 @@ export function matchesFilter(
   const searchText = [task.title, task.description, task.tags.join(' '), phaseName].join(' ').toLowerCase()
   return searchText.includes(query.toLowerCase())
 }
+
+/** The tasks a list shows under this filter and search, in the project's order. */
+export function visibleTasks(
+  project: Pick<Project, 'phases' | 'tasks' | 'dependencies' | 'board'>,
+  filter: TaskFilter,
+  query = '',
+  blocked: ReadonlySet<string> | undefined = filter.status === 'blocked' ? blockedTasks(project) : undefined,
+): Task[] {
+  return project.tasks.filter((task) => matchesFilter(project, task, filter, query, blocked))
+}

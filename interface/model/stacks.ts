@@ -1,5 +1,7 @@
+import { compareText } from './collation'
 import { boardGrid } from './geometry'
 import { minCardY } from './limits'
+import { overlaps, type Rect } from './rect'
 import type { Project, Task } from './schema'
 
 export interface CardLayout {
@@ -16,11 +18,6 @@ export const compactCardHeight = 48
 export const compactCardStep = 42
 export const cardMargin = 12
 
-let collator: Intl.Collator | undefined
-function collate(a: string, b: string): number {
-  collator ??= new Intl.Collator()
-  return collator.compare(a, b)
-}
 
 export function stackGroupKey(task: Pick<Task, 'id' | 'phaseId' | 'start' | 'stackDetached'>): string {
   return task.stackDetached ? `task:${task.id}` : `${task.phaseId}:${task.start}`
@@ -35,25 +32,9 @@ function compareStackOrder(a: Task, b: Task): number {
   const ka = stackSortKey(a)
   const kb = stackSortKey(b)
   if (ka !== kb) return ka < kb ? -1 : 1
-  return collate(a.id, b.id)
+  return compareText(a.id, b.id)
 }
 
-interface Rect {
-  x: number
-  y: number
-  width: number
-  height: number
-}
-
-// Strict on every side, so cards on adjacent days (edges exactly one margin apart) never meet.
-function overlapsWithMargin(a: Rect, ay: number, b: Rect): boolean {
-  return (
-    a.x < b.x + b.width + cardMargin &&
-    a.x + a.width + cardMargin > b.x &&
-    ay < b.y + b.height + cardMargin &&
-    ay + a.height + cardMargin > b.y
-  )
-}
 
 export function stackLayout(project: Project, expandedGroups: ReadonlySet<string> = new Set()): Map<string, CardLayout> {
   const layouts = new Map<string, CardLayout>()
@@ -108,7 +89,7 @@ export function stackLayout(project: Project, expandedGroups: ReadonlySet<string
     storedTop: Math.min(...members.map((task) => task.y)),
     start: members[0].start,
   }))
-  entries.sort((a, b) => (a.storedTop !== b.storedTop ? (a.storedTop < b.storedTop ? -1 : 1) : collate(a.start, b.start)))
+  entries.sort((a, b) => (a.storedTop !== b.storedTop ? (a.storedTop < b.storedTop ? -1 : 1) : compareText(a.start, b.start)))
 
   const placedByPhase = new Map<string, Rect[]>()
   for (const { members } of entries) {
@@ -126,18 +107,18 @@ export function stackLayout(project: Project, expandedGroups: ReadonlySet<string
     if (!placed) placedByPhase.set(phaseId, (placed = []))
     // Only rectangles that meet this one horizontally can ever block it; their placement order is kept.
     const blockers = placed.filter((other) => rect.x < other.x + other.width + cardMargin && rect.x + rect.width + cardMargin > other.x)
-    let candidate = top
+    // Strict on every side, so cards on adjacent days (edges exactly one margin apart) never meet.
     for (let i = 0; i < blockers.length; ) {
-      if (overlapsWithMargin(rect, candidate, blockers[i])) {
-        candidate = blockers[i].y + blockers[i].height + cardMargin
+      if (overlaps(rect, blockers[i], cardMargin)) {
+        rect.y = blockers[i].y + blockers[i].height + cardMargin
         i = 0
       } else {
         i++
       }
     }
-    const shift = candidate - top
+    const shift = rect.y - top
     if (shift !== 0) for (const card of cards) card.y += shift
-    placed.push({ ...rect, y: candidate })
+    placed.push(rect)
   }
   return layouts
 }
@@ -164,7 +145,7 @@ export function resolveCardCollisions(project: Project, movedIds: Iterable<strin
       const rect: Rect = { x: grid.dateToX(task.start), y: task.y, width: grid.cardWidth(task), height: task.height }
       if (!task.locked) {
         for (let i = 0; i < placed.length; ) {
-          if (overlapsWithMargin(rect, rect.y, placed[i])) {
+          if (overlaps(rect, placed[i], cardMargin)) {
             rect.y = placed[i].y + placed[i].height + cardMargin
             i = 0
           } else {

@@ -7,6 +7,7 @@ import type { Task } from '../model/schema'
 import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
 import { StartupScreen } from './StartupScreen'
+import { StoreKitSettings } from './kit-settings'
 import type { BoardProps } from './views'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
@@ -36,6 +37,14 @@ import {
 import './shell.css'
 
 export function App() {
+  return (
+    <StoreKitSettings>
+      <Screens />
+    </StoreKitSettings>
+  )
+}
+
+function Screens() {
   // Each field by its own selector: a toast, a selection or a save status re-renders none of the shell.
   const settings = appStore((state) => state.workspace?.settings)
   const project = appStore((state) => state.currentProject())

@@ -10,6 +10,7 @@ import {
   readBackup,
   type BackupInfo,
 } from '../state/persistence'
+import { formatTimestamp } from '../model/dates'
 import { appStore, errorText } from '../state/store'
 import './settings.css'
 
@@ -22,7 +23,7 @@ export function backupSizeText(size: number): string {
 
 /** The creation time in the platform's da-DK date and time form. */
 export function backupTimeText(created: number): string {
-  return new Date(created).toLocaleString('da-DK')
+  return formatTimestamp(created)
 }
 
 /** Lists, creates and restores backups; each opening loads the list anew. */

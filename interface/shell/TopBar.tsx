@@ -1,8 +1,9 @@
-import { useEffect, useState, type MouseEvent } from 'react'
+import type { MouseEvent } from 'react'
 import { Check, CircleAlert, LoaderCircle, Moon, Save, Sun } from 'lucide-react'
 import { useShallow } from 'zustand/react/shallow'
 import { Breadcrumb, BreadcrumbItem, BreadcrumbLink, BreadcrumbList, BreadcrumbSeparator } from '../kit/breadcrumb'
 import { Button } from '../kit/button'
+import { useResolvedTheme } from '../kit/resolved-theme'
 import { WithTooltip } from '../kit/tooltip'
 import { appStore } from '../state/store'
 import { flipTheme } from './shell-actions'
@@ -11,20 +12,6 @@ import { showDashboard } from './Sidebar'
 export interface TopBarProps {
   saveBusy: boolean
   onSave: () => void
-}
-
-/** Whether the root carries `dark`, followed as the root's settings effect changes it. */
-function useDarkOnScreen(): boolean {
-  const root = document.documentElement
-  const [dark, setDark] = useState(() => root.classList.contains('dark'))
-  useEffect(() => {
-    const read = () => setDark(root.classList.contains('dark'))
-    read()
-    const observer = new MutationObserver(read)
-    observer.observe(root, { attributes: true, attributeFilter: ['class'] })
-    return () => observer.disconnect()
-  }, [root])
-  return dark
 }
 
 const follow = (action: () => void) => (event: MouseEvent) => {
@@ -70,7 +57,7 @@ export function TopBar({ saveBusy, onSave }: TopBarProps) {
     return open ? { id: open.id, name: open.name } : null
   }))
   const needsSave = appStore((state) => state.needsSave)
-  const dark = useDarkOnScreen()
+  const dark = useResolvedTheme() === 'dark'
 
   return (
     <header className="topbar">

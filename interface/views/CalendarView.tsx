@@ -2,8 +2,8 @@ import { memo, useMemo, useState, type CSSProperties } from 'react'
 import { Check, Diamond } from 'lucide-react'
 import { Button } from '../kit/button'
 import { taskColor } from '../model/colors'
-import { formatShortDate, today, weekLanes, type DateString, type WeekLaneItem } from '../model/dates'
-import { blockedTasks, matchesFilter } from '../model/rules'
+import { formatShortDate, localNoon, today, weekLanes, type DateString, type WeekLaneItem } from '../model/dates'
+import { visibleTasks } from '../model/rules'
 import type { Milestone, Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { calendarGrid, calendarSpanTop, calendarWeekHeight, stepMonth, weekdayHeads } from './calendar'
@@ -12,9 +12,7 @@ import './views.css'
 const monthHeading = new Intl.DateTimeFormat('da-DK', { month: 'long', year: 'numeric' })
 
 function monthTitle(month: string): string {
-  const date = new Date(2000, 0, 1, 12)
-  date.setFullYear(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1)
-  return monthHeading.format(date)
+  return monthHeading.format(localNoon(`${month}-01`))
 }
 
 const noMilestones: Milestone[] = []
@@ -58,10 +56,7 @@ export function CalendarView({ project }: { project: Project }) {
 
   const days = useMemo(() => calendarGrid(month, firstDay), [month, firstDay])
   // Filtered once per render of the tasks, not once per week.
-  const shown = useMemo(() => {
-    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
-    return project.tasks.filter((task) => matchesFilter(project, task, filter, query, blocked))
-  }, [project, filter, query])
+  const shown = useMemo(() => visibleTasks(project, filter, query), [project, filter, query])
   const milestonesByDay = useMemo(() => {
     const byDay = new Map<DateString, Milestone[]>()
     for (const milestone of project.milestones) {

@@ -1,5 +1,6 @@
-import { useState, type ReactNode } from 'react'
+import type { ReactNode } from 'react'
 import { ChevronDownIcon } from 'lucide-react'
+import { useApproach, useArmed } from '../kit/approach'
 import { cn } from '../kit/cn'
 import { fieldSurface } from '../kit/input'
 import { selectTriggerClasses } from '../kit/select'
@@ -20,8 +21,8 @@ export interface RowSelectProps {
  * a row shows a trigger of the same look, label and value text, which opens the real select.
  */
 export function RowSelect({ label, valueText, className, children }: RowSelectProps) {
-  const [live, setLive] = useState(false)
-  if (live) return children()
+  const approach = useApproach()
+  if (useArmed(approach).armed) return children()
   return (
     <button
       type="button"
@@ -36,12 +37,12 @@ export function RowSelect({ label, valueText, className, children }: RowSelectPr
         if (event.button !== 0 || event.ctrlKey) return
         // As the select's own trigger: open on press, keep the focus from moving first.
         event.preventDefault()
-        setLive(true)
+        approach.arm('open')
       }}
       onKeyDown={(event) => {
         if (!openingKeys.has(event.key)) return
         event.preventDefault()
-        setLive(true)
+        approach.arm('open')
       }}
     >
       <span data-slot="select-value">

@@ -6,7 +6,7 @@ import { CommitInput } from '../kit/commit-input'
 import { PriorityMark, PrioritySelect, priorityChoiceClass } from '../kit/priority'
 import { OptionSelect } from '../kit/select'
 import { taskColor } from '../model/colors'
-import { blockedTasks, matchesFilter } from '../model/rules'
+import { visibleTasks } from '../model/rules'
 import { statusLabels, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore } from '../state/store'
 import { RowSelect } from './RowSelect'
@@ -93,9 +93,7 @@ export function TaskListView({ project }: { project: Project }) {
   const { phases } = project
 
   const rows = useMemo(() => {
-    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
-    const shown = project.tasks.filter((task) => matchesFilter(project, task, filter, query, blocked))
-    return sortTaskRows(shown, project.phases, sortKey, descending)
+    return sortTaskRows(visibleTasks(project, filter, query), project.phases, sortKey, descending)
   }, [project, filter, query, sortKey, descending])
 
   const phaseOptions = useMemo<Options>(() => phases.map((phase) => [phase.id, phase.name] as const), [phases])

@@ -13,6 +13,7 @@ import { Sheet, SheetContent, SheetDescription, SheetHeader, SheetTitle } from '
 import { Switch } from '../kit/switch'
 import { Textarea } from '../kit/textarea'
 import { dataColor } from '../model/colors'
+import { formatTimestamp } from '../model/dates'
 import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, type TaskPatch } from '../state/store'
@@ -199,11 +200,11 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites }: Bo
       </label>
 
       <div className="task-timestamps">
-        Oprettet {timestamp(task.created)}
+        Oprettet {formatTimestamp(task.created)}
         {task.completedAt && (
           <>
             <br />
-            Afsluttet {timestamp(task.completedAt)}
+            Afsluttet {formatTimestamp(task.completedAt)}
           </>
         )}
       </div>
@@ -222,9 +223,6 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites }: Bo
   )
 }
 
-function timestamp(iso: string): string {
-  return new Date(iso).toLocaleString('da-DK')
-}
 
 function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
   const send = (checklist: ChecklistItem[]) => store().editTask(id, { checklist })

@@ -1,9 +1,9 @@
 import { memo, useMemo, useRef } from 'react'
 import { Check, Circle } from 'lucide-react'
-import { useRootTheme } from '../kit/root-theme'
+import { useResolvedTheme } from '../kit/resolved-theme'
 import { taskColor } from '../model/colors'
 import { addDays, formatShortDate } from '../model/dates'
-import { blockedTasks, matchesFilter } from '../model/rules'
+import { visibleTasks } from '../model/rules'
 import type { Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { ganttMinWidth, timelineBar, timelineDays, timelineLabelDays } from './timeline'
@@ -47,7 +47,7 @@ const TimelineRow = memo(function TimelineRow({ task, left, width, background }:
 export function TimelineView({ project }: { project: Project }) {
   const filter = appStore((state) => state.filter)
   const query = appStore((state) => state.query)
-  const theme = useRootTheme()
+  const theme = useResolvedTheme()
   const n = timelineDays(project)
 
   const labels = useMemo(
@@ -57,10 +57,8 @@ export function TimelineView({ project }: { project: Project }) {
 
   // One pass over the tasks: each phase's rows in the project's task order.
   const byPhase = useMemo(() => {
-    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
     const rows = new Map<string, Task[]>()
-    for (const task of project.tasks) {
-      if (!matchesFilter(project, task, filter, query, blocked)) continue
+    for (const task of visibleTasks(project, filter, query)) {
       const list = rows.get(task.phaseId)
       if (list) list.push(task)
       else rows.set(task.phaseId, [task])

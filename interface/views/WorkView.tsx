@@ -3,7 +3,7 @@ import { OptionSelect } from '../kit/select'
 import { PriorityMark } from '../kit/priority'
 import { taskColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
-import { blockedTasks, matchesFilter } from '../model/rules'
+import { visibleTasks } from '../model/rules'
 import type { Project, Task, WorkSort } from '../model/schema'
 import { appStore } from '../state/store'
 import {
@@ -131,9 +131,7 @@ export function WorkView({ project }: { project: Project }) {
   const columns = useMemo(() => {
     // The work board shows completed tasks whatever the board hides.
     const shownProject = { ...project, board: { ...project.board, hideCompleted: false } }
-    const blocked = filter.status === 'blocked' ? blockedTasks(project) : undefined
-    const shown = project.tasks.filter((task) => matchesFilter(shownProject, task, filter, query, blocked))
-    return workColumns(sortWorkTasks(shown, workSort))
+    return workColumns(sortWorkTasks(visibleTasks(shownProject, filter, query), workSort))
   }, [project, filter, query, workSort])
 
   return (

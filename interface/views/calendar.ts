@@ -1,4 +1,4 @@
-import { addDays, type DateString } from '../model/dates'
+import { addDays, localNoon, type DateString } from '../model/dates'
 import type { WeekStart } from '../model/schema'
 
 /** A shown month: "YYYY-MM". */
@@ -8,9 +8,7 @@ const pad = (value: number, width = 2) => String(value).padStart(width, '0')
 
 /** The weekday (Sunday 0) of a day at 12:00 local time. */
 function localWeekday(day: DateString): number {
-  const date = new Date(2000, 0, 1, 12)
-  date.setFullYear(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)))
-  return date.getDay()
+  return localNoon(day).getDay()
 }
 
 /** The 42 days shown for `month`: six weeks from the week start on or before its first day. */

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest'
-import { sortTaskRows, visibleRows, type SortKey } from './task-rows'
+import { visibleRows } from '../kit/list-window'
+import { sortTaskRows, type SortKey } from './task-rows'
 import { viewProject } from './view-fixtures'
 
 const ids = (tasks: { id: string }[]) => tasks.map((task) => task.id)

@@ -1,3 +1,4 @@
+import { userCollation } from '../model/collation'
 import type { Phase, Task, TaskPriority } from '../model/schema'
 
 export type SortKey = 'title' | 'phase' | 'status' | 'deadline' | 'priority' | 'tags' | 'completion'
@@ -13,9 +14,6 @@ export const sortOptions: ReadonlyArray<readonly [SortKey, string]> = [
 ]
 
 const priorityRank: Record<TaskPriority, string> = { high: '0', normal: '1', low: '2' }
-
-// The user's own locale, unlike the work board's fixed Danish order.
-const defaultCollator = new Intl.Collator()
 
 export function sortText(task: Task, key: SortKey, phaseNames: ReadonlyMap<string, string>): string {
   switch (key) {
@@ -42,27 +40,12 @@ export function sortTaskRows(
   phases: readonly Phase[],
   key: SortKey,
   descending: boolean,
-  collator: Intl.Collator = defaultCollator,
+  // The user's own locale, unlike the work board's fixed Danish order.
+  collator: Intl.Collator = userCollation(),
 ): Task[] {
   const phaseNames = new Map(phases.map((phase) => [phase.id, phase.name]))
   const keyed = tasks.map((task, index) => ({ task, index, text: sortText(task, key, phaseNames) }))
   const sign = descending ? -1 : 1
   keyed.sort((a, b) => sign * collator.compare(a.text, b.text) || a.index - b.index)
   return keyed.map((entry) => entry.task)
-}
-
-export interface RowWindow {
-  from: number
-  to: number
-}
-
-/**
- * The rows of a long table to draw: those within the scrolled viewport plus `overscan` on either side.
- * `bodyTop` is the table body's top within the scrolled content; rows are taken as `rowHeight` tall.
- */
-export function visibleRows(scrollTop: number, viewportHeight: number, bodyTop: number, rowHeight: number, count: number, overscan = 8): RowWindow {
-  const first = Math.floor((scrollTop - bodyTop) / rowHeight)
-  const from = Math.min(count, Math.max(0, first - overscan))
-  const to = Math.min(count, Math.max(from, first + Math.ceil(viewportHeight / rowHeight) + 1 + overscan))
-  return { from, to }
 }

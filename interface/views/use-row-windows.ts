@@ -1,7 +1,7 @@
 import { useLayoutEffect, useState, type RefObject } from 'react'
-import { visibleRows, type RowWindow } from './task-rows'
+import { visibleRows, type ListWindow } from '../kit/list-window'
 
-const sameWindows = (a: RowWindow[], b: RowWindow[]) => a.length === b.length && a.every((w, i) => w.from === b[i].from && w.to === b[i].to)
+const sameWindows = (a: ListWindow[], b: ListWindow[]) => a.length === b.length && a.every((w, i) => w.from === b[i].from && w.to === b[i].to)
 
 /**
  * Which rows of each run of equal-height rows to draw: only those around the viewport of `scroller`,
@@ -13,8 +13,8 @@ export function useRowWindows(
   bodies: RefObject<(HTMLElement | null)[]>,
   counts: readonly number[],
   rowHeight: number,
-): RowWindow[] {
-  const [windows, setWindows] = useState<RowWindow[]>([])
+): ListWindow[] {
+  const [windows, setWindows] = useState<ListWindow[]>([])
   const key = counts.join(',')
   useLayoutEffect(() => {
     const view = scroller.current

@@ -1,3 +1,4 @@
+import { danishCollation } from '../model/collation'
 import type { Task, TaskPriority, TaskStatus, WorkSort } from '../model/schema'
 
 /** The drag data type a work card carries: one task id. */
@@ -15,8 +16,6 @@ export const workColumnLabels: Readonly<Record<WorkColumnStatus, string>> = {
 
 const priorityWeight: Readonly<Record<TaskPriority, number>> = { high: 2, normal: 1, low: 0 }
 
-// One collator for every comparison: building one per call would dominate a sort of thousands of tasks.
-const titleCollator = new Intl.Collator('da')
 
 function byDate(a: Task, b: Task): number {
   if (a.start !== b.start) return a.start < b.start ? -1 : 1
@@ -31,7 +30,7 @@ function byPriority(a: Task, b: Task): number {
 /** The shown order of the work board: the chosen order first, the other as tie-break, then the title. */
 export function sortWorkTasks(tasks: readonly Task[], workSort: WorkSort): Task[] {
   const [first, second] = workSort === 'priority' ? [byPriority, byDate] : [byDate, byPriority]
-  return [...tasks].sort((a, b) => first(a, b) || second(a, b) || titleCollator.compare(a.title, b.title))
+  return [...tasks].sort((a, b) => first(a, b) || second(a, b) || danishCollation().compare(a.title, b.title))
 }
 
 /** The column a task's card stands in: blocked and delayed tasks are still planned. */

@@ -2,6 +2,7 @@ import { Component, useEffect, type ComponentType, type ReactNode } from 'react'
 import { createRoot } from 'react-dom/client'
 import './harness.css'
 import { loadSchema } from '../../interface/model/load-schema'
+import { StoreKitSettings } from '../../interface/shell/kit-settings'
 
 // Each page file default-exports the component to show; ?page=<file name without .tsx>.
 const pages = import.meta.glob<{ default: ComponentType }>('./pages/*.tsx')
@@ -49,7 +50,9 @@ async function start() {
     const [{ default: Page }] = await Promise.all([load(), loadSchema()])
     mount.render(
       <Boundary>
-        <Ready page={Page} />
+        <StoreKitSettings>
+          <Ready page={Page} />
+        </StoreKitSettings>
       </Boundary>,
     )
   } catch (error) {

@@ -1,0 +1,55 @@
+import { useRef, type ComponentProps } from 'react'
+import type { Dialog as DialogPrimitive } from 'radix-ui'
+import { inContextMenu } from './context-menu-panel'
+
+type AutoFocusHandler = (event: Event) => void
+
+/**
+ * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
+ * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
+ */
+function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }) {
+  const opener = useRef<HTMLElement | null>(null)
+  return {
+    onOpenAutoFocus: (event: Event) => {
+      // Runs before focus moves into the panel.
+      const active = document.activeElement
+      opener.current = active instanceof HTMLElement && active !== document.body ? active : null
+      handlers.onOpenAutoFocus?.(event)
+    },
+    onCloseAutoFocus: (event: Event) => {
+      handlers.onCloseAutoFocus?.(event)
+      // Only when focus went down with the panel; never take it from where the user has moved it.
+      const lost = !document.activeElement || document.activeElement === document.body
+      if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
+      event.preventDefault()
+      opener.current.focus({ preventScroll: true })
+    },
+  }
+}
+
+/** A press, focus or Escape in a context menu opened over a dialog or panel is not for it: it stays. */
+const menuAware =
+  <E extends Event>(handler?: (event: E) => void) =>
+  (event: E) => {
+    if (inContextMenu(event.target)) event.preventDefault()
+    else handler?.(event)
+  }
+
+/** The handlers a dialog or side panel takes from its caller, and passes on through its overlay rules. */
+export type OverlayHandlers = Pick<
+  ComponentProps<typeof DialogPrimitive.Content>,
+  'onOpenAutoFocus' | 'onCloseAutoFocus' | 'onPointerDownOutside' | 'onFocusOutside' | 'onInteractOutside' | 'onEscapeKeyDown'
+>
+
+/** One rule for dialogs and side panels: focus goes back to the opener; an outside press, focus or Escape closes, unless in a context menu. */
+export function useOverlayRules(handlers: OverlayHandlers) {
+  const focus = useReturnFocus(handlers)
+  return {
+    ...focus,
+    onPointerDownOutside: menuAware(handlers.onPointerDownOutside),
+    onFocusOutside: menuAware(handlers.onFocusOutside),
+    onInteractOutside: menuAware(handlers.onInteractOutside),
+    onEscapeKeyDown: menuAware(handlers.onEscapeKeyDown),
+  }
+}
