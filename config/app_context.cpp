@@ -56,7 +56,6 @@ platform::AppContext build_app_context(platform::AssetTable assets) {
   main.min_height = 640;
   main.centred = true;
   main.resizable = true;
-  main.native_drop_handling = false;
   context.windows.push_back(main);
 
   context.content_security_policy = content_security_policy();

@@ -28,9 +28,6 @@ Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, 
 // Lowercase hexadecimal SHA-256 of the text's bytes.
 std::string checksum_hex(std::string_view text);
 
-// settings.backupRetention of a workspace text when written as a plain non-negative integer within 64 bits.
-std::optional<std::uint64_t> backup_retention(std::string_view text);
-
 // How many backups pruning keeps: the retention clamped to 2..100, 20 when absent.
 std::uint64_t retention_keep(std::optional<std::uint64_t> retention);
 

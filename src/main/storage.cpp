@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "database.h"
-#include "fs_ops.h"
+#include "files.h"
 
 namespace vestrand {
 namespace {
@@ -35,7 +35,7 @@ Result<std::string> query_text(sqlite3* db, const char* sql) {
 
 Status quick_check(sqlite3* db) {
   Result<std::string> first = query_text(db, "PRAGMA quick_check");
-  if (!first.ok()) return Error{first.error()};
+  if (!first.ok()) return first.failure();
   if (first.value() != "ok") return Error{kIntegrityFailedMessage};
   return ok_status();
 }
@@ -94,19 +94,19 @@ std::string immutable_uri(const std::filesystem::path& db_path) {
 Status prepare_schema(sqlite3* db) {
   const bool read_only = sqlite3_db_readonly(db, "main") == 1;
   Result<std::string> mode = query_text(db, "PRAGMA journal_mode");
-  if (!mode.ok()) return Error{mode.error()};
+  if (!mode.ok()) return mode.failure();
   if (mode.value() != "wal" && !read_only) {
     Status wal = exec_batch(db, "PRAGMA journal_mode=WAL");
     if (!wal.ok()) return wal;
   }
   Result<std::string> table = query_text(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='workspace'");
-  if (!table.ok()) return Error{table.error()};
+  if (!table.ok()) return table.failure();
   if (table.value() == "0") {
     Status created = exec_batch(db, kCreateTableSql);
     if (!created.ok()) return created;
   }
   Result<std::string> version = query_text(db, "PRAGMA user_version");
-  if (!version.ok()) return Error{version.error()};
+  if (!version.ok()) return version.failure();
   if (version.value() != "1") return exec_batch(db, "PRAGMA user_version=1");
   return ok_status();
 }
@@ -136,7 +136,7 @@ std::optional<std::string> data_dir_variable() {
 Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& env_data_dir,
                                               const Result<std::filesystem::path>& user_data) {
   // The per-user folder must resolve even when the variable names the folder.
-  if (!user_data.ok()) return Error{user_data.error()};
+  if (!user_data.ok()) return user_data.failure();
   return env_data_dir ? std::filesystem::path(*env_data_dir) : user_data.value() / kAppIdentifier;
 }
 
@@ -145,15 +145,15 @@ Result<std::unique_ptr<AppState>> setup_storage() { return setup_storage(data_di
 Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>& env_data_dir,
                                                 const Result<std::filesystem::path>& user_data) {
   Result<std::filesystem::path> chosen = choose_data_dir(env_data_dir, user_data);
-  if (!chosen.ok()) return Error{chosen.error()};
+  if (!chosen.ok()) return chosen.failure();
   std::filesystem::path data_dir = chosen.value();
 
   Status made = create_dir_all(data_dir);
-  if (!made.ok()) return Error{made.error()};
+  if (!made.ok()) return made.failure();
 
   std::filesystem::path db_path = data_dir / kDatabaseFileName;
   Result<sqlite3*> opened = open_database(db_path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (!opened.ok()) return Error{opened.error()};
+  if (!opened.ok()) return opened.failure();
   sqlite3* db = opened.value();
   auto state = std::make_unique<AppState>();
   state->data_dir = data_dir;
@@ -167,15 +167,15 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
     sqlite3_close_v2(db);
     state->db.connection = nullptr;
     Result<sqlite3*> reopened = open_database(immutable_uri(db_path), SQLITE_OPEN_READONLY);
-    if (!reopened.ok()) return Error{reopened.error()};
+    if (!reopened.ok()) return reopened.failure();
     db = state->db.connection = reopened.value();
     checked = check_database(db);
   }
-  if (!checked.ok()) return Error{checked.error()};
+  if (!checked.ok()) return checked.failure();
   Status settings = exec_batch(db, kConnectionSettings.c_str());
-  if (!settings.ok()) return Error{settings.error()};
+  if (!settings.ok()) return settings.failure();
   Status prepared = prepare_schema(db);
-  if (!prepared.ok()) return Error{prepared.error()};
+  if (!prepared.ok()) return prepared.failure();
   return Result<std::unique_ptr<AppState>>(std::move(state));
 }
 

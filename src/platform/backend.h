@@ -37,8 +37,6 @@ class Backend {
                                 const std::vector<std::string>& extensions, PathCallback done) = 0;
   virtual void show_folder_dialog(const std::optional<std::string>& default_path, PathCallback done) = 0;
   virtual void set_zoom(double factor) = 0;
-  virtual void set_title(const std::string& title) = 0;
-  virtual void maximize() = 0;
   // Asks to close: the close request goes through Platform::on_close_requested.
   virtual void request_close() = 0;
   // Closes at once without a close request; the loop ends with the window.
@@ -46,7 +44,6 @@ class Backend {
   virtual WindowState window_state() = 0;
   // Fires a plain event on the page's window object.
   virtual void dispatch_page_event(const std::string& name) = 0;
-  virtual void open_external(const std::string& url) = 0;
 };
 
 // Defined by the one backend linked into the program.

@@ -33,8 +33,6 @@ struct WindowConfig {
   int min_height = 0;
   bool centred = false;
   bool resizable = true;
-  // Off: everything dragged onto the window, files included, reaches the page as drop events.
-  bool native_drop_handling = true;
 };
 
 // Everything the platform layer needs to know about the application; built once, then read-only.

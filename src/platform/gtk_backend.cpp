@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "json.h"
 #include "platform.h"
 
 namespace vestrand::platform {
@@ -46,15 +47,6 @@ constexpr const char* kBridgeScript = R"JS((() => {
     writable: false, enumerable: false, configurable: false,
   });
 })();)JS";
-
-std::string js_string(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -154,8 +146,8 @@ class GtkBackend final : public Backend {
     std::string signal = "script-message-with-reply-received::" + scheme_;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkBackend::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, scheme_.c_str(), nullptr);
-    std::string source = replace_all(kBridgeScript, "%HANDLER%", js_string(scheme_));
-    source = replace_all(source, "%GLOBAL%", js_string(context.page_global));
+    std::string source = replace_all(kBridgeScript, "%HANDLER%", json_string(scheme_));
+    source = replace_all(source, "%GLOBAL%", json_string(context.page_global));
     std::string own_pages = scheme_ + "://localhost/*";
     const char* allow[] = {own_pages.c_str(), nullptr};
     WebKitUserScript* script =
@@ -263,10 +255,6 @@ class GtkBackend final : public Backend {
 
   void set_zoom(double factor) override { webkit_web_view_set_zoom_level(view_, factor); }
 
-  void set_title(const std::string& title) override { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
-
-  void maximize() override { gtk_window_maximize(GTK_WINDOW(window_)); }
-
   void request_close() override {
     if (window_) gtk_window_close(GTK_WINDOW(window_));
   }
@@ -289,17 +277,18 @@ class GtkBackend final : public Backend {
   }
 
   void dispatch_page_event(const std::string& name) override {
-    std::string script = "window.dispatchEvent(new CustomEvent(" + js_string(name) + "));";
+    std::string script = "window.dispatchEvent(new CustomEvent(" + json_string(name) + "));";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
-  void open_external(const std::string& url) override {
+
+ private:
+  static void open_external(const std::string& url) {
     GError* error = nullptr;
     // GIO hands the URL to the default handler as one argument; no shell is involved.
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) g_clear_error(&error);
   }
 
- private:
   struct DialogCall {
     GtkFileChooserNative* dialog;
     PathCallback done;
@@ -460,7 +449,7 @@ class GtkBackend final : public Backend {
     }
     // Anything else stays out of this web view; web links go to the desktop's browser.
     webkit_policy_decision_ignore(decision);
-    if (uri.starts_with("http://") || uri.starts_with("https://")) self->open_external(uri);
+    if (uri.starts_with("http://") || uri.starts_with("https://")) open_external(uri);
     return TRUE;
   }
 

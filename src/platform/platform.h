@@ -95,8 +95,6 @@ class Platform {
   void window_close(const CommandArgs& args, Responder respond);
   void window_destroy(const CommandArgs& args, Responder respond);
   void window_state_save(const CommandArgs& args, Responder respond);
-  void window_set_title(const CommandArgs& args, Responder respond);
-  void window_maximize(const CommandArgs& args, Responder respond);
   std::optional<std::string> save_window_state();
 
   std::unique_ptr<Backend> backend_;

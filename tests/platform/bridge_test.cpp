@@ -22,13 +22,10 @@ class QuietBackend final : public Backend {
                         PathCallback done) override { done(std::nullopt); }
   void show_folder_dialog(const std::optional<std::string>&, PathCallback done) override { done(std::nullopt); }
   void set_zoom(double factor) override { zoom = factor; }
-  void set_title(const std::string&) override {}
-  void maximize() override {}
   void request_close() override {}
   void destroy_window() override {}
   WindowState window_state() override { return {}; }
   void dispatch_page_event(const std::string&) override {}
-  void open_external(const std::string&) override {}
 
   static inline double zoom = 1;
 };
