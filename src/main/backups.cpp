@@ -26,8 +26,6 @@ constexpr std::string_view kSuffix = ".backup";
 std::mutex opener_mutex;
 std::string opener_program = "xdg-open";
 
-std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir) { return data_dir / "backups"; }
-
 Result<std::filesystem::path> folder_of(const std::filesystem::path& data_dir, const WorkspaceFacts& facts) {
   if (!facts.backup_directory || facts.backup_directory->empty()) return default_backup_dir(data_dir);
   std::filesystem::path folder(*facts.backup_directory);
@@ -92,6 +90,8 @@ bool ends_with(std::string_view s, std::string_view p) {
 }
 
 }  // namespace
+
+std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir) { return data_dir / "backups"; }
 
 Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text) {
   std::optional<WorkspaceFacts> facts = read_workspace_facts(stored_text);

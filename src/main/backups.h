@@ -21,6 +21,9 @@ struct BackupInfo {
   std::uint64_t size = 0;
 };
 
+// Where backups go while the settings name no folder of their own.
+std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir);
+
 // The backup folder of a stored workspace text: its settings.backupDirectory when that is a
 // non-empty string, which must then be an absolute path, else `backups` in the data folder.
 Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text);

@@ -33,18 +33,18 @@ Result<std::string> query_text(sqlite3* db, const char* sql) {
   return std::string(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
 }
 
-Status quick_check(sqlite3* db) {
+Status quick_check(sqlite3* db, const std::filesystem::path& data_dir) {
   Result<std::string> first = query_text(db, "PRAGMA quick_check");
   if (!first.ok()) return first.failure();
-  if (first.value() != "ok") return Error{kIntegrityFailedMessage};
+  if (first.value() != "ok") return Error{integrity_failed_message(data_dir)};
   return ok_status();
 }
 
 // The wait for other copies' locks, then the quick check; neither writes.
-Status check_database(sqlite3* db) {
+Status check_database(sqlite3* db, const std::filesystem::path& data_dir) {
   Status waiting = exec_batch(db, "PRAGMA busy_timeout=5000");
   if (!waiting.ok()) return waiting;
-  return quick_check(db);
+  return quick_check(db, data_dir);
 }
 
 Result<sqlite3*> open_database(const std::string& name, int mode) {
@@ -113,6 +113,34 @@ Status prepare_schema(sqlite3* db) {
 
 }  // namespace
 
+std::string integrity_failed_message(const std::filesystem::path& data_dir) {
+  std::error_code failed;
+  std::filesystem::path folder = std::filesystem::absolute(data_dir, failed);
+  return "Database integrity check failed. Preserve " + (failed ? data_dir : folder).string() +
+         " and restore from backup.";
+}
+
+std::optional<std::string> stored_theme(const std::filesystem::path& data_dir) {
+  std::filesystem::path db_path = data_dir / kDatabaseFileName;
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(db_path, missing)) return std::nullopt;
+  // Without a log the file alone holds every committed change, and an immutable read leaves no log files behind.
+  bool logged = std::filesystem::exists(db_path.native() + "-wal", missing);
+  Result<sqlite3*> opened =
+      open_database(logged ? db_path.string() : immutable_uri(db_path), SQLITE_OPEN_READONLY);
+  if (!opened.ok()) return std::nullopt;
+  std::optional<std::string> theme;
+  {
+    Statement stmt(opened.value(), kReadRowSql);
+    Result<std::optional<std::string_view>> row = read_workspace_row(opened.value(), stmt);
+    if (row.ok() && row.value()) {
+      if (std::optional<WorkspaceFacts> facts = read_workspace_facts(*row.value())) theme = facts->theme;
+    }
+  }
+  sqlite3_close_v2(opened.value());
+  return theme;
+}
+
 Result<std::filesystem::path> user_data_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg);
@@ -160,7 +188,7 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
   state->db.connection = db;  // closed by ~AppState on every failure path below
 
   // Nothing is written before the check has passed, so a refused database stays exactly as it was.
-  Status checked = check_database(db);
+  Status checked = check_database(db, data_dir);
   if (!checked.ok() && read_only_folder_without_log(data_dir, db_path, db)) {
     // SQLite cannot read a logged database in a folder where it cannot make its log files; with
     // no log left over, the file alone holds every committed change.
@@ -169,7 +197,7 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
     Result<sqlite3*> reopened = open_database(immutable_uri(db_path), SQLITE_OPEN_READONLY);
     if (!reopened.ok()) return reopened.failure();
     db = state->db.connection = reopened.value();
-    checked = check_database(db);
+    checked = check_database(db, data_dir);
   }
   if (!checked.ok()) return checked.failure();
   Status settings = exec_batch(db, kConnectionSettings.c_str());

@@ -12,6 +12,7 @@
 namespace vestrand::platform {
 
 class Platform;
+struct PageStart;
 
 // What the platform layer asks of a windowing system; one implementation per system.
 class Backend {
@@ -24,11 +25,12 @@ class Backend {
   virtual std::optional<std::string> init(const AppContext& context) = 0;
   virtual std::string user_config_dir() = 0;
   // Creates the window with its web view, which keeps its storage in `web_data_dir` (the backend's
-  // own default when empty), registers the scheme and the bridge, starts loading `start_url` and
-  // shows the window (unless the remembered state says hidden).
+  // own default when empty), registers the scheme and the bridge (carrying `start`'s values), starts
+  // loading `start_url` and shows the window (unless the remembered state says hidden) in the colour
+  // of `start`'s scheme.
   virtual void create_window(const AppContext& context, const WindowConfig& window,
                              const std::optional<WindowState>& remembered, const std::string& web_data_dir,
-                             const std::string& start_url) = 0;
+                             const std::string& start_url, const PageStart& start) = 0;
   virtual void run_loop() = 0;
   // Runs `task` on the main thread at the loop's next turn.
   virtual void post_to_main(std::function<void()> task) = 0;

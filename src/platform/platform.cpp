@@ -76,6 +76,8 @@ void Platform::set_command_handler(CommandHandler handler) { handler_ = std::mov
 
 void Platform::set_web_data_dir(std::string folder) { web_data_dir_ = std::move(folder); }
 
+void Platform::set_page_start(PageStart start) { page_start_ = std::move(start); }
+
 std::optional<std::string> Platform::build(AppContext context) {
   if (context.windows.empty()) return "the application context has no window";
   context_ = std::move(context);
@@ -92,7 +94,7 @@ int Platform::run() {
   const WindowConfig& window = context_->windows.front();
   auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
   backend_->create_window(*context_, window, read_window_state(state_file, window.label), web_data_dir_,
-                          app_base_url() + window.start_page);
+                          app_base_url() + window.start_page, page_start_);
   if (setup_) {
     if (auto error = setup_()) {
       std::fprintf(stderr, "error while running setup hook: %s\n", error->c_str());
