@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +12,13 @@
 
 #include "database.h"
 #include "files.h"
+#include "json_text.h"
 
 namespace vestrand {
 namespace {
+
+// How much of the stored text's end the theme is looked for in: the settings with room to spare.
+constexpr int kThemeTailBytes = 64 * 1024;
 
 // Settings of this connection only; they write nothing to the file.
 const std::string kConnectionSettings =
@@ -129,16 +134,28 @@ std::optional<std::string> stored_theme(const std::filesystem::path& data_dir) {
   Result<sqlite3*> opened =
       open_database(logged ? db_path.string() : immutable_uri(db_path), SQLITE_OPEN_READONLY);
   if (!opened.ok()) return std::nullopt;
-  std::optional<std::string> theme;
-  {
-    Statement stmt(opened.value(), kReadRowSql);
-    Result<std::optional<std::string_view>> row = read_workspace_row(opened.value(), stmt);
-    if (row.ok() && row.value()) {
-      if (std::optional<WorkspaceFacts> facts = read_workspace_facts(*row.value())) theme = facts->theme;
-    }
+  // The page writes the settings last, so the end of the text holds them; reading only that end keeps
+  // a large workspace from delaying the window.
+  std::string tail;
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(opened.value(), "main", "workspace", "data", 1, 0, &blob) == SQLITE_OK) {
+    int size = sqlite3_blob_bytes(blob);
+    int from = std::max(0, size - kThemeTailBytes);
+    tail.resize(static_cast<std::size_t>(size - from));
+    if (sqlite3_blob_read(blob, tail.data(), size - from, from) != SQLITE_OK) tail.clear();
   }
+  sqlite3_blob_close(blob);
   sqlite3_close_v2(opened.value());
-  return theme;
+
+  constexpr std::string_view kSettings = "\"settings\":";
+  std::size_t at = tail.rfind(kSettings);
+  if (at == std::string::npos) return std::nullopt;
+  rapidjson::Document settings;
+  settings.Parse<rapidjson::kParseStopWhenDoneFlag>(tail.data() + at + kSettings.size(), tail.size() - at - kSettings.size());
+  if (settings.HasParseError()) return std::nullopt;
+  const rapidjson::Value* theme = find_member(settings, "theme");
+  if (theme == nullptr || !theme->IsString()) return std::nullopt;
+  return std::string(as_view(*theme));
 }
 
 Result<std::filesystem::path> user_data_dir() {

@@ -40,7 +40,6 @@ class WorkspaceScanner {
     if (!value(Kind::string)) return false;
     if (depth_ == 3 && in_project_ && project_key_ == ProjectKey::id) project_id_.assign(s, n);
     if (depth_ == 2 && in_settings_ && settings_key_ == SettingsKey::directory) facts.backup_directory = std::string(s, n);
-    if (depth_ == 2 && in_settings_ && settings_key_ == SettingsKey::theme) facts.theme = std::string(s, n);
     return true;
   }
 
@@ -62,7 +61,6 @@ class WorkspaceScanner {
     } else if (depth_ == 2 && in_settings_) {
       settings_key_ = key == "backupDirectory"   ? SettingsKey::directory
                       : key == "backupRetention" ? SettingsKey::retention
-                      : key == "theme"           ? SettingsKey::theme
                                                  : SettingsKey::other;
     }
     return true;
@@ -112,7 +110,7 @@ class WorkspaceScanner {
  private:
   enum class TopKey { other, version, projects, settings };
   enum class ProjectKey { other, id, name, tasks, phases, dependencies };
-  enum class SettingsKey { other, directory, retention, theme };
+  enum class SettingsKey { other, directory, retention };
 
   int depth_ = 0;
   TopKey top_key_ = TopKey::other;
@@ -178,7 +176,6 @@ class WorkspaceScanner {
     } else if (depth_ == 2 && in_settings_) {
       if (settings_key_ == SettingsKey::directory) facts.backup_directory.reset();
       if (settings_key_ == SettingsKey::retention) facts.backup_retention.reset();
-      if (settings_key_ == SettingsKey::theme) facts.theme.reset();
     }
     return true;
   }

@@ -12,12 +12,11 @@ namespace vestrand {
 
 inline constexpr std::size_t kMaxWorkspaceBytes = 50'000'000;
 
-// What the host reads from a workspace text: its settings object's backupDirectory and theme when
-// they are strings, and backupRetention when written as a plain non-negative integer.
+// What the backup commands read from a workspace text: its settings object's backupDirectory
+// when that is a string, and backupRetention when written as a plain non-negative integer.
 struct WorkspaceFacts {
   std::optional<std::string> backup_directory;
   std::optional<std::uint64_t> backup_retention;
-  std::optional<std::string> theme;
 };
 
 // The host's coarse check of a workspace JSON text: size, syntax, schema version, the shape of
