@@ -14,6 +14,7 @@ import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
 import { createSaveClose, listenForClose } from './save-close'
 import { createShortcutHandler } from './shortcuts'
+import { createBoardLink } from './board-link'
 import {
   AppContextMenu,
   CloseConfirm,
@@ -50,7 +51,7 @@ export function App() {
   const update: UpdateShell = useCallback((patch) => setUi((state) => ({ ...state, ...patch })), [])
 
   const readyRequested = useRef(false)
-  const boardActions = useRef<BoardActions | null>(null)
+  const [boardLink] = useState(createBoardLink)
   const taskClipboard = useRef<Task[]>([])
   const [saveClose] = useState(() =>
     createSaveClose({
@@ -88,12 +89,12 @@ export function App() {
       togglePalette: () => setUi((state) => ({ ...state, paletteOpen: !state.paletteOpen })),
       leaveFocus: () => setUi((state) => ({ ...state, focusMode: false, presentationMode: false })),
       openShortcuts: () => setUi((state) => ({ ...state, shortcutsOpen: true })),
-      boardActions: () => boardActions.current,
+      boardActions: () => boardLink.current,
       clipboard: taskClipboard,
     })
     window.addEventListener('keydown', handleShortcut)
     return () => window.removeEventListener('keydown', handleShortcut)
-  }, [saveClose])
+  }, [saveClose, boardLink])
 
   const hasWorkspace = settings !== undefined
   const onboarded = settings?.onboarded ?? false
@@ -156,9 +157,7 @@ export function App() {
 
   const openNewProject = useCallback((template: ProjectTemplate = 'empty') => update({ projectDialog: { template } }), [update])
   const openImport = useCallback(() => update({ importOpen: true }), [update])
-  const onActions = useCallback((actions: BoardActions) => {
-    boardActions.current = actions
-  }, [])
+  const onActions = useCallback((actions: BoardActions | null) => boardLink.handOver(actions), [boardLink])
   const onPhase = useCallback((id?: string) => update({ phaseDialog: { id } }), [update])
   const onMilestone = useCallback(() => update({ milestonesOpen: true }), [update])
 
@@ -253,7 +252,7 @@ export function App() {
             {focused && <ExitFocus onExit={exitFocus} />}
             <Toast />
           </div>
-          <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
+          <ShellDialogs ui={ui} update={update} project={project} boardLink={boardLink} onImported={onImported} />
           {closeConfirm}
         </AppContextMenu>
       </TooltipProvider>
