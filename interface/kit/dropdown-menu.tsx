@@ -2,6 +2,7 @@ import type { ComponentProps } from 'react'
 import { DropdownMenu as DropdownMenuPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronRightIcon } from 'lucide-react'
 import { cn } from './cn'
+import { claimingEscape } from './escape'
 import { floatingSurface } from './popover'
 
 export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
@@ -15,6 +16,7 @@ export function DropdownMenuTrigger(props: ComponentProps<typeof DropdownMenuPri
 export function DropdownMenuContent({
   className,
   sideOffset = 4,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof DropdownMenuPrimitive.Content>) {
   return (
@@ -27,6 +29,7 @@ export function DropdownMenuContent({
           'max-h-(--radix-dropdown-menu-content-available-height) min-w-[8rem] origin-(--radix-dropdown-menu-content-transform-origin) overflow-x-hidden overflow-y-auto',
           className,
         )}
+        onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
       />
     </DropdownMenuPrimitive.Portal>

@@ -2,6 +2,7 @@ import type { ComponentProps } from 'react'
 import { Popover as PopoverPrimitive } from 'radix-ui'
 import { cn } from './cn'
 import './forms.css'
+import { claimingEscape } from './escape'
 
 export function Popover(props: ComponentProps<typeof PopoverPrimitive.Root>) {
   return <PopoverPrimitive.Root data-slot="popover" {...props} />
@@ -19,6 +20,7 @@ export function PopoverContent({
   className,
   align = 'center',
   sideOffset = 4,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
   return (
@@ -28,6 +30,7 @@ export function PopoverContent({
         align={align}
         sideOffset={sideOffset}
         className={cn(floatingSurface, 'w-72 origin-(--radix-popover-content-transform-origin)', className)}
+        onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
       />
     </PopoverPrimitive.Portal>

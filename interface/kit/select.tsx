@@ -2,6 +2,7 @@ import type { ComponentProps, ReactNode } from 'react'
 import { Select as SelectPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from 'lucide-react'
 import { cn } from './cn'
+import { claimingEscape } from './escape'
 import './controls.css'
 import { fieldSurface } from './input'
 
@@ -43,6 +44,7 @@ export function SelectContent({
   children,
   position = 'item-aligned',
   align = 'center',
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof SelectPrimitive.Content>) {
   const popper = position === 'popper'
@@ -57,6 +59,7 @@ export function SelectContent({
           'relative z-50 max-h-(--radix-select-content-available-height) min-w-[8rem] origin-top overflow-x-hidden overflow-y-auto rounded-[10px] border border-border bg-popover p-1.5 text-popover-foreground shadow-(--shadow-floating) animate-[menu-in_var(--duration-quick)_var(--ease-out)]',
           className,
         )}
+        onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
       >
         <SelectScrollUpButton />

@@ -6,6 +6,7 @@ import type { Project, Task, Workspace } from '../model/schema'
 import { createAppStore, phaseLockedMessage, refusedPrefix, type AppStore, type ViewId } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
 import { installed } from '../state/testing/persistence-stand-in'
+import { claimEscape } from '../kit/escape'
 import { createShortcutHandler, type ShortcutEvent } from './shortcuts'
 import { seedStore } from '../state/testing/seed'
 
@@ -131,6 +132,41 @@ describe('handleShortcut: which rule a key takes', () => {
       recorder.handle(keyEvent('Delete', {}, target))
       expect(recorder.calls).toEqual([])
     }
+  })
+
+  it('inside the task panel the board keys do nothing; saving, the palette, Escape, undo and "?" still work', () => {
+    const panel = document.createElement('aside')
+    panel.className = 'task-sheet'
+    const control = document.createElement('button')
+    panel.append(control)
+    const cases: [key: string, mods: Mods, calls: string[]][] = [
+      ['n', {}, []],
+      ['f', {}, []],
+      ['Delete', {}, []],
+      ['ArrowDown', {}, []],
+      ['d', { ctrl: true }, []],
+      ['a', { ctrl: true }, []],
+      ['c', { ctrl: true }, []],
+      ['v', { ctrl: true }, []],
+      ['s', { ctrl: true }, ['saveNow']],
+      ['k', { ctrl: true }, ['togglePalette']],
+      ['Escape', {}, ['leaveFocus', 'openTask', 'select ']],
+      ['z', { ctrl: true }, ['undo']],
+      ['?', { shift: true }, ['openShortcuts']],
+    ]
+    for (const [key, mods, calls] of cases) {
+      const recorder = recording(true, ['t1'], 'board')
+      recorder.handle(keyEvent(key, mods, control))
+      expect(recorder.calls, key).toEqual(calls)
+    }
+  })
+
+  it('an Escape that closed a menu or popover closes nothing beneath it', () => {
+    const recorder = recording(true, ['t1'], 'board')
+    const event = keyEvent('Escape', {}, document.body, true)
+    claimEscape(event)
+    recorder.handle(event)
+    expect(recorder.calls).toEqual([])
   })
 
   it('leaves a key that an open menu has already used, except saving, the palette and Escape', () => {
