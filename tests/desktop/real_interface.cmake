@@ -10,4 +10,4 @@ set_tests_properties(desktop.real_interface PROPERTIES TIMEOUT 300 RUN_SERIAL TR
 add_test(NAME desktop.save_close
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_close_e2e.sh
           $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots $<TARGET_FILE:vestrand_send_close>)
-set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

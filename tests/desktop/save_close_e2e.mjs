@@ -122,7 +122,8 @@ async function changeAndClose(seeded) {
   const exit = await waitForExit(run, 30000)
   check(exit && exit.code === 0, 'the program exits 0 after "Gem og luk"', exit ?? run.stderr)
   const row = readRow(db)
-  check(row && JSON.stringify(tasksOf(row)) === JSON.stringify(moved), 'the row holds the change')
+  check(row && JSON.stringify(tasksOf(row)) === JSON.stringify(moved), 'the row holds the change',
+    row && tasksOf(row).map((task, i) => [task.y, moved?.[i]?.y, task.status]))
   check(backups().length === 1, 'the backup folder holds one new backup', backups())
   if (backups().length === 1) {
     const snapshot = JSON.parse(fs.readFileSync(path.join(backupFolder, backups()[0]), 'utf8'))
