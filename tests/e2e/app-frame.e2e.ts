@@ -374,3 +374,49 @@ describe('top bar', () => {
     expect(await page.locator('[aria-label="Skift tema"] svg').getAttribute('class')).toContain('lucide-sun')
   })
 })
+
+// Every tab and tool of the view toolbar: inside the window, apart from each other and the topmost element at its centre.
+const toolbarClashes = (page: Page) =>
+  page.evaluate(() => {
+    const controls = [...document.querySelectorAll<HTMLElement>('.view-toolbar [role=tab], .toolbar-tools > *')]
+    const boxes = controls.map((control) => ({ control, name: control.textContent?.trim() || control.getAttribute('aria-label') || '?', box: control.getBoundingClientRect() }))
+    const faults: string[] = []
+    for (const { control, name, box } of boxes) {
+      if (box.left < 0 || box.top < 0 || box.right > innerWidth || box.bottom > innerHeight) faults.push(`${name} outside`)
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)
+      if (!hit || !control.contains(hit)) faults.push(`${name} covered`)
+    }
+    boxes.forEach((a, index) =>
+      boxes.slice(index + 1).forEach((b) => {
+        if (a.box.left < b.box.right && b.box.left < a.box.right && a.box.top < b.box.bottom && b.box.top < a.box.bottom) faults.push(`${a.name} over ${b.name}`)
+      }),
+    )
+    return faults
+  })
+
+describe('view toolbar', () => {
+  test('every tab and tool stays apart and reachable at the smallest window, every scale and both sidebar widths', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } })
+    await openShell(page, frameWorkspace())
+    await openProject(page, sampleName)
+    const faults: string[] = []
+    for (const collapsed of [false, true]) {
+      if (collapsed) await page.click('[aria-label="Vis kun ikoner"]')
+      for (const [width, height] of [[960, 640], [1280, 800]]) {
+        await page.setViewportSize({ width, height })
+        for (const scale of ['1', '1.25', '1.5']) {
+          await page.evaluate((value) => document.documentElement.style.setProperty('--ui-scale', value), scale)
+          // The board's toolbar holds the most tools.
+          faults.push(...(await toolbarClashes(page)).map((fault) => `${width}×${height} ${scale} ${collapsed ? 'icons' : 'open'}: ${fault}`))
+        }
+      }
+    }
+    expect(faults).toEqual([])
+    // The smallest window keeps the tab names for assistive technology while it shows only icons.
+    await page.setViewportSize({ width: 960, height: 640 })
+    await page.evaluate(() => document.documentElement.style.setProperty('--ui-scale', '1'))
+    await page.click('[aria-label="Vis venstremenu"]')
+    expect(await page.getByRole('tab', { name: 'Arbejdsflow' }).isVisible()).toBe(true)
+    await page.screenshot({ path: 'shots/view-toolbar-960.png' })
+  })
+})
