@@ -251,10 +251,11 @@ export function App() {
               )}
             </main>
             {focused && <ExitFocus onExit={exitFocus} />}
-            <Toast />
           </div>
           <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
           {closeConfirm}
+          {/* Outside the shell, whose entry animation leaves a transform that would trap the toast under dialog backdrops. */}
+          <Toast />
         </AppContextMenu>
       </TooltipProvider>
     </MotionConfig>

@@ -155,6 +155,31 @@ describe('intro', { timeout: 120_000 }, () => {
     await expect.poll(() => onboarded(page)).toBe(true)
   })
 
+  test('after the entry animation a toast shows above a dialog and its backdrop', async () => {
+    const page = await browser.newPage()
+    await openIntroOnClock(page)
+    await page.click('.intro-skip')
+    await page.click('.intro-profile-actions .intro-skip')
+    await page.clock.runFor(600)
+    await page.waitForSelector('.app-shell.onboard-enter')
+    await page.waitForFunction(() => document.querySelector('.app-shell')?.getAnimations().every((animation) => animation.playState === 'finished'))
+    await page.click('.sidebar button:has-text("Sikkerhedskopier")')
+    await page.click('[role=dialog] button:has-text("Opret backup nu")')
+    const toast = page.locator('.toast', { hasText: 'Backup oprettet' })
+    await toast.waitFor()
+    await page.clock.runFor(300)
+    // The topmost element at the toast's centre and corners is the toast itself, not the backdrop or the dialog
+    // (hit-testable for the check: a modal dialog turns pointer events off around it).
+    const covered = await toast.evaluate((element) => {
+      ;(element as HTMLElement).style.pointerEvents = 'auto'
+      const box = element.getBoundingClientRect()
+      const points = [[box.left + box.width / 2, box.top + box.height / 2], [box.left + 4, box.top + 4], [box.right - 4, box.bottom - 4]]
+      return points.filter(([x, y]) => !element.contains(document.elementFromPoint(x, y))).length
+    })
+    expect(covered).toBe(0)
+    await page.screenshot({ path: 'shots/toast-over-dialog.png' })
+  })
+
   test('under the reduced-motion preference the connection shows drawn at once and the finish follows the click', async () => {
     const page = await browser.newPage()
     await page.emulateMedia({ reducedMotion: 'reduce' })
