@@ -3,6 +3,7 @@ import { DropdownMenu as DropdownMenuPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronRightIcon } from 'lucide-react'
 import { cn } from './cn'
 import { floatingSurface } from './popover'
+import './overlays.css'
 
 export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
   return <DropdownMenuPrimitive.Root data-slot="dropdown-menu" {...props} />
@@ -24,7 +25,7 @@ export function DropdownMenuContent({
         sideOffset={sideOffset}
         className={cn(
           floatingSurface,
-          'max-h-(--radix-dropdown-menu-content-available-height) min-w-[8rem] origin-(--radix-dropdown-menu-content-transform-origin) overflow-x-hidden overflow-y-auto',
+          'max-h-[calc(var(--radix-dropdown-menu-content-available-height)/var(--ui-scale,1))] min-w-[8rem] origin-(--radix-dropdown-menu-content-transform-origin) overflow-x-hidden overflow-y-auto',
           className,
         )}
         {...props}
