@@ -74,7 +74,7 @@ export function DropdownMenuCheckboxItem({
       className={cn(
         itemBase,
         highlight,
-        "rounded-[calc(var(--radius)*0.6)] py-1.5 pr-2 pl-8 text-sm [&_svg:not([class*='size-'])]:size-4",
+        "rounded-[calc(var(--radius)*0.6)] py-1.5 pr-2 pl-8 text-[11px] [&_svg:not([class*='size-'])]:size-4",
         className,
       )}
       {...props}
@@ -116,7 +116,7 @@ export function DropdownMenuSubTrigger({
       className={cn(
         itemBase,
         highlight,
-        "rounded-[calc(var(--radius)*0.6)] px-2 py-1.5 text-sm data-[inset]:pl-8 data-[state=open]:bg-accent data-[state=open]:text-accent-foreground [&_svg:not([class*='size-'])]:size-4",
+        "rounded-[calc(var(--radius)*0.6)] px-2 py-1.5 text-[11px] data-[inset]:pl-8 data-[state=open]:bg-accent data-[state=open]:text-accent-foreground [&_svg:not([class*='size-'])]:size-4",
         className,
       )}
       {...props}

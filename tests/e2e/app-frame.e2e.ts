@@ -87,6 +87,51 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     await context?.close()
   })
 
+  test('look, light and dark: one entry size in menus, the palette\'s focus outline inside it, dark spinners and selection', async () => {
+    const page = shared()
+    await openProject(page, sampleName)
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((dark) => document.documentElement.classList.toggle('dark', dark), theme === 'dark')
+      await page.click('[aria-label=Boardindstillinger]')
+      const sizes = await page.locator('[data-slot=dropdown-menu-content] [role^=menuitem]').evaluateAll((entries) => [...new Set(entries.map((entry) => getComputedStyle(entry).fontSize))])
+      expect(sizes).toEqual(['11px'])
+      await page.screenshot({ path: `shots/board-menu-${theme}.png` })
+      await page.keyboard.press('Escape')
+
+      await page.keyboard.press('Control+k')
+      const input = page.locator('.dravo-search-popup [data-slot=command-input]')
+      await input.waitFor()
+      await page.keyboard.press('Tab')
+      await page.keyboard.press('Shift+Tab')
+      // The outline's outer edge stays inside the palette's border box.
+      const overhang = await input.evaluate((field) => {
+        const style = getComputedStyle(field)
+        const reach = parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth)
+        const box = field.getBoundingClientRect()
+        const panel = field.closest('.dravo-search-popup')!.getBoundingClientRect()
+        return { focused: field.matches(':focus-visible'), above: Math.max(0, panel.top - (box.top - reach)) }
+      })
+      expect(overhang).toEqual({ focused: true, above: 0 })
+      await page.screenshot({ path: `shots/palette-focus-${theme}.png` })
+      await page.keyboard.press('Escape')
+      await page.waitForFunction(() => document.querySelector('.dravo-search-popup') === null)
+
+      const native = await page.evaluate(() => {
+        const probe = document.createElement('p')
+        probe.textContent = 'x'
+        document.body.append(probe)
+        const selection = getComputedStyle(probe, '::selection')
+        const found = { scheme: getComputedStyle(document.documentElement).colorScheme, text: getComputedStyle(probe).color, selected: selection.color, fill: selection.backgroundColor }
+        probe.remove()
+        return found
+      })
+      expect(native.scheme).toBe(theme === 'dark' ? 'dark' : 'normal')
+      // Selected text never keeps the grey body text on the grey selection fill.
+      if (theme === 'dark') expect(native.selected).not.toBe(native.text)
+    }
+    await page.evaluate(() => document.documentElement.classList.remove('dark'))
+  })
+
   test('progress and task count of an empty and a partly completed project', async () => {
     const page = shared()
     const cases: [string, string, string][] = [
