@@ -45,7 +45,7 @@ export function IntroBoard({ step }: { step: 0 | 1 | 2 }) {
         <div />
       </div>
       <motion.div
-        className="intro-note violet"
+        className="intro-note first"
         initial={{ x: 0, y: 0 }}
         animate={{ x: state.violet[0], y: state.violet[1] }}
         transition={move}

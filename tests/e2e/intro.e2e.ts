@@ -57,7 +57,7 @@ describe('intro', { timeout: 120_000 }, () => {
       await page.waitForSelector(`.intro-board[aria-label="${slide.label}"]`)
       expect(await page.textContent('.intro-copy .intro-eyebrow')).toBe(slide.eyebrow)
       expect(await current()).toEqual([0, 1, 2].map((dot) => (dot === index ? 'step' : null)))
-      await expect.poll(() => offset(page, '.intro-note.violet')).toEqual(slide.violet)
+      await expect.poll(() => offset(page, '.intro-note.first')).toEqual(slide.violet)
       await expect.poll(() => offset(page, '.intro-note.blue')).toEqual(slide.blue)
       expect(await page.locator('.intro-stack').count(), slide.eyebrow).toBe(slide.stack)
       expect(await page.locator('.intro-connection').count(), slide.eyebrow).toBe(slide.connection)
@@ -204,6 +204,12 @@ describe('intro', { timeout: 120_000 }, () => {
     const board = () =>
       page.locator('.intro-board').evaluate((el) => [getComputedStyle(el).width, getComputedStyle(el).transform])
     expect(await board()).toEqual(['560px', 'matrix(0.85, 0, 0, 0.85, 0, 0)'])
+    // Each card wears its own gradient, never a colour of the task palette.
+    const cards = await page.locator('.intro-note').evaluateAll((all) => all.map((card) => getComputedStyle(card).backgroundImage))
+    expect(cards).toEqual([
+      'linear-gradient(145deg, rgb(227, 213, 250), rgb(244, 237, 255))',
+      'linear-gradient(145deg, rgb(212, 227, 251), rgb(237, 245, 255))',
+    ])
     await page.setViewportSize({ width: 860, height: 900 })
     expect(await board()).toEqual(['640px', 'none'])
 
@@ -216,8 +222,7 @@ describe('intro', { timeout: 120_000 }, () => {
     await page.click('.spectrum-header')
     await page.click('[aria-label="Tema Dark"]')
     await page.waitForFunction(() => document.documentElement.classList.contains('dark'))
-    const [image] = await button()
-    expect(image).toBe('linear-gradient(rgb(250, 250, 250), rgb(212, 212, 212))')
+    expect(await button()).toEqual(['linear-gradient(rgb(250, 250, 250), rgb(212, 212, 212))', 'rgb(23, 23, 23)'])
 
     await page.setViewportSize({ width: 1280, height: 760 })
     await page.click('.intro-skip')
@@ -225,5 +230,10 @@ describe('intro', { timeout: 120_000 }, () => {
     expect(paddings).toEqual(['24px', '18px'])
     expect(await page.locator('.intro-profile-stage').evaluate((el) => getComputedStyle(el).minHeight)).toBe('325px')
 
+    // The name form's submit button: the kit's default colours with the intro's own text colour, in both themes.
+    const submit = () => page.locator('.forge-name-body > button').evaluate((el) => getComputedStyle(el).color)
+    expect(await submit()).toBe('rgb(23, 23, 23)')
+    await page.evaluate(() => document.documentElement.classList.remove('dark'))
+    expect(await submit()).toBe('rgb(255, 255, 255)')
   })
 })
