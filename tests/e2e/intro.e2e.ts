@@ -198,6 +198,32 @@ describe('intro', { timeout: 120_000 }, () => {
     await page.waitForSelector('.app-shell')
   })
 
+  test('the connecting curve meets both card ports at every window width', async () => {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
+    await openIntro(page)
+    await page.click(fortsaet)
+    await page.click(fortsaet)
+    await page.waitForSelector('.intro-connection path')
+    const misses: Record<number, number[]> = {}
+    for (const width of [1280, 1100, 1000, 861, 800]) {
+      await page.setViewportSize({ width, height: 900 })
+      // Screen distance from each end of the path to the centre of its port.
+      misses[width] = await page.evaluate(() => {
+        const path = document.querySelector<SVGPathElement>('.intro-connection path')!
+        const matrix = path.getScreenCTM()!
+        const end = (at: number) => new DOMPoint(path.getPointAtLength(at).x, path.getPointAtLength(at).y).matrixTransform(matrix)
+        const centre = (selector: string) => {
+          const box = document.querySelector(selector)!.getBoundingClientRect()
+          return new DOMPoint(box.left + box.width / 2, box.top + box.height / 2)
+        }
+        const miss = (a: DOMPoint, b: DOMPoint) => Math.round(Math.hypot(a.x - b.x, a.y - b.y))
+        return [miss(end(0), centre('.intro-note:not(.blue) .intro-port')), miss(end(path.getTotalLength()), centre('.intro-port.incoming'))]
+      })
+      if (width === 1000) await page.screenshot({ path: 'shots/intro-curve-1000.png' })
+    }
+    for (const width of Object.keys(misses)) expect(Math.max(...misses[Number(width)]), `${width} px: ${misses[Number(width)]}`).toBeLessThanOrEqual(4)
+  })
+
   test('look: board scale by width, profile paddings by height, dots, "Fortsæt" by theme', async () => {
     const page = await browser.newPage({ viewport: { width: 1100, height: 900 } })
     await openIntro(page, { theme: 'light' })
