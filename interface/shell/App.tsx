@@ -259,10 +259,11 @@ function Screens() {
               )}
             </main>
             {focused && <ExitFocus onExit={exitFocus} />}
-            <Toast />
           </div>
           <ShellDialogs ui={ui} update={update} project={project} boardLink={boardLink} onImported={onImported} />
           {closeConfirm}
+          {/* Outside the shell, whose entry animation leaves a transform that would trap the toast under dialog backdrops. */}
+          <Toast />
         </AppContextMenu>
       </TooltipProvider>
     </MotionConfig>

@@ -51,7 +51,7 @@ export function FilterMenu({ project }: { project: Project }) {
           {active && <span className="filter-active-dot" />}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="filter-menu">
+      <PopoverContent align="end" collisionPadding={8} className="filter-menu">
         <h3>Vis det relevante</h3>
         <Field label="Søg i opgaver">
           <Input
