@@ -145,7 +145,10 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   }
 
   const onCardKey = (event: KeyboardEvent) => {
-    if (event.key === 'Enter' && event.target === event.currentTarget) appStore.getState().openTask(id)
+    if (event.key !== 'Enter' || event.target !== event.currentTarget) return
+    // The panel takes focus at once; the key's own press would otherwise reach its completion box.
+    event.preventDefault()
+    appStore.getState().openTask(id)
   }
 
   const editable = !task.locked && !data.phaseLocked && !data.compact
