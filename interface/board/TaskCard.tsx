@@ -225,10 +225,10 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
             </span>
           )}
           <LazyTip tips={tips} label="Slip en forbindelse her">
-            <Handle type="target" position={Position.Left} aria-label={`Forbind til ${title}`} />
+            <Handle type="target" position={Position.Left} />
           </LazyTip>
           <LazyTip tips={tips} label="Træk en ny forbindelse herfra">
-            <Handle type="source" position={Position.Right} aria-label={`Ny forbindelse fra ${title}`} />
+            <Handle type="source" position={Position.Right} />
           </LazyTip>
           <div className="note-top">
             <TaskCardCheck title={title} done={completed} toggle={() => appStore.getState().toggleTask(id)} />

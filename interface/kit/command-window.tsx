@@ -286,7 +286,8 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   const reach = Math.max(view.height, 300)
   let before = 0
   const drawn = layout.map(({ section, offsets, top }) => {
-    if (section.kind === 'separator') return <div key={`s${section.section}`} cmdk-separator="" role="separator" data-slot="command-separator" className={cn(commandClasses.separator)} />
+    // A list box owns only options and groups; the divider is drawn, not announced.
+    if (section.kind === 'separator') return <div key={`s${section.section}`} cmdk-separator="" role="none" data-slot="command-separator" className={cn(commandClasses.separator)} />
     const count = section.items.length
     const from = count === 0 ? 0 : firstEndingAfter(offsets, view.top - reach - top)
     let to = from

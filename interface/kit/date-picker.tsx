@@ -122,17 +122,18 @@ export function DatePicker({ value, onChange, label = 'Dato', disabled = false }
   const dateFormat = appStore((state) => state.workspace?.settings.dateFormat) ?? 'da-DK'
   const firstDay = appStore((state) => state.workspace?.settings.firstDay)
   const selected = value ? dayAtNoon(value) : undefined
+  const shown = value ? formatShortDate(value, dateFormat) : 'Vælg dato'
   return (
     <Popover>
       <PopoverTrigger asChild>
         <Button
           variant="outline"
           className="date-picker w-full justify-start font-normal"
-          aria-label={label}
+          aria-label={`${label}: ${shown}`}
           disabled={disabled}
         >
           <CalendarIcon size={14} />
-          <span>{value ? formatShortDate(value, dateFormat) : 'Vælg dato'}</span>
+          <span>{shown}</span>
           <ChevronDown size={12} className="ml-auto" />
         </Button>
       </PopoverTrigger>
