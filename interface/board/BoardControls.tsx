@@ -42,7 +42,7 @@ export const BoardControls = memo(function BoardControls({ zoomTo, zoomStep, bas
           <Minus />
         </Button>
       </LazyTip>
-      <button type="button" className="zoom-value" aria-label="Nulstil zoom til 100%" onClick={() => zoomTo(1, zoomDuration, true)}>
+      <button type="button" className="zoom-value" aria-label={`${Math.round(zoom * 100)}%: Nulstil zoom til 100%`} onClick={() => zoomTo(1, zoomDuration, true)}>
         {Math.round(zoom * 100)}%
       </button>
       <LazyTip tips={tips} label="Zoom ind">

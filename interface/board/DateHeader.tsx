@@ -34,7 +34,8 @@ interface TicksProps {
 }
 
 const Ticks = memo(function Ticks({ ticks, zoom, step, startResize }: TicksProps) {
-  return ticks.map((tick) => (
+  // Every handle sets the same width: one Tab stop for the row, not one per day.
+  return ticks.map((tick, index) => (
     <div key={tick.index} className="timeline-tick" style={{ left: tick.left, width: tick.width }}>
       <span style={{ transform: `scaleX(${1 / zoom})` }}>
         {tick.label}{' '}
@@ -44,6 +45,7 @@ const Ticks = memo(function Ticks({ ticks, zoom, step, startResize }: TicksProps
         type="button"
         className="day-resize-handle"
         aria-label="Træk dagens bredde"
+        tabIndex={index === 0 ? 0 : -1}
         title="Træk for at ændre dagens bredde"
         onPointerDown={(event) => startResize(event, step)}
       />

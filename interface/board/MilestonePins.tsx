@@ -27,7 +27,7 @@ function MilestoneIconMark({ milestone }: { milestone: Milestone }) {
 export function MilestoneAccess() {
   const { previewProject, onMilestone } = useBoard()
   return (
-    <button type="button" className="milestone-access" aria-label="Vis milepæle" title="Vis eller tilføj milepæle" onClick={() => onMilestone()}>
+    <button type="button" className="milestone-access" aria-label={`Vis milepæle: ${previewProject.milestones.length}`} title="Vis eller tilføj milepæle" onClick={() => onMilestone()}>
       <Flag size={13} />
       {previewProject.milestones.length}
     </button>
@@ -98,7 +98,7 @@ export function MilestonePins() {
         key={milestone.id}
         type="button"
         className={milestone.locked ? 'milestone-pin is-locked' : 'milestone-pin'}
-        aria-label={`Milepæl ${milestone.name}`}
+        aria-label={typeLabel ? `Milepæl ${milestone.name} ${typeLabel}` : `Milepæl ${milestone.name}`}
         data-dragging={dragging}
         title={pinTitle(milestone.name, typeLabel, milestone.date)}
         initial={false}
@@ -114,7 +114,7 @@ export function MilestonePins() {
         onClick={open}
       >
         <MilestoneIconMark milestone={milestone} />
-        <span>{milestone.name}</span>
+        <span>{milestone.name}</span>{' '}
         {typeLabel && <small className="milestone-type-badge">{typeLabel}</small>}
         {milestone.locked && <LockKeyhole size={11} />}
       </motion.button>

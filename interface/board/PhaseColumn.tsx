@@ -83,7 +83,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
               </span>
               <b>{counts.percent}%</b>
             </div>
-            <Progress className="phase-progress" value={counts.percent} />
+            <Progress className="phase-progress" value={counts.percent} aria-label={`Fremdrift ${lane.name}`} />
             <CreateMenu
               className="phase-add"
               label="Tilføj opgave"

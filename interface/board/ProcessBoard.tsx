@@ -210,6 +210,9 @@ export function BoardCanvas(props: ProcessBoardProps) {
   return (
     <BoardContext.Provider value={board}>
       <div ref={shellRef} className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}>
+        {/* Before the canvas in the page, so Tab reaches the phases first and the cards after them. */}
+        <PhaseColumn />
+        <NewPhaseMenu />
         <ContextMenu>
           <ContextMenuTrigger>
             <div ref={canvasRef} className="flow-canvas" onDoubleClickCapture={drag.onDoubleClick}>
@@ -276,8 +279,6 @@ export function BoardCanvas(props: ProcessBoardProps) {
           </ContextMenuContent>
         </ContextMenu>
         <DateHeader />
-        <PhaseColumn />
-        <NewPhaseMenu />
         {preview.phases.length === 0 && (
           <div className="board-empty">
             <div className="empty-symbol">

@@ -145,7 +145,10 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   }
 
   const onCardKey = (event: KeyboardEvent) => {
-    if (event.key === 'Enter' && event.target === event.currentTarget) appStore.getState().openTask(id)
+    if (event.key !== 'Enter' || event.target !== event.currentTarget) return
+    // The panel takes focus at once; the key's own press would otherwise reach its completion box.
+    event.preventDefault()
+    appStore.getState().openTask(id)
   }
 
   const editable = !task.locked && !data.phaseLocked && !data.compact
@@ -222,10 +225,10 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
             </span>
           )}
           <LazyTip tips={tips} label="Slip en forbindelse her">
-            <Handle type="target" position={Position.Left} aria-label={`Forbind til ${title}`} />
+            <Handle type="target" position={Position.Left} />
           </LazyTip>
           <LazyTip tips={tips} label="Træk en ny forbindelse herfra">
-            <Handle type="source" position={Position.Right} aria-label={`Ny forbindelse fra ${title}`} />
+            <Handle type="source" position={Position.Right} />
           </LazyTip>
           <div className="note-top">
             <TaskCardCheck title={title} done={completed} toggle={() => appStore.getState().toggleTask(id)} />

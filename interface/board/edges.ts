@@ -15,11 +15,13 @@ export const edgeZIndex = 1001
 
 /** One bezier edge per dependency whose two cards are both on the canvas. */
 export function buildEdges(dependencies: readonly Dependency[], nodes: readonly BoardNode[], selectedEdge: string | null): BoardEdge[] {
-  const shown = new Set<string>()
-  for (const node of nodes) if (node.type === 'task') shown.add(node.id)
+  const titles = new Map<string, string>()
+  for (const node of nodes) if (node.type === 'task') titles.set(node.id, node.data.task.title)
   const edges: BoardEdge[] = []
   for (const dependency of dependencies) {
-    if (!shown.has(dependency.source) || !shown.has(dependency.target)) continue
+    const from = titles.get(dependency.source)
+    const to = titles.get(dependency.target)
+    if (from === undefined || to === undefined) continue
     const selected = dependency.id === selectedEdge
     edges.push({
       id: dependency.id,
@@ -27,6 +29,7 @@ export function buildEdges(dependencies: readonly Dependency[], nodes: readonly 
       target: dependency.target,
       type: 'default',
       label: selected ? edgeLabels[dependency.type] : undefined,
+      ariaLabel: `Afhængighed: ${from} → ${to}`,
       style: {
         stroke: selected ? selectedEdgeColor : edgeColor,
         strokeWidth: selected ? 3.5 : 1.5,

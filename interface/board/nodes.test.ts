@@ -237,6 +237,12 @@ describe('buildEdges', () => {
       style: { stroke: selectedEdgeColor, strokeWidth: 3.5, strokeDasharray: '5 5', filter: 'drop-shadow(0 0 4px #9a65f570)' },
     })
     expect(edges[1].style?.strokeDasharray).toBeUndefined()
+    // Announced in Danish with the cards' titles, whatever the type.
+    expect(edges.map((edge) => edge.ariaLabel)).toEqual([
+      'Afhængighed: Kort t1 → Kort t2',
+      'Afhængighed: Kort t2 → Kort t3',
+      'Afhængighed: Kort t1 → Kort t3',
+    ])
   })
 
   test.each([

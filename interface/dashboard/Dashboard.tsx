@@ -46,7 +46,8 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
       <TabsList className="dashboard-motion-tabs">
         <LayoutGroup id="dashboard-tabs">
           {dashboardTabs.map((entry) => (
-            <TabsTrigger key={entry.value} value={entry.value}>
+            // The tabs filter the one project grid below; there is no panel per tab to point at.
+            <TabsTrigger key={entry.value} value={entry.value} aria-controls={undefined}>
               {tab === entry.value && (
                 <motion.span layoutId="dashboard-active-tab" className="dashboard-tab-pill" transition={off ? still : pillSpring} />
               )}

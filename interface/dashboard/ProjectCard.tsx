@@ -104,7 +104,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
                 {shortDate(project.end)}
               </span>
               <span className="project-progress">
-                <Progress value={progress} />
+                <Progress value={progress} aria-label={`Fremdrift ${project.name}`} />
                 <b>{progress}%</b>
               </span>
               <span className="project-footer">

@@ -57,8 +57,8 @@ function SlidesView({ step, onStep, reduced }: { step: Slide; onStep: (step: Ste
               exit={{ opacity: 0 }}
               transition={{ duration: reduced ? 0 : 0.12, ease: fadeEase }}
             >
-              <BlurRevealText text={slide.title} className="intro-title" />
-              <BlurRevealText text={slide.text} className="intro-description" />
+              <BlurRevealText as="h1" text={slide.title} className="intro-title" />
+              <BlurRevealText as="p" text={slide.text} className="intro-description" />
             </motion.div>
           </AnimatePresence>
           <div className="intro-controls">

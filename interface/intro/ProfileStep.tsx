@@ -57,7 +57,7 @@ export function ProfileStep({ name, onName, leaving, onLeave, onBack, onExited, 
       </header>
       <section className="intro-profile-content">
         <span className="intro-eyebrow">EN GOD BEGYNDELSE</span>
-        <BlurRevealText text="Gør plads til dig." className="intro-title" />
+        <BlurRevealText as="h1" text="Gør plads til dig." className="intro-title" />
         <p className="intro-profile-description">Hvad skal vi kalde dig? Et lille navn gør arbejdsrummet til dit.</p>
         <div className="intro-profile-stage">
           <NameForm value={name} onChange={onName} onSubmit={onLeave} disabled={leaving} reduce={reduced} />

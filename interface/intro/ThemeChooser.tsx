@@ -50,12 +50,12 @@ export function ThemeChooser() {
       <button
         type="button"
         className="spectrum-header"
-        aria-label="Vælg udseende"
+        aria-label={`Vælg udseende: Dit farvespektrum ${chosen.name} valgt`}
         aria-expanded={open}
         onClick={() => setOpen((value) => !value)}
       >
         <span>
-          <strong>Dit farvespektrum</strong>
+          <strong>Dit farvespektrum</strong>{' '}
           <AnimatePresence mode="wait" initial={false}>
             <motion.small
               key={chosen.id}

@@ -281,7 +281,8 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   const reach = Math.max(view.height, 300)
   let before = 0
   const drawn = layout.map(({ section, offsets, top }) => {
-    if (section.kind === 'separator') return <div key={`s${section.section}`} cmdk-separator="" role="separator" data-slot="command-separator" className={cn(commandClasses.separator)} />
+    // A list box owns only options and groups; the divider is drawn, not announced.
+    if (section.kind === 'separator') return <div key={`s${section.section}`} cmdk-separator="" role="none" data-slot="command-separator" className={cn(commandClasses.separator)} />
     const count = section.items.length
     const { from, to } = measuredRows(offsets, view.top - reach - top, view.top + view.height + reach - top)
     const shown: number[] = []

@@ -25,7 +25,7 @@ describe('context menu parts', () => {
     const html = renderToStaticMarkup(
       <ContextMenu>
         <ContextMenuTrigger className="extra">
-          <div className="card" />
+          <div className="card" role="group" />
         </ContextMenuTrigger>
       </ContextMenu>,
     )
@@ -33,6 +33,21 @@ describe('context menu parts', () => {
     expect(html).toContain('aria-expanded="false"')
     expect(html).not.toContain('aria-controls')
     expect(html).toMatch(/class="card extra /)
+  })
+
+  it.each([
+    ['a plain block', <div />, false],
+    ['a block with a role', <div role="group" />, true],
+    ['a block marked presentational', <div role="none" />, false],
+    ['a button', <button type="button" />, true],
+  ])('carries the open state only where the element may: %s', (_, element, shown) => {
+    const html = renderToStaticMarkup(
+      <ContextMenu>
+        <ContextMenuTrigger>{element}</ContextMenuTrigger>
+      </ContextMenu>,
+    )
+    expect(html.includes('aria-expanded')).toBe(shown)
+    expect(html).toContain('aria-haspopup="menu"')
   })
 
   it('an entry carries its state for the keyboard and type-ahead', () => {

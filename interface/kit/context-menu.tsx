@@ -164,6 +164,13 @@ type TriggerChildProps = {
   onPointerUp?: (event: ReactPointerEvent<HTMLElement>) => void
   onPointerCancel?: (event: ReactPointerEvent<HTMLElement>) => void
   onKeyDown?: (event: ReactKeyboardEvent<HTMLElement>) => void
+  role?: string
+}
+
+/** Whether a trigger element may carry the menu's open state: a button, a component, or an element with a role of its own. */
+export function triggerShowsState(type: unknown, role: string | undefined): boolean {
+  if (typeof type !== 'string') return true
+  return type === 'button' || (role !== undefined && role !== '' && role !== 'none' && role !== 'presentation' && role !== 'generic')
 }
 
 export interface ContextMenuTriggerProps {
@@ -211,8 +218,7 @@ export function ContextMenuTrigger({ children, disabled = false, className }: Co
   const props: TriggerChildProps & Record<string, unknown> = {
     ref,
     'aria-haspopup': 'menu',
-    'aria-expanded': menu.open,
-    'aria-controls': menu.open ? menu.menuId : undefined,
+    ...(triggerShowsState(children.type, own.role) && { 'aria-expanded': menu.open, 'aria-controls': menu.open ? menu.menuId : undefined }),
     className: cn(own.className, className, '[-webkit-touch-callout:none] pointer-coarse:select-none'),
     onContextMenu: (event) => {
       own.onContextMenu?.(event)

@@ -118,17 +118,18 @@ export interface DatePickerProps {
 export function DatePicker({ value, onChange, label = 'Dato', disabled = false }: DatePickerProps) {
   const { dateFormat, firstDay } = useKitSettings()
   const selected = value ? localNoon(value) : undefined
+  const shown = value ? formatShortDate(value, dateFormat) : 'Vælg dato'
   return (
     <Popover>
       <PopoverTrigger asChild>
         <Button
           variant="outline"
           className="date-picker w-full justify-start font-normal"
-          aria-label={label}
+          aria-label={`${label}: ${shown}`}
           disabled={disabled}
         >
           <CalendarIcon size={14} />
-          <span>{value ? formatShortDate(value, dateFormat) : 'Vælg dato'}</span>
+          <span>{shown}</span>
           <ChevronDown size={12} className="ml-auto" />
         </Button>
       </PopoverTrigger>

@@ -85,10 +85,11 @@ export interface DialogShellProps {
   description?: ReactNode
   children?: ReactNode
   className?: string
+  onOpenAutoFocus?: (event: Event) => void
 }
 
 /** The standard modal dialog: every close request becomes one `onClose`; the caller decides. */
-export function DialogShell({ open, onClose, title, description, children, className = '' }: DialogShellProps) {
+export function DialogShell({ open, onClose, title, description, children, className = '', onOpenAutoFocus }: DialogShellProps) {
   return (
     <Dialog
       open={open}
@@ -101,6 +102,7 @@ export function DialogShell({ open, onClose, title, description, children, class
           'flow-dialog w-full max-w-[560px] max-h-[calc(90dvh/var(--ui-scale,1))] overflow-y-auto rounded-[17px] border border-border bg-[linear-gradient(to_right,var(--forge-from),var(--forge-to))] p-7 shadow-[0_24px_70px_#19192324] sm:max-w-[560px] dark:shadow-[0_24px_70px_#08080b90]',
           className,
         )}
+        onOpenAutoFocus={onOpenAutoFocus}
       >
         <DialogHeader>
           <DialogTitle className="text-[22px] leading-none font-[550] tracking-[-0.6px]">{title}</DialogTitle>

@@ -46,10 +46,12 @@ export function revealDelay(index: number): number {
   return index * 0.035
 }
 
-export function BlurRevealText({ text, className = '' }: { text: string; className?: string }) {
+export function BlurRevealText({ text, className = '', as: Tag = 'div' }: { text: string; className?: string; as?: 'div' | 'h1' | 'p' }) {
   const still = motionOff()
   return (
-    <div className={className} aria-label={text}>
+    <Tag className={className}>
+      {/* Read as one text; the animated words are for the eye only. */}
+      <span className="sr-only">{text}</span>
       {/* Keyed by text and motion rule, so either change plays the reveal again. */}
       <span key={`${still}:${text}`} aria-hidden="true">
         {revealWords(text).map((word, index) => (
@@ -64,7 +66,7 @@ export function BlurRevealText({ text, className = '' }: { text: string; classNa
           </motion.span>
         ))}
       </span>
-    </div>
+    </Tag>
   )
 }
 

@@ -42,6 +42,8 @@ export function ViewTabs<Id extends string>({ tabs, value, onChange }: ViewTabsP
             <TabsTrigger
               key={tab.id}
               value={tab.id}
+              // The view the tab shows is drawn by the shell elsewhere, not as this tab's panel.
+              aria-controls={undefined}
               className="forge-tab my-[7px] h-[34px] flex-none rounded-[7px] border-0 bg-transparent px-[11px] py-0 text-[11px] font-[450] text-muted-foreground hover:text-muted-foreground data-[state=active]:bg-transparent data-[state=active]:font-[550] data-[state=active]:text-foreground dark:text-muted-foreground dark:hover:text-muted-foreground dark:data-[state=active]:text-foreground"
             >
               {current && (

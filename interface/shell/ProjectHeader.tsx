@@ -36,7 +36,7 @@ export function ProjectHeader({ project, onEdit, onMilestones, onImport, onExpor
       <div>
         <div className="project-heading">
           <h1>
-            <button type="button" className="project-rename-title" aria-label="Omdøb projekt" onClick={onEdit}>
+            <button type="button" className="project-rename-title" aria-label={`Omdøb projekt ${project.name}`} onClick={onEdit}>
               {project.name}
             </button>
           </h1>

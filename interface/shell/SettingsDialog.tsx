@@ -118,7 +118,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
             options={paletteOptions}
             onChange={(value) => writeSettings({ taskPalette: value as Settings['taskPalette'] })}
           />
-          <div className="task-palette-preview" aria-label="Palettens opgavefarver">
+          <div className="task-palette-preview" role="img" aria-label="Palettens opgavefarver">
             {colorKeys.map((key) => (
               <i key={key} className={key} />
             ))}

@@ -120,12 +120,14 @@ export function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
                 <SidebarLink
                   key={id}
                   active={view === id}
-                  aria-label={label}
+                  aria-label={id === 'list' && !c ? `${label} ${project.tasks.length}` : label}
                   title={c ? label : undefined}
                   onClick={() => appStore.getState().setView(id)}
                 >
                   <Icon size={17} />
                   <SidebarLabel collapsed={c}>{label}</SidebarLabel>
+                  {/* Keeps the count a word of its own in the name the link is read by. */}
+                  {id === 'list' && !c && ' '}
                   {id === 'list' && !c && <small>{project.tasks.length}</small>}
                 </SidebarLink>
               ))}

@@ -25,6 +25,12 @@ const typeOptions: readonly (readonly [string, string])[] = [
 
 const store = () => appStore.getState()
 
+// The first control is an order handle, whose tooltip would open on focus and take the first Escape.
+function focusDialog(event: Event) {
+  event.preventDefault()
+  if (event.target instanceof HTMLElement) event.target.focus()
+}
+
 export interface MilestonesDialogProps {
   open: boolean
   onClose: () => void
@@ -52,6 +58,7 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
       className="milestone-dialog"
       title="Milepæle"
       description="Træk for at ændre rækkefølge. Lås en dato, når den skal ligge fast."
+      onOpenAutoFocus={focusDialog}
     >
       <div className="milestone-list" ref={list}>
         {project.milestones.map((milestone, index) => (

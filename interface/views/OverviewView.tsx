@@ -108,7 +108,7 @@ export function OverviewView({ project }: { project: Project }) {
                 </small>
                 <strong>{percent}%</strong>
               </div>
-              <Progress value={percent} />
+              <Progress value={percent} aria-label={`Fremdrift ${phase.name}`} />
             </div>
           ))}
         </section>

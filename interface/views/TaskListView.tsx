@@ -119,7 +119,7 @@ export function TaskListView({ project }: { project: Project }) {
           Alle opgaver <span>{rows.length}</span>
         </h2>
         <OptionSelect label="Sortér opgaver" value={sortKey} options={sortOptions} onChange={(key) => setSortKey(key as SortKey)} />
-        <Button variant="ghost" onClick={() => setDescending((value) => !value)}>
+        <Button variant="ghost" aria-label="Faldende rækkefølge" aria-pressed={descending} onClick={() => setDescending((value) => !value)}>
           <ArrowDown style={descending ? { transform: 'rotate(180deg)' } : undefined} />
         </Button>
       </div>

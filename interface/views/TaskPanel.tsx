@@ -336,6 +336,7 @@ function Dependencies({ project, id, choice, setEntries, options }: Dependencies
         <Button
           variant="ghost"
           size="icon"
+          aria-label="Tilføj forudsætning"
           disabled={choice === ''}
           onClick={() => {
             store().connect(choice, id)
@@ -432,7 +433,7 @@ function Links({ links, entries, setEntries, onLinks }: LinksProps) {
       ))}
       <form className="quick-row" onSubmit={add}>
         <EntryInput name="link" entries={entries} setEntries={setEntries} placeholder="https://…" aria-label="Nyt link" />
-        <Button type="submit" variant="ghost" size="icon">
+        <Button type="submit" variant="ghost" size="icon" aria-label="Tilføj link">
           <Plus />
         </Button>
       </form>

@@ -1,4 +1,4 @@
-import { memo, useMemo, useRef, useState, type CSSProperties, type DragEvent } from 'react'
+import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent } from 'react'
 import { OptionSelect } from '../kit/select'
 import { PriorityMark } from '../kit/priority'
 import { taskColor } from '../model/colors'
@@ -7,6 +7,7 @@ import { visibleTasks } from '../model/rules'
 import type { Project, Task, WorkSort } from '../model/schema'
 import { appStore } from '../state/store'
 import {
+  columnBeside,
   leavesPlaceholder,
   placeholderHeight,
   sortWorkTasks,
@@ -27,6 +28,7 @@ const moveOptions = (['todo', 'progress', 'completed'] as const).map((status) =>
 
 interface CardHandlers {
   move(id: string, target: WorkColumnStatus): void
+  moveByKey(id: string, target: WorkColumnStatus): void
   dragStart(event: DragEvent<HTMLElement>, id: string): void
   dragEnd(): void
 }
@@ -47,7 +49,22 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
     <article
       className={dragging ? 'work-card is-dragging' : 'work-card'}
       data-task-id={task.id}
+      tabIndex={0}
+      aria-label={task.title}
+      aria-keyshortcuts="Enter Alt+ArrowLeft Alt+ArrowRight"
       draggable
+      onKeyDown={(event) => {
+        if (event.target !== event.currentTarget) return
+        if (event.key === 'Enter') {
+          event.preventDefault()
+          appStore.getState().openTask(task.id)
+          return
+        }
+        const target = event.altKey && !event.ctrlKey && !event.metaKey ? columnBeside(task.status, event.key) : null
+        if (target === null) return
+        event.preventDefault()
+        handlers.moveByKey(task.id, target)
+      }}
       style={{ '--work-color': color, '--work-dark-color': darkColor } as CSSProperties}
       onDragStart={(event) => handlers.dragStart(event, task.id)}
       onDragEnd={handlers.dragEnd}
@@ -97,6 +114,14 @@ export function WorkView({ project }: { project: Project }) {
   const root = useRef<HTMLDivElement>(null)
   const current = useRef(project)
   current.current = project
+  // A card moved by the keyboard is drawn anew in its new column; it gets the focus back there.
+  const refocus = useRef<string | null>(null)
+  useLayoutEffect(() => {
+    const id = refocus.current
+    if (id === null) return
+    refocus.current = null
+    root.current?.querySelector<HTMLElement>(`.work-card[data-task-id="${CSS.escape(id)}"]`)?.focus()
+  })
 
   // Stable for the life of the view, so the memoised cards never redraw for a new handler.
   const handlers = useMemo<CardHandlers>(() => {
@@ -104,7 +129,7 @@ export function WorkView({ project }: { project: Project }) {
       setOver(null)
       setDragging(null)
     }
-    return {
+    const handlers: CardHandlers = {
       move(id, target) {
         const task = current.current.tasks.find((candidate) => candidate.id === id)
         if (task) {
@@ -118,6 +143,10 @@ export function WorkView({ project }: { project: Project }) {
         }
         clear()
       },
+      moveByKey(id, target) {
+        refocus.current = id
+        handlers.move(id, target)
+      },
       dragStart(event, id) {
         event.dataTransfer.setData(workTaskType, id)
         event.dataTransfer.effectAllowed = 'move'
@@ -125,6 +154,7 @@ export function WorkView({ project }: { project: Project }) {
       },
       dragEnd: clear,
     }
+    return handlers
   }, [])
 
   const phaseNames = useMemo(() => new Map(project.phases.map((phase) => [phase.id, phase.name])), [project.phases])

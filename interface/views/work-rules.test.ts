@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { createProject, createTask } from '../model/factories'
 import type { Task } from '../model/schema'
-import { leavesPlaceholder, placeholderHeight, sortWorkTasks, workColumns } from './work-rules'
+import { columnBeside, leavesPlaceholder, placeholderHeight, sortWorkTasks, workColumns } from './work-rules'
 
 const project = createProject('Sortering', '2025-01-01', '2025-12-31')
 const task = (title: string, patch: Partial<Task> = {}): Task => ({ ...createTask(project), id: title, title, ...patch })
@@ -117,5 +117,20 @@ describe('placeholders', () => {
     ['progress', 'todo', false],
   ] as const)('%s moved to %s leaves one: %s', (status, target, expected) => {
     expect(leavesPlaceholder(status, target)).toBe(expected)
+  })
+})
+
+describe('columnBeside', () => {
+  it.each([
+    ['todo', 'ArrowRight', 'progress'],
+    ['blocked', 'ArrowRight', 'progress'],
+    ['progress', 'ArrowLeft', 'todo'],
+    ['progress', 'ArrowRight', 'completed'],
+    ['completed', 'ArrowLeft', 'progress'],
+    ['delayed', 'ArrowLeft', null],
+    ['completed', 'ArrowRight', null],
+    ['todo', 'ArrowUp', null],
+  ] as const)('%s with %s goes to %s', (status, key, expected) => {
+    expect(columnBeside(status, key)).toBe(expected)
   })
 })

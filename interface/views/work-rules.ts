@@ -68,6 +68,13 @@ export function leavesPlaceholder(status: TaskStatus, target: WorkColumnStatus):
   return workColumnOf(status) === 'todo' && target !== 'todo'
 }
 
+/** The column a keyboard move by Alt+arrow leads to from a task's status; none past either end. */
+export function columnBeside(status: TaskStatus, key: string): WorkColumnStatus | null {
+  const step = key === 'ArrowLeft' ? -1 : key === 'ArrowRight' ? 1 : 0
+  if (step === 0) return null
+  return workColumnOrder[workColumnOrder.indexOf(workColumnOf(status)) + step] ?? null
+}
+
 export const fallbackPlaceholderHeight = 166
 const placeholderLimits = [50, 1000] as const
 

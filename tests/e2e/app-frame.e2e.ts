@@ -142,7 +142,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       await openProject(page, name)
       expect(await page.locator('.sidebar-progress').textContent()).toBe(`Fremdrift ${percent}`)
       expect(await page.locator('.sidebar-progress i').evaluate((element) => (element as HTMLElement).style.width)).toBe(percent)
-      expect(await page.locator('button[aria-label=Opgaveliste] small').textContent()).toBe(count)
+      expect(await page.locator('button[aria-label^=Opgaveliste] small').textContent()).toBe(count)
       expect(await page.locator('.sidebar-project').textContent()).toBe(name)
     }
   })

@@ -81,6 +81,39 @@ describe('phase labels', () => {
   })
 })
 
+describe('keyboard order', () => {
+  test('Tab reaches the phase column first, then the cards lane by lane, and the day-width handles once', async () => {
+    const page = await openBoard({ resolution: 'day', zoom: '0.5' })
+    await page.locator('.react-flow__node-task').first().waitFor()
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    const raw: string[] = []
+    for (let step = 0; step < 120; step += 1) {
+      await page.keyboard.press('Tab')
+      const stop = await page.evaluate(() => {
+        const element = document.activeElement
+        if (!element || element === document.body) return 'out'
+        if (element.classList.contains('day-resize-handle')) return 'day width'
+        if (element.closest('.phase-frozen, .new-phase')) return 'phase'
+        if (element.classList.contains('post-it')) return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}`
+        if (element.closest('.react-flow__node')) return 'in card'
+        if (element.closest('.react-flow__edge')) return 'edge'
+        return 'other'
+      })
+      if (stop === 'out') break
+      raw.push(stop)
+    }
+    const stops = raw.filter((stop, index) => stop !== raw[index - 1])
+    const first = (name: string) => stops.findIndex((stop) => stop.startsWith(name))
+    expect(stops[0]).toBe('phase')
+    expect(stops.lastIndexOf('phase')).toBeLessThan(first('card'))
+    // The cards drawn in view, lane by lane and left to right as the fixture lays them out.
+    const cards = stops.filter((stop) => stop.startsWith('card'))
+    expect(cards.length).toBeGreaterThan(2)
+    expect(cards).toEqual(['card t1', 'card t2', 'card t3', 'card t4', 'card t5', 'card t6'].slice(0, cards.length))
+    expect(stops.filter((stop) => stop === 'day width')).toHaveLength(1)
+  })
+})
+
 describe('phase height handle', () => {
   async function dragHandle(page: Page, name: string, dy: number) {
     const handle = await label(page, name).locator('.phase-resize-handle').boundingBox()

@@ -39,10 +39,11 @@ describe('text effects', () => {
     expect(await position('off')).toEqual(['50% 50%'])
   })
 
-  test('blur reveal reads as one label and shows four words', async () => {
+  test('blur reveal reads as one text and shows four words', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'kit-navigation', { motion: 'off' })
-    const reveal = page.locator('[aria-label="Gør plads til dig."]')
+    const reveal = page.getByText('Gør plads til dig.', { exact: true }).locator('..')
+    expect(await reveal.evaluate((element) => [element.getAttribute('aria-label'), element.querySelector('.sr-only')?.textContent])).toEqual([null, 'Gør plads til dig.'])
     expect(await reveal.locator('[aria-hidden=true] > span').allTextContents()).toEqual(['Gør', 'plads', 'til', 'dig.'])
     expect(await reveal.locator('[aria-hidden=true] > span').last().evaluate((el) => getComputedStyle(el).opacity)).toBe('1')
   })

@@ -242,6 +242,17 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
     expect(await project()).toEqual(before)
   })
 
+  test('opened from the keyboard it shows no tooltip, and one Escape closes it', async () => {
+    await openProject('Harness-projekt')
+    await page.getByRole('button', { name: 'Vis milepæle' }).focus()
+    await page.keyboard.press('Enter')
+    await dialog().waitFor()
+    await settle(page)
+    expect(await page.locator('[role=tooltip], [data-slot=tooltip-content]').count()).toBe(0)
+    await page.keyboard.press('Escape')
+    await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
+  })
+
   test('keys and drags reorder, and every drop is handled; a locked row keeps its date and cannot be deleted', async () => {
     await page.evaluate(() =>
       window.appHarness.store.getState().editProject((draft) => {

@@ -192,6 +192,27 @@ describe('task panel', { timeout: 120_000 }, () => {
     await closed()
   })
 
+  test('Enter on a focused board card opens its panel and leaves the stored workspace byte for byte as it was', async () => {
+    const stored = () => page.evaluate(() => localStorage.getItem('vestrand-workspace'))
+    // One card of each completion state: the key must flip none of them.
+    for (const [id, title] of [
+      ['t1', 'Afklar rammer'],
+      ['t2', 'Saml referencer'],
+      ['t3', 'Skitser idéen'],
+    ]) {
+      const before = await stored()
+      const steps = await historyLength()
+      await page.locator(`.react-flow__node[data-id=${id}] .post-it`).focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(() => titleField().inputValue()).toBe(title)
+      await settle(page)
+      expect(await stored()).toBe(before)
+      expect(await historyLength()).toBe(steps)
+      await page.evaluate(() => window.appHarness.store.getState().openTask(null))
+      await closed()
+    }
+  })
+
   test('colour: the inherit button and the swatches round trip, and the caption picks nothing', async () => {
     await open('t3', 'Skitser idéen')
     const inherit = panel().locator('.inherit-color')

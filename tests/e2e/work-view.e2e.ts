@@ -62,6 +62,37 @@ describe('work view', { timeout: 120_000 }, () => {
     expect([stored?.status, stored?.plannedPlaceholder, stored?.completedAt]).toEqual(['todo', null, null])
   })
 
+  test('a card is reached with Tab, opened with Enter and moved with Alt+arrows by the same rules as a drag', async () => {
+    const page = await browser.newPage()
+    await openWork(page)
+    const focused = () => page.evaluate(() => document.activeElement?.closest('.work-card')?.getAttribute('data-task-id') ?? null)
+    const isCard = () => page.evaluate(() => document.activeElement?.classList.contains('work-card') ?? false)
+    // Cards come in column order: the first card in "Planlagt" follows the sort select.
+    await page.getByRole('combobox', { name: 'Sortér arbejdsflow' }).focus()
+    await page.keyboard.press('Tab')
+    expect([await focused(), await isCard()]).toEqual(['t-sketch', true])
+
+    await page.keyboard.press('Enter')
+    await expect.poll(() => page.locator('.task-sheet').getByRole('textbox', { name: 'Opgavens titel' }).inputValue()).toBe('Skitse')
+    expect((await statusOf(page, 't-sketch'))?.status).toBe('todo')
+    await page.keyboard.press('Escape')
+    await page.waitForSelector('.task-sheet', { state: 'detached' })
+
+    await card(page, 't-sketch').focus()
+    await page.keyboard.press('Alt+ArrowLeft')
+    await page.keyboard.press('Alt+ArrowRight')
+    await column(page, 'progress').locator('.work-card[data-task-id=t-sketch]').waitFor()
+    await page.locator('.work-placeholder[data-placeholder-id=t-sketch]').waitFor()
+    // The moved card keeps the focus, so the next step needs no search for it.
+    expect([await focused(), await isCard()]).toEqual(['t-sketch', true])
+    await page.keyboard.press('Alt+ArrowRight')
+    await column(page, 'completed').locator('.work-card[data-task-id=t-sketch]').waitFor()
+    await page.keyboard.press('Alt+ArrowRight')
+    expect(await focused()).toBe('t-sketch')
+    await expect.poll(async () => (await statusOf(page, 't-sketch'))?.status).toBe('completed')
+    expect((await statusOf(page, 't-sketch'))?.plannedPlaceholder).not.toBeNull()
+  })
+
   test('a blocked card stands in "Planlagt" and becomes todo when dropped there; the board hides no completed task here', async () => {
     const page = await browser.newPage()
     await openWork(page)

@@ -28,7 +28,7 @@ export default function ContextMenuPage() {
           </output>
           <ContextMenu>
             <ContextMenuTrigger>
-              <div id="card" tabIndex={0} className="mt-6 h-24 w-[300px] rounded-lg border bg-card p-3">
+              <div id="card" role="group" aria-label="Kort" tabIndex={0} className="mt-6 h-24 w-[300px] rounded-lg border bg-card p-3">
                 Opgavekort
               </div>
             </ContextMenuTrigger>
