@@ -16,7 +16,8 @@ FUZZ_TARGETS := validate_workspace parse_snapshot dispatch_command
 
 .PHONY: run test deps apt-deps npm-deps interface host unit-tests host-tests browser-tests clean fuzz
 
-run: deps interface host
+run: deps interface $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target vestrand
 	./$(BUILD)/vestrand
 
 test: deps interface host
@@ -28,7 +29,8 @@ test: deps interface host
 deps: apt-deps npm-deps
 
 apt-deps:
-	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	@# One query for every package: a start on an unchanged machine waits for no package check.
+	@missing=$$(dpkg-query -W -f='$${db:Status-Status} $${Package}\n' $(APT_PACKAGES) 2>&1 | awk '$$1 != "installed" { print $$NF }'); \
 	if [ -n "$$missing" ]; then \
 	  if ! command -v node >/dev/null; then :; else missing=$$(echo $$missing | tr ' ' '\n' | grep -vx 'nodejs\|npm' | tr '\n' ' '); fi; \
 	fi; \
@@ -44,12 +46,28 @@ node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
 	@touch $@
 
-interface:
-	npm run build
+# The interface is rebuilt only when something it is built from changed, so a second `make run` starts
+# at once. The type check also covers the tests and benchmarks, which the bundle leaves out.
+INTERFACE_INPUTS := $(shell find interface -type f ! -name '*.test.ts' ! -name '*.test.tsx' ! -name '*.md') \
+  package.json package-lock.json vite.config.ts tsconfig.json
+TYPED_INPUTS := $(shell find interface tests/e2e tests/harness bench -type f \( -name '*.ts' -o -name '*.tsx' \)) \
+  $(wildcard *.config.ts) tsconfig.json package-lock.json
 
-host:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+interface: $(BUILD)/typecheck.stamp dist/index.html
+
+$(BUILD)/typecheck.stamp: $(TYPED_INPUTS) node_modules/.package-lock.json
+	npm run typecheck
+	@mkdir -p $(@D) && touch $@
+
+dist/index.html: $(INTERFACE_INPUTS) node_modules/.package-lock.json
+	npx vite build
+
+# CMake re-runs its own configuration when a CMakeLists.txt changes; only a missing build folder needs it here.
+host: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # Fuzzes each target for FUZZ_SECONDS, starting from its seed corpus in tests/fuzz/corpus; new inputs
 # and crashes stay in $(FUZZ_BUILD). `make test` replays the seed corpus through every target.

@@ -1,12 +1,13 @@
 // Times one project import without a browser: reading and checking a project file of 10,000 tasks with
-// `loadImportFile`, then the store's `change` that adds it to a workspace of 100 projects with 100 cards each.
+// `loadImportFile`, then the store's `importProjects` that adds it to a workspace of 100 projects with 100 cards each.
 // Goal: under 500 ms together. Run: npx vitest bench --run bench/import-file.bench.ts (read the lines starting "import:").
 import { bench } from 'vitest'
 import { projectFileText } from '../interface/exchange/data-export'
-import { importProjects, loadImportFile } from '../interface/exchange/import-file'
+import { loadImportFile } from '../interface/exchange/import-file'
 import { parseWorkspace } from '../interface/model/schema'
 import { waitForSaves } from '../interface/state/persistence'
 import { createAppStore } from '../interface/state/store'
+import { seedStore } from '../interface/state/testing/seed'
 import { manyProject, manyWorkspace } from '../tests/harness/pages/board-fixtures'
 import { loadSchema } from '../interface/model/load-schema'
 import { median } from './browser-pages'
@@ -32,14 +33,14 @@ const times = { load: [] as number[], change: [] as number[] }
 async function round(): Promise<void> {
   const store = createAppStore()
   // Checked once, as loading the workspace does in the app; the import's change then checks what it adds.
-  store.setState({ workspace: parseWorkspace(structuredClone(base)) })
+  seedStore(store, { workspace: parseWorkspace(structuredClone(base)) })
   const started = performance.now()
   const loaded = await loadImportFile({ name: 'stort.vestrand-projekt', size: text.length, read: async () => text }, () => undefined)
   const read = performance.now()
   if (!('project' in loaded)) throw new Error(loaded.error)
   // The dialog hands the store a copy of each parsed project.
   const copies = [structuredClone(loaded.project)]
-  store.getState().change((workspace) => void importProjects(workspace, copies, null))
+  store.getState().importProjects(copies, null)
   const changed = performance.now()
   times.load.push(read - started)
   times.change.push(changed - read)

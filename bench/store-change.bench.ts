@@ -5,6 +5,7 @@ import { bench } from 'vitest'
 import { checkWorkspace, parseWorkspace } from '../interface/model/schema'
 import { waitForSaves } from '../interface/state/persistence'
 import { createAppStore } from '../interface/state/store'
+import { seedStore } from '../interface/state/testing/seed'
 import { jsonEqual, produce } from '../interface/state/draft'
 import { workspaceText } from '../interface/state/workspace-text'
 import { loadSchema } from '../interface/model/load-schema'
@@ -61,7 +62,7 @@ const projectIndex = PROJECTS >> 1
 const project = workspace.projects[projectIndex]
 const taskIndex = CARDS >> 1
 const taskId = project.tasks[taskIndex].id
-store.setState({ workspace, projectId: project.id })
+seedStore(store, { workspace, projectId: project.id })
 const edit = (round: number) => store.getState().editTask(taskId, { title: `Redigeret ${round}` })
 
 await time(10, edit)

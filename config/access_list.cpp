@@ -3,7 +3,6 @@
 namespace vestrand::config {
 
 platform::AccessList build_access_list() {
-  // Window commands of the platform that stay ungranted (title, maximise) are refused by omission.
   static constexpr const char* granted[] = {
       "dialog_pick_folder",  "dialog_save",           "file_write",
       "webview_set_zoom",    "window_close",          "window_close_listen",

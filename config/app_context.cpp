@@ -56,7 +56,9 @@ platform::AppContext build_app_context(platform::AssetTable assets) {
   main.min_height = 640;
   main.centred = true;
   main.resizable = true;
-  main.native_drop_handling = false;
+  // The page's own background tokens, so its first frame follows on without a flash.
+  main.background = "#f8f8fa";
+  main.dark_background = "#0c0c0d";
   context.windows.push_back(main);
 
   context.content_security_policy = content_security_policy();

@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
            best_of(reps, [&] { must(dispatch_command(state, "save_workspace", "{}", text).ok(), "save"); }));
     report("load_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "load_workspace", "{}").ok(), "load"); }));
+    // Read before the window opens, so its time is added to every start.
+    report("stored_theme (start)", text.size(), best_of(reps, [&] { must(stored_theme(dir).has_value(), "theme"); }));
     std::string name;
     report("create_backup", text.size(), best_of(reps, [&] {
              auto made = create_backup(state);

@@ -1,6 +1,5 @@
 import { memo, useMemo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { useStore } from '@xyflow/react'
-import { settleCards } from '../model/stacks'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
 import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep, tickWindow, type Tick, type TickStep, type TickWindow } from './header-geometry'
@@ -80,13 +79,7 @@ export const DateHeader = memo(function DateHeader() {
       },
       up: (upEvent) => {
         const dayWidth = widthAt(upEvent.clientX)
-        appStore.getState().editProject((project) => {
-          project.board.dayWidth = dayWidth
-          settleCards(
-            project,
-            project.tasks.map((task) => task.id),
-          )
-        })
+        appStore.getState().setDayWidth(dayWidth)
         clearPreviews()
       },
       cancel: clearPreviews,

@@ -14,15 +14,9 @@ export const EdgeEditor = memo(function EdgeEditor() {
   if (selectedEdge === null) return null
   const dependency = previewProject.dependencies.find((candidate) => candidate.id === selectedEdge)
 
-  const setType = (type: DependencyType) =>
-    appStore.getState().editProject((project) => {
-      const target = project.dependencies.find((candidate) => candidate.id === selectedEdge)
-      if (target) target.type = type
-    })
+  const setType = (type: DependencyType) => appStore.getState().setDependencyType(selectedEdge, type)
   const remove = () => {
-    appStore.getState().editProject((project) => {
-      project.dependencies = project.dependencies.filter((candidate) => candidate.id !== selectedEdge)
-    })
+    appStore.getState().removeDependency(selectedEdge)
     setSelectedEdge(null)
   }
 

@@ -4,7 +4,6 @@ import { motion } from 'motion/react'
 import { Diamond, Flag, LockKeyhole, Star } from 'lucide-react'
 import { springPress, useMotionOff } from '../kit/motion'
 import { dataColor } from '../model/colors'
-import { moveMilestone } from '../model/factories'
 import { milestoneTypeLabels, type Milestone } from '../model/schema'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
@@ -76,7 +75,7 @@ export function MilestonePins() {
         if (!moved || point === null) return
         swallowClick.current = true
         const date = point.date
-        appStore.getState().editProject((project) => moveMilestone(project, milestone.id, date))
+        appStore.getState().moveMilestone(milestone.id, date)
       },
       cancel: clearPreview,
     })

@@ -8,7 +8,7 @@ import { dataColor } from '../model/colors'
 import type { PhaseLane } from '../model/lanes'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
-import { addedTaskY, addTaskDay, draggedPhaseHeight, phaseCounts, phaseDragType, reorderPhases, storedPhaseHeight } from './phase-column'
+import { addedTaskY, addTaskDay, draggedPhaseHeight, phaseCounts, phaseDragType, storedPhaseHeight } from './phase-column'
 import { useWindowDrag } from './window-drag'
 import './board-frame.css'
 
@@ -28,11 +28,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
   const counts = phaseCounts(previewProject, lane.id)
   const open = !lane.collapsed
 
-  const toggle = () =>
-    appStore.getState().editProject((project) => {
-      const phase = project.phases.find((candidate) => candidate.id === lane.id)
-      if (phase) phase.collapsed = !phase.collapsed
-    })
+  const toggle = () => appStore.getState().togglePhaseCollapsed(lane.id)
 
   const addTask = () => {
     const [x, , z] = flow.getState().transform
@@ -52,9 +48,7 @@ function PhaseLabel({ lane, position, zoom, resizing, startResize }: LabelProps)
     event.preventDefault()
     const id = event.dataTransfer.getData(phaseDragType)
     if (!id) return
-    appStore.getState().editProject((project) => {
-      reorderPhases(project.phases, id, position)
-    })
+    appStore.getState().reorderPhases(id, position)
   }
 
   return (
@@ -158,10 +152,7 @@ export const PhaseColumn = memo(function PhaseColumn() {
       up: (upEvent) => {
         const height = heightAt(upEvent.clientY)
         const stored = storedPhaseHeight(appStore.getState().currentProject() ?? { tasks: [] }, lane.id, height, latestLayouts.current)
-        appStore.getState().editProject((project) => {
-          const phase = project.phases.find((candidate) => candidate.id === lane.id)
-          if (phase) phase.height = stored
-        })
+        appStore.getState().setPhaseHeight(lane.id, stored)
         end()
       },
       cancel: end,

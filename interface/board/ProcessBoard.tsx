@@ -149,7 +149,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
     () => ({
       onPhase: (id?: string) => shell.current.onPhase(id),
       onMilestone: () => shell.current.onMilestone(),
-      onActions: (actions: BoardActions) => shell.current.onActions(actions),
+      onActions: (actions: BoardActions | null) => shell.current.onActions(actions),
     }),
     [],
   )

@@ -3,7 +3,7 @@ import { ArrowDown, ArrowUp, GripVertical, ListOrdered } from 'lucide-react'
 import { Popover, PopoverContent, PopoverTrigger } from '../kit/popover'
 import { WithTooltip } from '../kit/tooltip'
 import type { Task } from '../model/schema'
-import { reorderStack, stackMembers } from '../model/stacks'
+import { stackMembers } from '../model/stacks'
 import { appStore } from '../state/store'
 import { moveDownTarget } from './card-rules'
 import './task-card.css'
@@ -14,7 +14,7 @@ const stop = (event: SyntheticEvent) => event.stopPropagation()
 
 /** One undoable change: the card goes right before the target, or last without one. */
 function move(cardId: string, targetId: string | null) {
-  appStore.getState().editProject((project) => reorderStack(project, cardId, targetId))
+  appStore.getState().reorderStack(cardId, targetId)
 }
 
 /** The stack's cards in order, reordered by dragging a row or with its arrow buttons. */

@@ -25,7 +25,6 @@ import { boardGrid } from '../model/geometry'
 import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Rect } from '../model/rect'
 import type { Task } from '../model/schema'
-import { detachFromStack } from '../model/stacks'
 import { appStore } from '../state/store'
 import { LazyTip, useLazyTips, type LazyTips } from './lazy-tips'
 import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText } from './card-rules'
@@ -86,7 +85,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
 
   const commit = (rect: Rect) => {
     setSettling(motionAllowed)
-    appStore.getState().editProject((draft) => commitCardSize(draft, id, rect, data.phaseY))
+    appStore.getState().placeCards((draft) => commitCardSize(draft, id, rect, data.phaseY))
     cancelTimer()
     timer.current = setTimeout(
       () => {
@@ -299,14 +298,7 @@ function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean 
       {(stackMember || task.stackDetached) && (
         <ContextMenuItem
           disabled={task.locked}
-          onSelect={() =>
-            store().editProject((draft) => {
-              const target = draft.tasks.find((candidate) => candidate.id === task.id)
-              if (!target) return
-              if (target.stackDetached) target.stackDetached = false
-              else detachFromStack(draft, task.id)
-            })
-          }
+          onSelect={() => store().toggleStackAttachment(task.id)}
         >
           {task.stackDetached ? 'Tilslut stak' : 'Afkobl fra stak'}
         </ContextMenuItem>

@@ -1,5 +1,5 @@
 import { useEffect } from 'react'
-import { useReactFlow } from '@xyflow/react'
+import { useReactFlow, useStore } from '@xyflow/react'
 import { xToDate } from '../model/geometry'
 import { minCardY } from '../model/limits'
 import { appStore, noPhaseMessage } from '../state/store'
@@ -26,13 +26,18 @@ export function viewportSnapshot(view: { x: number; y: number; zoom: number }, c
   }
 }
 
-/** Hands the shell the board's commands, again whenever what they read changes. */
+/** Hands the shell the board's commands once its canvas is up, again whenever what they read changes, and null when it goes. */
 export function useBoardActions(board: BoardContextValue, animations: boolean): void {
   const flow = useReactFlow<BoardNode, BoardEdge>()
-  const { previewProject, displayLanes, shellRef, zoom, onActions } = board
+  const { project, previewProject, displayLanes, shellRef, zoom, onActions } = board
+  const projectId = project.id
+  // The canvas mounts once its pane has a size; until its viewport is up, no command would find a card.
+  const ready = useStore((state) => state.panZoom !== null && state.width > 0)
 
   useEffect(() => {
+    if (!ready) return
     const actions: BoardActions = {
+      projectId,
       fit() {
         zoom.fitNodes(
           flow.getNodes().map((node) => node.id),
@@ -63,5 +68,6 @@ export function useBoardActions(board: BoardContextValue, animations: boolean): 
       },
     }
     onActions(actions)
-  }, [flow, zoom, shellRef, previewProject, displayLanes, animations, onActions])
+  }, [ready, projectId, flow, zoom, shellRef, previewProject, displayLanes, animations, onActions])
+  useEffect(() => () => onActions(null), [onActions])
 }

@@ -3,7 +3,7 @@ import { createPhase, createProject, createTask } from '../model/factories'
 import { boardGrid } from '../model/geometry'
 import type { Project, Task } from '../model/schema'
 import { stackLayout } from '../model/stacks'
-import { addTaskDay, draggedPhaseHeight, phaseCounts, reorderPhases, storedPhaseHeight } from './phase-column'
+import { addTaskDay, draggedPhaseHeight, phaseCounts, storedPhaseHeight } from './phase-column'
 
 function project(...names: string[]): Project {
   const p = createProject('Faser', '2024-05-13', '2024-05-24')
@@ -16,25 +16,6 @@ function addTask(p: Project, phaseId: string, fields: Partial<Task> = {}): Task 
   p.tasks.push(task)
   return task
 }
-
-describe('reorderPhases', () => {
-  it.each([
-    ['one dropped on three', 'one', 2, ['two', 'three', 'one']],
-    ['three dropped on one', 'three', 0, ['three', 'one', 'two']],
-    ['two dropped on itself', 'two', 1, ['one', 'two', 'three']],
-    ['one dropped on two', 'one', 1, ['two', 'one', 'three']],
-  ])('%s', (_, id, target, order) => {
-    const phases = project('one', 'two', 'three').phases
-    expect(reorderPhases(phases, id, target)).toBe(true)
-    expect(phases.map((phase) => phase.id)).toEqual(order)
-  })
-
-  it('leaves the list alone for an id that is no phase', () => {
-    const phases = project('one', 'two').phases
-    expect(reorderPhases(phases, 'file.png', 0)).toBe(false)
-    expect(phases.map((phase) => phase.id)).toEqual(['one', 'two'])
-  })
-})
 
 describe('draggedPhaseHeight', () => {
   it.each([

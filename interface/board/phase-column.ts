@@ -1,17 +1,13 @@
 import type { BoardGrid } from '../model/geometry'
 import { laneBottomMargin } from '../model/lanes'
 import { boardInset, maxLaneHeight, minLaneHeight } from '../model/limits'
-import { moveById } from '../model/lists'
 import { progressPercent } from '../model/rules'
-import type { Phase, Project } from '../model/schema'
+import type { Project } from '../model/schema'
 import type { CardLayout } from '../model/stacks'
 
 export const phaseDragType = 'vestrand-phase'
 // New tasks from a label's menu start this far below the lane's top.
 export const addedTaskY = 20
-
-/** Moves the phase `id` to position `target` of the list without it; false when the id is not a phase. */
-export const reorderPhases: (phases: Phase[], id: string, target: number) => boolean = moveById
 
 /** The lane height while its handle is dragged `dy` screen px at `zoom`. */
 export function draggedPhaseHeight(startHeight: number, dy: number, zoom: number): number {

@@ -3,6 +3,8 @@ import type { Project, Task } from '../model/schema'
 
 /** The operations the board hands the shell; the shell keeps the latest. */
 export interface BoardActions {
+  /** The project on the board that handed these over. */
+  projectId: string
   fit(): void
   zoomSelected(): void
   viewport(): ViewportSnapshot
@@ -24,7 +26,8 @@ export interface ProcessBoardProps {
   chain: boolean
   onPhase: (phaseId?: string) => void
   onMilestone: () => void
-  onActions: (actions: BoardActions) => void
+  /** The board's actions whenever they change; null once the board is gone. */
+  onActions: (actions: BoardActions | null) => void
 }
 
 /** Drag previews that exist only while their handle or pin is dragged. */

@@ -20,7 +20,7 @@ describe('Space to pan', () => {
     ['a kit checkbox', '<button role="checkbox" id="t"></button>', true],
     ['a switch', '<button role="switch" id="t"></button>', true],
     ['an element inside a dialog', '<div role="dialog"><span id="t">x</span></div>', true],
-    ['an element inside the task panel', '<aside class="task-sheet"><div id="t">x</div></aside>', true],
+    ['an element inside a panel that keeps Space', '<aside data-keeps-space><div id="t">x</div></aside>', true],
     ['an editable element', '<div contenteditable="true"><b id="t">x</b></div>', true],
     ['a card', '<div class="post-it" role="group" tabindex="0" id="t"></div>', false],
     ['the canvas pane', '<div class="react-flow__pane" id="t"></div>', false],

@@ -3,9 +3,9 @@ import { appStore } from '../state/store'
 import type { BoardContextValue } from './board-context'
 
 const edgeKeyGuard = 'input,textarea,select,[contenteditable=true],[role=dialog]'
-// Space keeps its own meaning in these: typing, pressing a button, toggling a checkbox or switch, and anything in a dialog or the task panel.
+// Space keeps its own meaning in these: typing, pressing a button, toggling a checkbox or switch, and anything in a dialog or a panel that keeps it.
 const spaceGuard =
-  'input,textarea,select,button,[contenteditable=""],[contenteditable=true],[role=textbox],[role=checkbox],[role=switch],[role=button],[role=dialog],[role=alertdialog],.task-sheet'
+  'input,textarea,select,button,[contenteditable=""],[contenteditable=true],[role=textbox],[role=checkbox],[role=switch],[role=button],[role=dialog],[role=alertdialog],[data-keeps-space]'
 
 function closest(target: EventTarget | null, selector: string): boolean {
   return typeof Element !== 'undefined' && target instanceof Element && target.closest(selector) !== null
@@ -35,9 +35,7 @@ export function useBoardKeys(board: BoardContextValue): void {
       if (event.key !== 'Delete' && event.key !== 'Backspace') return
       event.preventDefault()
       event.stopImmediatePropagation()
-      appStore.getState().editProject((project) => {
-        project.dependencies = project.dependencies.filter((dependency) => dependency.id !== selectedEdge)
-      })
+      appStore.getState().removeDependency(selectedEdge)
       setSelectedEdge(null)
     }
     window.addEventListener('keydown', onKey, true)

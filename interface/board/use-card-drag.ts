@@ -127,7 +127,7 @@ export function useCardDrag(board: BoardContextValue, setNodes: Dispatch<SetStat
         const left = Math.min(...drag.cards.map((card) => card.start.x)) + drag.delta.x
         const top = Math.min(...drag.cards.map((card) => card.start.y)) + drag.delta.y
         let stored = true
-        store.editProject((draft) => {
+        store.placeCards((draft) => {
           stored = dropStack(draft, boardGrid(draft), displayLanes, drag.ids, { x: left, y: top })
         })
         if (!stored) store.notify(wholeStackRefused)
@@ -138,7 +138,7 @@ export function useCardDrag(board: BoardContextValue, setNodes: Dispatch<SetStat
           .getNodes()
           .filter((candidate) => candidate.type === 'task' && moved.has(candidate.id))
           .map((candidate) => ({ id: candidate.id, ...moved.get(candidate.id)! }))
-        store.editProject((draft) => {
+        store.placeCards((draft) => {
           dropCards(draft, boardGrid(draft), displayLanes, cards, target)
           settleCards(draft, moved.keys())
         })

@@ -38,10 +38,7 @@ export interface BoardZoom {
 }
 
 export function saveViewport(projectId: string, view: Viewport): void {
-  appStore.getState().change((workspace) => {
-    const project = workspace.projects.find((candidate) => candidate.id === projectId)
-    if (project) project.board.viewport = { x: view.x, y: view.y, zoom: view.zoom }
-  }, false)
+  appStore.getState().saveViewport(projectId, view)
 }
 
 /** Zoom, pan saving and the pinned origin of one board; `canvasRef` is the element that takes Ctrl+wheel. */

@@ -4,6 +4,7 @@ import type { Project, Workspace } from '../model/schema'
 import { appStore, initialState } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
 import { duplicateAndNotify, moveToFolder, refreshProjects, saveProjectAs } from './dashboard-actions'
+import { seedStore } from '../state/testing/seed'
 
 const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('../state/testing/fake-persistence').fakePersistence> | null }))
 
@@ -31,7 +32,7 @@ beforeEach(() => {
   fake.current = persistence
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] })
   vi.setSystemTime(new Date('2026-03-10T09:30:00.000Z'))
-  appStore.setState({ ...initialState(), workspace: workspace(project('a'), project('b')) })
+  seedStore(appStore, { ...initialState(), workspace: workspace(project('a'), project('b')) })
 })
 
 afterEach(() => {
@@ -52,7 +53,7 @@ describe('refreshProjects', () => {
     const stored = workspace(project('stored'))
     persistence.control.stored = stored
     const history = [workspace()]
-    appStore.setState({ history, needsSave: true })
+    seedStore(appStore, { history, needsSave: true })
     const run = startRefresh()
     await vi.advanceTimersByTimeAsync(600)
     await run.done
@@ -132,7 +133,7 @@ describe('duplicateAndNotify', () => {
 
   it('leaves the refusal showing when the copy breaks a rule', () => {
     const long = project('long', { name: 'x'.repeat(495) })
-    appStore.setState({ workspace: workspace(long) })
+    seedStore(appStore, { workspace: workspace(long) })
     duplicateAndNotify(long)
     expect(state().workspace!.projects).toHaveLength(1)
     expect(state().toast).toMatch(/^Ændring afvist: /)

@@ -16,6 +16,7 @@ import { exportCsv, exportProjectFile } from './data-export'
 import { defaultExportOptions, type ExportOptions, type ExportViewport } from './export-options'
 import { exportPdf } from './pdf-export'
 import { exportPng } from './png-export'
+import './exchange.css'
 
 export type ExportFormat = 'png' | 'pdf' | 'project' | 'csv'
 

@@ -8,9 +8,10 @@ import type { Project } from '../model/schema'
 import { waitForSaves } from '../state/persistence'
 import { appStore } from '../state/store'
 import { FileUpload } from './FileUpload'
-import { fileSource, importProjects, importRefused, loadImportFile } from './import-file'
+import { fileSource, loadImportFile } from './import-file'
 import { followQueue, importReady, updateItem } from './import-queue'
 import type { UploadItem } from './upload-item'
+import './exchange.css'
 
 export type ImportMode = 'new' | 'replace'
 
@@ -85,11 +86,9 @@ export function ImportDialog({ current, onClose, onImported }: ImportDialogProps
       setAll({ status: 'uploading', progress: 85 })
       const copies = queue.map((item) => structuredClone(parsed.get(item.id)!))
       const replaceId = mode === 'replace' && copies.length === 1 && current ? current.id : null
-      let ids: string[] = []
-      const applied = appStore.getState().change((workspace) => {
-        ids = importProjects(workspace, copies, replaceId)
-      })
-      if (importRefused(applied, appStore.getState().workspace, copies, replaceId)) {
+      // A replace by identical content changes nothing and is done all the same.
+      const { result, ids } = appStore.getState().importProjects(copies, replaceId)
+      if (result === 'refused') {
         // Nothing was added and the store's toast says why; the files are as ready as before.
         setAll({ status: 'success', progress: 100 })
         throw new Error(refusedText)

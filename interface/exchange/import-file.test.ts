@@ -1,8 +1,8 @@
 import { describe, expect, test } from 'vitest'
-import { createProject, createTask, createPhase, createDefaultWorkspace } from '../model/factories'
+import { createProject, createTask, createPhase } from '../model/factories'
 import type { Project } from '../model/schema'
 import { projectFileText } from './data-export'
-import { importProjects, importRefused, loadImportFile, type ImportSource } from './import-file'
+import { loadImportFile, type ImportSource } from './import-file'
 
 function project(name = 'Plan'): Project {
   const p = createProject(name, '2025-03-03', '2025-03-30')
@@ -89,65 +89,5 @@ describe('loadImportFile', () => {
   test('an escaped control character is valid JSON and imports', async () => {
     const { result } = await load(source('plan.json', good.replace('"Plan"', '"Pl\\u0001an"')))
     expect('project' in result && result.project.name).toBe('Pl\u0001an')
-  })
-})
-
-describe('importProjects', () => {
-  test('new projects get fresh ids, " — import" once after a taken name, and keep only folders that exist here', () => {
-    const workspace = createDefaultWorkspace()
-    workspace.folders = [{ id: 'f-here', name: 'Her', color: '#ab83b4' }]
-    workspace.projects = [project('Plan'), project('Plan — import')]
-    const incoming = [project('Plan'), project('Plan'), project('Ny')]
-    incoming[0].folderId = 'f-here'
-    incoming[1].folderId = 'f-elsewhere'
-    const ids = importProjects(workspace, incoming, null)
-    expect(workspace.projects.map((p) => [p.name, p.folderId])).toEqual([
-      ['Plan', null],
-      ['Plan — import', null],
-      ['Plan — import', 'f-here'],
-      ['Plan — import', null],
-      ['Ny', null],
-    ])
-    expect(workspace.projects.slice(2).map((p) => p.id)).toEqual(ids)
-    expect(new Set([...ids, ...incoming.map((p) => p.id)]).size).toBe(6)
-    expect(workspace.projects[2].tasks).toEqual(incoming[0].tasks)
-  })
-
-  test('a replace keeps the open project\'s id and place and takes the file\'s name', () => {
-    const workspace = createDefaultWorkspace()
-    workspace.projects = [project('A'), project('Open'), project('C')]
-    const open = workspace.projects[1]
-    const file = project('Fra fil')
-    file.folderId = 'f-elsewhere'
-    expect(importProjects(workspace, [file], open.id)).toEqual([open.id])
-    expect(workspace.projects.map((p) => [p.name, p.id === open.id, p.folderId])).toEqual([
-      ['A', false, null],
-      ['Fra fil', true, null],
-      ['C', false, null],
-    ])
-  })
-})
-
-describe('importRefused', () => {
-  // The workspace as `change` left it, with the open project second in the list.
-  function open(): { workspace: ReturnType<typeof createDefaultWorkspace>; current: Project } {
-    const workspace = createDefaultWorkspace()
-    workspace.folders = [{ id: 'f-here', name: 'Her', color: '#ab83b4' }]
-    workspace.projects = [project('A'), project('Open'), project('C')]
-    workspace.projects[1].folderId = 'f-here'
-    return { workspace, current: workspace.projects[1] }
-  }
-
-  test.each<[string, boolean, (current: Project) => Project[], boolean, boolean]>([
-    ['an applied import', true, (current) => [structuredClone(current)], false, false],
-    ['new projects that were not added', false, (current) => [structuredClone(current)], false, true],
-    ['a replace by identical content', false, (current) => [structuredClone(current)], true, false],
-    ['a replace by a file of another name that was not applied', false, (current) => [{ ...structuredClone(current), name: 'Fra fil' }], true, true],
-    ['a replace that would move the project out of its folder', false, (current) => [{ ...structuredClone(current), folderId: 'f-elsewhere' }], true, true],
-  ])('%s', (_, applied, files, replace, refused) => {
-    const { workspace, current } = open()
-    const before = structuredClone(workspace)
-    expect(importRefused(applied, workspace, files(current), replace ? current.id : null)).toBe(refused)
-    expect(workspace).toEqual(before)
   })
 })

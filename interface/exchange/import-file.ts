@@ -1,6 +1,4 @@
-import { newId } from '../model/ids'
-import { parseProjectFile, type Project, type Workspace } from '../model/schema'
-import { jsonEqual } from '../state/draft'
+import { parseProjectFile, type Project } from '../model/schema'
 
 export const maxImportBytes = 50_000_000
 const unreadable = 'Filen kunne ikke læses'
@@ -8,7 +6,6 @@ const tooLarge = 'Fil større end 50 MB'
 const wrongName = 'Vælg en Vestrand-projektfil'
 const badJson = 'Filen indeholder ugyldig JSON'
 const badFile = 'Ugyldig Vestrand-projektfil'
-const importSuffix = ' — import'
 const PROJECT_FILE_NAME = /\.(vestrand-projekt|tarnvik|json)$/i
 
 /** A file as the import reads it: its name, its size in bytes, and its text, read with progress reports. */
@@ -65,38 +62,4 @@ export async function loadImportFile(source: ImportSource | undefined, onProgres
   } catch {
     return { error: badFile }
   }
-}
-
-/**
- * Adds the projects to the workspace as new projects (a fresh id, " — import" once after a name already taken), or with
- * `replaceId` puts the one project in that project's place under its id. A folder is kept only if this workspace has it.
- * Returns the ids the projects got, in order.
- */
-export function importProjects(workspace: Workspace, projects: readonly Project[], replaceId: string | null): string[] {
-  const folders = new Set(workspace.folders.map((folder) => folder.id))
-  return projects.map((project) => {
-    const copy = { ...project, id: replaceId ?? newId(), folderId: project.folderId !== null && folders.has(project.folderId) ? project.folderId : null }
-    if (replaceId !== null) {
-      const at = workspace.projects.findIndex((candidate) => candidate.id === replaceId)
-      if (at >= 0) workspace.projects[at] = copy
-      else workspace.projects.push(copy)
-    } else {
-      if (workspace.projects.some((candidate) => candidate.name === copy.name)) copy.name += importSuffix
-      workspace.projects.push(copy)
-    }
-    return copy.id
-  })
-}
-
-/**
- * Whether the store refused the import, given `change`'s result: adding projects always changes the workspace, so only a
- * replace by identical content may leave it as it was, and then the replaced project already is what the import makes of it.
- */
-export function importRefused(applied: boolean, workspace: Workspace | null, projects: readonly Project[], replaceId: string | null): boolean {
-  if (applied) return false
-  if (replaceId === null || !workspace) return true
-  // The import only writes the list of projects, so a copy of that list is enough to replay it.
-  const replay = { ...workspace, projects: [...workspace.projects] }
-  importProjects(replay, projects, replaceId)
-  return !jsonEqual(replay.projects, workspace.projects)
 }

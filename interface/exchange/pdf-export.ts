@@ -112,15 +112,29 @@ function pageView(root: Element, x0: number, y0: number, M: number, T: number): 
   return view
 }
 
+// The writer's standard fonts come in normal and bold only; any other weight would fall back to a serif face.
+function pdfFontWeights(root: Element): void {
+  for (const element of root.querySelectorAll('[font-weight]')) {
+    const weight = element.getAttribute('font-weight')!
+    const bold = weight === 'bold' || weight === 'bolder' || Number(weight) >= 600
+    element.setAttribute('font-weight', bold ? 'bold' : 'normal')
+  }
+}
+
 /** Saves the drawing as "<name>.pdf": fitted on one page, or split over pages; false when the save was cancelled. */
 export async function exportPdf(project: Project, options: ExportOptions, save: SaveFile = saveFileAs): Promise<boolean> {
   const { jsPDF } = await import('jspdf')
   const { svg2pdf } = await import('svg2pdf.js')
   const drawing = renderBoardSvg(project, options)
   const root = new DOMParser().parseFromString(drawing.svg, 'image/svg+xml').documentElement
+  pdfFontWeights(root)
   const format = pdfPageSize(options, drawing.width, drawing.height)
   const [pw, ph] = format
-  const doc = new jsPDF({ orientation: options.orientation, unit: 'mm', format })
+  // Only the faces drawn go into the file, so it names no font it does not use.
+  const doc = new jsPDF({ orientation: options.orientation, unit: 'mm', format, putOnlyUsedFonts: true })
+  // A reader shows the project's name, not the file's.
+  doc.setProperties({ title: project.name })
+  doc.viewerPreferences({ DisplayDocTitle: true })
   const cards = [...root.querySelectorAll('g[opacity]')].map(cardRect)
   const plan = planPdf(pw, ph, { width: drawing.width, height: drawing.height, cards }, options)
   const margin = options.margin

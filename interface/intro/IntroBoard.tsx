@@ -45,7 +45,7 @@ export function IntroBoard({ step }: { step: 0 | 1 | 2 }) {
         <div />
       </div>
       <motion.div
-        className="intro-note violet"
+        className="intro-note first"
         initial={{ x: 0, y: 0 }}
         animate={{ x: state.violet[0], y: state.violet[1] }}
         transition={move}
@@ -86,7 +86,8 @@ export function IntroBoard({ step }: { step: 0 | 1 | 2 }) {
         <i className="intro-port incoming" />
       </motion.div>
       {step === 2 && (
-        <svg className="intro-connection" viewBox="0 0 640 390" aria-hidden="true">
+        // One unit per board pixel at every board width, so the path's ends stay on the ports the notes draw.
+        <svg className="intro-connection" viewBox="0 0 640 390" preserveAspectRatio="xMinYMin slice" aria-hidden="true">
           <motion.path
             d="M 310 163 C 355 163, 285 294, 332 294"
             fill="none"

@@ -110,10 +110,7 @@ export function IntroScreen({ onEnter }: { onEnter: () => void }) {
     finished.current = true
     // One handler, so the root renders the entry class and the onboarded shell together.
     onEnter()
-    appStore.getState().change((workspace) => {
-      workspace.settings.userName = name.trim()
-      workspace.settings.onboarded = true
-    }, false)
+    appStore.getState().setSettings({ userName: name.trim(), onboarded: true })
   }
 
   if (step === 3) {

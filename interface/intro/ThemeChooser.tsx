@@ -18,7 +18,7 @@ export interface ThemeOption {
 export const themeOptions: readonly ThemeOption[] = [
   { id: 'light', name: 'Light', description: 'Lyse flader. Klar kontrast.', color: 'linear-gradient(135deg,#fff,#d5cce8)' },
   { id: 'dark', name: 'Dark', description: 'Dybe farver. Mørke flader.', color: 'linear-gradient(135deg,#7950ce,#15131d)' },
-  { id: 'system', name: 'Windows', description: 'Følg dit systemtema.', color: 'linear-gradient(135deg,#f1eafb 48%,#211936 52%)' },
+  { id: 'system', name: 'System', description: 'Følg dit systemtema.', color: 'linear-gradient(135deg,#f1eafb 48%,#211936 52%)' },
 ]
 
 const lineEase = [0, 0, 0.58, 1] as const
@@ -28,9 +28,7 @@ const chevronSpring = { type: 'spring', stiffness: 150, damping: 12, mass: 1 } a
 const swatchSpring = { type: 'spring', stiffness: 200, damping: 25 } as const
 
 function chooseTheme(theme: ThemePreference): void {
-  appStore.getState().change((workspace) => {
-    workspace.settings.theme = theme
-  }, false)
+  appStore.getState().setSettings({ theme })
 }
 
 /** The collapsible theme panel of the intro and the settings; a choice is written at once, without undo. */

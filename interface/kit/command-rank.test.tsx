@@ -121,6 +121,24 @@ function shownByMenus(cases: Case[]): { shown: Shown; highlighted: string | null
 
 const shownByMenu = (sections: CommandSection<Entry>[], search: string) => shownByMenus([{ sections, search }])[0]
 
+// The menu's groups moved into the order of their best entry (each group's first, as the menu sorts within it); ties stay.
+function groupsByBestScore(menu: { shown: Shown; highlighted: string | null }, sections: CommandSection<Entry>[], search: string) {
+  if (!search || menu.shown[0] === '(empty)') return menu
+  const entries = new Map(sections.flatMap((section) => (section.kind === 'group' ? section.items.map((entry) => [entry.value.trim(), entry] as const) : [])))
+  const groups: Shown[] = []
+  for (const line of menu.shown) {
+    if (line.startsWith('[')) groups.push([line])
+    else groups.at(-1)!.push(line)
+  }
+  const best = (group: Shown) => {
+    const entry = entries.get(group[1])!
+    return commandScore(entry.value.trim(), search, entry.keywords?.map((word) => word.trim()) ?? [])
+  }
+  const ordered = groups.map((group, at) => ({ group, at, best: best(group) })).sort((a, b) => b.best - a.best || a.at - b.at)
+  const shown = ordered.flatMap((one) => one.group)
+  return { shown, highlighted: shown[1] ?? null }
+}
+
 function shownByRanking(sections: CommandSection<Entry>[], search: string): { shown: Shown; highlighted: string | null } {
   const ranking = rankCommands(sections, search)
   const shown: Shown = ranking.items.length === 0 ? ['(empty)'] : []
@@ -143,7 +161,7 @@ describe('rankCommands', () => {
     ;(Element.prototype as { scrollIntoView?: unknown }).scrollIntoView ??= () => {}
   })
 
-  it('shows the same entries, groups and separators in the same order as the command menu, and highlights the same entry', () => {
+  it('shows the entries of the command menu in its order within each group, the groups sorted by their best score, and highlights the first', () => {
     const next = random(20261214)
     const serial = { n: 0 }
     let outranked = 0
@@ -156,8 +174,9 @@ describe('rankCommands', () => {
     }
     for (let from = 0; from < cases.length; from += 100) {
       const batch = cases.slice(from, from + 100)
-      shownByMenus(batch).forEach((expected, at) => {
+      shownByMenus(batch).forEach((menu, at) => {
         const { sections, search } = batch[at]
+        const expected = groupsByBestScore(menu, sections, search)
         const actual = shownByRanking(sections, search)
         if (JSON.stringify(actual) !== JSON.stringify(expected)) expect({ sections, search, ...actual }).toEqual({ sections, search, ...expected })
       })
@@ -167,8 +186,8 @@ describe('rankCommands', () => {
       const ranking = rankCommands(sections, search)
       const items = ranking.items
       const scores = items.map((item) => commandScore(item.entry.value, search, item.entry.keywords))
-      const best = ranking.sections.map((section) => (section.kind === 'group' ? Math.max(...section.items.map((item) => commandScore(item.entry.value, search, item.entry.keywords))) : 0))
-      if (search && best.some((score, at) => at > 0 && score > best[at - 1])) outranked++
+      const given = ranking.sections.map((section) => section.section)
+      if (search && given.some((section, at) => at > 0 && section < given[at - 1])) outranked++
       if (search && scores.some((score, at) => at > 0 && score === scores[at - 1] && items[at].section === items[at - 1].section)) ties++
       if (search && ranking.sections.length > 0 && ranking.sections.length < 3) hiddenGroups++
     }
@@ -185,5 +204,25 @@ describe('rankCommands', () => {
     ]
     expect(shownByRanking(sections, '')).toEqual(shownByMenu(sections, ''))
     expect(shownByRanking(sections, '').shown).toEqual(['[A]', 'b', 'a', '(separator)', '[B]'])
+  })
+
+  // Scores made up per value, so each case says exactly which group has the better entry.
+  const scorer = (table: Record<string, number>) => (value: string) => table[value] ?? 0
+  it.each<{ name: string; scores: Record<string, number>; order: string[] }>([
+    { name: 'a later group with a better entry comes first', scores: { a1: 0.5, b1: 0.9 }, order: ['[B]', 'b1', '[A]', 'a1'] },
+    { name: 'equal best scores keep the given order', scores: { a1: 0.7, b1: 0.7, c1: 0.7 }, order: ['[A]', 'a1', '[B]', 'b1', '[C]', 'c1'] },
+    { name: 'the best entry counts, not the first or the sum', scores: { a1: 0.6, a2: 0.6, b1: 0.1, b2: 0.8, c1: 0.7 }, order: ['[B]', 'b2', 'b1', '[C]', 'c1', '[A]', 'a1', 'a2'] },
+    { name: 'a group without a match goes, the others still sort', scores: { b1: 0.2, c1: 0.4 }, order: ['[C]', 'c1', '[B]', 'b1'] },
+  ])('groups by their best score: $name', ({ scores, order }) => {
+    const sections: CommandSection<Entry>[] = [
+      { kind: 'group', heading: 'A', items: [{ value: 'a1' }, { value: 'a2' }] },
+      { kind: 'separator' },
+      { kind: 'group', heading: 'B', items: [{ value: 'b1' }, { value: 'b2' }] },
+      { kind: 'group', heading: 'C', items: [{ value: 'c1' }] },
+    ]
+    const ranking = rankCommands(sections, 'x', scorer(scores))
+    const shown = ranking.sections.flatMap((section) => (section.kind === 'group' ? [`[${section.heading}]`, ...section.items.map((item) => item.entry.value)] : ['(separator)']))
+    expect(shown).toEqual(order)
+    expect(ranking.items[0].entry.value).toBe(order[1])
   })
 })

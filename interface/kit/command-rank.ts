@@ -1,8 +1,8 @@
-// Which entries of a command list show for a search, and in what order, as the command menu shows them:
-// an empty search shows every group (empty ones too) and separator as given; otherwise an entry shows
-// when it scores above 0, entries sort by score within their group (ties keep the given order), groups
-// without a match and separators go, and the groups left keep the given order (the menu means to sort
-// them by their best entry, but looks them up by a name they do not carry, so they never move).
+// Which entries of a command list show for a search, and in what order: an empty search shows every
+// group (empty ones too) and separator as given; otherwise an entry shows when it scores above 0, entries
+// sort by score within their group (ties keep the given order), groups without a match and separators go,
+// and the groups left sort by their best score (ties keep the given order). Within a group this is the
+// command menu's own order; the menu means to sort groups that way too but never moves them.
 import { commandScore } from './command-score'
 
 export type CommandScorer = (value: string, search: string, keywords?: string[]) => number
@@ -45,6 +45,7 @@ export function rankCommands<T extends CommandEntry>(sections: readonly CommandS
       ranked.push(section.kind === 'group' ? { kind: 'group', section: at, heading: section.heading, items: section.items.map((entry, index) => ({ entry, section: at, index })) } : { kind: 'separator', section: at })
     })
   } else {
+    const best: number[] = []
     sections.forEach((section, at) => {
       if (section.kind !== 'group') return
       const scores = new Float64Array(section.items.length)
@@ -56,8 +57,12 @@ export function rankCommands<T extends CommandEntry>(sections: readonly CommandS
       if (shown.length === 0) return
       // Equal scores keep the given order, as the menu's stable sort keeps them.
       shown.sort((a, b) => scores[b] - scores[a] || a - b)
+      best.push(scores[shown[0]])
       ranked.push({ kind: 'group', section: at, heading: section.heading, items: shown.map((index) => ({ entry: section.items[index], section: at, index })) })
     })
+    // Only groups are left, one best score each; equal best scores keep the given order.
+    const order = ranked.map((_, at) => at).sort((a, b) => best[b] - best[a] || a - b)
+    ranked.splice(0, ranked.length, ...order.map((at) => ranked[at]))
   }
   const items: RankedItem<T>[] = []
   for (const section of ranked) if (section.kind === 'group') for (const item of section.items) items.push(item)

@@ -75,6 +75,25 @@ describe('CommitInput', () => {
     expect(field().value).toBe('Fra fortryd')
   })
 
+  test('leaving the page commits an unfinished edit once; an unchanged or already sent one sends nothing', () => {
+    const cases: { typed: string | null; blurred: boolean; sent: string[] }[] = [
+      { typed: '  Halvt skrevet ', blurred: false, sent: ['Halvt skrevet'] },
+      { typed: 'Sendt', blurred: true, sent: ['Sendt'] },
+      { typed: '   ', blurred: false, sent: [] },
+      { typed: null, blurred: false, sent: [] },
+    ]
+    for (const { typed, blurred, sent } of cases) {
+      const onCommit = vi.fn()
+      // The commit is refused, so the field keeps the typed text while it stays.
+      render('Gammel', onCommit)
+      act(() => field().focus())
+      if (typed !== null) type(typed)
+      if (blurred) act(() => field().blur())
+      act(() => root.render(<></>))
+      expect(onCommit.mock.calls.map(([text]) => text), JSON.stringify(typed)).toEqual(sent)
+    }
+  })
+
   test('a new value replaces an unfinished edit', () => {
     render('Første', () => undefined)
     act(() => field().focus())

@@ -1,4 +1,4 @@
-import { useState } from 'react'
+import { useEffect, useLayoutEffect, useRef, useState } from 'react'
 import { Input } from './input'
 
 export type CommitDecision = { kind: 'commit'; text: string } | { kind: 'revert' }
@@ -25,6 +25,21 @@ export function CommitInput({ value, onCommit, label, className = '' }: CommitIn
     setShown(value)
     setWorking(value)
   }
+  // The last drawn edit, and the text last sent, so that a field leaving the page can finish its edit once.
+  const latest = useRef({ working, value, onCommit })
+  const sent = useRef<string | null>(null)
+  useLayoutEffect(() => {
+    latest.current = { working, value, onCommit }
+  })
+  // A field that goes while it holds an edit (its row scrolled away, its panel closed by Escape) commits it, as leaving it would.
+  useEffect(
+    () => () => {
+      const { working: text, value: stored, onCommit: commit } = latest.current
+      const decision = commitDecision(text, stored)
+      if (decision.kind === 'commit' && text !== sent.current) commit(decision.text)
+    },
+    [],
+  )
   return (
     <Input
       aria-label={label}
@@ -36,8 +51,10 @@ export function CommitInput({ value, onCommit, label, className = '' }: CommitIn
       }}
       onBlur={() => {
         const decision = commitDecision(working, value)
-        if (decision.kind === 'commit') onCommit(decision.text)
-        else setWorking(value)
+        if (decision.kind === 'commit') {
+          sent.current = working
+          onCommit(decision.text)
+        } else setWorking(value)
       }}
     />
   )

@@ -1,5 +1,6 @@
 import { useEffect, useRef, type ComponentProps } from 'react'
 import { DayButton, DayPicker, getDefaultClassNames } from 'react-day-picker'
+import { da } from 'react-day-picker/locale'
 import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react'
 import { formatLocalDate, formatShortDate, localNoon, type DateString } from '../model/dates'
 import { Button, buttonVariants } from './button'
@@ -22,6 +23,7 @@ export function Calendar({
   const defaults = getDefaultClassNames()
   return (
     <DayPicker
+      locale={da}
       showOutsideDays={showOutsideDays}
       captionLayout={captionLayout}
       data-slot="calendar"
@@ -30,7 +32,7 @@ export function Calendar({
         className,
       )}
       formatters={{
-        formatMonthDropdown: (date) => date.toLocaleString('default', { month: 'short' }),
+        formatMonthDropdown: (date) => date.toLocaleString('da-DK', { month: 'short' }),
         ...formatters,
       }}
       classNames={{

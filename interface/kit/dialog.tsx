@@ -4,6 +4,7 @@ import { XIcon } from 'lucide-react'
 import { cn } from './cn'
 import { useOverlayRules } from './overlay-rules'
 import './overlays.css'
+import './forms.css'
 
 export function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
   return <DialogPrimitive.Root data-slot="dialog" {...props} />

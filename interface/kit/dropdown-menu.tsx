@@ -2,7 +2,9 @@ import type { ComponentProps } from 'react'
 import { DropdownMenu as DropdownMenuPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronRightIcon } from 'lucide-react'
 import { cn } from './cn'
+import { claimingEscape } from './escape'
 import { floatingSurface } from './popover'
+import './overlays.css'
 
 export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
   return <DropdownMenuPrimitive.Root data-slot="dropdown-menu" {...props} />
@@ -15,6 +17,7 @@ export function DropdownMenuTrigger(props: ComponentProps<typeof DropdownMenuPri
 export function DropdownMenuContent({
   className,
   sideOffset = 4,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof DropdownMenuPrimitive.Content>) {
   return (
@@ -24,9 +27,10 @@ export function DropdownMenuContent({
         sideOffset={sideOffset}
         className={cn(
           floatingSurface,
-          'max-h-(--radix-dropdown-menu-content-available-height) min-w-[8rem] origin-(--radix-dropdown-menu-content-transform-origin) overflow-x-hidden overflow-y-auto',
+          'max-h-[calc(var(--radix-dropdown-menu-content-available-height)/var(--ui-scale,1))] min-w-[8rem] origin-(--radix-dropdown-menu-content-transform-origin) overflow-x-hidden overflow-y-auto',
           className,
         )}
+        onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
       />
     </DropdownMenuPrimitive.Portal>
@@ -73,7 +77,7 @@ export function DropdownMenuCheckboxItem({
       className={cn(
         itemBase,
         highlight,
-        "rounded-[calc(var(--radius)*0.6)] py-1.5 pr-2 pl-8 text-sm [&_svg:not([class*='size-'])]:size-4",
+        "rounded-[calc(var(--radius)*0.6)] py-1.5 pr-2 pl-8 text-[11px] [&_svg:not([class*='size-'])]:size-4",
         className,
       )}
       {...props}
@@ -115,7 +119,7 @@ export function DropdownMenuSubTrigger({
       className={cn(
         itemBase,
         highlight,
-        "rounded-[calc(var(--radius)*0.6)] px-2 py-1.5 text-sm data-[inset]:pl-8 data-[state=open]:bg-accent data-[state=open]:text-accent-foreground [&_svg:not([class*='size-'])]:size-4",
+        "rounded-[calc(var(--radius)*0.6)] px-2 py-1.5 text-[11px] data-[inset]:pl-8 data-[state=open]:bg-accent data-[state=open]:text-accent-foreground [&_svg:not([class*='size-'])]:size-4",
         className,
       )}
       {...props}

@@ -1,6 +1,9 @@
 import type { ComponentProps } from 'react'
 import { Popover as PopoverPrimitive } from 'radix-ui'
 import { cn } from './cn'
+import './forms.css'
+import { claimingEscape } from './escape'
+import './overlays.css'
 
 export function Popover(props: ComponentProps<typeof PopoverPrimitive.Root>) {
   return <PopoverPrimitive.Root data-slot="popover" {...props} />
@@ -18,6 +21,7 @@ export function PopoverContent({
   className,
   align = 'center',
   sideOffset = 4,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
   return (
@@ -27,6 +31,7 @@ export function PopoverContent({
         align={align}
         sideOffset={sideOffset}
         className={cn(floatingSurface, 'w-72 origin-(--radix-popover-content-transform-origin)', className)}
+        onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
       />
     </PopoverPrimitive.Portal>

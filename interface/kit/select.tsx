@@ -2,7 +2,9 @@ import type { ComponentProps, ReactNode } from 'react'
 import { Select as SelectPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronDownIcon, ChevronUpIcon } from 'lucide-react'
 import { cn } from './cn'
+import { claimingEscape } from './escape'
 import './controls.css'
+import './overlays.css'
 import { fieldSurface } from './input'
 
 export function Select(props: ComponentProps<typeof SelectPrimitive.Root>) {
@@ -43,6 +45,7 @@ export function SelectContent({
   children,
   position = 'item-aligned',
   align = 'center',
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof SelectPrimitive.Content>) {
   const popper = position === 'popper'
@@ -54,16 +57,18 @@ export function SelectContent({
         align={align}
         sideOffset={popper ? 4 : undefined}
         className={cn(
-          'relative z-50 max-h-(--radix-select-content-available-height) min-w-[8rem] origin-top overflow-x-hidden overflow-y-auto rounded-[10px] border border-border bg-popover p-1.5 text-popover-foreground shadow-(--shadow-floating) animate-[menu-in_var(--duration-quick)_var(--ease-out)]',
+          'relative z-50 max-h-[calc(var(--radix-select-content-available-height)/var(--ui-scale,1))] min-w-[8rem] origin-top overflow-x-hidden overflow-y-auto rounded-[10px] border border-border bg-popover p-1.5 text-popover-foreground shadow-(--shadow-floating) animate-[menu-in_var(--duration-quick)_var(--ease-out)]',
           className,
         )}
+        onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
       >
         <SelectScrollUpButton />
         <SelectPrimitive.Viewport
           className={cn(
             'p-1',
-            popper && 'h-(--radix-select-trigger-height) w-full min-w-(--radix-select-trigger-width) scroll-my-1',
+            popper &&
+              'h-[calc(var(--radix-select-trigger-height)/var(--ui-scale,1))] w-full min-w-[calc(var(--radix-select-trigger-width)/var(--ui-scale,1))] scroll-my-1',
           )}
         >
           {children}

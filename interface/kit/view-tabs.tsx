@@ -54,7 +54,7 @@ export function ViewTabs<Id extends string>({ tabs, value, onChange }: ViewTabsP
               )}
               <span className="forge-tab-label relative z-[1] flex items-center justify-center gap-[7px] whitespace-nowrap">
                 {tab.icon}
-                {tab.label}
+                <span className="forge-tab-text">{tab.label}</span>
               </span>
             </TabsTrigger>
           )

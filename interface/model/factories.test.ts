@@ -4,10 +4,7 @@ import {
   createDefaultWorkspace,
   createPhase,
   createProject,
-  createSampleProject,
   createTask,
-  duplicateProject,
-  moveMilestone,
   projectTemplates,
 } from './factories'
 import { parseWorkspace } from './schema'
@@ -142,104 +139,5 @@ describe('default workspace', () => {
       expect.objectContaining({ name: 'Første review', date: addDays(sample.start, 13), icon: 'diamond', type: null, locked: false }),
       expect.objectContaining({ name: 'Aflevering', date: sample.end, color: '#a18775', icon: 'flag', type: 'delivery', locked: true }),
     ])
-  })
-})
-
-describe('moveMilestone', () => {
-  function withMilestones() {
-    const project = createSampleProject()
-    return { project, free: project.milestones[0], locked: project.milestones[1] }
-  }
-
-  it('changes nothing for a locked or unknown milestone', () => {
-    const { project, locked } = withMilestones()
-    const before = structuredClone(project)
-    moveMilestone(project, locked.id, addDays(project.end, 3))
-    moveMilestone(project, 'ghost', addDays(project.end, 3))
-    expect(project).toEqual(before)
-  })
-
-  it.each([
-    ['inside the period', 5, 0, 27],
-    ['three days past the end', 30, 0, 30],
-    ['two days before the start', -2, -2, 27],
-  ])('moves a milestone %s, widening the period to hold it', (_, offset, startOffset, endOffset) => {
-    const { project, free } = withMilestones()
-    const start = project.start
-    moveMilestone(project, free.id, addDays(start, offset))
-    expect(free.date).toBe(addDays(start, offset))
-    expect([project.start, project.end]).toEqual([addDays(start, startOffset), addDays(start, endOffset)])
-  })
-})
-
-describe('duplicateProject', () => {
-  function collectIds(project: Project): string[] {
-    return [
-      project.id,
-      ...project.phases.map((phase) => phase.id),
-      ...project.tasks.flatMap((task) => [task.id, ...task.checklist.map((item) => item.id)]),
-      ...project.dependencies.map((dependency) => dependency.id),
-      ...project.milestones.map((milestone) => milestone.id),
-    ]
-  }
-
-  function richProject() {
-    const project = createSampleProject()
-    project.archived = true
-    project.folderId = 'folder-1'
-    project.board.viewport = { x: -40, y: -10, zoom: 0.8 }
-    project.tasks[1].checklist = [
-      { id: 'c1', title: 'Et', done: true },
-      { id: 'c2', title: 'To', done: false },
-    ]
-    return project
-  }
-
-  it('shares no id with its source and leaves the source unchanged', () => {
-    const source = richProject()
-    const before = structuredClone(source)
-    const copy = duplicateProject(source)
-    expect(source).toEqual(before)
-    const sourceIds = new Set(collectIds(source))
-    expect(collectIds(copy).filter((id) => sourceIds.has(id))).toEqual([])
-    copy.tasks[0].checklist.push({ id: 'x', title: 'x', done: false })
-    copy.board.presets.push({ name: 'n', phase: '', status: '', priority: '', tag: '', overdue: false, dateFrom: '', dateTo: '' })
-    expect(source).toEqual(before)
-  })
-
-  it('keeps phases, links and everything else, renamed with an em dash and not archived', () => {
-    const source = richProject()
-    const copy = duplicateProject(source)
-    expect(copy.name).toBe('Et nyt sted at begynde — kopi')
-    expect(copy.archived).toBe(false)
-    const phaseIndex = (p: Project, id: string) => p.phases.findIndex((phase) => phase.id === id)
-    const taskIndex = (p: Project, id: string) => p.tasks.findIndex((task) => task.id === id)
-    expect(copy.tasks.map((task) => phaseIndex(copy, task.phaseId))).toEqual(source.tasks.map((task) => phaseIndex(source, task.phaseId)))
-    expect(copy.dependencies.map((d) => [taskIndex(copy, d.source), taskIndex(copy, d.target)])).toEqual([
-      [0, 2],
-      [2, 4],
-      [7, 9],
-    ])
-    // With the fields a duplicate renews blanked out, the two must be equal.
-    const strip = (p: Project) => ({
-      ...p,
-      id: '',
-      name: '',
-      archived: false,
-      created: '',
-      phases: p.phases.map((phase) => ({ ...phase, id: '' })),
-      tasks: p.tasks.map((task) => ({ ...task, id: '', phaseId: '', checklist: task.checklist.map((item) => ({ ...item, id: '' })) })),
-      dependencies: p.dependencies.map((d) => ({ ...d, id: '', source: '', target: '' })),
-      milestones: p.milestones.map((milestone) => ({ ...milestone, id: '' })),
-    })
-    expect(strip(copy)).toEqual(strip(source))
-    expect(JSON.stringify(Object.keys(copy))).toBe(JSON.stringify(Object.keys(source)))
-  })
-
-  it('passes validation beside its source, until the name outgrows 500 characters', () => {
-    const source = createSampleProject()
-    expect(() => parseWorkspace(workspaceOf(source, duplicateProject(source)))).not.toThrow()
-    source.name = 'x'.repeat(494)
-    expect(() => parseWorkspace(workspaceOf(source, duplicateProject(source)))).toThrow(/too_big/)
   })
 })

@@ -211,37 +211,3 @@ export function createDefaultWorkspace(): Workspace {
     settings: createDefaultSettings(),
   }
 }
-
-export function moveMilestone(project: Project, milestoneId: string, day: DateString): void {
-  const milestone = project.milestones.find((candidate) => candidate.id === milestoneId)
-  if (!milestone || milestone.locked) return
-  milestone.date = day
-  if (day < project.start) project.start = day
-  if (day > project.end) project.end = day
-}
-
-export function duplicateProject(project: Project): Project {
-  const copy = structuredClone(project)
-  const ids = new Map<string, string>()
-  for (const phase of project.phases) ids.set(phase.id, newId())
-  for (const task of project.tasks) ids.set(task.id, newId())
-  const remap = (id: string) => ids.get(id) ?? id
-
-  copy.id = newId()
-  copy.name = `${project.name} — kopi`
-  copy.archived = false
-  copy.created = now()
-  for (const phase of copy.phases) phase.id = remap(phase.id)
-  for (const task of copy.tasks) {
-    task.id = remap(task.id)
-    task.phaseId = remap(task.phaseId)
-    for (const item of task.checklist) item.id = newId()
-  }
-  for (const dependency of copy.dependencies) {
-    dependency.id = newId()
-    dependency.source = remap(dependency.source)
-    dependency.target = remap(dependency.target)
-  }
-  for (const milestone of copy.milestones) milestone.id = newId()
-  return copy
-}

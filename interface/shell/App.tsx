@@ -15,6 +15,7 @@ import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
 import { createSaveClose, listenForClose } from './save-close'
 import { createShortcutHandler } from './shortcuts'
+import { createBoardLink } from './board-link'
 import {
   AppContextMenu,
   CloseConfirm,
@@ -59,7 +60,7 @@ function Screens() {
   const update: UpdateShell = useCallback((patch) => setUi((state) => ({ ...state, ...patch })), [])
 
   const readyRequested = useRef(false)
-  const boardActions = useRef<BoardActions | null>(null)
+  const [boardLink] = useState(createBoardLink)
   const taskClipboard = useRef<Task[]>([])
   const [saveClose] = useState(() =>
     createSaveClose({
@@ -97,12 +98,12 @@ function Screens() {
       togglePalette: () => setUi((state) => ({ ...state, paletteOpen: !state.paletteOpen })),
       leaveFocus: () => setUi((state) => ({ ...state, focusMode: false, presentationMode: false })),
       openShortcuts: () => setUi((state) => ({ ...state, shortcutsOpen: true })),
-      boardActions: () => boardActions.current,
+      boardActions: () => boardLink.current,
       clipboard: taskClipboard,
     })
     window.addEventListener('keydown', handleShortcut)
     return () => window.removeEventListener('keydown', handleShortcut)
-  }, [saveClose])
+  }, [saveClose, boardLink])
 
   const hasWorkspace = settings !== undefined
   const onboarded = settings?.onboarded ?? false
@@ -165,9 +166,7 @@ function Screens() {
 
   const openNewProject = useCallback((template: ProjectTemplate = 'empty') => update({ projectDialog: { template } }), [update])
   const openImport = useCallback(() => update({ importOpen: true }), [update])
-  const onActions = useCallback((actions: BoardActions) => {
-    boardActions.current = actions
-  }, [])
+  const onActions = useCallback((actions: BoardActions | null) => boardLink.handOver(actions), [boardLink])
   const onPhase = useCallback((id?: string) => update({ phaseDialog: { id } }), [update])
   const onMilestone = useCallback(() => update({ milestonesOpen: true }), [update])
 
@@ -260,10 +259,11 @@ function Screens() {
               )}
             </main>
             {focused && <ExitFocus onExit={exitFocus} />}
-            <Toast />
           </div>
-          <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
+          <ShellDialogs ui={ui} update={update} project={project} boardLink={boardLink} onImported={onImported} />
           {closeConfirm}
+          {/* Outside the shell, whose entry animation leaves a transform that would trap the toast under dialog backdrops. */}
+          <Toast />
         </AppContextMenu>
       </TooltipProvider>
     </MotionConfig>

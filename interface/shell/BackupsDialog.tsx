@@ -12,6 +12,7 @@ import {
 } from '../state/persistence'
 import { formatTimestamp } from '../model/dates'
 import { appStore, errorText } from '../state/store'
+import './settings.css'
 
 /** Kilobytes with one decimal, a half rounding up: 1280 bytes read "1.3". */
 export function backupSizeText(size: number): string {

@@ -1,6 +1,5 @@
-import { useEffect, useState, type ReactNode, type RefObject } from 'react'
+import { useEffect, useState, type ReactNode } from 'react'
 import { ArrowUpRight, Download, Flag, Focus, LayoutDashboard, Moon, Network, Plus, Settings, ShieldCheck, Upload } from 'lucide-react'
-import type { BoardActions } from '../board/types'
 import { CommandDialogFrame } from '../kit/command'
 import type { CommandSection } from '../kit/command-rank'
 import { preparedScorer } from '../kit/command-score'
@@ -10,16 +9,17 @@ import { appStore } from '../state/store'
 import { paletteEntries, type ActionEntry, type PaletteAction, type ProjectEntry, type RecordEntry } from './palette-entries'
 import { backupWithToast, flipTheme } from './shell-actions'
 import type { UpdateShell } from './shell-state'
+import type { BoardLink } from './board-link'
 import './palette.css'
 
-/** The palette zooms to a chosen task this long after opening its project, once the board is there. */
+/** The palette zooms to a chosen task this long after opening its project at the earliest, once its board has drawn. */
 export const zoomDelay = 300
 
 export interface CommandPaletteProps {
   open: boolean
   onOpenChange: (open: boolean) => void
   update: UpdateShell
-  boardActions: RefObject<BoardActions | null>
+  boardLink: BoardLink
 }
 
 const actionIcons: Record<PaletteAction, ReactNode> = {
@@ -38,7 +38,7 @@ const actionIcons: Record<PaletteAction, ReactNode> = {
 type PaletteEntry = ActionEntry | ProjectEntry | RecordEntry
 
 /** The shell's one search: actions, projects, and every task, phase and milestone of the workspace. */
-export function CommandPalette({ open, onOpenChange, update, boardActions }: CommandPaletteProps) {
+export function CommandPalette({ open, onOpenChange, update, boardLink }: CommandPaletteProps) {
   return (
     <CommandDialogFrame
       open={open}
@@ -46,12 +46,12 @@ export function CommandPalette({ open, onOpenChange, update, boardActions }: Com
       title="Søg i Vestrand"
       description="Find projekter, opgaver eller handlinger. Brug piletaster og Enter."
     >
-      <PaletteContent close={() => onOpenChange(false)} update={update} boardActions={boardActions} />
+      <PaletteContent close={() => onOpenChange(false)} update={update} boardLink={boardLink} />
     </CommandDialogFrame>
   )
 }
 
-function PaletteContent({ close, update, boardActions }: { close: () => void; update: UpdateShell; boardActions: RefObject<BoardActions | null> }) {
+function PaletteContent({ close, update, boardLink }: { close: () => void; update: UpdateShell; boardLink: BoardLink }) {
   // Built once per opening: the content exists only while the palette is open.
   const [sections] = useState((): CommandSection<PaletteEntry>[] => {
     const state = appStore.getState()
@@ -92,7 +92,7 @@ function PaletteContent({ close, update, boardActions }: { close: () => void; up
       case 'export':
         return update({ exportOpen: true })
       case 'fit':
-        return boardActions.current?.fit()
+        return boardLink.current?.fit()
       case 'import':
         return update({ importOpen: true })
       case 'backup':
@@ -109,9 +109,10 @@ function PaletteContent({ close, update, boardActions }: { close: () => void; up
     if (entry.kind === 'task') {
       store().select([entry.taskId])
       store().openTask(entry.taskId)
-      setTimeout(() => boardActions.current?.zoomSelected(), zoomDelay)
+      // The board may still be loading or leaving another project: the zoom waits for this project's board.
+      boardLink.whenShown(entry.projectId, zoomDelay, (board) => board.zoomSelected())
     } else if (entry.kind === 'phase') {
-      appStore.setState({ filter: { ...emptyFilter, phase: entry.phaseId } })
+      store().setFilter({ ...emptyFilter, phase: entry.phaseId })
     } else {
       update({ milestonesOpen: true })
     }

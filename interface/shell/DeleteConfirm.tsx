@@ -9,11 +9,8 @@ export const projectDeletedMessage = 'Projekt slettet'
 export function deleteProject(id: string): void {
   const store = appStore.getState()
   try {
-    const applied = store.change((workspace) => {
-      workspace.projects = workspace.projects.filter((project) => project.id !== id)
-    })
     // A refused change has shown its own toast.
-    if (applied) store.notify(projectDeletedMessage)
+    if (store.deleteProject(id) === 'applied') store.notify(projectDeletedMessage)
   } catch (error) {
     store.notify(errorText(error))
   }

@@ -9,9 +9,10 @@ import { OptionSelect } from '../kit/select'
 import { Switch } from '../kit/switch'
 import { colorKeys } from '../model/colors'
 import type { Settings } from '../model/schema'
-import { isDesktop, pickFolder } from '../state/persistence'
+import { hostStart, isDesktop, pickFolder } from '../state/persistence'
 import { appStore } from '../state/store'
 import { retentionFrom, toggleWorkday, writeSettings, zoomFromPercent, zoomPercent } from './settings-values'
+import './settings.css'
 
 const paletteOptions = [
   ['pastel', 'Pastel · Bløde farver'],
@@ -48,7 +49,8 @@ const pdfSizeOptions = [
 // Day numbers 0 to 6; the row always starts on Sunday.
 const weekdayNames = ['Søn', 'Man', 'Tir', 'Ons', 'Tor', 'Fre', 'Lør'] as const
 
-export const standardFolderText = 'Standard · AppData / Vestrand / backups'
+/** The hint while no folder is chosen: the host's real default folder, or the fixed text where there is none. */
+export const standardFolderText = `Standard · ${hostStart.backupFolder ?? 'AppData / Vestrand / backups'}`
 
 /** Picks the backup folder; the path is written when the picker answers, even after the dialog has closed. */
 function chooseBackupFolder(): void {

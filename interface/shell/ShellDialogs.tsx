@@ -1,5 +1,3 @@
-import type { RefObject } from 'react'
-import type { BoardActions } from '../board/types'
 import type { Project } from '../model/schema'
 import type { ShellState, UpdateShell } from './shell-state'
 import { DeleteConfirm } from './DeleteConfirm'
@@ -12,17 +10,18 @@ import { SettingsDialog } from './SettingsDialog'
 import { ImportDialog } from '../exchange/ImportDialog'
 import { CommandPalette } from './CommandPalette'
 import { ShortcutsDialog } from './ShortcutsDialog'
+import type { BoardLink } from './board-link'
 
 export interface ShellDialogsProps {
   ui: ShellState
   update: UpdateShell
   project: Project | undefined
-  boardActions: RefObject<BoardActions | null>
+  boardLink: BoardLink
   onImported: (projectId: string) => void
 }
 
 /** Every dialog but the palette exists only while its state asks for it, so each opening starts fresh. */
-export function ShellDialogs({ ui, update, project, boardActions, onImported }: ShellDialogsProps) {
+export function ShellDialogs({ ui, update, project, boardLink, onImported }: ShellDialogsProps) {
   const request = ui.projectDialog
   const phaseRequest = ui.phaseDialog
   return (
@@ -55,14 +54,14 @@ export function ShellDialogs({ ui, update, project, boardActions, onImported }: 
           open
           onClose={() => update({ exportOpen: false })}
           project={project}
-          viewport={boardActions.current?.viewport()}
+          viewport={boardLink.current?.viewport()}
         />
       )}
       {ui.importOpen && (
         <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
       )}
       {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
-      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} update={update} boardActions={boardActions} />
+      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} update={update} boardLink={boardLink} />
       {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}
     </>
   )

@@ -13,14 +13,12 @@ type SidebarSetting = 'sidebarCollapsed' | 'sidebarProjectsExpanded' | 'sidebarB
 
 /** The sidebar's own settings are written outside the undo history, like every setting. */
 function writeSetting(key: SidebarSetting, value: boolean) {
-  appStore.getState().change((workspace) => {
-    workspace.settings[key] = value
-  }, false)
+  appStore.getState().setSettings({ [key]: value })
 }
 
 /** Back to the dashboard: only the open project and task are cleared, the rest of the state stays. */
 export function showDashboard() {
-  appStore.setState({ projectId: null, taskId: null })
+  appStore.getState().closeProject()
 }
 
 /**

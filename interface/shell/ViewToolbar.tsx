@@ -34,12 +34,6 @@ export const boardSwitches: readonly (readonly [BoardSwitch, string])[] = [
   ['stackCards', 'Stabl kort på samme dag'],
 ]
 
-/** A new resolution brings back its own default day width: the custom width goes in the same undo step. */
-export function setResolution(board: BoardSettings, resolution: BoardResolution): void {
-  board.resolution = resolution
-  delete board.dayWidth
-}
-
 export interface ViewToolbarProps {
   project: Project
   view: ViewId
@@ -55,7 +49,6 @@ const tabs = viewTabs(14)
 
 export function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onMilestones, onFocus, onPresentation }: ViewToolbarProps) {
   const board = project.board
-  const editBoard = (edit: (board: BoardSettings) => void) => appStore.getState().editProject((draft) => edit(draft.board))
   return (
     <div className="view-toolbar">
       <ViewTabs tabs={tabs} value={view} onChange={(next) => appStore.getState().setView(next)} />
@@ -69,7 +62,7 @@ export function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onM
               value={board.resolution}
               options={resolutionOptions}
               onChange={(next) => {
-                if (next !== board.resolution) editBoard((draft) => setResolution(draft, next as BoardResolution))
+                if (next !== board.resolution) appStore.getState().setResolution(next as BoardResolution)
               }}
             />
             <DropdownMenu>
@@ -83,9 +76,7 @@ export function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onM
                   <DropdownMenuCheckboxItem
                     key={key}
                     checked={board[key] === true}
-                    onCheckedChange={(checked) => editBoard((draft) => {
-                      draft[key] = checked === true
-                    })}
+                    onCheckedChange={(checked) => appStore.getState().setBoard({ [key]: checked === true })}
                   >
                     {label}
                   </DropdownMenuCheckboxItem>

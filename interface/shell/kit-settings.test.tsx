@@ -6,6 +6,7 @@ import { useKitSettings } from '../kit/settings'
 import { createDefaultWorkspace } from '../model/factories'
 import type { Settings } from '../model/schema'
 import { appStore } from '../state/store'
+import { seedStore } from '../state/testing/seed'
 import { StoreKitSettings } from './kit-settings'
 
 Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
@@ -18,11 +19,11 @@ function Probe() {
 const load = (settings: Partial<Settings>) => {
   const workspace = createDefaultWorkspace()
   Object.assign(workspace.settings, settings)
-  act(() => appStore.setState({ workspace }))
+  act(() => seedStore(appStore, { workspace }))
 }
 
 afterEach(() => {
-  appStore.setState({ workspace: null })
+  seedStore(appStore, { workspace: null })
   document.body.innerHTML = ''
 })
 

@@ -6,6 +6,7 @@ import { createAppStore } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
 import { installed } from '../state/testing/persistence-stand-in'
 import { closeFailedPrefix, createSaveClose, listenForClose, newChangesMessage, saveFailedPrefix, savedMessage } from './save-close'
+import { seedChange, seedStore } from '../state/testing/seed'
 
 vi.mock('../state/persistence', () => import('../state/testing/persistence-stand-in'))
 
@@ -22,13 +23,13 @@ const state = () => store.getState()
 
 /** An undoable edit: it marks the workspace as changed since the last checkpoint. */
 const edit = (name = 'Ændret') =>
-  state().change((workspace) => {
+  seedChange(store, (workspace) => {
     workspace.projects[0].name = name
   })
 
 /** A change that is neither undoable nor a setting: saved, but no reason to ask before closing. */
 const quietChange = () =>
-  state().change((workspace) => {
+  seedChange(store, (workspace) => {
     workspace.projects[0].board.viewport = { x: -40, y: 0, zoom: 1 }
   }, false)
 
@@ -50,7 +51,7 @@ beforeEach(() => {
   installed.current = persistence
   store = createAppStore()
   const workspace: Workspace = { schemaVersion: 1, projects: [createProject('Plan', '2026-03-02', '2026-03-31')], folders: [], settings: createDefaultSettings() }
-  store.setState({ workspace })
+  seedStore(store, { workspace })
   platform = { closeWindow: vi.fn(async () => undefined) }
   busy = []
   asked = 0
@@ -187,7 +188,7 @@ describe('closing the window', () => {
     expect(state().toast).toBe(closeFailedPrefix + 'database is locked')
     expect(platform.closeWindow).not.toHaveBeenCalled()
     persistence.control.autoSave = true
-    state().change((workspace) => {
+    seedChange(store, (workspace) => {
       workspace.projects[0].board.viewport = { x: -80, y: 0, zoom: 1 }
     }, false)
     await flow.onCloseRequest(request())

@@ -3,9 +3,7 @@ import { appStore } from '../state/store'
 
 /** Every settings control writes through here: no undo step, but the workspace is marked and saved. */
 export function writeSettings(partial: Partial<Settings>): void {
-  appStore.getState().change((workspace) => {
-    Object.assign(workspace.settings, partial)
-  }, false)
+  appStore.getState().setSettings(partial)
 }
 
 /** A day in the working week is removed, a new one appended unsorted; the last day stays. */

@@ -11,9 +11,7 @@ export function flippedTheme(darkOnScreen: boolean): 'light' | 'dark' {
 /** Flips the theme on screen, read from the root's class, as a settings write outside the undo history. */
 export function flipTheme(store: { getState(): AppStore } = appStore, root: Element = document.documentElement): void {
   const theme = flippedTheme(root.classList.contains('dark'))
-  store.getState().change((workspace) => {
-    workspace.settings.theme = theme
-  }, false)
+  store.getState().setSettings({ theme })
 }
 
 /** Creates a backup of what is stored and toasts the outcome; the mark of unsaved changes stays as it is. */

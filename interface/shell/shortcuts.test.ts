@@ -6,7 +6,9 @@ import type { Project, Task, Workspace } from '../model/schema'
 import { createAppStore, phaseLockedMessage, refusedPrefix, type AppStore, type ViewId } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
 import { installed } from '../state/testing/persistence-stand-in'
+import { claimEscape } from '../kit/escape'
 import { createShortcutHandler, type ShortcutEvent } from './shortcuts'
+import { seedStore } from '../state/testing/seed'
 
 vi.mock('../state/persistence', () => import('../state/testing/persistence-stand-in'))
 
@@ -53,7 +55,8 @@ describe('handleShortcut: which rule a key takes', () => {
       redo: record('redo'),
       duplicateTasks: record('duplicateTasks'),
       notify: (text: string) => calls.push(`notify ${text}`),
-      editProject: record('editProject'),
+      pasteTasks: record('pasteTasks'),
+      moveTasks: record('moveTasks'),
       deleteTasks: record('deleteTasks'),
       addTask: record('addTask'),
     } as unknown as AppStore
@@ -90,14 +93,14 @@ describe('handleShortcut: which rule a key takes', () => {
     ['Ctrl+A in a field selects its text', 'a', { ctrl: true }, 'field', true, [], 'board', [], false],
     ['Ctrl+C copies', 'c', { ctrl: true }, 'page', true, sel, 'board', ['notify 1 opgaver kopieret'], true],
     ['Ctrl+C without a project keeps the page\'s own', 'c', { ctrl: true }, 'page', false, sel, 'board', [], false],
-    ['Ctrl+V pastes an empty clipboard: the selection is cleared', 'v', { ctrl: true }, 'page', true, sel, 'board', ['select '], true],
+    ['Ctrl+V pastes an empty clipboard: the selection is cleared', 'v', { ctrl: true }, 'page', true, sel, 'board', ['pasteTasks'], true],
     ['Ctrl+V without a project keeps the page\'s own', 'v', { ctrl: true }, 'page', false, [], 'board', [], false],
     ['Delete deletes', 'Delete', {}, 'page', true, sel, 'board', ['deleteTasks'], true],
     ['Shift+Backspace deletes', 'Backspace', { shift: true }, 'page', true, sel, 'board', ['deleteTasks'], true],
     ['Backspace in a field is typing', 'Backspace', {}, 'field', true, sel, 'board', [], false],
     ['Delete on the dashboard with a leftover selection is left alone', 'Delete', {}, 'page', false, sel, 'board', [], false],
     ['an arrow on the dashboard with a leftover selection is left alone', 'ArrowDown', {}, 'page', false, sel, 'board', [], false],
-    ['an arrow moves the selection', 'ArrowDown', { ctrl: true }, 'page', true, sel, 'board', ['editProject'], true],
+    ['an arrow moves the selection', 'ArrowDown', { ctrl: true }, 'page', true, sel, 'board', ['moveTasks'], true],
     ['an arrow without a selection is left alone', 'ArrowLeft', {}, 'page', true, [], 'board', [], false],
     ['N on the board adds at the centre', 'n', {}, 'page', true, [], 'board', ['addAtCenter'], true],
     ['Shift+N in the list adds to the first phase', 'N', { shift: true }, 'page', true, [], 'list', ['addTask'], true],
@@ -129,6 +132,41 @@ describe('handleShortcut: which rule a key takes', () => {
       recorder.handle(keyEvent('Delete', {}, target))
       expect(recorder.calls).toEqual([])
     }
+  })
+
+  it('inside the task panel the board keys do nothing; saving, the palette, Escape, undo and "?" still work', () => {
+    const panel = document.createElement('aside')
+    panel.className = 'task-sheet'
+    const control = document.createElement('button')
+    panel.append(control)
+    const cases: [key: string, mods: Mods, calls: string[]][] = [
+      ['n', {}, []],
+      ['f', {}, []],
+      ['Delete', {}, []],
+      ['ArrowDown', {}, []],
+      ['d', { ctrl: true }, []],
+      ['a', { ctrl: true }, []],
+      ['c', { ctrl: true }, []],
+      ['v', { ctrl: true }, []],
+      ['s', { ctrl: true }, ['saveNow']],
+      ['k', { ctrl: true }, ['togglePalette']],
+      ['Escape', {}, ['leaveFocus', 'openTask', 'select ']],
+      ['z', { ctrl: true }, ['undo']],
+      ['?', { shift: true }, ['openShortcuts']],
+    ]
+    for (const [key, mods, calls] of cases) {
+      const recorder = recording(true, ['t1'], 'board')
+      recorder.handle(keyEvent(key, mods, control))
+      expect(recorder.calls, key).toEqual(calls)
+    }
+  })
+
+  it('an Escape that closed a menu or popover closes nothing beneath it', () => {
+    const recorder = recording(true, ['t1'], 'board')
+    const event = keyEvent('Escape', {}, document.body, true)
+    claimEscape(event)
+    recorder.handle(event)
+    expect(recorder.calls).toEqual([])
   })
 
   it('leaves a key that an open menu has already used, except saving, the palette and Escape', () => {
@@ -174,7 +212,7 @@ const press = (key: string, mods: Mods = {}) => handle(keyEvent(key, mods))
 
 function install(projects: Project[], open = projects[0].id, selected: string[] = []) {
   const workspace: Workspace = { schemaVersion: 1, projects, folders: [], settings: createDefaultSettings() }
-  store.setState({ workspace, projectId: open, selected })
+  seedStore(store, { workspace, projectId: open, selected })
 }
 
 beforeEach(() => {
@@ -255,7 +293,7 @@ describe('copy and paste', () => {
     install(twoProjects(), 'plan', ['b1', 'a1'])
     press('c', { ctrl: true })
     expect(state().toast).toBe('2 opgaver kopieret')
-    store.setState({ projectId: 'other', selected: [] })
+    seedStore(store, { projectId: 'other', selected: [] })
     press('v', { meta: true })
 
     const pasted = projectOf('other').tasks
@@ -294,7 +332,7 @@ describe('copy and paste', () => {
     const [plan] = twoProjects()
     install([plan, project('bare', [])], 'plan', ['a1'])
     press('c', { ctrl: true })
-    store.setState({ projectId: 'bare', selected: ['leftover'] })
+    seedStore(store, { projectId: 'bare', selected: ['leftover'] })
     press('v', { ctrl: true })
     expect(projectOf('bare').tasks).toEqual([])
     expect(state().selected).toEqual(['leftover'])
@@ -305,7 +343,7 @@ describe('copy and paste', () => {
     other.phases[1].locked = true
     install([plan, other], 'plan', ['a1', 'b1'])
     press('c', { ctrl: true })
-    store.setState({ projectId: 'other' })
+    seedStore(store, { projectId: 'other' })
     press('v', { ctrl: true })
     expect(projectOf('other').tasks.map((task) => task.title)).toEqual(['Første'])
     expect(state().toast).toBe(phaseLockedMessage)
@@ -321,7 +359,7 @@ describe('copy and paste', () => {
     const early = project('early', ['A'], '2020-01-01', '2020-01-31')
     install([plan, early], 'plan', ['far'])
     press('c', { ctrl: true })
-    store.setState({ projectId: 'early', selected: ['kept'] })
+    seedStore(store, { projectId: 'early', selected: ['kept'] })
     press('v', { ctrl: true })
     expect(state().toast.startsWith(refusedPrefix)).toBe(true)
     expect(projectOf('early').tasks).toEqual([])

@@ -1,7 +1,10 @@
 import type { BoardActions } from '../board/types'
+import { copySelection, type MoveDirection } from '../model/edits/tasks'
+import { escapeClaimed } from '../kit/escape'
 import type { Task } from '../model/schema'
-import { phaseLockedMessage, type AppStore } from '../state/store'
-import { copiedMessage, copySelection, insertCopies, moveTasks, pasteCopies, type MoveDirection } from './task-clipboard'
+import type { AppStore } from '../state/store'
+
+export const copiedMessage = (count: number) => `${count} opgaver kopieret`
 
 export type ShortcutAction =
   | { kind: 'save' }
@@ -35,6 +38,8 @@ export interface ShortcutKey {
 export interface ShortcutContext {
   /** The key was pressed in an input, a text area or an editable element. */
   inTextField: boolean
+  /** The key was pressed inside the task panel, whose controls keep the board's keys. */
+  inTaskPanel: boolean
   /** The store's `projectId` names a project of the workspace. */
   projectOpen: boolean
   selectionEmpty: boolean
@@ -58,6 +63,7 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   if (context.inTextField) return null
   if (command && letter === 'z') return take({ kind: key.shiftKey ? 'redo' : 'undo' })
   if (command && letter === 'y') return take({ kind: 'redo' })
+  if (context.inTaskPanel) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
   if (command && letter === 'd' && projectOpen) return take({ kind: 'duplicate' })
   if (command && letter === 'a' && projectOpen) return take({ kind: 'selectAll' })
   if (command && letter === 'c' && projectOpen) return take({ kind: 'copy' })
@@ -70,6 +76,11 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   const direction = arrows[key.key]
   if (direction && !context.selectionEmpty && projectOpen) return take({ kind: 'move', direction })
   return null
+}
+
+/** Whether a key event comes from inside the task panel. */
+export function inTaskPanel(target: EventTarget | null): boolean {
+  return typeof Element !== 'undefined' && target instanceof Element && target.closest('.task-sheet') !== null
 }
 
 /** Whether a key event comes from a field that types text: an input, a text area or an editable element. */
@@ -107,11 +118,14 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
     const project = state.currentProject()
     const choice = chooseShortcut(event, {
       inTextField: inTextField(event.target),
+      inTaskPanel: inTaskPanel(event.target),
       projectOpen: project !== undefined,
       selectionEmpty: state.selected.length === 0,
     })
     if (!choice) return
     const { action } = choice
+    // An Escape that closed a menu or popover closes nothing beneath it.
+    if (action.kind === 'leave' && escapeClaimed(event)) return
     // A key that an open menu or list has already used (its arrows, its Delete) stays theirs.
     const early = action.kind === 'save' || action.kind === 'palette' || action.kind === 'leave'
     if (event.defaultPrevented && !early) return
@@ -150,15 +164,9 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
         host.clipboard.current = copySelection(project, state.selected)
         state.notify(copiedMessage(host.clipboard.current.length))
         return
-      case 'paste': {
-        if (project.phases.length === 0) return
-        const { copies, skipped } = pasteCopies(project, host.clipboard.current)
-        const applied = copies.length > 0 && state.editProject((draft) => insertCopies(draft, copies))
-        // A refused paste leaves the selection as it was.
-        if (applied || copies.length === 0) state.select(copies.map((copy) => copy.id))
-        if (skipped > 0) state.notify(phaseLockedMessage)
+      case 'paste':
+        state.pasteTasks(host.clipboard.current)
         return
-      }
       case 'delete':
         state.deleteTasks()
         return
@@ -172,7 +180,7 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
         host.boardActions()?.fit()
         return
       case 'move':
-        state.editProject((draft) => moveTasks(draft, state.selected, action.direction))
+        state.moveTasks(action.direction)
         return
     }
   }

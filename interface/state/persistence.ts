@@ -5,6 +5,7 @@ import { isDesktop, platform } from './platform'
 import { storage, type BackupInfo } from './storage'
 import { workspaceText } from './workspace-text'
 
+export { hostStart } from './platform'
 export { isDesktop }
 export { backupsKey, workspaceKey, type BackupInfo, type LocalBackupEntry } from './storage'
 

@@ -1,7 +1,16 @@
+/** What the host hands the page before its scripts run. */
+export interface HostStart {
+  /** The stored theme, so the start-up screen is drawn in it from the first frame. */
+  readonly theme?: 'light' | 'dark' | 'system'
+  /** Where backups go while the settings name no folder. */
+  readonly backupFolder?: string
+}
+
 /** What the desktop host injects into its own pages; `invoke` rejects with the host's error as a plain string. */
 export interface Bridge {
   readonly desktop: true
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>
+  readonly start?: HostStart
 }
 
 export interface CloseRequestEvent {
@@ -45,6 +54,9 @@ export const bridge = findBridge()
 
 /** Decided once, when the scripts start. */
 export const isDesktop = bridge !== undefined
+
+/** Empty in a plain browser. */
+export const hostStart: HostStart = bridge?.start ?? {}
 
 /** A host rejection passes through untouched, so it never gains an "Error: " prefix. */
 export async function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {

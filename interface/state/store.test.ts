@@ -70,7 +70,7 @@ describe('change', () => {
     const applied = state().change((workspace) => {
       workspace.projects[0].name = 'Ny plan'
     })
-    expect(applied).toBe(true)
+    expect(applied).toBe('applied')
     expect(before.projects[0].name).toBe('Plan')
     expect(state()).toMatchObject({ needsSave: true, editRevision: 1, history: [before], future: [], saveStatus: 'saving' })
     expect(plan().name).toBe('Ny plan')
@@ -91,7 +91,7 @@ describe('change', () => {
       state().change((workspace) => {
         workspace.projects[0].name = 'Plan'
       }),
-    ).toBe(false)
+    ).toBe('unchanged')
     expect(state()).toMatchObject({ workspace: before, history: [], needsSave: false, editRevision: 0 })
     expect(persistence.saves).toEqual([])
   })
@@ -102,7 +102,7 @@ describe('change', () => {
       state().change((workspace) => {
         workspace.projects[0].tasks[0].deadline = '2026-04-30'
       }),
-    ).toBe(false)
+    ).toBe('refused')
     expect(state().toast.startsWith('Ændring afvist: ')).toBe(true)
     const issues = JSON.parse(state().toast.slice('Ændring afvist: '.length))
     expect(issues).toContainEqual(expect.objectContaining({ code: 'custom', message: 'Opgave uden for projektperioden' }))
@@ -115,16 +115,16 @@ describe('change', () => {
     ['a text past the host’s 50 MB in far fewer characters', (workspace: Workspace) => void (workspace.projects[0].description = '€'.repeat(16_700_000)), [], 'Data overstiger 50 MB'],
   ])('refuses %s as a change, before any save', (_, mutator, path, message) => {
     const before = loaded()
-    expect(state().change(mutator)).toBe(false)
+    expect(state().change(mutator)).toBe('refused')
     expect(state().toast.startsWith('Ændring afvist: ')).toBe(true)
     expect(JSON.parse(state().toast.slice('Ændring afvist: '.length))).toEqual([{ code: 'custom', path, message }])
     expect(state()).toMatchObject({ workspace: before, history: [], needsSave: false, editRevision: 0, saveStatus: 'saved' })
     expect(persistence.saves).toEqual([])
   })
 
-  it('does nothing and answers false before a workspace is loaded', () => {
+  it('does nothing and answers refused before a workspace is loaded', () => {
     const mutator = vi.fn()
-    expect(state().change(mutator)).toBe(false)
+    expect(state().change(mutator)).toBe('refused')
     expect(mutator).not.toHaveBeenCalled()
   })
 
@@ -215,7 +215,7 @@ describe('change', () => {
     ['a viewport change', (workspace: Workspace) => void (workspace.projects[0].board.viewport = { x: 0, y: 0, zoom: 2 }), false, 0],
   ])('without record, %s marks the workspace only when the settings change', (_, mutator, marked, revision) => {
     loaded()
-    expect(state().change(mutator, false)).toBe(true)
+    expect(state().change(mutator, false)).toBe('applied')
     expect(state()).toMatchObject({ needsSave: marked, editRevision: revision, history: [], future: [] })
     expect(persistence.saves).toHaveLength(1)
   })
@@ -800,10 +800,10 @@ describe('connect and reconnect', () => {
 describe('editProject', () => {
   it('changes the open project only, and nothing without one', () => {
     loaded()
-    expect(state().editProject((project) => void (project.name = 'Åben'))).toBe(true)
+    expect(state().editProject((project) => void (project.name = 'Åben'))).toBe('applied')
     expect(plan().name).toBe('Åben')
     store.setState({ projectId: null })
-    expect(state().editProject((project) => void (project.name = 'Ingen'))).toBe(false)
+    expect(state().editProject((project) => void (project.name = 'Ingen'))).toBe('unchanged')
     expect(plan().name).toBe('Åben')
   })
 })

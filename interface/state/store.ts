@@ -1,80 +1,34 @@
 import { create } from 'zustand'
-import type { DateString } from '../model/dates'
+import { connectRefusal, movedDependency, reconnectRefused, replaceDependency } from '../model/edits/dependencies'
+import { markOpened } from '../model/edits/projects'
+import { copyTasks, patchTask, placeNewTask, removeTasks } from '../model/edits/tasks'
 import { createTask } from '../model/factories'
-import { hasDependencyCycle } from '../model/dependency-cycle'
-import { emptyFilter, type TaskFilter } from '../model/rules'
 import { newId } from '../model/ids'
+import { emptyFilter } from '../model/rules'
 import { loadedSchema } from '../model/load-schema'
-import type { Dependency, Project, Workspace } from '../model/schema'
+import type { Dependency, Workspace } from '../model/schema'
 import { assertStorable } from '../model/stored-text'
+import { createEditActions, phaseLockedMessage, type EditActions } from './actions'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
-import { copyTasks, patchTask, placeNewTask, removeTasks, type TaskPatch } from './task-edits'
+import type { AppActions, AppState, ProjectMutator, WorkspaceMutator } from './store-types'
 import { savedText } from './workspace-text'
 
-export type ViewId = 'board' | 'overview' | 'list' | 'timeline' | 'calendar' | 'work'
-export type SaveStatus = 'saving' | 'saved' | 'error'
-export type WorkspaceMutator = (workspace: Workspace) => void
-export type ProjectMutator = (project: Project) => void
-export type { TaskPatch }
+export type * from './store-types'
+export type { EditActions } from './actions'
+export type { TaskPatch } from '../model/edits/tasks'
+export { phaseLockedMessage }
 
 export const historyLimit = 50
 export const toastDuration = 3500
 
 export const refusedPrefix = 'Ændring afvist: '
 export const deletedMessage = 'Opgaver slettet · Ctrl+Z for at fortryde'
-export const phaseLockedMessage = 'Fasen er låst'
 export const noPhaseMessage = 'Opret en fase først'
 export const cycleMessage = 'Forbindelsen ville skabe en cirkulær afhængighed'
 export const reconnectRefusedMessage = 'Denne forbindelse ville være duplikeret eller cirkulær'
 
-export interface AppState {
-  workspace: Workspace | null
-  projectId: string | null
-  view: ViewId
-  selected: string[]
-  taskId: string | null
-  filter: TaskFilter
-  query: string
-  saveStatus: SaveStatus
-  needsSave: boolean
-  editRevision: number
-  error: string
-  toast: string
-  history: Workspace[]
-  future: Workspace[]
-}
-
-export interface AppActions {
-  /** True when the change was applied; false when it changed nothing, was refused, or no workspace is loaded. */
-  change(mutator: WorkspaceMutator, record?: boolean): boolean
-  undo(): void
-  redo(): void
-  notify(message: string): void
-  ready(): Promise<void>
-  replaceWorkspace(workspace: Workspace): Promise<void>
-  checkpoint(): Promise<void>
-  /** Saves the workspace again after a failed save; a failure shows as before, also as a toast, and never rejects. */
-  retrySave(): Promise<void>
-  currentProject(): Project | undefined
-  /** True when the change was applied, as for `change`. */
-  editProject(mutator: ProjectMutator): boolean
-  openProject(id: string): void
-  /** Back to the projects dashboard; the histories stay until the next project is opened. */
-  closeProject(): void
-  setView(view: ViewId): void
-  select(ids: string[]): void
-  openTask(id: string | null): void
-  addTask(phaseId?: string, start?: DateString, y?: number): void
-  editTask(id: string, patch: TaskPatch): void
-  toggleTask(id: string): void
-  deleteTasks(): void
-  duplicateTasks(): void
-  connect(source: string, target: string): void
-  reconnect(dependencyId: string, source: string, target: string): void
-}
-
-export type AppStore = AppState & AppActions
+export type AppStore = AppState & AppActions & EditActions
 
 export function initialState(): AppState {
   return {
@@ -160,11 +114,13 @@ export function createAppStore() {
     return {
       ...initialState(),
 
+      ...createEditActions(set, get),
+
       change(mutator, record = true) {
         const previous = get().workspace
-        if (!previous) return false
+        if (!previous) return 'refused'
         const next = applyMutator(previous, mutator)
-        if (jsonEqual(next, previous)) return false
+        if (jsonEqual(next, previous)) return 'unchanged'
         let text: string
         try {
           // Only what the edit replaced is checked; zod words the refusal.
@@ -175,7 +131,7 @@ export function createAppStore() {
           assertStorable(next, text, saved.loneSurrogate)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
-          return false
+          return 'refused'
         }
         const marked = record || !jsonEqual(next.settings, previous.settings)
         set((state) => ({
@@ -185,7 +141,7 @@ export function createAppStore() {
           ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
         }))
         trackSave(next, text)
-        return true
+        return 'applied'
       },
 
       undo() {
@@ -301,10 +257,7 @@ export function createAppStore() {
           future: [],
         })
         const stamp = now()
-        get().change((workspace) => {
-          const project = workspace.projects.find((candidate) => candidate.id === id)
-          if (project) project.lastOpened = stamp
-        }, false)
+        get().change((workspace) => markOpened(workspace, id, stamp), false)
       },
 
       closeProject() {
@@ -359,11 +312,11 @@ export function createAppStore() {
         if (selected.length === 0) return
         const ids = new Set(selected)
         let removed = 0
-        const applied = get().editProject((project) => {
+        const result = get().editProject((project) => {
           removed = removeTasks(project, ids)
         })
         set({ selected: [], taskId: null })
-        if (applied && removed > 0) get().notify(deletedMessage)
+        if (result === 'applied' && removed > 0) get().notify(deletedMessage)
       },
 
       duplicateTasks() {
@@ -381,13 +334,11 @@ export function createAppStore() {
 
       connect(source, target) {
         const project = get().currentProject()
-        if (!project || source === target) return
-        if (project.dependencies.some((dependency) => dependency.source === source && dependency.target === target)) return
+        if (!project) return
         const candidate: Dependency = { id: newId(), source, target, type: 'depends' }
-        if (hasDependencyCycle([...project.dependencies, candidate])) {
-          get().notify(cycleMessage)
-          return
-        }
+        const refusal = connectRefusal(project, candidate)
+        if (refusal === 'cycle') get().notify(cycleMessage)
+        if (refusal !== null) return
         get().editProject((draft) => {
           draft.dependencies.push(candidate)
         })
@@ -395,29 +346,18 @@ export function createAppStore() {
 
       reconnect(dependencyId, source, target) {
         const project = get().currentProject()
-        if (!project) return
-        const index = project.dependencies.findIndex((dependency) => dependency.id === dependencyId)
-        const taskIds = new Set(project.tasks.map((task) => task.id))
-        if (index < 0 || !taskIds.has(source) || !taskIds.has(target)) return
-        const others = project.dependencies.filter((_, position) => position !== index)
-        const moved: Dependency = { ...project.dependencies[index], source, target }
-        if (
-          source === target ||
-          others.some((dependency) => dependency.source === source && dependency.target === target) ||
-          hasDependencyCycle([...others, moved])
-        ) {
+        const moved = project && movedDependency(project, dependencyId, source, target)
+        if (!project || !moved) return
+        if (reconnectRefused(project, moved)) {
           get().notify(reconnectRefusedMessage)
           return
         }
-        get().editProject((draft) => {
-          const at = draft.dependencies.findIndex((dependency) => dependency.id === dependencyId)
-          if (at >= 0) draft.dependencies[at] = moved
-        })
+        get().editProject((draft) => replaceDependency(draft, moved))
       },
     }
   })
 }
 
-/** The application's one store: a hook for components, with `getState` and `setState` for everything else. */
+/** The application's one store: a hook for components, with `getState` for everything else; writes go through its actions. */
 export const appStore = createAppStore()
 export const useAppStore = appStore

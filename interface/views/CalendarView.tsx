@@ -7,6 +7,7 @@ import { visibleTasks } from '../model/rules'
 import type { Milestone, Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { calendarGrid, calendarSpanTop, calendarWeekHeight, stepMonth, weekdayHeads } from './calendar'
+import './views.css'
 
 const monthHeading = new Intl.DateTimeFormat('da-DK', { month: 'long', year: 'numeric' })
 

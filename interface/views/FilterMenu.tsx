@@ -8,22 +8,22 @@ import { Popover, PopoverContent, PopoverTrigger } from '../kit/popover'
 import { priorityLabels, priorityOrder } from '../kit/priority'
 import { OptionSelect } from '../kit/select'
 import { Switch } from '../kit/switch'
-import { emptyFilter, type TaskFilter } from '../model/rules'
+import type { TaskFilter } from '../model/rules'
 import { statusLabels, type Project } from '../model/schema'
 import { appStore } from '../state/store'
 import { isFilterActive, presetFilter, presetNames, savePreset, tagOptions } from './filter-rules'
+import './filter-menu.css'
 
 const statusOptions = [['', 'Alle statusser'], ...Object.entries(statusLabels)] as const
 const priorityOptions = [['', 'Alle prioriteter'], ...priorityOrder.map((priority) => [priority, priorityLabels[priority]] as const)] as const
 
-// Filter and search text are view state: a plain store update, never a change of the workspace.
 function setField<Key extends keyof TaskFilter>(key: Key, value: TaskFilter[Key]) {
-  appStore.setState((state) => ({ filter: { ...state.filter, [key]: value } }))
+  appStore.getState().setFilter({ [key]: value })
 }
 
 function applyPreset(project: Project, name: string) {
   const filter = presetFilter(project.board.presets, name)
-  if (filter) appStore.setState({ filter })
+  if (filter) appStore.getState().setFilter(filter)
 }
 
 export function FilterMenu({ project }: { project: Project }) {
@@ -36,10 +36,9 @@ export function FilterMenu({ project }: { project: Project }) {
   const save = () => {
     const name = presetName.trim()
     if (!name) return
-    const current = appStore.getState().filter
-    appStore.getState().editProject((draft) => {
-      draft.board.presets = savePreset(draft.board.presets, name, current)
-    })
+    const { filter: current, currentProject, setBoard } = appStore.getState()
+    const presets = currentProject()?.board.presets
+    if (presets) setBoard({ presets: savePreset(presets, name, current) })
     setPresetName('')
   }
 
@@ -52,13 +51,13 @@ export function FilterMenu({ project }: { project: Project }) {
           {active && <span className="filter-active-dot" />}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="filter-menu">
+      <PopoverContent align="end" collisionPadding={8} className="filter-menu">
         <h3>Vis det relevante</h3>
         <Field label="Søg i opgaver">
           <Input
             placeholder="Titel, beskrivelse, tags…"
             value={query}
-            onChange={(event) => appStore.setState({ query: event.target.value })}
+            onChange={(event) => appStore.getState().setQuery(event.target.value)}
           />
         </Field>
         <Field label="Fase">
@@ -111,7 +110,7 @@ export function FilterMenu({ project }: { project: Project }) {
             Gem
           </Button>
         </div>
-        <Button variant="ghost" onClick={() => appStore.setState({ filter: { ...emptyFilter }, query: '' })}>
+        <Button variant="ghost" onClick={() => appStore.getState().clearFilter()}>
           Nulstil filtre
         </Button>
       </PopoverContent>

@@ -12,25 +12,18 @@ import { OptionSelect } from '../kit/select'
 import { Textarea } from '../kit/textarea'
 import { WithTooltip } from '../kit/tooltip'
 import type { DateString } from '../model/dates'
-import { moveMilestone } from '../model/factories'
 import { newId } from '../model/ids'
 import { milestoneTypeLabels, type Milestone, type MilestoneType, type Project } from '../model/schema'
-import { appStore, type ProjectMutator } from '../state/store'
-import { milestoneDragType, milestoneIcon, newMilestoneColor, reorderMilestones } from './milestone-rules'
+import { appStore } from '../state/store'
+import { milestoneDragType, milestoneIcon, newMilestoneColor } from './milestone-rules'
+import './dialogs.css'
 
 const typeOptions: readonly (readonly [string, string])[] = [
   ['', 'Ingen type'],
   ...(Object.keys(milestoneTypeLabels) as MilestoneType[]).map((type) => [type, milestoneTypeLabels[type]] as const),
 ]
 
-const edit = (mutator: ProjectMutator) => appStore.getState().editProject(mutator)
-
-/** Edits one milestone of the open project in place. */
-const editMilestone = (id: string, change: (milestone: Milestone) => void) =>
-  edit((project) => {
-    const milestone = project.milestones.find((candidate) => candidate.id === id)
-    if (milestone) change(milestone)
-  })
+const store = () => appStore.getState()
 
 export interface MilestonesDialogProps {
   open: boolean
@@ -50,7 +43,7 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
     list.current?.querySelector<HTMLElement>(`[data-milestone-id="${CSS.escape(id)}"] .milestone-order`)?.focus()
   })
 
-  const move = (id: string, index: number) => edit((draft) => void reorderMilestones(draft.milestones, id, index))
+  const move = (id: string, index: number) => store().reorderMilestones(id, index)
 
   return (
     <DialogShell
@@ -118,19 +111,19 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
       </WithTooltip>
       <span style={{ color: milestone.color }}>◆</span>
       <div className="milestone-name-and-type">
-        <CommitInput label="Milepælsnavn" value={name} onCommit={(text) => editMilestone(id, (draft) => void (draft.name = text))} />
+        <CommitInput label="Milepælsnavn" value={name} onCommit={(text) => store().patchMilestone(id, { name: text })} />
         <OptionSelect
           label={`Type for ${name}`}
           value={milestone.type ?? ''}
           options={typeOptions}
-          onChange={(type) => editMilestone(id, (draft) => void (draft.type = type === '' ? null : (type as MilestoneType)))}
+          onChange={(type) => store().patchMilestone(id, { type: type === '' ? null : (type as MilestoneType) })}
         />
       </div>
       <DatePicker
         label={`Dato for ${name}`}
         value={milestone.date}
         disabled={locked}
-        onChange={(date) => edit((draft) => moveMilestone(draft, id, date))}
+        onChange={(date) => store().moveMilestone(id, date)}
       />
       <WithTooltip label={locked ? 'Datoen er låst' : 'Lås datoen'}>
         <Button
@@ -138,7 +131,7 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
           size="icon"
           aria-label={`${locked ? 'Lås op' : 'Lås'} ${name}`}
           aria-pressed={locked}
-          onClick={() => editMilestone(id, (draft) => void (draft.locked = !draft.locked))}
+          onClick={() => store().toggleMilestoneLock(id)}
         >
           {locked ? <LockKeyhole /> : <LockKeyholeOpen />}
         </Button>
@@ -148,7 +141,7 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
         size="icon"
         aria-label={`Slet ${name}`}
         disabled={locked}
-        onClick={() => edit((draft) => void (draft.milestones = draft.milestones.filter((candidate) => candidate.id !== id)))}
+        onClick={() => store().deleteMilestone(id)}
       >
         <Trash2 />
       </Button>
@@ -170,11 +163,7 @@ function AddMilestone({ end }: { end: DateString }) {
     const trimmed = name.trim()
     if (trimmed === '') return
     const kind = type === '' ? null : (type as MilestoneType)
-    edit((project) => {
-      project.milestones.push({ id: newId(), name: trimmed, date, color, description, icon: milestoneIcon(kind), type: kind, locked })
-      if (date > project.end) project.end = date
-      if (date < project.start) project.start = date
-    })
+    store().addMilestone({ id: newId(), name: trimmed, date, color, description, icon: milestoneIcon(kind), type: kind, locked })
     // Cleared whether or not the store took it; type, date, colour and lock stay for the next one.
     setName('')
     setDescription('')

@@ -5,6 +5,7 @@ import { formatShortDate, today } from '../model/dates'
 import type { Project } from '../model/schema'
 import { appStore } from '../state/store'
 import { overviewFigures, type Health } from './overview-figures'
+import './views.css'
 
 const healthLabels: Record<Health, string> = {
   delayed: 'Forsinket',

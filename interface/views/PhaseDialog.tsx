@@ -12,7 +12,7 @@ import { createPhase } from '../model/factories'
 import { maxLaneHeight, minLaneHeight } from '../model/limits'
 import type { Phase, Project } from '../model/schema'
 import { appStore, errorText } from '../state/store'
-import { deletePhase, duplicatePhase, phaseHeightValue, savePhase } from './phase-rules'
+import { phaseHeightValue } from './phase-rules'
 
 export interface PhaseDialogProps {
   open: boolean
@@ -32,13 +32,13 @@ export function PhaseDialog({ open, onClose, project, phase }: PhaseDialogProps)
   const save = (event: FormEvent) => {
     event.preventDefault()
     if (form.name.trim() === '') return
-    store().editProject((draft) => savePhase(draft, form, !editing))
+    store().savePhase(form, !editing)
     onClose()
   }
 
   const remove = () => {
     try {
-      store().editProject((draft) => deletePhase(draft, form.id))
+      store().deletePhase(form.id)
       onClose()
     } catch (failure) {
       store().notify(errorText(failure))
@@ -85,7 +85,7 @@ export function PhaseDialog({ open, onClose, project, phase }: PhaseDialogProps)
                 type="button"
                 variant="outline"
                 onClick={() => {
-                  store().editProject((draft) => duplicatePhase(draft, form))
+                  store().duplicatePhase(form)
                   onClose()
                 }}
               >

@@ -15,6 +15,7 @@ import { createProject, type ProjectTemplate } from '../model/factories'
 import type { ColorKey, Project } from '../model/schema'
 import { appStore, errorText } from '../state/store'
 import { computePeriod, countValue, maxCount, projectFormError, type PeriodMode } from './project-period'
+import './dialogs.css'
 
 const templateOptions: readonly (readonly [ProjectTemplate, string])[] = [
   ['empty', 'Tomt projekt'],
@@ -68,23 +69,13 @@ export function ProjectDialog({ open, onClose, project, template: initialTemplat
     try {
       const store = appStore.getState()
       if (original) {
-        store.change((workspace) => {
-          const target = workspace.projects.find((candidate) => candidate.id === original.id)!
-          target.name = name.trim()
-          target.description = description
-          target.start = start
-          target.end = period.end
-          target.colorKey = colorKey
-        })
+        store.editProjectDetails(original.id, { name: name.trim(), description, start, end: period.end, colorKey })
       } else {
         const created = createProject(name.trim(), start, period.end, template)
         created.description = description
         created.colorKey = colorKey
-        const added = store.change((workspace) => {
-          workspace.projects.push(created)
-        })
         // A refused project is not there to open; the store's toast has said why.
-        if (added) store.openProject(created.id)
+        if (store.createProject(created) === 'applied') store.openProject(created.id)
       }
       onClose()
     } catch (failure) {

@@ -12,6 +12,7 @@ import { appStore } from '../state/store'
 import { RowSelect } from './RowSelect'
 import { sortOptions, sortTaskRows, type SortKey } from './task-rows'
 import { useRowWindows } from './use-row-windows'
+import './views.css'
 
 type Options = ReadonlyArray<readonly [string, string]>
 

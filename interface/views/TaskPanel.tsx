@@ -1,4 +1,4 @@
-import { memo, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
+import { memo, useEffect, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
 import { ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -18,6 +18,7 @@ import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, type TaskPatch } from '../state/store'
 import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
+import './task-panel.css'
 
 export const linkRefusedMessage = 'Brug en URL med https:// eller http://'
 
@@ -56,6 +57,14 @@ export function TaskPanel({ project }: { project: Project }) {
   const [last, setLast] = useState<Task | undefined>(task)
   if (task && task !== last) setLast(task)
   const [entries, setEntries] = useState<Entries>({ checklist: '', link: '', prerequisite: '' })
+  // A task opened in the same change that added it is new: its panel starts in the title, ready to be typed over.
+  const [tasksBefore, setTasksBefore] = useState(project.tasks)
+  const [fresh, setFresh] = useState<string | null>(null)
+  if (tasksBefore !== project.tasks) {
+    setTasksBefore(project.tasks)
+    if (task && !tasksBefore.some((candidate) => candidate.id === task.id)) setFresh(task.id)
+  }
+  if (fresh !== null && fresh !== taskId) setFresh(null)
   const shown = task ?? last
   const prerequisites = usePrerequisiteOptions(project.tasks)
   if (!shown) return null
@@ -69,6 +78,8 @@ export function TaskPanel({ project }: { project: Project }) {
     >
       <SheetContent
         className="task-sheet"
+        // Space types and toggles in here; the board behind must not take it for panning.
+        data-keeps-space
         side="right"
         // The view behind stays usable: a press or focus outside neither closes the panel nor is blocked.
         onInteractOutside={(event) => event.preventDefault()}
@@ -85,6 +96,7 @@ export function TaskPanel({ project }: { project: Project }) {
           entries={entries}
           setEntries={setEntries}
           prerequisites={prerequisites}
+          fresh={shown.id === fresh}
         />
       </SheetContent>
     </Sheet>
@@ -97,16 +109,24 @@ interface BodyProps {
   entries: Entries
   setEntries: SetEntries
   prerequisites: readonly TaskOption[]
+  fresh: boolean
 }
 
-function TaskPanelBody({ project, task, entries, setEntries, prerequisites }: BodyProps) {
+function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fresh }: BodyProps) {
   const id = task.id
+  const body = useRef<HTMLDivElement>(null)
+  useEffect(() => {
+    if (!fresh) return
+    const title = body.current?.querySelector<HTMLInputElement>('input.detail-title')
+    title?.focus({ preventScroll: true })
+    title?.select()
+  }, [fresh])
   const edit = (patch: TaskPatch) => store().editTask(id, patch)
   const phase = project.phases.find((candidate) => candidate.id === task.phaseId)
   const inherited = task.colorMode === 'phase'
 
   return (
-    <div className="task-panel-body">
+    <div className="task-panel-body" ref={body}>
       <div className="detail-heading">
         <Checkbox checked={task.status === 'completed'} aria-label="Afslut opgave" onCheckedChange={() => store().toggleTask(id)} />
         <CommitInput className="detail-title" label="Opgavens titel" value={task.title} onCommit={(title) => edit({ title })} />
@@ -303,9 +323,7 @@ function Dependencies({ project, id, choice, setEntries, options }: Dependencies
               type="button"
               aria-label="Slet forbindelse"
               onClick={() =>
-                store().editProject((draft) => {
-                  draft.dependencies = draft.dependencies.filter((candidate) => candidate.id !== dependency.id)
-                })
+                store().removeDependency(dependency.id)
               }
             >
               <X size={13} />

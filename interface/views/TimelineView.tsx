@@ -8,6 +8,7 @@ import type { Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { ganttMinWidth, timelineBar, timelineDays, timelineLabelDays } from './timeline'
 import { useRowWindows } from './use-row-windows'
+import './views.css'
 
 // The height of `gantt-row` in the sheet.
 const rowHeight = 48

@@ -16,6 +16,7 @@ import {
   workTaskType,
   type WorkColumnStatus,
 } from './work-rules'
+import './views.css'
 
 const sortOptions = [
   ['date', 'Dato først'],
@@ -84,9 +85,7 @@ const WorkPlaceholder = memo(function WorkPlaceholder({ task }: { task: Task }) 
 })
 
 function changeSort(value: string) {
-  appStore.getState().change((workspace) => {
-    workspace.settings.workSort = value as WorkSort
-  })
+  appStore.getState().setSettings({ workSort: value as WorkSort }, { undoable: true })
 }
 
 export function WorkView({ project }: { project: Project }) {

@@ -1,10 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { createPhase } from '../model/factories'
-import type { Project } from '../model/schema'
-import { basicProject } from '../../tests/harness/pages/board-fixtures'
-import { deletePhase, duplicatePhase, phaseHeightValue, savePhase } from './phase-rules'
-
-const phase = (project: Project, id: string) => project.phases.find((candidate) => candidate.id === id)!
+import { phaseHeightValue } from './phase-rules'
 
 describe('phaseHeightValue', () => {
   it.each([
@@ -15,66 +10,5 @@ describe('phaseHeightValue', () => {
     ['250000', 100000],
   ])('%j gives %s', (text, height) => {
     expect(phaseHeightValue(text)).toBe(height)
-  })
-})
-
-describe('savePhase', () => {
-  it('raises an edited lane to hold its lowest card with 24 px to spare, in its place', () => {
-    const project = basicProject()
-    // The lowest card of "Udvikling" (t4) ends at 60 + its height.
-    const lowest = project.tasks.find((task) => task.id === 't4')!
-    const form = { ...phase(project, 'ph-b'), name: 'Omdøbt', height: 180 }
-    savePhase(project, form, false)
-    expect(project.phases.map((candidate) => candidate.id)).toEqual(['ph-a', 'ph-b', 'ph-c'])
-    expect(phase(project, 'ph-b')).toMatchObject({ name: 'Omdøbt', height: lowest.y + lowest.height + 24 })
-    savePhase(project, { ...form, height: 900 }, false)
-    expect(phase(project, 'ph-b').height).toBe(900)
-  })
-
-  it('appends a new phase as it is, and stores a copy of the form', () => {
-    const project = basicProject()
-    const form = createPhase()
-    savePhase(project, form, true)
-    form.name = 'changed after saving'
-    expect(project.phases.at(-1)).toMatchObject({ id: form.id, name: 'Ny fase', height: 254, color: '#87828e' })
-  })
-})
-
-describe('duplicatePhase', () => {
-  it('names the copy from the form, copies the stored tasks with new ids and no dependencies, and leaves the phase as stored', () => {
-    const project = basicProject()
-    project.tasks.find((task) => task.id === 't3')!.checklist = [{ id: 'c1', title: 'Punkt', done: true }]
-    const before = structuredClone(project)
-    duplicatePhase(project, { ...phase(project, 'ph-b'), name: 'Udvikling 2', collapsed: true, height: 300 })
-
-    expect(phase(project, 'ph-b')).toEqual(phase(before, 'ph-b'))
-    const copy = project.phases.at(-1)!
-    expect(copy).toMatchObject({ name: 'Udvikling 2 — kopi', collapsed: true, height: 300 })
-    expect(copy.id).not.toBe('ph-b')
-
-    const originals = before.tasks.filter((task) => task.phaseId === 'ph-b')
-    const copies = project.tasks.slice(before.tasks.length)
-    expect(copies).toHaveLength(originals.length)
-    copies.forEach((task, index) => {
-      const { id, phaseId, ...rest } = originals[index]
-      expect(task).toEqual({ ...rest, id: task.id, phaseId: copy.id })
-      expect([id, phaseId]).not.toContain(task.id)
-    })
-    expect(copies[0].checklist).toEqual([{ id: 'c1', title: 'Punkt', done: true }])
-    expect(project.dependencies).toEqual(before.dependencies)
-  })
-})
-
-describe('deletePhase', () => {
-  it('removes the phase, its tasks and every dependency touching them, across phases and locks', () => {
-    const project = basicProject()
-    phase(project, 'ph-b').locked = true
-    project.tasks.find((task) => task.id === 't4')!.locked = true
-    deletePhase(project, 'ph-b')
-    expect(project.phases.map((candidate) => candidate.id)).toEqual(['ph-a', 'ph-c'])
-    expect(project.tasks.map((task) => task.id)).toEqual(['t1', 't2', 't5', 't6'])
-    // d1 (t1 → t3), d2 (t3 → t5) and d3 (t2 → t4) touched the phase's tasks.
-    expect(project.dependencies.map((dependency) => dependency.id)).toEqual(['d4'])
-    expect(project.milestones).toHaveLength(1)
   })
 })

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "database.h"
-#include "fs_ops.h"
+#include "files.h"
 #include "snapshot.h"
 #include "validation.h"
 
@@ -25,8 +25,6 @@ constexpr std::string_view kSuffix = ".backup";
 
 std::mutex opener_mutex;
 std::string opener_program = "xdg-open";
-
-std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir) { return data_dir / "backups"; }
 
 Result<std::filesystem::path> folder_of(const std::filesystem::path& data_dir, const WorkspaceFacts& facts) {
   if (!facts.backup_directory || facts.backup_directory->empty()) return default_backup_dir(data_dir);
@@ -59,7 +57,7 @@ void remove_stale_temps(const std::filesystem::path& folder) {
 // The stored text, which the backup commands need to find their folder; valid while `stmt` lives.
 Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
   Result<std::optional<std::string_view>> row = read_workspace_row(db, stmt);
-  if (!row.ok()) return Error{row.error()};
+  if (!row.ok()) return row.failure();
   if (!row.value()) return Error{kNoRowsMessage};
   return *row.value();
 }
@@ -71,7 +69,7 @@ Result<std::filesystem::path> stored_backup_dir(AppState& state, sqlite3* db) {
   if (const WorkspaceFacts* facts = cached_facts(state, mark)) return folder_of(state.data_dir, *facts);
   Statement stmt(db, kReadRowSql);
   Result<std::string_view> text = read_stored_text(db, stmt);
-  if (!text.ok()) return Error{text.error()};
+  if (!text.ok()) return text.failure();
   // Text that is not JSON names no folder, as a text without the setting does.
   std::optional<WorkspaceFacts> facts = read_workspace_facts(text.value());
   remember_facts(state, mark, facts ? std::move(*facts) : WorkspaceFacts{});
@@ -82,7 +80,7 @@ Result<std::filesystem::path> stored_backup_dir(AppState& state, sqlite3* db) {
 Result<std::filesystem::path> made_folder(Result<std::filesystem::path> found) {
   if (!found.ok()) return found;
   Status made = create_dir_all(found.value());
-  if (!made.ok()) return Error{made.error()};
+  if (!made.ok()) return made.failure();
   return found;
 }
 
@@ -92,6 +90,8 @@ bool ends_with(std::string_view s, std::string_view p) {
 }
 
 }  // namespace
+
+std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir) { return data_dir / "backups"; }
 
 Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text) {
   std::optional<WorkspaceFacts> facts = read_workspace_facts(stored_text);
@@ -114,11 +114,6 @@ std::string checksum_hex(std::string_view text) {
   return hex;
 }
 
-std::optional<std::uint64_t> backup_retention(std::string_view text) {
-  std::optional<WorkspaceFacts> facts = read_workspace_facts(text);
-  return facts ? facts->backup_retention : std::nullopt;
-}
-
 std::uint64_t retention_keep(std::optional<std::uint64_t> retention) {
   if (!retention) return kDefaultRetention;
   return std::clamp<std::uint64_t>(*retention, 2, 100);
@@ -128,7 +123,7 @@ bool is_backup_name(std::string_view name) { return starts_with(name, kPrefix) &
 
 Status prune_backups(const std::filesystem::path& folder, std::uint64_t keep, std::string_view protect) {
   Result<std::vector<DirEntry>> entries = read_dir(folder);
-  if (!entries.ok()) return Error{entries.error()};
+  if (!entries.ok()) return entries.failure();
   struct Candidate {
     std::uint64_t created;  // the sort key, as the list orders backups
     std::string text;       // the name as text, for equal numbers
@@ -175,14 +170,14 @@ Result<std::string> create_backup(AppState& state) {
     auto mark = change_mark(db);
     Statement stmt(db, kReadRowSql);
     Result<std::string_view> text = read_stored_text(db, stmt);
-    if (!text.ok()) return Error{text.error()};
+    if (!text.ok()) return text.failure();
     Result<WorkspaceFacts> valid = validate_workspace(text.value());
-    if (!valid.ok()) return Error{valid.error()};
+    if (!valid.ok()) return valid.failure();
     const WorkspaceFacts& workspace = valid.value();
     remember_facts(state, mark, workspace);
 
     Result<std::filesystem::path> found = made_folder(folder_of(state.data_dir, workspace));
-    if (!found.ok()) return Error{found.error()};
+    if (!found.ok()) return found.failure();
     const std::filesystem::path& folder = found.value();
 
     std::uint64_t created = unix_millis(state.now());
@@ -192,12 +187,12 @@ Result<std::string> create_backup(AppState& state) {
     if (snapshot_file_size(created, checksum, text.value()) > kMaxBackupFileBytes) return Error{"Backup too large"};
 
     Status written = write_snapshot(folder / name, folder / (name + ".tmp"), created, checksum, text.value());
-    if (!written.ok()) return Error{written.error()};
+    if (!written.ok()) return written.failure();
     remove_stale_temps(folder);
 
     // A valid workspace parses, so its retention comes from the reading already done.
     Status pruned = prune_backups(folder, retention_keep(workspace.backup_retention), name);
-    if (!pruned.ok()) return Error{pruned.error()};
+    if (!pruned.ok()) return pruned.failure();
     return name;
   });
 }
@@ -205,10 +200,10 @@ Result<std::string> create_backup(AppState& state) {
 Result<std::vector<BackupInfo>> list_backups(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::vector<BackupInfo>> {
     Result<std::filesystem::path> found = made_folder(stored_backup_dir(state, db));
-    if (!found.ok()) return Error{found.error()};
+    if (!found.ok()) return found.failure();
     const std::filesystem::path& folder = found.value();
     Result<std::vector<DirEntry>> entries = read_dir(folder);
-    if (!entries.ok()) return Error{entries.error()};
+    if (!entries.ok()) return entries.failure();
     std::vector<BackupInfo> list;
     for (const DirEntry& entry : entries.value()) {
       std::string name = to_utf8_lossy(entry.name);
@@ -231,10 +226,10 @@ Status check_backup_name(std::string_view name) {
 
 Result<std::string> read_backup(AppState& state, std::string_view name) {
   Status checked = check_backup_name(name);
-  if (!checked.ok()) return Error{checked.error()};
+  if (!checked.ok()) return checked.failure();
   return with_db(state, [&](sqlite3* db) -> Result<std::string> {
     Result<std::filesystem::path> folder = stored_backup_dir(state, db);
-    if (!folder.ok()) return Error{folder.error()};
+    if (!folder.ok()) return folder.failure();
     // The file is read and decoded in a kept buffer, which becomes the answer.
     std::string buffer = take_spare_text(state);
     auto keep = [&state, &buffer] {
@@ -243,7 +238,7 @@ Result<std::string> read_backup(AppState& state, std::string_view name) {
     Result<Snapshot> snapshot = read_snapshot_into(folder.value() / std::string(name), buffer);
     if (!snapshot.ok()) {
       keep();
-      return Error{snapshot.error()};
+      return snapshot.failure();
     }
     Snapshot& s = snapshot.value();
     if (s.schema_version != 1) {
@@ -256,7 +251,7 @@ Result<std::string> read_backup(AppState& state, std::string_view name) {
     bool matches = s.checksum == digest.get();
     if (!matches || !valid.ok()) {
       keep();
-      return Error{!matches ? std::string("Corrupted backup: checksum mismatch") : valid.error()};
+      return !matches ? Error{"Corrupted backup: checksum mismatch"} : valid.failure();
     }
     return buffer;
   });
@@ -270,7 +265,7 @@ void set_folder_opener(std::string program) {
 Status open_backup_folder(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Status {
     Result<std::filesystem::path> found = made_folder(stored_backup_dir(state, db));
-    if (!found.ok()) return Error{found.error()};
+    if (!found.ok()) return found.failure();
     const std::filesystem::path& folder = found.value();
     std::string program;
     {

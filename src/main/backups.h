@@ -21,15 +21,15 @@ struct BackupInfo {
   std::uint64_t size = 0;
 };
 
+// Where backups go while the settings name no folder of their own.
+std::filesystem::path default_backup_dir(const std::filesystem::path& data_dir);
+
 // The backup folder of a stored workspace text: its settings.backupDirectory when that is a
 // non-empty string, which must then be an absolute path, else `backups` in the data folder.
 Result<std::filesystem::path> backup_dir(const std::filesystem::path& data_dir, std::string_view stored_text);
 
 // Lowercase hexadecimal SHA-256 of the text's bytes.
 std::string checksum_hex(std::string_view text);
-
-// settings.backupRetention of a workspace text when written as a plain non-negative integer within 64 bits.
-std::optional<std::uint64_t> backup_retention(std::string_view text);
 
 // How many backups pruning keeps: the retention clamped to 2..100, 20 when absent.
 std::uint64_t retention_keep(std::optional<std::uint64_t> retention);

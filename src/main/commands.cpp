@@ -15,26 +15,26 @@ Result<Reply> json_reply(std::string json) { return Reply{std::move(json), false
 
 Result<Reply> load(AppState& state, std::string_view) {
   Result<std::optional<std::string>> loaded = load_workspace(state);
-  if (!loaded.ok()) return Error{loaded.error()};
+  if (!loaded.ok()) return loaded.failure();
   if (!loaded.value()) return json_reply("null");
   return Reply{std::move(*loaded.value()), true};
 }
 
 Result<Reply> save(AppState& state, std::string_view data) {
   Status saved = save_workspace(state, data);
-  if (!saved.ok()) return Error{saved.error()};
+  if (!saved.ok()) return saved.failure();
   return json_reply("null");
 }
 
 Result<Reply> backup(AppState& state, std::string_view) {
   Result<std::string> made = create_backup(state);
-  if (!made.ok()) return Error{made.error()};
+  if (!made.ok()) return made.failure();
   return json_reply(json_string(made.value()));
 }
 
 Result<Reply> list(AppState& state, std::string_view) {
   Result<std::vector<BackupInfo>> found = list_backups(state);
-  if (!found.ok()) return Error{found.error()};
+  if (!found.ok()) return found.failure();
   std::string out = "[";
   for (const BackupInfo& info : found.value()) {
     if (out.size() > 1) out += ',';
@@ -47,13 +47,13 @@ Result<Reply> list(AppState& state, std::string_view) {
 
 Result<Reply> read(AppState& state, std::string_view name) {
   Result<std::string> text = read_backup(state, name);
-  if (!text.ok()) return Error{text.error()};
+  if (!text.ok()) return text.failure();
   return Reply{text.take_value(), true};
 }
 
 Result<Reply> open_folder(AppState& state, std::string_view) {
   Status opened = open_backup_folder(state);
-  if (!opened.ok()) return Error{opened.error()};
+  if (!opened.ok()) return opened.failure();
   return json_reply("null");
 }
 
@@ -95,7 +95,7 @@ Result<Reply> run(AppState& state, const HostCommand& command, std::string_view 
   std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args);
   if (!refused.empty()) return Error{"invalid arguments for command " + std::string(command.name) + ": " + refused};
   Result<std::string_view> arg = string_arg(args, command.name, command.argument);
-  if (!arg.ok()) return Error{arg.error()};
+  if (!arg.ok()) return arg.failure();
   return command.run(state, arg.value());
 }
 

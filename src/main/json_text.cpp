@@ -3,71 +3,9 @@
 #include <glib.h>
 #include <rapidjson/error/en.h>
 
-#include <array>
 #include <cstring>
 
 namespace vestrand {
-namespace {
-
-constexpr std::array<unsigned char, 256> make_escape_table() {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = 'u';
-  t['\b'] = 'b';
-  t['\t'] = 't';
-  t['\n'] = 'n';
-  t['\f'] = 'f';
-  t['\r'] = 'r';
-  t['"'] = '"';
-  t['\\'] = '\\';
-  return t;
-}
-constexpr auto kEscape = make_escape_table();
-
-}  // namespace
-
-void append_json_string(std::string& out, std::string_view s) {
-  out.push_back('"');
-  append_json_string_body(out, s);
-  out.push_back('"');
-}
-
-void append_json_string_body(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const char* p = s.data();
-  const char* end = p + s.size();
-  const char* run = p;
-  for (; p < end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    unsigned char e = kEscape[c];
-    if (e == 0) continue;
-    out.append(run, static_cast<std::size_t>(p - run));
-    run = p + 1;
-    if (e == 'u') {
-      char buf[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-      out.append(buf, 6);
-    } else {
-      char buf[2] = {'\\', static_cast<char>(e)};
-      out.append(buf, 2);
-    }
-  }
-  out.append(run, static_cast<std::size_t>(end - run));
-}
-
-std::size_t json_string_size(std::string_view s) {
-  std::size_t size = s.size() + 2;
-  for (unsigned char c : s) {
-    unsigned char e = kEscape[c];
-    if (e != 0) size += e == 'u' ? 5 : 1;
-  }
-  return size;
-}
-
-std::string json_string(std::string_view s) {
-  std::string out;
-  out.reserve(json_string_size(s));
-  append_json_string(out, s);
-  return out;
-}
 
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   const char* p = text.data();

@@ -8,19 +8,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
-#include "json_args.h"
+#include "json.h"
 #include "result.h"
 
 namespace vestrand {
-
-// Appends `s` as a JSON string: quote and reverse solidus escaped, \b \t \n \f \r short forms, the
-// other characters below U+0020 as \u00XX, everything else (U+007F, '/', non-ASCII) unchanged.
-void append_json_string(std::string& out, std::string_view s);
-// The same without the surrounding quotation marks, for writing a long string in slices.
-void append_json_string_body(std::string& out, std::string_view s);
-std::string json_string(std::string_view s);
-// The exact length append_json_string adds, so large outputs are allocated once.
-std::size_t json_string_size(std::string_view s);
 
 // Offset of the first byte that breaks UTF-8 (NUL bytes are left to the JSON reader), or nullopt.
 std::optional<std::size_t> first_invalid_utf8(std::string_view text);

@@ -6,10 +6,35 @@
 #include <optional>
 
 #include "app_context.h"
+#include "backups.h"
 #include "commands.h"
 #include "database.h"
+#include "files.h"
+#include "json.h"
 #include "platform.h"
 #include "storage.h"
+
+namespace {
+
+// The page's first frame in the stored theme, and the backup folder its settings show as the default.
+vestrand::platform::PageStart page_start(const std::filesystem::path& data_dir) {
+  using namespace vestrand;
+  platform::PageStart start;
+  std::string values = "{";
+  std::optional<std::string> theme = stored_theme(data_dir);
+  if (theme == "light" || theme == "dark" || theme == "system") {
+    start.color_scheme = *theme;
+    values += "\"theme\":" + json_string(*theme) + ",";
+  }
+  std::error_code failed;
+  std::filesystem::path folder = std::filesystem::absolute(default_backup_dir(data_dir), failed);
+  // The values become script source, which must be UTF-8 whatever bytes the folder's name holds.
+  values += "\"backupFolder\":" + json_string(to_utf8_lossy((failed ? default_backup_dir(data_dir) : folder).string()));
+  start.values_json = values + "}";
+  return start;
+}
+
+}  // namespace
 
 int main() {
   using namespace vestrand;
@@ -17,11 +42,12 @@ int main() {
   // The platform brings its dialog, file and window-state facilities with their defaults.
   platform::Platform app;
 
-  // The web view keeps its storage in the data folder, so a second data folder never shares it.
   if (Result<std::filesystem::path> data_dir = choose_data_dir(data_dir_variable(), user_data_dir()); data_dir.ok()) {
+    // The web view keeps its storage in the data folder, so a second data folder never shares it.
     std::error_code failed;
     std::filesystem::path web = std::filesystem::absolute(data_dir.value() / "webview", failed);
     if (!failed) app.set_web_data_dir(web.string());
+    app.set_page_start(page_start(data_dir.value()));
   }
 
   std::unique_ptr<AppState> state;

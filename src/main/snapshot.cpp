@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "fs_ops.h"
+#include "files.h"
 #include "json_text.h"
 
 namespace vestrand {
@@ -221,23 +221,23 @@ Result<Snapshot> parse_snapshot(std::string_view bytes) {
   std::string buffer(bytes);
   SnapshotReader reader;
   Outcome outcome = parse_in_place(buffer, reader);
-  if (!outcome_status(buffer, outcome, reader).ok()) return Error{outcome_status(bytes, outcome, reader).error()};
+  if (!outcome_status(buffer, outcome, reader).ok()) return outcome_status(bytes, outcome, reader).failure();
   return Snapshot{reader.schema_version, reader.created, std::string(reader.checksum), std::string(reader.data)};
 }
 
 Result<Snapshot> read_snapshot_into(const std::filesystem::path& path, std::string& buffer) {
   buffer.clear();
   Result<std::uint64_t> size = vestrand::file_size(path);
-  if (!size.ok()) return Error{size.error()};
+  if (!size.ok()) return size.failure();
   if (size.value() > kMaxBackupFileBytes) return Error{"Backup too large"};
   Status read = read_file_into(path, buffer);
-  if (!read.ok()) return Error{read.error()};
+  if (!read.ok()) return read.failure();
   SnapshotReader reader;
   Outcome outcome = parse_in_place(buffer, reader);
   if (!outcome_status(buffer, outcome, reader).ok()) {
     // Decoding has changed the buffer; the place of the fault is counted in the file as it is.
     Result<std::string> original = read_file(path);
-    Error failed{outcome_status(original.ok() ? original.value() : buffer, outcome, reader).error()};
+    Error failed = outcome_status(original.ok() ? original.value() : buffer, outcome, reader).failure();
     buffer.clear();
     return failed;
   }

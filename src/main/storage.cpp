@@ -4,16 +4,21 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "database.h"
-#include "fs_ops.h"
+#include "files.h"
+#include "json_text.h"
 
 namespace vestrand {
 namespace {
+
+// How much of the stored text's end the theme is looked for in: the settings with room to spare.
+constexpr int kThemeTailBytes = 64 * 1024;
 
 // Settings of this connection only; they write nothing to the file.
 const std::string kConnectionSettings =
@@ -33,18 +38,18 @@ Result<std::string> query_text(sqlite3* db, const char* sql) {
   return std::string(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt.get(), 0)));
 }
 
-Status quick_check(sqlite3* db) {
+Status quick_check(sqlite3* db, const std::filesystem::path& data_dir) {
   Result<std::string> first = query_text(db, "PRAGMA quick_check");
-  if (!first.ok()) return Error{first.error()};
-  if (first.value() != "ok") return Error{kIntegrityFailedMessage};
+  if (!first.ok()) return first.failure();
+  if (first.value() != "ok") return Error{integrity_failed_message(data_dir)};
   return ok_status();
 }
 
 // The wait for other copies' locks, then the quick check; neither writes.
-Status check_database(sqlite3* db) {
+Status check_database(sqlite3* db, const std::filesystem::path& data_dir) {
   Status waiting = exec_batch(db, "PRAGMA busy_timeout=5000");
   if (!waiting.ok()) return waiting;
-  return quick_check(db);
+  return quick_check(db, data_dir);
 }
 
 Result<sqlite3*> open_database(const std::string& name, int mode) {
@@ -94,24 +99,64 @@ std::string immutable_uri(const std::filesystem::path& db_path) {
 Status prepare_schema(sqlite3* db) {
   const bool read_only = sqlite3_db_readonly(db, "main") == 1;
   Result<std::string> mode = query_text(db, "PRAGMA journal_mode");
-  if (!mode.ok()) return Error{mode.error()};
+  if (!mode.ok()) return mode.failure();
   if (mode.value() != "wal" && !read_only) {
     Status wal = exec_batch(db, "PRAGMA journal_mode=WAL");
     if (!wal.ok()) return wal;
   }
   Result<std::string> table = query_text(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='workspace'");
-  if (!table.ok()) return Error{table.error()};
+  if (!table.ok()) return table.failure();
   if (table.value() == "0") {
     Status created = exec_batch(db, kCreateTableSql);
     if (!created.ok()) return created;
   }
   Result<std::string> version = query_text(db, "PRAGMA user_version");
-  if (!version.ok()) return Error{version.error()};
+  if (!version.ok()) return version.failure();
   if (version.value() != "1") return exec_batch(db, "PRAGMA user_version=1");
   return ok_status();
 }
 
 }  // namespace
+
+std::string integrity_failed_message(const std::filesystem::path& data_dir) {
+  std::error_code failed;
+  std::filesystem::path folder = std::filesystem::absolute(data_dir, failed);
+  return "Database integrity check failed. Preserve " + (failed ? data_dir : folder).string() +
+         " and restore from backup.";
+}
+
+std::optional<std::string> stored_theme(const std::filesystem::path& data_dir) {
+  std::filesystem::path db_path = data_dir / kDatabaseFileName;
+  std::error_code missing;
+  if (!std::filesystem::is_regular_file(db_path, missing)) return std::nullopt;
+  // Without a log the file alone holds every committed change, and an immutable read leaves no log files behind.
+  bool logged = std::filesystem::exists(db_path.native() + "-wal", missing);
+  Result<sqlite3*> opened =
+      open_database(logged ? db_path.string() : immutable_uri(db_path), SQLITE_OPEN_READONLY);
+  if (!opened.ok()) return std::nullopt;
+  // The page writes the settings last, so the end of the text holds them; reading only that end keeps
+  // a large workspace from delaying the window.
+  std::string tail;
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(opened.value(), "main", "workspace", "data", 1, 0, &blob) == SQLITE_OK) {
+    int size = sqlite3_blob_bytes(blob);
+    int from = std::max(0, size - kThemeTailBytes);
+    tail.resize(static_cast<std::size_t>(size - from));
+    if (sqlite3_blob_read(blob, tail.data(), size - from, from) != SQLITE_OK) tail.clear();
+  }
+  sqlite3_blob_close(blob);
+  sqlite3_close_v2(opened.value());
+
+  constexpr std::string_view kSettings = "\"settings\":";
+  std::size_t at = tail.rfind(kSettings);
+  if (at == std::string::npos) return std::nullopt;
+  rapidjson::Document settings;
+  settings.Parse<rapidjson::kParseStopWhenDoneFlag>(tail.data() + at + kSettings.size(), tail.size() - at - kSettings.size());
+  if (settings.HasParseError()) return std::nullopt;
+  const rapidjson::Value* theme = find_member(settings, "theme");
+  if (theme == nullptr || !theme->IsString()) return std::nullopt;
+  return std::string(as_view(*theme));
+}
 
 Result<std::filesystem::path> user_data_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -136,7 +181,7 @@ std::optional<std::string> data_dir_variable() {
 Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& env_data_dir,
                                               const Result<std::filesystem::path>& user_data) {
   // The per-user folder must resolve even when the variable names the folder.
-  if (!user_data.ok()) return Error{user_data.error()};
+  if (!user_data.ok()) return user_data.failure();
   return env_data_dir ? std::filesystem::path(*env_data_dir) : user_data.value() / kAppIdentifier;
 }
 
@@ -145,37 +190,37 @@ Result<std::unique_ptr<AppState>> setup_storage() { return setup_storage(data_di
 Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>& env_data_dir,
                                                 const Result<std::filesystem::path>& user_data) {
   Result<std::filesystem::path> chosen = choose_data_dir(env_data_dir, user_data);
-  if (!chosen.ok()) return Error{chosen.error()};
+  if (!chosen.ok()) return chosen.failure();
   std::filesystem::path data_dir = chosen.value();
 
   Status made = create_dir_all(data_dir);
-  if (!made.ok()) return Error{made.error()};
+  if (!made.ok()) return made.failure();
 
   std::filesystem::path db_path = data_dir / kDatabaseFileName;
   Result<sqlite3*> opened = open_database(db_path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (!opened.ok()) return Error{opened.error()};
+  if (!opened.ok()) return opened.failure();
   sqlite3* db = opened.value();
   auto state = std::make_unique<AppState>();
   state->data_dir = data_dir;
   state->db.connection = db;  // closed by ~AppState on every failure path below
 
   // Nothing is written before the check has passed, so a refused database stays exactly as it was.
-  Status checked = check_database(db);
+  Status checked = check_database(db, data_dir);
   if (!checked.ok() && read_only_folder_without_log(data_dir, db_path, db)) {
     // SQLite cannot read a logged database in a folder where it cannot make its log files; with
     // no log left over, the file alone holds every committed change.
     sqlite3_close_v2(db);
     state->db.connection = nullptr;
     Result<sqlite3*> reopened = open_database(immutable_uri(db_path), SQLITE_OPEN_READONLY);
-    if (!reopened.ok()) return Error{reopened.error()};
+    if (!reopened.ok()) return reopened.failure();
     db = state->db.connection = reopened.value();
-    checked = check_database(db);
+    checked = check_database(db, data_dir);
   }
-  if (!checked.ok()) return Error{checked.error()};
+  if (!checked.ok()) return checked.failure();
   Status settings = exec_batch(db, kConnectionSettings.c_str());
-  if (!settings.ok()) return Error{settings.error()};
+  if (!settings.ok()) return settings.failure();
   Status prepared = prepare_schema(db);
-  if (!prepared.ok()) return Error{prepared.error()};
+  if (!prepared.ok()) return prepared.failure();
   return Result<std::unique_ptr<AppState>>(std::move(state));
 }
 

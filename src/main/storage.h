@@ -13,8 +13,6 @@ namespace vestrand {
 // Reverse-domain application identifier; names the data folder inside the per-user data folder.
 inline constexpr const char* kAppIdentifier = "dk.vestrand.app";
 inline constexpr const char* kDatabaseFileName = "vestrand.sqlite";
-inline constexpr const char* kIntegrityFailedMessage =
-    "Database integrity check failed. Preserve AppData and restore from backup.";
 
 // The per-user data folder (XDG): $XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share, else the home folder from the password database joined with .local/share.
@@ -28,6 +26,13 @@ std::optional<std::string> data_dir_variable();
 // else kAppIdentifier inside the per-user data folder, which must resolve in either case.
 Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& env_data_dir,
                                               const Result<std::filesystem::path>& user_data);
+
+// The refusal of a database that fails the quick check; it names the folder to keep as it is.
+std::string integrity_failed_message(const std::filesystem::path& data_dir);
+
+// The theme of the stored workspace, read without writing anything and before setup_storage; nullopt
+// when there is no readable database, row or theme.
+std::optional<std::string> stored_theme(const std::filesystem::path& data_dir);
 
 // Start-up storage step: reads VESTRAND_DATA_DIR (any value, even empty, counts as set and is used
 // unchanged), always resolves user_data_dir()/kAppIdentifier as well, creates the folder, opens

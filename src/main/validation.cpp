@@ -211,7 +211,7 @@ Result<WorkspaceFacts> validate_workspace(std::string_view text) {
   if (text.size() > kMaxWorkspaceBytes) return Error{"Data exceeds 50 MB"};
   WorkspaceScanner scanner;
   Status scanned = scan(text, scanner);
-  if (!scanned.ok()) return Error{scanned.error()};
+  if (!scanned.ok()) return scanned.failure();
   if (scanner.root != Kind::object || !scanner.schema_ok || scanner.projects != Kind::array ||
       scanner.settings != Kind::object) {
     return Error{"Unsupported workspace schema"};

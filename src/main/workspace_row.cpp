@@ -55,7 +55,7 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
   return with_db(state, [&](sqlite3* db) -> Result<std::optional<std::string>> {
     // One read transaction, so the type seen and the text read belong to the same row.
     Status begun = exec_batch(db, "BEGIN DEFERRED");
-    if (!begun.ok()) return Error{begun.error()};
+    if (!begun.ok()) return begun.failure();
     auto mark = change_mark(db);
     // Read into the kept buffer, which becomes the answer; it is kept again when the read fails.
     std::string text = take_spare_text(state);
@@ -65,9 +65,9 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
     if (!found.ok() || !found.value() || !valid.ok()) {
       text.clear();
       if (text.capacity() > state.spare_text.capacity()) state.spare_text = std::move(text);
-      if (!found.ok()) return Error{found.error()};
+      if (!found.ok()) return found.failure();
       if (!found.value()) return std::optional<std::string>();
-      return Error{valid.error()};
+      return valid.failure();
     }
     remember_facts(state, mark, std::move(valid.value()));
     return std::optional<std::string>(std::move(text));
@@ -76,7 +76,7 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
 
 Status save_workspace(AppState& state, std::string_view data) {
   Result<WorkspaceFacts> valid = validate_workspace(data);
-  if (!valid.ok()) return Error{valid.error()};
+  if (!valid.ok()) return valid.failure();
   return with_db(state, [&](sqlite3* db) -> Status {
     Status begun = exec_batch(db, "BEGIN DEFERRED");
     if (!begun.ok()) return begun;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "fs_ops.h"
+#include "files.h"
 
 namespace vestrand::platform {
 

@@ -12,6 +12,7 @@
 namespace vestrand::platform {
 
 class Platform;
+struct PageStart;
 
 // What the platform layer asks of a windowing system; one implementation per system.
 class Backend {
@@ -24,11 +25,12 @@ class Backend {
   virtual std::optional<std::string> init(const AppContext& context) = 0;
   virtual std::string user_config_dir() = 0;
   // Creates the window with its web view, which keeps its storage in `web_data_dir` (the backend's
-  // own default when empty), registers the scheme and the bridge, starts loading `start_url` and
-  // shows the window (unless the remembered state says hidden).
+  // own default when empty), registers the scheme and the bridge (carrying `start`'s values), starts
+  // loading `start_url` and shows the window (unless the remembered state says hidden) in the colour
+  // of `start`'s scheme.
   virtual void create_window(const AppContext& context, const WindowConfig& window,
                              const std::optional<WindowState>& remembered, const std::string& web_data_dir,
-                             const std::string& start_url) = 0;
+                             const std::string& start_url, const PageStart& start) = 0;
   virtual void run_loop() = 0;
   // Runs `task` on the main thread at the loop's next turn.
   virtual void post_to_main(std::function<void()> task) = 0;
@@ -37,8 +39,6 @@ class Backend {
                                 const std::vector<std::string>& extensions, PathCallback done) = 0;
   virtual void show_folder_dialog(const std::optional<std::string>& default_path, PathCallback done) = 0;
   virtual void set_zoom(double factor) = 0;
-  virtual void set_title(const std::string& title) = 0;
-  virtual void maximize() = 0;
   // Asks to close: the close request goes through Platform::on_close_requested.
   virtual void request_close() = 0;
   // Closes at once without a close request; the loop ends with the window.
@@ -46,7 +46,6 @@ class Backend {
   virtual WindowState window_state() = 0;
   // Fires a plain event on the page's window object.
   virtual void dispatch_page_event(const std::string& name) = 0;
-  virtual void open_external(const std::string& url) = 0;
 };
 
 // Defined by the one backend linked into the program.

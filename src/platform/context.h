@@ -33,8 +33,9 @@ struct WindowConfig {
   int min_height = 0;
   bool centred = false;
   bool resizable = true;
-  // Off: everything dragged onto the window, files included, reaches the page as drop events.
-  bool native_drop_handling = true;
+  // The window's colour until the page paints, in the light and the dark colour scheme (CSS colours).
+  std::string background = "#ffffff";
+  std::string dark_background = "#000000";
 };
 
 // Everything the platform layer needs to know about the application; built once, then read-only.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "json.h"
 #include "platform.h"
 
 namespace vestrand::platform {
@@ -14,7 +15,8 @@ namespace vestrand::platform {
 namespace {
 
 // The page side of the bridge: one frozen object whose invoke() posts [command, argument JSON] and
-// resolves with the parsed JSON answer or rejects with the error as a plain string. A string `data`
+// resolves with the parsed JSON answer or rejects with the error as a plain string; `start` holds
+// the host's start values. A string `data`
 // argument travels as a third element of its own, and a plain string answer comes back as the one
 // element of an array, so neither a saved nor a loaded workspace text is escaped on its way.
 constexpr const char* kBridgeScript = R"JS((() => {
@@ -42,19 +44,10 @@ constexpr const char* kBridgeScript = R"JS((() => {
     return post(payload).then((answer) => isArray(answer) ? answer[0] : parse(answer), (e) => { throw asText(e); });
   };
   Object.defineProperty(globalThis, %GLOBAL%, {
-    value: Object.freeze({ desktop: true, invoke }),
+    value: Object.freeze({ desktop: true, invoke, start: Object.freeze(%START%) }),
     writable: false, enumerable: false, configurable: false,
   });
 })();)JS";
-
-std::string js_string(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -88,6 +81,19 @@ struct PendingReply {
     reply = nullptr;
   }
 };
+
+// The desktop's own colour scheme as the web view reads it for the page's prefers-color-scheme.
+bool desktop_prefers_dark() {
+  gboolean prefer_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
+               nullptr);
+  const char* forced = g_getenv("GTK_THEME");
+  bool dark = prefer_dark || (theme && (g_str_has_suffix(theme, "-dark") || g_str_has_suffix(theme, "-Dark"))) ||
+              (forced && g_str_has_suffix(forced, ":dark"));
+  g_free(theme);
+  return dark;
+}
 
 bool is_editing_action(WebKitContextMenuAction action) {
   switch (action) {
@@ -133,7 +139,7 @@ class GtkBackend final : public Backend {
 
   void create_window(const AppContext& context, const WindowConfig& config,
                      const std::optional<WindowState>& remembered, const std::string& web_data_dir,
-                     const std::string& start_url) override {
+                     const std::string& start_url, const PageStart& start) override {
     scheme_ = context.scheme;
     save_title_ = context.save_dialog_title;
     folder_title_ = context.folder_dialog_title;
@@ -154,8 +160,10 @@ class GtkBackend final : public Backend {
     std::string signal = "script-message-with-reply-received::" + scheme_;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkBackend::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, scheme_.c_str(), nullptr);
-    std::string source = replace_all(kBridgeScript, "%HANDLER%", js_string(scheme_));
-    source = replace_all(source, "%GLOBAL%", js_string(context.page_global));
+    std::string source = replace_all(kBridgeScript, "%HANDLER%", json_string(scheme_));
+    source = replace_all(source, "%GLOBAL%", json_string(context.page_global));
+    // Last, so nothing inside the values is taken for a placeholder.
+    source = replace_all(source, "%START%", start.values_json);
     std::string own_pages = scheme_ + "://localhost/*";
     const char* allow[] = {own_pages.c_str(), nullptr};
     WebKitUserScript* script =
@@ -187,11 +195,14 @@ class GtkBackend final : public Backend {
     gtk_widget_set_size_request(GTK_WIDGET(view_), config.min_width, config.min_height);
     gtk_window_set_default_size(window, config.width, config.height);
     set_icon(context.default_icon_png);
+    bool dark = start.color_scheme == "dark" || (start.color_scheme == "system" && desktop_prefers_dark());
+    paint_background(dark ? config.dark_background : config.background);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkBackend::on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkBackend::on_destroy), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkBackend::on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkBackend::on_window_state), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkBackend::on_key_press), this);
 
     bool visible = true;
     bool placed = false;
@@ -263,10 +274,6 @@ class GtkBackend final : public Backend {
 
   void set_zoom(double factor) override { webkit_web_view_set_zoom_level(view_, factor); }
 
-  void set_title(const std::string& title) override { gtk_window_set_title(GTK_WINDOW(window_), title.c_str()); }
-
-  void maximize() override { gtk_window_maximize(GTK_WINDOW(window_)); }
-
   void request_close() override {
     if (window_) gtk_window_close(GTK_WINDOW(window_));
   }
@@ -289,17 +296,18 @@ class GtkBackend final : public Backend {
   }
 
   void dispatch_page_event(const std::string& name) override {
-    std::string script = "window.dispatchEvent(new CustomEvent(" + js_string(name) + "));";
+    std::string script = "window.dispatchEvent(new CustomEvent(" + json_string(name) + "));";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
-  void open_external(const std::string& url) override {
+
+ private:
+  static void open_external(const std::string& url) {
     GError* error = nullptr;
     // GIO hands the URL to the default handler as one argument; no shell is involved.
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) g_clear_error(&error);
   }
 
- private:
   struct DialogCall {
     GtkFileChooserNative* dialog;
     PathCallback done;
@@ -324,6 +332,20 @@ class GtkBackend final : public Backend {
                      }),
                      call);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  }
+
+  // The window and the web view show `color` until the page's first frame, so a dark page never starts light.
+  void paint_background(const std::string& color) {
+    GdkRGBA rgba;
+    if (!gdk_rgba_parse(&rgba, color.c_str())) return;
+    webkit_web_view_set_background_color(view_, &rgba);
+    GtkCssProvider* css = gtk_css_provider_new();
+    std::string rule = "window { background-color: " + color + "; }";
+    if (gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) {
+      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    g_object_unref(css);
   }
 
   void set_icon(std::string_view png) {
@@ -460,7 +482,7 @@ class GtkBackend final : public Backend {
     }
     // Anything else stays out of this web view; web links go to the desktop's browser.
     webkit_policy_decision_ignore(decision);
-    if (uri.starts_with("http://") || uri.starts_with("https://")) self->open_external(uri);
+    if (uri.starts_with("http://") || uri.starts_with("https://")) open_external(uri);
     return TRUE;
   }
 
@@ -507,6 +529,14 @@ class GtkBackend final : public Backend {
     auto type = webkit_script_dialog_get_dialog_type(dialog);
     if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
     if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    return TRUE;
+  }
+
+  // Ctrl+Q quits on this desktop; it asks as the close button does, so the page still gets its say.
+  static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer data) {
+    guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if (modifiers != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q) return FALSE;
+    static_cast<GtkBackend*>(data)->request_close();
     return TRUE;
   }
 

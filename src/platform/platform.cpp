@@ -1,8 +1,6 @@
 #include "platform.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cerrno>
 #include <cmath>
@@ -12,8 +10,8 @@
 
 #include "backend.h"
 #include "base64.h"
-#include "fs_ops.h"
-#include "json_args.h"
+#include "files.h"
+#include "json.h"
 
 namespace vestrand::platform {
 
@@ -39,13 +37,6 @@ constexpr double kMaxZoom = 1.5;
 
 CommandReply ok_null() { return {true, "null"}; }
 CommandReply fail(std::string text) { return {false, std::move(text)}; }
-
-std::string json_string(std::string_view text) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-  return std::string(buffer.GetString(), buffer.GetSize());
-}
 
 CommandReply path_or_null(const std::optional<std::string>& path) {
   return path ? CommandReply{true, json_string(*path)} : ok_null();
@@ -74,8 +65,6 @@ Platform::Platform() : backend_(make_backend(*this)) {
       {"window_close", &Platform::window_close},
       {"window_destroy", &Platform::window_destroy},
       {"window_state_save", &Platform::window_state_save},
-      {"window_set_title", &Platform::window_set_title},
-      {"window_maximize", &Platform::window_maximize},
   };
 }
 
@@ -86,6 +75,8 @@ void Platform::set_setup(SetupHook hook) { setup_ = std::move(hook); }
 void Platform::set_command_handler(CommandHandler handler) { handler_ = std::move(handler); }
 
 void Platform::set_web_data_dir(std::string folder) { web_data_dir_ = std::move(folder); }
+
+void Platform::set_page_start(PageStart start) { page_start_ = std::move(start); }
 
 std::optional<std::string> Platform::build(AppContext context) {
   if (context.windows.empty()) return "the application context has no window";
@@ -103,7 +94,7 @@ int Platform::run() {
   const WindowConfig& window = context_->windows.front();
   auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
   backend_->create_window(*context_, window, read_window_state(state_file, window.label), web_data_dir_,
-                          app_base_url() + window.start_page);
+                          app_base_url() + window.start_page, page_start_);
   if (setup_) {
     if (auto error = setup_()) {
       std::fprintf(stderr, "error while running setup hook: %s\n", error->c_str());
@@ -263,18 +254,6 @@ void Platform::window_destroy(const CommandArgs&, Responder respond) {
 void Platform::window_state_save(const CommandArgs&, Responder respond) {
   auto error = save_window_state();
   respond(error ? fail(*error) : ok_null());
-}
-
-void Platform::window_set_title(const CommandArgs& args, Responder respond) {
-  const rapidjson::Value* title = args.get("title");
-  if (!title || !title->IsString()) return respond(fail(args.invalid("title", "a string")));
-  backend_->set_title(title->GetString());
-  respond(ok_null());
-}
-
-void Platform::window_maximize(const CommandArgs&, Responder respond) {
-  backend_->maximize();
-  respond(ok_null());
 }
 
 bool Platform::on_close_requested() {

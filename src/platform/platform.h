@@ -40,6 +40,14 @@ struct PageText {
   std::string_view text;
 };
 
+// How the page starts, decided by the host before the window opens.
+struct PageStart {
+  // "light", "dark" or "system" (the desktop's own preference): picks the window's colour until the page paints.
+  std::string color_scheme = "system";
+  // A JSON object the page finds as `start` on its bridge object before any of its own scripts run.
+  std::string values_json = "{}";
+};
+
 using Responder = std::function<void(CommandReply)>;
 // The host's setup step: nothing on success, else the error text that ends the process.
 using SetupHook = std::function<std::optional<std::string>()>;
@@ -68,6 +76,7 @@ class Platform {
   void set_command_handler(CommandHandler handler);
   // The folder the web view keeps its own storage in; its default is chosen by the backend.
   void set_web_data_dir(std::string folder);
+  void set_page_start(PageStart start);
   // Takes the context and opens the display; the error text when that fails.
   std::optional<std::string> build(AppContext context);
   // Creates the window, runs the setup step, then the event loop. Returns the exit code.
@@ -95,14 +104,13 @@ class Platform {
   void window_close(const CommandArgs& args, Responder respond);
   void window_destroy(const CommandArgs& args, Responder respond);
   void window_state_save(const CommandArgs& args, Responder respond);
-  void window_set_title(const CommandArgs& args, Responder respond);
-  void window_maximize(const CommandArgs& args, Responder respond);
   std::optional<std::string> save_window_state();
 
   std::unique_ptr<Backend> backend_;
   std::optional<AppContext> context_;
   SetupHook setup_;
   std::string web_data_dir_;
+  PageStart page_start_;
   CommandHandler handler_;
   std::map<std::string, PlatformCommand, std::less<>> commands_;
   WritablePaths writable_;

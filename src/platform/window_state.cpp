@@ -4,7 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "fs_ops.h"
+#include "files.h"
 
 namespace vestrand::platform {
 

@@ -82,7 +82,7 @@ async function probeRun() {
   const r = probe.rejections
   check(!r.unknown.ok && r.unknown.error === 'command load_workspaces not found' && r.unknown.type === 'string',
     'unknown command rejects with a plain string', r.unknown)
-  check(!r.notGranted.ok && r.notGranted.error === 'window_set_title not allowed', 'ungranted command refused', r.notGranted)
+  check(!r.notGranted.ok && r.notGranted.error === 'command window_set_title not found', 'a window command the platform does not offer is refused', r.notGranted)
   check(!r.forbiddenPath.ok && r.forbiddenPath.error === 'forbidden path: /tmp/vestrand-probe-forbidden',
     'file_write outside picked paths refused', r.forbiddenPath)
   check(!fs.existsSync('/tmp/vestrand-probe-forbidden'), 'nothing was written to the forbidden path')

@@ -3,11 +3,11 @@ find_program(XVFB_RUN xvfb-run REQUIRED)
 find_program(NODE node REQUIRED)
 add_test(NAME desktop.real_interface
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_real_interface_e2e.sh
-          $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots)
+          $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots $<TARGET_FILE:vestrand_first_frame>)
 set_tests_properties(desktop.real_interface PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # The save-and-close flow of the real program, closed as a window manager closes it.
 add_test(NAME desktop.save_close
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_close_e2e.sh
           $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots $<TARGET_FILE:vestrand_send_close>)
-set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

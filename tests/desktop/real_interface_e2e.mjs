@@ -1,17 +1,18 @@
 // The real program with the real interface build under Xvfb: a first start stores the default
 // workspace and leaves the start-up screen for the intro; a stored onboarded workspace is read back
-// through the bridge and shown in its own theme and scale; an unreadable row shows the failure screen.
-//   node real_interface_e2e.mjs <real program> <output folder>
+// through the bridge and shown in its own theme and scale, from the window's first frame on; an
+// unreadable row shows the failure screen.
+//   node real_interface_e2e.mjs <real program> <output folder> <first-frame watcher>
 // Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
-import { execFileSync } from 'node:child_process'
+import { execFile, execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { check, finish, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForRow } from './support.mjs'
 
-const [program, outDir] = process.argv.slice(2)
-if (!program || !outDir) {
-  console.error('usage: node real_interface_e2e.mjs <real program> <output folder>')
+const [program, outDir, frameWatcher] = process.argv.slice(2)
+if (!program || !outDir || !frameWatcher) {
+  console.error('usage: node real_interface_e2e.mjs <real program> <output folder> <first-frame watcher>')
   process.exit(2)
 }
 fs.mkdirSync(outDir, { recursive: true })
@@ -23,6 +24,14 @@ const screenshot = (name) => shoot(path.join(outDir, name))
 
 const colourCount = (file) => Number(execFileSync('convert', [file, '-format', '%k', 'info:'], { encoding: 'utf8' }))
 const pixel = (file, x, y) => execFileSync('convert', [file, '-format', `%[pixel:p{${x},${y}}]`, 'info:'], { encoding: 'utf8' }).trim()
+
+// How bright the window's centre is from the moment it shows until `ms` later (0 dark to 255 light);
+// started before the program, so the first frame is seen.
+function watchFirstFrames(ms) {
+  return new Promise((resolve) => {
+    execFile(frameWatcher, ['60000', String(ms)], { encoding: 'utf8' }, (error, out) => resolve(error ? { error: String(error) } : JSON.parse(out)))
+  })
+}
 
 // A busy machine paints the first frames late: shoot until the page shows more than a plain fill.
 async function screenshotWhenPainted(name, ms, accept = () => true) {
@@ -42,6 +51,7 @@ let firstWorkspace = null
 async function firstStart() {
   console.log('# first start on a fresh data folder')
   const { env, db } = freshRun('first')
+  const frames = watchFirstFrames(3000)
   const run = start(env)
   const row = await waitForRow(db, 60000)
   check(row !== null, 'the interface stored a workspace at start', run.stderr)
@@ -57,6 +67,8 @@ async function firstStart() {
   await sleep(2000)
   const file = await screenshotWhenPainted('desktop-first-start.png', 40000)
   check(colourCount(file) > 64, 'the window shows the start-up screen or the intro')
+  const light = await frames
+  check(light.samples > 0 && light.brightest > 192, 'without a stored theme the window starts light, as the desktop is', light)
   await stop(run)
 }
 
@@ -66,6 +78,7 @@ async function onboardedStart() {
   const { env, db } = freshRun('onboarded')
   const seeded = { ...firstWorkspace, settings: { ...firstWorkspace.settings, onboarded: true, theme: 'dark', uiScale: 1.5 } }
   seedRow(env, db, seeded)
+  const frames = watchFirstFrames(5000)
   const run = start(env)
   const row = await waitForRow(db, 60000, (candidate) => candidate.updated !== 1234)
   check(row !== null, 'the interface read the stored row and saved it back', run.stderr)
@@ -77,6 +90,8 @@ async function onboardedStart() {
   // The centre of the centred window is the dark page background once the shell shows.
   const file = await screenshotWhenPainted('desktop-onboarded-dark-scaled.png', 40000, (shot) => pixel(shot, 960, 540) === 'srgb(12,12,13)')
   check(pixel(file, 960, 540) === 'srgb(12,12,13)', 'the page takes the stored dark theme', pixel(file, 960, 540))
+  const dark = await frames
+  check(dark.samples > 0 && dark.brightest < 64, 'the window is dark from its first frame on, never a light flash', dark)
   await stop(run)
 }
 

@@ -1,7 +1,7 @@
 // The real program's save-and-close flow under Xvfb, driven as a user drives it: open the project,
-// select every card with Ctrl+A, move them with ArrowDown, then close the window as the window manager
-// does. The question shows; "Gem og luk", chosen by keyboard, backs up and closes. A second start
-// without changes closes at once.
+// select every card with Ctrl+A, move them with ArrowDown, then press Ctrl+Q: the question shows, and
+// Escape keeps the window. Then close the window as the window manager does: the question shows
+// again; "Gem og luk", chosen by keyboard, backs up and closes. A second start without changes closes at once.
 //   node save_close_e2e.mjs <real program> <output folder> <send-close program>
 // Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
 import { execFileSync } from 'node:child_process'
@@ -91,18 +91,28 @@ async function changeAndClose(seeded) {
   check(moved && moved.every((task, i) => task.y === seeded.projects[0].tasks[i].y + 16), 'each card lies 16 px lower',
     moved?.map((task) => task.y))
 
-  // The dialog's backdrop dims the sidebar: shoot until it has.
+  // The dialog's backdrop dims the sidebar: shoot until it has (or, `dimmed` false, until it has gone).
   const probe = [g.X + 100, g.Y + 400]
-  const shotFile = path.join(outDir, 'desktop-close-question.png')
-  const plain = pixel(shoot(shotFile), ...probe)
-  execFileSync(sendClose, [id])
-  let dimmed = false
-  for (let attempt = 0; attempt < 60 && !dimmed; attempt++) {
-    await sleep(500)
-    dimmed = pixel(shoot(shotFile), ...probe) !== plain
+  const plain = pixel(shoot(path.join(outDir, 'desktop-close-plain.png')), ...probe)
+  const waitForDimmed = async (name, dimmed = true) => {
+    const shotFile = path.join(outDir, name)
+    let reached = false
+    for (let attempt = 0; attempt < 60 && !reached; attempt++) {
+      await sleep(500)
+      reached = (pixel(shoot(shotFile), ...probe) !== plain) === dimmed
+    }
+    console.log(`        screenshot: ${shotFile}`)
+    return reached
   }
-  console.log(`        screenshot: ${shotFile}`)
-  check(dimmed, 'the question shows over the dimmed window')
+
+  xdo('key', '--clearmodifiers', 'ctrl+q')
+  check(await waitForDimmed('desktop-ctrl-q-question.png'), 'Ctrl+Q brings the same question over the dimmed window')
+  xdo('key', '--clearmodifiers', 'Escape')
+  check(await waitForDimmed('desktop-ctrl-q-cancelled.png', false), 'Escape takes the question away')
+  check(run.exit === null && backups().length === 0, 'the window stays open and nothing is backed up', run.exit)
+
+  execFileSync(sendClose, [id])
+  check(await waitForDimmed('desktop-close-question.png'), 'the question shows over the dimmed window')
   check(run.exit === null, 'the window stays open while the question shows', run.exit)
   check(backups().length === 0, 'no backup yet')
 
@@ -112,7 +122,8 @@ async function changeAndClose(seeded) {
   const exit = await waitForExit(run, 30000)
   check(exit && exit.code === 0, 'the program exits 0 after "Gem og luk"', exit ?? run.stderr)
   const row = readRow(db)
-  check(row && JSON.stringify(tasksOf(row)) === JSON.stringify(moved), 'the row holds the change')
+  check(row && JSON.stringify(tasksOf(row)) === JSON.stringify(moved), 'the row holds the change',
+    row && tasksOf(row).map((task, i) => [task.y, moved?.[i]?.y, task.status]))
   check(backups().length === 1, 'the backup folder holds one new backup', backups())
   if (backups().length === 1) {
     const snapshot = JSON.parse(fs.readFileSync(path.join(backupFolder, backups()[0]), 'utf8'))

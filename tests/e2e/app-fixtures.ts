@@ -5,6 +5,7 @@
 import type { Download, Page } from 'playwright-core'
 import { createDefaultWorkspace } from '../../interface/model/factories'
 import type { Settings, Workspace } from '../../interface/model/schema'
+import type { HostStart } from '../../interface/state/platform'
 
 export const workspaceKey = 'vestrand-workspace'
 
@@ -70,6 +71,8 @@ export interface FakeHostOptions {
   pickedFolder?: string | null
   /** What the save dialog answers (`window.__fakeHost.savePath`, changeable later); null is a cancel. */
   savePath?: string | null
+  /** What the host hands the page before its scripts run (the bridge's `start`). */
+  start?: HostStart
 }
 
 /** What the stand-in host keeps in `window.__fakeHost`. */
@@ -90,7 +93,7 @@ export interface FakeHostState {
  * one, and `window_destroy` ends the window. A held command fails when the test settles it with an error.
  */
 export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {}): Promise<void> {
-  await page.addInitScript(({ stored, held, pickedFolder, savePath }) => {
+  await page.addInitScript(({ stored, held, pickedFolder, savePath, start }) => {
     type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
     const host = {
       stored: stored as string | null,
@@ -140,6 +143,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
     ;(window as unknown as { __fakeHost: typeof host }).__fakeHost = host
     ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
       desktop: true,
+      start,
       invoke(command: string, args: Record<string, unknown> = {}) {
         host.calls.push({ command, args })
         if (!held.includes(command)) return Promise.resolve(answer(command, args))
@@ -148,7 +152,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
         })
       },
     }
-  }, { stored: options.stored ?? null, held: options.held ?? [], pickedFolder: options.pickedFolder ?? null, savePath: options.savePath ?? null })
+  }, { stored: options.stored ?? null, held: options.held ?? [], pickedFolder: options.pickedFolder ?? null, savePath: options.savePath ?? null, start: options.start ?? {} })
 }
 
 /** The stand-in host's state, without its pending calls. */

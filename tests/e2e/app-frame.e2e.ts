@@ -87,6 +87,51 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     await context?.close()
   })
 
+  test('look, light and dark: one entry size in menus, the palette\'s focus outline inside it, dark spinners and selection', async () => {
+    const page = shared()
+    await openProject(page, sampleName)
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((dark) => document.documentElement.classList.toggle('dark', dark), theme === 'dark')
+      await page.click('[aria-label=Boardindstillinger]')
+      const sizes = await page.locator('[data-slot=dropdown-menu-content] [role^=menuitem]').evaluateAll((entries) => [...new Set(entries.map((entry) => getComputedStyle(entry).fontSize))])
+      expect(sizes).toEqual(['11px'])
+      await page.screenshot({ path: `shots/board-menu-${theme}.png` })
+      await page.keyboard.press('Escape')
+
+      await page.keyboard.press('Control+k')
+      const input = page.locator('.dravo-search-popup [data-slot=command-input]')
+      await input.waitFor()
+      await page.keyboard.press('Tab')
+      await page.keyboard.press('Shift+Tab')
+      // The outline's outer edge stays inside the palette's border box.
+      const overhang = await input.evaluate((field) => {
+        const style = getComputedStyle(field)
+        const reach = parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth)
+        const box = field.getBoundingClientRect()
+        const panel = field.closest('.dravo-search-popup')!.getBoundingClientRect()
+        return { focused: field.matches(':focus-visible'), above: Math.max(0, panel.top - (box.top - reach)) }
+      })
+      expect(overhang).toEqual({ focused: true, above: 0 })
+      await page.screenshot({ path: `shots/palette-focus-${theme}.png` })
+      await page.keyboard.press('Escape')
+      await page.waitForFunction(() => document.querySelector('.dravo-search-popup') === null)
+
+      const native = await page.evaluate(() => {
+        const probe = document.createElement('p')
+        probe.textContent = 'x'
+        document.body.append(probe)
+        const selection = getComputedStyle(probe, '::selection')
+        const found = { scheme: getComputedStyle(document.documentElement).colorScheme, text: getComputedStyle(probe).color, selected: selection.color, fill: selection.backgroundColor }
+        probe.remove()
+        return found
+      })
+      expect(native.scheme).toBe(theme === 'dark' ? 'dark' : 'normal')
+      // Selected text never keeps the grey body text on the grey selection fill.
+      if (theme === 'dark') expect(native.selected).not.toBe(native.text)
+    }
+    await page.evaluate(() => document.documentElement.classList.remove('dark'))
+  })
+
   test('progress and task count of an empty and a partly completed project', async () => {
     const page = shared()
     const cases: [string, string, string][] = [
@@ -372,5 +417,51 @@ describe('top bar', () => {
       expect(await dark()).toBe(isDark)
     }
     expect(await page.locator('[aria-label="Skift tema"] svg').getAttribute('class')).toContain('lucide-sun')
+  })
+})
+
+// Every tab and tool of the view toolbar: inside the window, apart from each other and the topmost element at its centre.
+const toolbarClashes = (page: Page) =>
+  page.evaluate(() => {
+    const controls = [...document.querySelectorAll<HTMLElement>('.view-toolbar [role=tab], .toolbar-tools > *')]
+    const boxes = controls.map((control) => ({ control, name: control.textContent?.trim() || control.getAttribute('aria-label') || '?', box: control.getBoundingClientRect() }))
+    const faults: string[] = []
+    for (const { control, name, box } of boxes) {
+      if (box.left < 0 || box.top < 0 || box.right > innerWidth || box.bottom > innerHeight) faults.push(`${name} outside`)
+      const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)
+      if (!hit || !control.contains(hit)) faults.push(`${name} covered`)
+    }
+    boxes.forEach((a, index) =>
+      boxes.slice(index + 1).forEach((b) => {
+        if (a.box.left < b.box.right && b.box.left < a.box.right && a.box.top < b.box.bottom && b.box.top < a.box.bottom) faults.push(`${a.name} over ${b.name}`)
+      }),
+    )
+    return faults
+  })
+
+describe('view toolbar', () => {
+  test('every tab and tool stays apart and reachable at the smallest window, every scale and both sidebar widths', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } })
+    await openShell(page, frameWorkspace())
+    await openProject(page, sampleName)
+    const faults: string[] = []
+    for (const collapsed of [false, true]) {
+      if (collapsed) await page.click('[aria-label="Vis kun ikoner"]')
+      for (const [width, height] of [[960, 640], [1280, 800]]) {
+        await page.setViewportSize({ width, height })
+        for (const scale of ['1', '1.25', '1.5']) {
+          await page.evaluate((value) => document.documentElement.style.setProperty('--ui-scale', value), scale)
+          // The board's toolbar holds the most tools.
+          faults.push(...(await toolbarClashes(page)).map((fault) => `${width}×${height} ${scale} ${collapsed ? 'icons' : 'open'}: ${fault}`))
+        }
+      }
+    }
+    expect(faults).toEqual([])
+    // The smallest window keeps the tab names for assistive technology while it shows only icons.
+    await page.setViewportSize({ width: 960, height: 640 })
+    await page.evaluate(() => document.documentElement.style.setProperty('--ui-scale', '1'))
+    await page.click('[aria-label="Vis venstremenu"]')
+    expect(await page.getByRole('tab', { name: 'Arbejdsflow' }).isVisible()).toBe(true)
+    await page.screenshot({ path: 'shots/view-toolbar-960.png' })
   })
 })

@@ -56,6 +56,11 @@ describe('command palette', { timeout: 120_000 }, () => {
       'Importér projekt', 'Opret backup', 'Skift lyst/mørkt tema', 'Indstillinger',
     ])
 
+    // Groups by their best entry: a project outranks "Nyt projekt", a phase outranks "Ny fase".
+    for (const [search, first] of [['projekt', 'projekt Harness-projekt'], ['fase', 'fase ']]) {
+      await page.locator('[cmdk-input]').fill(search)
+      await expect.poll(async () => (await page.locator('[cmdk-item][data-selected=true]').getAttribute('data-value')) ?? '').toMatch(new RegExp(`^${first}`))
+    }
     await page.locator('[cmdk-input]').fill('akustik')
     expect((await values(page)).filter((value) => value.endsWith('t4 p-basic'))).toHaveLength(1)
     await page.locator('[cmdk-input]').fill('Harness-projekt')
@@ -96,6 +101,39 @@ describe('command palette', { timeout: 120_000 }, () => {
     await expect
       .poll(() => page.locator('.react-flow__node-task').evaluateAll((nodes) => nodes.every((node) => ['t3', 't4'].includes(node.getAttribute('data-id')!))))
       .toBe(true)
+  })
+
+  test('a task chosen from the dashboard on a slow machine: the zoom waits for the board and frames the card', async () => {
+    const page = await browser.newPage()
+    // A machine whose first layout of the board takes a second: size reports wait that long while `slowLayout` is set.
+    await page.addInitScript(() => {
+      const Observer = window.ResizeObserver
+      window.ResizeObserver = class extends Observer {
+        constructor(callback: ResizeObserverCallback) {
+          super((entries, observer) => {
+            if ((window as unknown as { slowLayout?: boolean }).slowLayout) setTimeout(() => callback(entries, observer), 1000)
+            else callback(entries, observer)
+          })
+        }
+      }
+    })
+    await openShell(page)
+    // A board shown and left: its actions outlive it, but the jump must wait for the new one.
+    await openProjectFromDashboard(page)
+    await page.getByRole('button', { name: 'Projekter', exact: true }).click()
+    await page.locator('.dashboard').waitFor()
+    await openPalette(page, 'Skitser idéen')
+    await page.evaluate(() => ((window as unknown as { slowLayout: boolean }).slowLayout = true))
+    await page.keyboard.press('Enter')
+    await page.locator('.react-flow__node-task[data-id=t3]').waitFor()
+    // Fitted to the selected card: its centre is the pane's centre.
+    const offCentre = () =>
+      page.evaluate(() => {
+        const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+        const card = document.querySelector('.react-flow__node-task[data-id=t3]')!.getBoundingClientRect()
+        return Math.round(Math.hypot(card.x + card.width / 2 - (pane.x + pane.width / 2), card.y + card.height / 2 - (pane.y + pane.height / 2)))
+      })
+    await expect.poll(offCentre).toBeLessThan(3)
   })
 
   test('two copies of one project: one highlight, ArrowDown reaches the copy, Enter opens it', async () => {

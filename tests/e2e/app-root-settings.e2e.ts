@@ -93,3 +93,71 @@ describe('palette, motion and scale on the root element', { timeout: 120_000 }, 
     expect(after).toMatchObject({ palette: 'balanced', scale: '1', zoom: '1', dark: true })
   })
 })
+
+type Box = { left: number; top: number; right: number; bottom: number }
+const boxOf = (page: Page, selector: string): Promise<Box> =>
+  page.locator(selector).last().evaluate((element) => {
+    const { left, top, right, bottom } = element.getBoundingClientRect()
+    return { left, top, right, bottom }
+  })
+
+/** What keeps a floating panel from opening at its trigger: off the window, or more than 12 px from the trigger. */
+async function placeFaults(page: Page, name: string, trigger: string, panel: string): Promise<string[]> {
+  const [at, shown, size] = await Promise.all([boxOf(page, trigger), boxOf(page, panel), page.evaluate(() => [innerWidth, innerHeight])])
+  const faults: string[] = []
+  if (shown.left < 0 || shown.top < 0 || shown.right > size[0] || shown.bottom > size[1]) faults.push(`${name}: outside the window`)
+  const gapX = Math.max(0, shown.left - at.right, at.left - shown.right)
+  const gapY = Math.max(0, shown.top - at.bottom, at.top - shown.bottom)
+  if (gapX > 12 || gapY > 12) faults.push(`${name}: ${Math.round(gapX)} × ${Math.round(gapY)} px from its trigger`)
+  const aligned = [shown.left - at.left, shown.right - at.right, (shown.left + shown.right - at.left - at.right) / 2].some((gap) => Math.abs(gap) <= 2)
+  if (!aligned && gapX === 0) faults.push(`${name}: not aligned with its trigger`)
+  return faults
+}
+
+// A select's list opens with the chosen option's text over the value in its trigger.
+const checkedText = '[data-slot=select-item][data-state=checked] > span:last-child'
+
+describe('floating panels at another app size', { timeout: 120_000 }, () => {
+  test('menus, popovers, selects and tooltips open at their triggers at 125 % and 75 %; the size select takes a mouse pick', async () => {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } })
+    await seedStorage(page, workspaceFixture({ onboarded: true, animations: false, uiScale: 1.25 }))
+    await openApp(page)
+    await page.click('.project-open')
+    await page.waitForSelector('.toolbar-tools')
+    const faults: string[] = []
+    for (const scale of ['1.25', '0.75']) {
+      await page.click('[aria-label=Boardindstillinger]')
+      faults.push(...(await placeFaults(page, `${scale} menu`, '[aria-label=Boardindstillinger]', '[data-slot=dropdown-menu-content]')))
+      await page.keyboard.press('Escape')
+      // The other kinds once; the shrunk size is the same placing in the other direction.
+      if (scale === '1.25') {
+        // An edit, so that the undo button below has a tooltip to show.
+        await page.click('[aria-label=Boardindstillinger]')
+        await page.locator('[data-slot=dropdown-menu-content]').getByText('Vis gitter', { exact: true }).click()
+        await page.keyboard.press('Escape')
+        await page.click('.toolbar-tools button:has-text("Filter")')
+        faults.push(...(await placeFaults(page, `${scale} popover`, '.toolbar-tools button:has-text("Filter")', '.filter-menu')))
+        await page.keyboard.press('Escape')
+        await page.click('.resolution-select')
+        faults.push(...(await placeFaults(page, `${scale} select`, '.resolution-select [data-slot=select-value]', checkedText)))
+        await page.keyboard.press('Escape')
+        await page.hover('[aria-label=Fortryd]')
+        await page.waitForSelector('[data-slot=tooltip-content]')
+        faults.push(...(await placeFaults(page, `${scale} tooltip`, '[aria-label=Fortryd]', '[data-slot=tooltip-content]')))
+        await page.mouse.move(5, 700)
+      }
+
+      // The settings dialog's size select: its list opens over the trigger and the next size is picked with the mouse.
+      await page.click('.sidebar button:has-text("Indstillinger")')
+      await page.click('[aria-label="Appens størrelse"]')
+      faults.push(...(await placeFaults(page, `${scale} size select`, '[aria-label="Appens størrelse"] [data-slot=select-value]', checkedText)))
+      faults.push(...(await placeFaults(page, `${scale} size list`, '[aria-label="Appens størrelse"]', '[data-slot=select-content]')))
+      if (scale === '1.25') await page.screenshot({ path: 'shots/size-select-125.png' })
+      await page.locator('[role=option]', { hasText: scale === '1.25' ? '75% · Kompakt' : '100% · Standard' }).click()
+      await page.waitForFunction((next) => document.documentElement.style.getPropertyValue('--ui-scale') === next, scale === '1.25' ? '0.75' : '1')
+      await page.keyboard.press('Escape')
+      await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
+    }
+    expect(faults).toEqual([])
+  })
+})

@@ -330,6 +330,22 @@ describe('folder rules of the style sheet', () => {
     }
   })
 
+  test('hovered, the description ends before the settings button; previews wrap names without splitting short words', async () => {
+    const page = await fresh()
+    await chip(page, 'f-many').locator('.folder-front-title').hover()
+    const settings = chip(page, 'f-many').locator('.folder-settings')
+    await expect.poll(() => settings.evaluate((element) => getComputedStyle(element).opacity), slow).toBe('1')
+    const clearance = await chip(page, 'f-many').evaluate((card) => {
+      const text = card.querySelector('.folder-front-footer > span:last-child')!.getBoundingClientRect()
+      const button = card.querySelector('.folder-settings')!.getBoundingClientRect()
+      return button.left - text.right
+    })
+    expect(clearance).toBeGreaterThanOrEqual(0)
+    const wrapping = await chip(page, 'f-many').locator('.folder-project-preview strong').first().evaluate((name) => [getComputedStyle(name).wordBreak, getComputedStyle(name).overflowWrap])
+    expect(wrapping).toEqual(['normal', 'anywhere'])
+    await page.screenshot({ path: 'shots/folder-card-hover.png' })
+  })
+
   test('a preview without a colour key takes the blue task colour, one with a key its own, in both themes', async () => {
     const page = await fresh()
     // The workspace keeps the default palette; its colours as the style engine reports them.

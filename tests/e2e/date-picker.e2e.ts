@@ -24,7 +24,8 @@ describe('date picker', () => {
       expect(await calendar(page).locator('[data-selected-single=true]').getAttribute('data-day')).toBe(
         await page.evaluate(() => new Date(2025, 2, 3).toLocaleDateString()),
       )
-      expect(await calendar(page).locator('.rdp-caption_label').textContent()).toBe('March 2025')
+      // The calendar speaks Danish like the rest of the interface.
+      expect(await calendar(page).locator('.rdp-caption_label').textContent()).toBe('marts 2025')
       await dayCell(page, '2025-03-20').click()
       await expect.poll(() => page.locator('#value').textContent()).toBe('2025-03-20')
       expect(await page.locator('#picked button').first().textContent()).toBe('20. mar.')
@@ -53,12 +54,13 @@ describe('date picker', () => {
     expect(await page.locator('#picked button').first().textContent()).toBe('3. mar.')
     expect(await page.locator('#empty button').first().textContent()).toBe('Vælg dato')
     await open(page, 'Start')
-    expect(await calendar(page).locator('th').first().getAttribute('aria-label')).toBe('Monday')
+    expect(await calendar(page).locator('th').first().getAttribute('aria-label')).toBe('mandag')
+    expect(await calendar(page).locator('th').allTextContents()).toEqual(['ma', 'ti', 'on', 'to', 'fr', 'lø', 'sø'])
 
     await openHarness(page, 'widgets-date-picker', { query: { dateFormat: 'en-US', firstDay: 'sunday' } })
     expect(await page.locator('#picked button').first().textContent()).toBe('Mar 3')
     await open(page, 'Start')
-    expect(await calendar(page).locator('th').first().getAttribute('aria-label')).toBe('Sunday')
+    expect(await calendar(page).locator('th').first().getAttribute('aria-label')).toBe('søndag')
   })
 
   test('an empty picker opens on the current month with nothing selected', async () => {
@@ -66,7 +68,7 @@ describe('date picker', () => {
     await openHarness(page, 'widgets-date-picker')
     await open(page, 'Deadline')
     expect(await calendar(page).locator('[data-selected-single=true]').count()).toBe(0)
-    const month = await page.evaluate(() => new Date().toLocaleString('en-US', { month: 'long', year: 'numeric' }))
+    const month = await page.evaluate(() => new Date().toLocaleString('da-DK', { month: 'long', year: 'numeric' }))
     expect(await calendar(page).locator('.rdp-caption_label').textContent()).toBe(month)
   })
 

@@ -46,7 +46,7 @@ async function closeDialog(page: Page): Promise<void> {
 const pdfDir = mkdtempSync(join(tmpdir(), 'vestrand-pdf-'))
 afterAll(() => rmSync(pdfDir, { recursive: true, force: true }))
 
-function readPdf(bytes: Buffer): { pages: number; size: string; text: string[] } {
+function readPdf(bytes: Buffer): { pages: number; size: string; text: string[]; title: string; fonts: string[] } {
   const file = join(pdfDir, `export-${Date.now()}.pdf`)
   writeFileSync(file, bytes)
   const info = execFileSync('pdfinfo', [file], { encoding: 'utf8' })
@@ -56,7 +56,10 @@ function readPdf(bytes: Buffer): { pages: number; size: string; text: string[] }
   const text = Array.from({ length: pages }, (_, i) =>
     execFileSync('pdftotext', ['-f', String(i + 1), '-l', String(i + 1), file, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' '),
   )
-  return { pages, size, text }
+  const title = /^Title:\s+(.*)$/m.exec(info)?.[1] ?? ''
+  // Each distinct face once, from the table after pdffonts' two heading lines.
+  const fonts = [...new Set(execFileSync('pdffonts', [file], { encoding: 'utf8' }).split('\n').slice(2).filter(Boolean).map((line) => line.split(/\s+/)[0]))].sort()
+  return { pages, size, text, title, fonts }
 }
 
 describe('export dialog in a browser', () => {
@@ -153,13 +156,16 @@ describe('export dialog in a browser', () => {
     const one = readPdf(fit.bytes)
     expect([one.pages, one.size]).toEqual([1, '841.89 x 595.28'])
     expect(one.text[0]).toContain('Plan: Q1/Q2')
+    // Every text in Helvetica, the bold ones (card titles, phase names, the project name) in its bold face; the title is the project's name.
+    expect(one.fonts).toEqual(['Helvetica', 'Helvetica-Bold'])
+    expect(one.title).toBe('Plan: Q1/Q2')
 
     await openExportDialog(page)
     await choose(page, 'Eksportformat', 'PDF · Dokument')
     await choose(page, 'Sidetilpasning', 'Flere sider')
     const split = readPdf((await captureDownload(page, () => exportButton(page).click())).bytes)
     // The 4,728 × 862 px drawing on A4 landscape at 0.22 mm a px, its widest card 628 px: seven columns, two rows.
-    expect([split.pages, split.size]).toEqual([14, '841.89 x 595.28'])
+    expect([split.pages, split.size, split.fonts]).toEqual([14, '841.89 x 595.28', ['Helvetica', 'Helvetica-Bold']])
     expect(split.text.map((text) => text.includes('Plan: Q1/Q2'))).toEqual([true, ...Array(13).fill(false)])
     for (const title of ['Afklar rammer', 'Saml referencer', 'Forbered præsentation']) expect(split.text.some((text) => text.includes(title))).toBe(true)
   })

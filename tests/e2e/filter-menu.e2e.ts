@@ -134,4 +134,23 @@ describe('filter menu', { timeout: 180_000 }, () => {
     await page.waitForFunction(() => document.querySelectorAll('.work-card').length === 1)
     expect(await shownCards(page)).toEqual(['t-sketch'])
   })
+
+  test('in the smallest window the menu ends inside it, scrolls, and "Nulstil filtre" takes a click', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } })
+    const project = workProject()
+    project.board.presets = [{ name: 'Byg', phase: '', status: '', priority: '', tag: 'byg', overdue: false, dateFrom: '', dateTo: '' }]
+    await openProjectView(page, workWorkspace({}, project), 'Arbejdsflow')
+    await page.waitForSelector('.work-card')
+    await openMenu(page)
+    await choose(page, 'Filtrér status', 'Blokeret')
+    await page.waitForSelector('.filter-active-dot')
+    const fit = await menu(page).evaluate((panel) => {
+      const box = panel.getBoundingClientRect()
+      return { top: box.top >= 0, bottom: box.bottom <= innerHeight, scrolls: panel.scrollHeight > panel.clientHeight }
+    })
+    expect(fit).toEqual({ top: true, bottom: true, scrolls: true })
+    await menu(page).locator('button:has-text("Nulstil filtre")').click()
+    await page.waitForFunction(() => document.querySelector('.filter-active-dot') === null)
+    await page.screenshot({ path: 'shots/filter-menu-960.png' })
+  })
 })

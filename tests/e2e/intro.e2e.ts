@@ -57,7 +57,7 @@ describe('intro', { timeout: 120_000 }, () => {
       await page.waitForSelector(`.intro-board[aria-label="${slide.label}"]`)
       expect(await page.textContent('.intro-copy .intro-eyebrow')).toBe(slide.eyebrow)
       expect(await current()).toEqual([0, 1, 2].map((dot) => (dot === index ? 'step' : null)))
-      await expect.poll(() => offset(page, '.intro-note.violet')).toEqual(slide.violet)
+      await expect.poll(() => offset(page, '.intro-note.first')).toEqual(slide.violet)
       await expect.poll(() => offset(page, '.intro-note.blue')).toEqual(slide.blue)
       expect(await page.locator('.intro-stack').count(), slide.eyebrow).toBe(slide.stack)
       expect(await page.locator('.intro-connection').count(), slide.eyebrow).toBe(slide.connection)
@@ -155,6 +155,31 @@ describe('intro', { timeout: 120_000 }, () => {
     await expect.poll(() => onboarded(page)).toBe(true)
   })
 
+  test('after the entry animation a toast shows above a dialog and its backdrop', async () => {
+    const page = await browser.newPage()
+    await openIntroOnClock(page)
+    await page.click('.intro-skip')
+    await page.click('.intro-profile-actions .intro-skip')
+    await page.clock.runFor(600)
+    await page.waitForSelector('.app-shell.onboard-enter')
+    await page.waitForFunction(() => document.querySelector('.app-shell')?.getAnimations().every((animation) => animation.playState === 'finished'))
+    await page.click('.sidebar button:has-text("Sikkerhedskopier")')
+    await page.click('[role=dialog] button:has-text("Opret backup nu")')
+    const toast = page.locator('.toast', { hasText: 'Backup oprettet' })
+    await toast.waitFor()
+    await page.clock.runFor(300)
+    // The topmost element at the toast's centre and corners is the toast itself, not the backdrop or the dialog
+    // (hit-testable for the check: a modal dialog turns pointer events off around it).
+    const covered = await toast.evaluate((element) => {
+      ;(element as HTMLElement).style.pointerEvents = 'auto'
+      const box = element.getBoundingClientRect()
+      const points = [[box.left + box.width / 2, box.top + box.height / 2], [box.left + 4, box.top + 4], [box.right - 4, box.bottom - 4]]
+      return points.filter(([x, y]) => !element.contains(document.elementFromPoint(x, y))).length
+    })
+    expect(covered).toBe(0)
+    await page.screenshot({ path: 'shots/toast-over-dialog.png' })
+  })
+
   test('under the reduced-motion preference the connection shows drawn at once and the finish follows the click', async () => {
     const page = await browser.newPage()
     await page.emulateMedia({ reducedMotion: 'reduce' })
@@ -173,12 +198,44 @@ describe('intro', { timeout: 120_000 }, () => {
     await page.waitForSelector('.app-shell')
   })
 
+  test('the connecting curve meets both card ports at every window width', async () => {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
+    await openIntro(page)
+    await page.click(fortsaet)
+    await page.click(fortsaet)
+    await page.waitForSelector('.intro-connection path')
+    const misses: Record<number, number[]> = {}
+    for (const width of [1280, 1100, 1000, 861, 800]) {
+      await page.setViewportSize({ width, height: 900 })
+      // Screen distance from each end of the path to the centre of its port.
+      misses[width] = await page.evaluate(() => {
+        const path = document.querySelector<SVGPathElement>('.intro-connection path')!
+        const matrix = path.getScreenCTM()!
+        const end = (at: number) => new DOMPoint(path.getPointAtLength(at).x, path.getPointAtLength(at).y).matrixTransform(matrix)
+        const centre = (selector: string) => {
+          const box = document.querySelector(selector)!.getBoundingClientRect()
+          return new DOMPoint(box.left + box.width / 2, box.top + box.height / 2)
+        }
+        const miss = (a: DOMPoint, b: DOMPoint) => Math.round(Math.hypot(a.x - b.x, a.y - b.y))
+        return [miss(end(0), centre('.intro-note:not(.blue) .intro-port')), miss(end(path.getTotalLength()), centre('.intro-port.incoming'))]
+      })
+      if (width === 1000) await page.screenshot({ path: 'shots/intro-curve-1000.png' })
+    }
+    for (const width of Object.keys(misses)) expect(Math.max(...misses[Number(width)]), `${width} px: ${misses[Number(width)]}`).toBeLessThanOrEqual(4)
+  })
+
   test('look: board scale by width, profile paddings by height, dots, "Fortsæt" by theme', async () => {
     const page = await browser.newPage({ viewport: { width: 1100, height: 900 } })
     await openIntro(page, { theme: 'light' })
     const board = () =>
       page.locator('.intro-board').evaluate((el) => [getComputedStyle(el).width, getComputedStyle(el).transform])
     expect(await board()).toEqual(['560px', 'matrix(0.85, 0, 0, 0.85, 0, 0)'])
+    // Each card wears its own gradient, never a colour of the task palette.
+    const cards = await page.locator('.intro-note').evaluateAll((all) => all.map((card) => getComputedStyle(card).backgroundImage))
+    expect(cards).toEqual([
+      'linear-gradient(145deg, rgb(227, 213, 250), rgb(244, 237, 255))',
+      'linear-gradient(145deg, rgb(212, 227, 251), rgb(237, 245, 255))',
+    ])
     await page.setViewportSize({ width: 860, height: 900 })
     expect(await board()).toEqual(['640px', 'none'])
 
@@ -191,8 +248,7 @@ describe('intro', { timeout: 120_000 }, () => {
     await page.click('.spectrum-header')
     await page.click('[aria-label="Tema Dark"]')
     await page.waitForFunction(() => document.documentElement.classList.contains('dark'))
-    const [image] = await button()
-    expect(image).toBe('linear-gradient(rgb(250, 250, 250), rgb(212, 212, 212))')
+    expect(await button()).toEqual(['linear-gradient(rgb(250, 250, 250), rgb(212, 212, 212))', 'rgb(23, 23, 23)'])
 
     await page.setViewportSize({ width: 1280, height: 760 })
     await page.click('.intro-skip')
@@ -200,5 +256,10 @@ describe('intro', { timeout: 120_000 }, () => {
     expect(paddings).toEqual(['24px', '18px'])
     expect(await page.locator('.intro-profile-stage').evaluate((el) => getComputedStyle(el).minHeight)).toBe('325px')
 
+    // The name form's submit button: the kit's default colours with the intro's own text colour, in both themes.
+    const submit = () => page.locator('.forge-name-body > button').evaluate((el) => getComputedStyle(el).color)
+    expect(await submit()).toBe('rgb(23, 23, 23)')
+    await page.evaluate(() => document.documentElement.classList.remove('dark'))
+    expect(await submit()).toBe('rgb(255, 255, 255)')
   })
 })

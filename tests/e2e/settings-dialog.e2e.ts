@@ -1,12 +1,12 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { fakeDesktopHost, hostCalls, seedStorage, settleHostCall, storedText, workspaceFixture } from './app-fixtures'
+import { fakeDesktopHost, hostCalls, type FakeHostOptions, seedStorage, settleHostCall, storedText, workspaceFixture } from './app-fixtures'
 import type { Settings, Workspace } from '../../interface/model/schema'
 
 const browser = useBrowser()
 
-async function openShell(page: Page, settings: Partial<Settings> = {}, desktop?: { pickedFolder?: string | null; held?: string[] }) {
+async function openShell(page: Page, settings: Partial<Settings> = {}, desktop?: Omit<FakeHostOptions, 'stored'>) {
   const workspace = workspaceFixture({ onboarded: true, animations: false, ...settings })
   if (desktop) await fakeDesktopHost(page, { stored: JSON.stringify(workspace), ...desktop })
   else await seedStorage(page, workspace)
@@ -121,7 +121,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     await choose(page, 'Opgavepalette', 'Balanceret · Tydelige farver')
     await choose(page, 'Ugestart', 'Mandag')
     await page.click('.spectrum-header')
-    await page.click('[aria-label="Tema Windows"]')
+    await page.click('[aria-label="Tema System"]')
     await page.waitForFunction(() => document.querySelector('.spectrum-options') === null)
     await closeDialog(page)
     expect(await storedText(page)).toBe(before)
@@ -198,7 +198,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     await waitForSetting(page, 'workweek', [0, 6])
   })
 
-  test('the backup folder: disabled in a browser, picked through the desktop host even after closing', async () => {
+  test('the backup folder: disabled in a browser, the host\'s default shown and picked through it even after closing', async () => {
     const inBrowser = await browser.newPage()
     await openShell(inBrowser)
     await openSettings(inBrowser)
@@ -207,10 +207,11 @@ describe('settings dialog', { timeout: 120_000 }, () => {
 
     const page = await browser.newPage()
     const folder = '/home/ada/Mine backups/ æøå '
-    await openShell(page, {}, { pickedFolder: null, held: ['dialog_pick_folder'] })
+    await openShell(page, {}, { pickedFolder: null, held: ['dialog_pick_folder'], start: { backupFolder: '/home/ada/.local/share/dk.vestrand.app/backups' } })
     await openSettings(page)
     const button = page.locator('.quick-row button')
     expect(await button.isDisabled()).toBe(false)
+    expect(await page.getByLabel('Backupmappe', { exact: true }).inputValue()).toBe('Standard · /home/ada/.local/share/dk.vestrand.app/backups')
 
     // A cancel writes nothing.
     await button.click()
@@ -246,7 +247,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     expect(await page.locator('[role=dialog]').count()).toBe(0)
   })
 
-  test('theme chooser: "Dark" darkens the root at once and stays after Ctrl+Z; "Windows" follows the system', async () => {
+  test('theme chooser: "Dark" darkens the root at once and stays after Ctrl+Z; "System" follows the system', async () => {
     const page = await browser.newPage()
     await openShell(page, { theme: 'light' })
     await openSettings(page)
@@ -260,7 +261,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     expect(await page.locator('.spectrum-options button').evaluateAll((rows) => rows.map((row) => [row.getAttribute('aria-label'), row.getAttribute('aria-pressed')]))).toEqual([
       ['Tema Light', 'true'],
       ['Tema Dark', 'false'],
-      ['Tema Windows', 'false'],
+      ['Tema System', 'false'],
     ])
     await page.click('[aria-label="Tema Dark"]')
     await page.waitForFunction(() => document.documentElement.classList.contains('dark'))
@@ -275,8 +276,8 @@ describe('settings dialog', { timeout: 120_000 }, () => {
 
     await openSettings(page)
     await page.click('.spectrum-header')
-    await page.click('[aria-label="Tema Windows"]')
-    await expect.poll(() => line.textContent()).toBe('Windows valgt')
+    await page.click('[aria-label="Tema System"]')
+    await expect.poll(() => line.textContent()).toBe('System valgt')
     await page.emulateMedia({ colorScheme: 'light' })
     await page.waitForFunction(() => !document.documentElement.classList.contains('dark'))
     await page.emulateMedia({ colorScheme: 'dark' })

@@ -35,4 +35,17 @@ describe('the start-up screen of the page document', { timeout: 120_000 }, () =>
     const rendered = await page.screenshot({ path: 'shots/app-startup-react.png' })
     expect(rendered.equals(painted)).toBe(true)
   })
+
+  test('under the reduced-motion preference the highlight rests in the middle of "Indlæser"', async () => {
+    const page = await browser.newPage({ reducedMotion: 'reduce' })
+    await fakeDesktopHost(page, { held: ['load_workspace'] })
+    await openApp(page)
+    const title = page.locator('.startup .startup-title')
+    await title.waitFor()
+    const look = await title.evaluate((element) => ({
+      position: getComputedStyle(element).backgroundPositionX.split(',')[0].trim(),
+      running: element.getAnimations().length,
+    }))
+    expect(look).toEqual({ position: '50%', running: 0 })
+  })
 })

@@ -128,6 +128,70 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await taskId()).toBeNull()
   })
 
+  test('closing by Escape or switching to another task keeps what the fields hold; Escape in an open calendar closes only the calendar', async () => {
+    await open('t5', 'Forbered præsentation')
+    await titleField().fill('Forbered oplæg')
+    await page.keyboard.press('Escape')
+    await closed()
+    expect((await task('t5')).title).toBe('Forbered oplæg')
+
+    // A new checklist entry stays in the panel; an item's title typed and left by switching tasks is stored on its own task.
+    await open('t5', 'Forbered oplæg')
+    const entry = panel().getByRole('textbox', { name: 'Ny delopgave' })
+    await entry.fill('Slides')
+    await entry.press('Enter')
+    await panel().getByRole('textbox', { name: 'Delopgave', exact: true }).fill('Slides og noter')
+    await entry.fill('Øv')
+    await page.keyboard.press('Escape')
+    await closed()
+    expect((await task('t5')).checklist.map((item) => item.title)).toEqual(['Slides og noter'])
+    await open('t5', 'Forbered oplæg')
+    expect(await entry.inputValue()).toBe('Øv')
+    await titleField().fill('Forbered præsentation')
+    await open('t2', 'Saml referencer')
+    expect((await task('t5')).title).toBe('Forbered præsentation')
+    expect((await task('t2')).title).toBe('Saml referencer')
+    await entry.fill('')
+
+    const calendar = page.locator('[data-slot=popover-content]')
+    await panel().getByRole('button', { name: 'Opgavens deadline' }).click()
+    await calendar.waitFor()
+    await page.keyboard.press('Escape')
+    await calendar.waitFor({ state: 'detached' })
+    await settle(page)
+    expect(await taskId()).toBe('t2')
+    expect(await panel().isVisible()).toBe(true)
+    await page.keyboard.press('Escape')
+    await closed()
+  })
+
+  test('a new task opens with its title selected, and keys inside the panel never reach the board', async () => {
+    const before = (await project()).tasks.length
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    await page.keyboard.press('n')
+    await expect.poll(() => titleField().inputValue()).toBe('Ny opgave')
+    await expect
+      .poll(() => titleField().evaluate((field: HTMLInputElement) => [document.activeElement === field, field.selectionStart, field.selectionEnd]))
+      .toEqual([true, 0, 'Ny opgave'.length])
+    await page.keyboard.type('Interview brugere')
+    await page.keyboard.press('Enter')
+    const created = (await taskId())!
+    await expect.poll(async () => (await task(created)).title).toBe('Interview brugere')
+
+    // The new task is selected: N, F, Delete and Ctrl+D on a control of the panel would otherwise add, fit, delete and copy.
+    const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
+    const view = await zoom()
+    await panel().getByRole('checkbox', { name: 'Afslut opgave' }).focus()
+    for (const key of ['n', 'f', 'Delete', 'Control+d']) await page.keyboard.press(key)
+    await settle(page)
+    expect((await project()).tasks.length).toBe(before + 1)
+    expect(await zoom()).toBe(view)
+    expect(await taskId()).toBe(created)
+
+    await page.evaluate(() => window.appHarness.store.getState().deleteTasks())
+    await closed()
+  })
+
   test('colour: the inherit button and the swatches round trip, and the caption picks nothing', async () => {
     await open('t3', 'Skitser idéen')
     const inherit = panel().locator('.inherit-color')

@@ -137,7 +137,7 @@ describe('task list', () => {
     expect(await store(page, 'return store.getState().query')).toBe('')
   })
 
-  test('a long list draws the rows around the viewport, and the last ones once scrolled to the end', async () => {
+  test('a long list draws the rows around the viewport, the last ones once scrolled to the end, and keeps a title edited in a row scrolled away', async () => {
     const page = await browser.newPage()
     await page.clock.install({ time: day('2025-03-11') })
     await openHarness(page, 'views', { motion: 'off', query: { view: 'list', seed: 'many', cards: '400' } })
@@ -145,8 +145,13 @@ describe('task list', () => {
     expect(await texts(page, '.list-heading h2 span')).toEqual(['400'])
     expect(await page.locator('.task-table tbody tr[data-task-color]').count()).toBeLessThan(60)
     const last = await store(page, "const tasks = store.getState().currentProject().tasks; return [...tasks].sort((a, b) => a.deadline < b.deadline ? -1 : a.deadline > b.deadline ? 1 : 0).at(-1).title")
-    await page.locator('.list-view').evaluate((view) => view.scrollTo({ top: view.scrollHeight, behavior: 'instant' }))
-    await page.locator(`.task-table input[value="${last}"]`).waitFor()
+    // A title being typed while the wheel scrolls its row out of the drawn window.
+    const firstTitle = page.locator('.task-table tbody tr[data-task-color] input[aria-label=Opgavetitel]').first()
+    await firstTitle.fill('Omdøbt under rulning')
+    const box = (await page.locator('.task-table').boundingBox())!
+    await page.mouse.move(box.x + box.width / 2, 400)
+    while (!(await page.locator(`.task-table input[value="${last}"]`).count())) await page.mouse.wheel(0, 4000)
     expect(await page.locator('.task-table tbody tr[data-task-color]').count()).toBeLessThan(60)
+    await expect.poll(() => store(page, "return store.getState().currentProject().tasks.filter((task) => task.title === 'Omdøbt under rulning').length")).toBe(1)
   })
 })

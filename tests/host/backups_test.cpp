@@ -8,7 +8,7 @@
 #include "commands.h"
 #include "database.h"
 #include "fixtures.h"
-#include "fs_ops.h"
+#include "files.h"
 #include "json_text.h"
 #include "snapshot.h"
 #include "workspace_row.h"
@@ -128,12 +128,16 @@ TEST(HostRetention, ClampsAndDefaults) {
       {"{\"backupRetention\":18446744073709551616}", 20},
       {"{\"backupRetention\":null}", 20},
   };
+  auto retention = [](std::string_view text) {
+    std::optional<WorkspaceFacts> facts = read_workspace_facts(text);
+    return facts ? facts->backup_retention : std::nullopt;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
-    EXPECT_EQ(retention_keep(backup_retention(workspace_with_settings(c.settings))), c.keep);
+    EXPECT_EQ(retention_keep(retention(workspace_with_settings(c.settings))), c.keep);
   }
-  EXPECT_EQ(retention_keep(backup_retention("not json")), 20u);
-  EXPECT_EQ(retention_keep(backup_retention("{\"settings\":[]}")), 20u);
+  EXPECT_EQ(retention_keep(retention("not json")), 20u);
+  EXPECT_EQ(retention_keep(retention("{\"settings\":[]}")), 20u);
 }
 
 TEST_F(HostBackups, PruneKeepsTheNewestTwentyOfThirteenDigitNames) {

@@ -126,7 +126,7 @@ TEST(HostStorage, DamagedDatabaseFailsQuickCheckAndIsLeftAsItWas) {
 
   auto result = setup_storage(tmp.path().string(), Result<fs::path>(tmp / "xdg"));
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error(), "Database integrity check failed. Preserve AppData and restore from backup.");
+  EXPECT_EQ(result.error(), "Database integrity check failed. Preserve " + tmp.path().string() + " and restore from backup.");
   std::string after = read_bytes(db);
   EXPECT_EQ(after.size(), bytes.size());
   // Re-applying the batch may only bump the header's change counters (offsets 24-27 and 92-95).
@@ -181,9 +181,42 @@ TEST(HostStorage, RefusedStartLeavesTheDamagedFileByteIdentical) {
 
     auto result = setup_storage(tmp.path().string(), Result<fs::path>(tmp / "xdg"));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), kIntegrityFailedMessage);
+    EXPECT_EQ(result.error(), integrity_failed_message(tmp.path()));
     EXPECT_TRUE(folder_bytes(tmp.path()) == before) << "the refused start changed the folder";
   }
+}
+
+// The window's first colours come from this read, which runs before the start's own checks and so
+// must leave the data folder exactly as it was.
+TEST(HostStorage, StoredThemeIsReadWithoutWriting) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> settings;  // nullopt: no row
+    std::optional<std::string> theme;
+  } cases[] = {
+      {"dark", "{\"theme\":\"dark\"}", "dark"},
+      {"the last of two", "{\"theme\":\"light\",\"theme\":\"system\"}", "system"},
+      {"none", "{}", std::nullopt},
+      {"not a string", "{\"theme\":1}", std::nullopt},
+      {"no row", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tmp;
+    {
+      auto state = open_store(tmp.path());
+      ASSERT_TRUE(state);
+      if (c.settings) {
+        ASSERT_TRUE(save_workspace(*state, workspace_with_settings(*c.settings)).ok());
+      }
+    }
+    std::map<std::string, std::string> before = folder_bytes(tmp.path());
+    EXPECT_EQ(stored_theme(tmp.path()), c.theme);
+    EXPECT_TRUE(folder_bytes(tmp.path()) == before) << "reading the theme changed the folder";
+  }
+  TempDir empty;
+  EXPECT_EQ(stored_theme(empty / "missing"), std::nullopt);
+  EXPECT_FALSE(fs::exists(empty / "missing"));
 }
 
 TEST(HostStorage, ValidStartWritesOnlyWhatIsMissing) {

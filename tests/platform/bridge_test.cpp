@@ -15,20 +15,17 @@ class QuietBackend final : public Backend {
   std::optional<std::string> init(const AppContext&) override { return std::nullopt; }
   std::string user_config_dir() override { return (std::filesystem::temp_directory_path() / "vestrand-bridge-test").string(); }
   void create_window(const AppContext&, const WindowConfig&, const std::optional<WindowState>&, const std::string&,
-                     const std::string&) override {}
+                     const std::string&, const PageStart&) override {}
   void run_loop() override {}
   void post_to_main(std::function<void()> task) override { task(); }
   void show_save_dialog(const std::optional<std::string>&, const std::string&, const std::vector<std::string>&,
                         PathCallback done) override { done(std::nullopt); }
   void show_folder_dialog(const std::optional<std::string>&, PathCallback done) override { done(std::nullopt); }
   void set_zoom(double factor) override { zoom = factor; }
-  void set_title(const std::string&) override {}
-  void maximize() override {}
   void request_close() override {}
   void destroy_window() override {}
   WindowState window_state() override { return {}; }
   void dispatch_page_event(const std::string&) override {}
-  void open_external(const std::string&) override {}
 
   static inline double zoom = 1;
 };

@@ -27,7 +27,6 @@ TEST(AppContext, IdentityWindowAndPolicy) {
   EXPECT_EQ(std::make_pair(main.min_width, main.min_height), std::make_pair(960, 640));
   EXPECT_TRUE(main.centred);
   EXPECT_TRUE(main.resizable);
-  EXPECT_FALSE(main.native_drop_handling);
 
   EXPECT_EQ(context.content_security_policy,
             "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost; "

@@ -4,6 +4,7 @@ import { colorKeys, taskPalettes } from '../../../interface/model/colors'
 import { parseWorkspace, type ColorKey, type Dependency, type DependencyType, type Phase, type Project, type Task, type Workspace } from '../../../interface/model/schema'
 import { workspaceKey } from '../../../interface/state/persistence'
 import { appStore } from '../../../interface/state/store'
+import { seedStore } from '../../../interface/state/testing/seed'
 
 /** Board fixtures with fixed ids and dates, shared by the board harness page, browser tests and the benchmark. */
 
@@ -173,6 +174,6 @@ export function openFirstProject(query?: URLSearchParams): Promise<void> {
       const project = appStore.getState().workspace?.projects[0]
       if (!project) return
       const select = query?.get('select')
-      appStore.setState({ projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
+      seedStore(appStore, { projectId: project.id, view: 'board', selected: select ? select.split(',') : [] })
     })
 }

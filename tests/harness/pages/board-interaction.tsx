@@ -12,7 +12,7 @@ import { basicProject, fixtureTask, fixtureWorkspace, openFirstProject, publishP
  * Query: zoom = the defaultZoom setting, stack = 1 (stacking on, a closed stack of t3 and s1 in
  * "Udvikling"), locked = a phase id to lock, snap = 0, motion = off, select = comma-separated ids.
  * Stands in for the shell: its bubble-phase keys (Ctrl+Z, Ctrl+Shift+Z, Delete and Backspace), the
- * toast (role status), a task panel (`task-sheet`) and a dialog with a checkbox each.
+ * toast (role status), a task panel (`data-keeps-space`) and a dialog with a checkbox each.
  * `window.interactionHarness` exposes the store, the latest board actions and every Delete the
  * stand-in shell saw.
  */
@@ -89,7 +89,7 @@ function StandIns() {
         Dialog
       </button>
       {panel && (
-        <aside className="task-sheet" id="panel">
+        <aside className="task-sheet" data-keeps-space id="panel">
           <Checkbox id="panel-check" aria-label="Panelvalg" checked={panelCheck} onCheckedChange={(value) => setPanelCheck(value === true)} />
           <input id="panel-field" aria-label="Panelfelt" />
         </aside>

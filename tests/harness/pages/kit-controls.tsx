@@ -2,6 +2,7 @@ import { useState } from 'react'
 import { PlusIcon, Trash2Icon } from 'lucide-react'
 import { createDefaultWorkspace } from '../../../interface/model/factories'
 import { appStore } from '../../../interface/state/store'
+import { seedStore } from '../../../interface/state/testing/seed'
 import { Button, type ButtonSize, type ButtonVariant } from '../../../interface/kit/button'
 import { Checkbox } from '../../../interface/kit/checkbox'
 import { CommitInput } from '../../../interface/kit/commit-input'
@@ -15,7 +16,7 @@ import { Textarea } from '../../../interface/kit/textarea'
 // The shell keeps the animations setting in the store; the harness itself only sets the root class.
 if (new URLSearchParams(location.search).get('motion') === 'off') {
   const workspace = createDefaultWorkspace()
-  appStore.setState({ workspace: { ...workspace, settings: { ...workspace.settings, animations: false } } })
+  seedStore(appStore, { workspace: { ...workspace, settings: { ...workspace.settings, animations: false } } })
 }
 
 const variants: ButtonVariant[] = ['default', 'destructive', 'outline', 'secondary', 'ghost', 'link']

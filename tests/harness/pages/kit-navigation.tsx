@@ -16,6 +16,7 @@ import {
 } from '../../../interface/kit/breadcrumb'
 import { createDefaultWorkspace } from '../../../interface/model/factories'
 import { appStore } from '../../../interface/state/store'
+import { seedStore } from '../../../interface/state/testing/seed'
 import { Button } from '../../../interface/kit/button'
 import { Input } from '../../../interface/kit/input'
 import { Field } from '../../../interface/kit/label'
@@ -26,7 +27,7 @@ import { ViewTabs } from '../../../interface/kit/view-tabs'
 // The shell keeps the animations setting in the store; the harness itself only sets the root class.
 if (new URLSearchParams(location.search).get('motion') === 'off') {
   const workspace = createDefaultWorkspace()
-  appStore.setState({ workspace: { ...workspace, settings: { ...workspace.settings, animations: false } } })
+  seedStore(appStore, { workspace: { ...workspace, settings: { ...workspace.settings, animations: false } } })
 }
 
 type ViewId = 'board' | 'overview' | 'list' | 'timeline' | 'calendar' | 'work'

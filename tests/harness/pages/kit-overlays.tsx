@@ -2,6 +2,7 @@ import { useState } from 'react'
 import { FileTextIcon, FolderIcon, MoreHorizontalIcon, SettingsIcon, Trash2Icon } from 'lucide-react'
 import { createDefaultWorkspace } from '../../../interface/model/factories'
 import { appStore } from '../../../interface/state/store'
+import { seedStore } from '../../../interface/state/testing/seed'
 import { Button } from '../../../interface/kit/button'
 import {
   CommandDialog,
@@ -33,7 +34,7 @@ import { TooltipProvider, WithTooltip } from '../../../interface/kit/tooltip'
 // The shell keeps the animations setting in the store; the harness itself only sets the root class.
 if (new URLSearchParams(location.search).get('motion') === 'off') {
   const workspace = createDefaultWorkspace()
-  appStore.setState({ workspace: { ...workspace, settings: { ...workspace.settings, animations: false } } })
+  seedStore(appStore, { workspace: { ...workspace, settings: { ...workspace.settings, animations: false } } })
 }
 
 const params = new URLSearchParams(location.search)

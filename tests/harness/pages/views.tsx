@@ -4,6 +4,7 @@ import { TooltipProvider } from '../../../interface/kit/tooltip'
 import { parseWorkspace, type Workspace } from '../../../interface/model/schema'
 import { viewComponent } from '../../../interface/shell/views'
 import { appStore, type ViewId } from '../../../interface/state/store'
+import { seedStore } from '../../../interface/state/testing/seed'
 import { TaskPanel } from '../../../interface/views/TaskPanel'
 import { fixtureProject, fixtureWorkspace, manyWorkspace, openFirstProject, publishPalette, type BoardSeed } from './board-fixtures'
 
@@ -28,11 +29,11 @@ const seed = query.get('seed') ?? 'many'
 const workspace: Workspace =
   seed === 'workspace' ? manyWorkspace(100, 100) : fixtureWorkspace(fixtureProject(seed as BoardSeed, Number(query.get('cards') ?? 2000)))
 if (query.get('motion') === 'off') workspace.settings.animations = false
-appStore.setState({ workspace: parseWorkspace(workspace) })
+seedStore(appStore, { workspace: parseWorkspace(workspace) })
 publishPalette()
 const view = (query.get('view') ?? 'board') as ViewId
 const loaded = openFirstProject(query).then(() => {
-  appStore.setState({ view })
+  seedStore(appStore, { view })
   const task = query.get('task')
   if (task) appStore.getState().openTask(task)
 })

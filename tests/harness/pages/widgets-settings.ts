@@ -2,6 +2,7 @@ import { colorKeys, taskPalettes } from '../../../interface/model/colors'
 import { createDefaultWorkspace } from '../../../interface/model/factories'
 import type { Settings } from '../../../interface/model/schema'
 import { appStore } from '../../../interface/state/store'
+import { seedStore } from '../../../interface/state/testing/seed'
 
 /** Loads a default workspace with the settings the query asks for (motion, dateFormat, firstDay) and sets its palette. */
 export function seedSettings(): void {
@@ -12,7 +13,7 @@ export function seedSettings(): void {
   if (dateFormat) workspace.settings.dateFormat = dateFormat as Settings['dateFormat']
   const firstDay = query.get('firstDay')
   if (firstDay) workspace.settings.firstDay = firstDay as Settings['firstDay']
-  appStore.setState({ workspace })
+  seedStore(appStore, { workspace })
   // The palette variables that the shell keeps on the root.
   const root = document.documentElement
   const palette = workspace.settings.taskPalette

@@ -13,20 +13,15 @@ struct Error {
 
 // A value or an error string, passed up to the bridge, which turns the error into the page's rejection.
 //
-// Constructing:
-//   Result<T> r = value;                 // success (implicit from T)
-//   Result<T> r = Error{"text"};         // failure (implicit from Error)
-//   Result<T>::success(value), Result<T>::failure("text")  // the same, spelled out
-//   Status is Result<std::monostate>; `return ok_status();` is its success.
+// Constructing: `return value;` or `return Error{"text"};`; Status is Result<std::monostate> and
+// `return ok_status();` is its success.
 // Reading: ok(), value() (only when ok), error() (only when !ok), take_value() moves the value out.
+// Passing a failure on, whatever the caller's result type: `if (!r.ok()) return r.failure();`
 template <class T>
 class Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : v_(std::in_place_index<1>, std::move(error.message)) {}
-
-  static Result success(T value) { return Result(std::move(value)); }
-  static Result failure(std::string message) { return Result(Error{std::move(message)}); }
 
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -35,6 +30,7 @@ class Result {
   T& value() { return std::get<0>(v_); }
   T take_value() { return std::move(std::get<0>(v_)); }
   const std::string& error() const { return std::get<1>(v_); }
+  Error failure() const { return Error{error()}; }
 
  private:
   std::variant<T, std::string> v_;

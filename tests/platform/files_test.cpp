@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "assets.h"
-#include "fs_ops.h"
+#include "files.h"
 
 namespace vestrand {
 namespace {

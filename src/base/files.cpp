@@ -1,4 +1,4 @@
-#include "fs_ops.h"
+#include "files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -191,7 +191,7 @@ Status read_file_into(const std::filesystem::path& path, std::string& bytes) {
 Result<std::string> read_file(const std::filesystem::path& path) {
   std::string bytes;
   Status read = read_file_into(path, bytes);
-  if (!read.ok()) return Error{read.error()};
+  if (!read.ok()) return read.failure();
   return bytes;
 }
 
