@@ -10,13 +10,6 @@ export interface Size {
   height: number
 }
 
-export interface Rect {
-  left: number
-  top: number
-  width: number
-  height: number
-}
-
 export const viewportMargin = 8
 export const longPressMs = 520
 export const longPressTolerance = 10
@@ -67,7 +60,7 @@ export function revealClip(origin: Point, panel: Size): string {
 }
 
 /** A keyboard-opened menu opens near the trigger's left edge, level with its middle. */
-export function keyboardAnchor(trigger: Rect): Point {
+export function keyboardAnchor(trigger: Pick<DOMRectReadOnly, 'left' | 'top' | 'width' | 'height'>): Point {
   return {
     x: trigger.left + Math.min(24, trigger.width / 2),
     y: trigger.top + trigger.height / 2,
