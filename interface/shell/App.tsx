@@ -6,6 +6,7 @@ import type { ProjectTemplate } from '../model/factories'
 import type { Task } from '../model/schema'
 import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
+import { shownProject } from '../state/shown-project'
 import { StartupScreen } from './StartupScreen'
 import type { BoardProps } from './views'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
@@ -38,7 +39,8 @@ import './shell.css'
 export function App() {
   // Each field by its own selector: a toast, a selection or a save status re-renders none of the shell.
   const settings = appStore((state) => state.workspace?.settings)
-  const project = appStore((state) => state.currentProject())
+  // What the views draw: unchanged by typing in the task panel's own fields.
+  const project = appStore(shownProject)
   const view = appStore((state) => state.view)
   // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
   const loadError = appStore((state) => (state.workspace ? '' : state.error))
@@ -253,7 +255,7 @@ export function App() {
             {focused && <ExitFocus onExit={exitFocus} />}
             <Toast />
           </div>
-          <ShellDialogs ui={ui} update={update} project={project} boardActions={boardActions} onImported={onImported} />
+          <ShellDialogs ui={ui} update={update} boardActions={boardActions} onImported={onImported} />
           {closeConfirm}
         </AppContextMenu>
       </TooltipProvider>

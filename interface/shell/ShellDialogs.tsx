@@ -1,6 +1,6 @@
 import type { RefObject } from 'react'
 import type { BoardActions } from '../board/types'
-import type { Project } from '../model/schema'
+import { appStore } from '../state/store'
 import type { ShellState, UpdateShell } from './shell-state'
 import { DeleteConfirm } from './DeleteConfirm'
 import { ExportDialog } from '../exchange/ExportDialog'
@@ -16,13 +16,14 @@ import { ShortcutsDialog } from './ShortcutsDialog'
 export interface ShellDialogsProps {
   ui: ShellState
   update: UpdateShell
-  project: Project | undefined
   boardActions: RefObject<BoardActions | null>
   onImported: (projectId: string) => void
 }
 
 /** Every dialog but the palette exists only while its state asks for it, so each opening starts fresh. */
-export function ShellDialogs({ ui, update, project, boardActions, onImported }: ShellDialogsProps) {
+export function ShellDialogs({ ui, update, boardActions, onImported }: ShellDialogsProps) {
+  // The current project, not the one the views draw: an export writes the task panel's fields too.
+  const project = appStore((state) => state.currentProject())
   const request = ui.projectDialog
   const phaseRequest = ui.phaseDialog
   return (
