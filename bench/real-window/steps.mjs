@@ -196,7 +196,7 @@ export async function toggles(app, id, count) {
   return out
 }
 
-const viewButtons = `[...document.querySelectorAll('nav[aria-label="Projektets visninger"] button[aria-label]')]`
+const viewButtons = `[...document.querySelectorAll('nav[aria-label="Projektets visninger"] button.side-link[aria-label]')]`
 
 /** The sidebar's view buttons in order: the board first. */
 export async function viewLabels(app) {
