@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE t(id INTEGER PRIMARY KEY CHECK(id=1),"
                  "data TEXT NOT NULL,updated INTEGER NOT NULL);",
                  nullptr, nullptr, nullptr);
+    const std::string* current = &text;
     auto bare_upsert = [&] {
       sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr);
       sqlite3_stmt* stmt = nullptr;
@@ -187,23 +188,30 @@ int main(int argc, char** argv) {
                          "INSERT INTO t(id,data,updated) VALUES(1,?1,?2) ON CONFLICT(id) DO UPDATE SET "
                          "data=excluded.data, updated=excluded.updated",
                          -1, &stmt, nullptr);
-      sqlite3_bind_text64(stmt, 1, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+      sqlite3_bind_text64(stmt, 1, current->data(), current->size(), SQLITE_STATIC, SQLITE_UTF8);
       sqlite3_bind_int64(stmt, 2, 1);
       must(sqlite3_step(stmt) == SQLITE_DONE, "bare upsert");
       sqlite3_finalize(stmt);
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     };
-    Timing save_best, bare_best;
-    for (int round = 0; round < reps + 2; ++round) {
-      Timing save = best_of(1, [&] { must(save_workspace(state, text).ok(), "save"); });
-      Timing bare = best_of(1, bare_upsert);
-      save_best = {std::min(save_best.wall, save.wall), std::min(save_best.cpu, save.cpu)};
-      bare_best = {std::min(bare_best.wall, bare.wall), std::min(bare_best.cpu, bare.cpu)};
+    // Twice: the same text saved again (as the explicit save and the save-back at start do), and texts of
+    // changing length taken in turns (as edits make them).
+    std::string shorter = generate_workspace(target - 4096);
+    for (bool changing : {false, true}) {
+      Timing save_best, bare_best;
+      for (int round = 0; round < reps + 2; ++round) {
+        current = changing && round % 2 ? &shorter : &text;
+        Timing save = best_of(1, [&] { must(save_workspace(state, *current).ok(), "save"); });
+        Timing bare = best_of(1, bare_upsert);
+        save_best = {std::min(save_best.wall, save.wall), std::min(save_best.cpu, save.cpu)};
+        bare_best = {std::min(bare_best.wall, bare.wall), std::min(bare_best.cpu, bare.cpu)};
+      }
+      std::printf("  %s\n", changing ? "texts of changing length:" : "the same text again:");
+      report("save_workspace (body)", text.size(), save_best);
+      report("bare SQLite upsert", text.size(), bare_best);
+      std::printf("  save / bare upsert: %.2fx wall, %.2fx cpu\n", save_best.wall / bare_best.wall,
+                  save_best.cpu / bare_best.cpu);
     }
-    report("save_workspace (body)", text.size(), save_best);
-    report("bare SQLite upsert", text.size(), bare_best);
-    std::printf("  save / bare upsert: %.2fx wall, %.2fx cpu\n", save_best.wall / bare_best.wall,
-                save_best.cpu / bare_best.cpu);
     sqlite3_close(db);
   }
   std::error_code ec;

@@ -6,6 +6,7 @@ import type { ProjectTemplate } from '../model/factories'
 import type { Task } from '../model/schema'
 import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
+import { shownProject } from '../state/shown-project'
 import { StartupScreen } from './StartupScreen'
 import { StoreKitSettings } from './kit-settings'
 import type { BoardProps } from './views'
@@ -48,7 +49,8 @@ export function App() {
 function Screens() {
   // Each field by its own selector: a toast, a selection or a save status re-renders none of the shell.
   const settings = appStore((state) => state.workspace?.settings)
-  const project = appStore((state) => state.currentProject())
+  // What the views draw: unchanged by typing in the task panel's own fields.
+  const project = appStore(shownProject)
   const view = appStore((state) => state.view)
   // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
   const loadError = appStore((state) => (state.workspace ? '' : state.error))
@@ -260,7 +262,7 @@ function Screens() {
             </main>
             {focused && <ExitFocus onExit={exitFocus} />}
           </div>
-          <ShellDialogs ui={ui} update={update} project={project} boardLink={boardLink} onImported={onImported} />
+          <ShellDialogs ui={ui} update={update} boardLink={boardLink} onImported={onImported} />
           {closeConfirm}
           {/* Outside the shell, whose entry animation leaves a transform that would trap the toast under dialog backdrops. */}
           <Toast />

@@ -1,4 +1,4 @@
-import type { Project } from '../model/schema'
+import { appStore } from '../state/store'
 import type { ShellState, UpdateShell } from './shell-state'
 import { DeleteConfirm } from './DeleteConfirm'
 import { ExportDialog } from '../exchange/ExportDialog'
@@ -15,13 +15,14 @@ import type { BoardLink } from './board-link'
 export interface ShellDialogsProps {
   ui: ShellState
   update: UpdateShell
-  project: Project | undefined
   boardLink: BoardLink
   onImported: (projectId: string) => void
 }
 
 /** Every dialog but the palette exists only while its state asks for it, so each opening starts fresh. */
-export function ShellDialogs({ ui, update, project, boardLink, onImported }: ShellDialogsProps) {
+export function ShellDialogs({ ui, update, boardLink, onImported }: ShellDialogsProps) {
+  // The current project, not the one the views draw: an export writes the task panel's fields too.
+  const project = appStore((state) => state.currentProject())
   const request = ui.projectDialog
   const phaseRequest = ui.phaseDialog
   return (

@@ -5,6 +5,7 @@ import { Button } from '../kit/button'
 import { WithTooltip } from '../kit/tooltip'
 import type { Project, Settings } from '../model/schema'
 import { progressPercent } from '../model/rules'
+import { shownProject } from '../state/shown-project'
 import { appStore } from '../state/store'
 import { Sidebar, SidebarBranch, SidebarHoverHint, SidebarLabel, SidebarLink, SidebarTreeToggle } from './sidebar-kit'
 import { projectViews } from './view-table'
@@ -41,7 +42,7 @@ const pick = (settings: Settings | undefined) => [settings?.sidebarProjectsExpan
 export function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
   const [projectsExpanded, boardExpanded] = appStore(useShallow((state) => pick(state.workspace?.settings)))
   const view = appStore((state) => state.view)
-  const project = appStore((state) => state.currentProject())
+  const project = appStore(shownProject)
   const boardViews = projectViews.filter((entry) => entry.id !== 'board')
   const percent = project ? progressPercent(project.tasks) : 0
 

@@ -1,4 +1,4 @@
-import { memo, useEffect, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
+import { memo, useCallback, useEffect, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
 import { ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -50,7 +50,9 @@ function EntryInput({ name, entries, setEntries, ...props }: { name: keyof Entri
 }
 
 /** The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit. */
-export function TaskPanel({ project }: { project: Project }) {
+export function TaskPanel({ project: given }: { project: Project }) {
+  // The shell hands over the project as the views draw it; the panel shows the fields only it draws, so it reads them current.
+  const project = appStore((state) => state.workspace?.projects.find((candidate) => candidate.id === given.id)) ?? given
   const taskId = appStore((state) => state.taskId)
   const task = taskId === null ? undefined : project.tasks.find((candidate) => candidate.id === taskId)
   // The last task shown stays drawn while the panel closes.
@@ -121,9 +123,10 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
     title?.focus({ preventScroll: true })
     title?.select()
   }, [fresh])
-  const edit = (patch: TaskPatch) => store().editTask(id, patch)
-  const phase = project.phases.find((candidate) => candidate.id === task.phaseId)
-  const inherited = task.colorMode === 'phase'
+  // Stable for the life of the body (it is keyed by the task), so the sections below redraw only when their own data changes.
+  const edit = useCallback((patch: TaskPatch) => store().editTask(id, patch), [id])
+  const onTags = useCallback((tags: string[]) => edit({ tags }), [edit])
+  const onLinks = useCallback((links: string[]) => edit({ links }), [edit])
 
   return (
     <div className="task-panel-body" ref={body}>
@@ -132,49 +135,17 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
         <CommitInput className="detail-title" label="Opgavens titel" value={task.title} onCommit={(title) => edit({ title })} />
       </div>
 
-      <div className="detail-fields">
-        <Field label="Status">
-          <OptionSelect label="Status" value={task.status} options={statusOptions} onChange={(status) => edit({ status: status as TaskStatus })} />
-        </Field>
-        <Field label="Prioritet">
-          <PrioritySelect value={task.priority} onChange={(priority) => edit({ priority })} />
-        </Field>
-        <Field label="Fase">
-          <OptionSelect
-            label="Fase"
-            value={task.phaseId}
-            options={project.phases.map((candidate) => [candidate.id, candidate.name] as const)}
-            onChange={(phaseId) => edit({ phaseId })}
-          />
-        </Field>
-        <Field label="Farve" group>
-          <button
-            type="button"
-            className={inherited ? 'inherit-color is-inherited' : 'inherit-color'}
-            aria-pressed={inherited}
-            onClick={() => edit({ colorMode: 'phase' })}
-          >
-            <span className="phase-color-chip" style={{ backgroundColor: dataColor(phase?.color) }} />
-            <span>
-              {inherited ? 'Arver' : 'Arv'} fasens farve · {phase?.name ?? ''}
-            </span>
-          </button>
-          <ProjectColorSelector
-            label="Farve"
-            allowNone={false}
-            value={inherited ? null : task.color}
-            onChange={(color) => {
-              if (color) edit({ color, colorMode: 'custom' })
-            }}
-          />
-        </Field>
-        <Field label="Startdato">
-          <DatePicker label="Opgavens startdato" value={task.start} onChange={(start) => edit({ start })} />
-        </Field>
-        <Field label="Deadline">
-          <DatePicker label="Opgavens deadline" value={task.deadline} onChange={(deadline) => edit({ deadline })} />
-        </Field>
-      </div>
+      <TaskFields
+        phases={project.phases}
+        status={task.status}
+        priority={task.priority}
+        phaseId={task.phaseId}
+        colorMode={task.colorMode}
+        color={task.color}
+        start={task.start}
+        deadline={task.deadline}
+        edit={edit}
+      />
 
       <div className="detail-fields">
         <Field label="Planlagte timer (valgfrit)">
@@ -199,13 +170,13 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
 
       <Checklist id={id} items={task.checklist} entries={entries} setEntries={setEntries} />
 
-      <Dependencies project={project} id={id} choice={entries.prerequisite} setEntries={setEntries} options={prerequisites} />
+      <Dependencies dependencies={project.dependencies} id={id} choice={entries.prerequisite} setEntries={setEntries} options={prerequisites} />
 
       <Field label="Tags">
-        <TagsInput tags={task.tags} onTags={(tags) => edit({ tags })} />
+        <TagsInput tags={task.tags} onTags={onTags} />
       </Field>
 
-      <Links links={task.links} entries={entries} setEntries={setEntries} onLinks={(links) => edit({ links })} />
+      <Links links={task.links} entries={entries} setEntries={setEntries} onLinks={onLinks} />
 
       <Field label="Noter">
         <Textarea placeholder="Dine tanker og kommentarer…" value={task.notes} onChange={(event) => edit({ notes: event.target.value })} />
@@ -240,8 +211,64 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
   )
 }
 
+interface TaskFieldsProps extends Pick<Task, 'status' | 'priority' | 'phaseId' | 'colorMode' | 'color' | 'start' | 'deadline'> {
+  phases: Project['phases']
+  edit: (patch: TaskPatch) => void
+}
 
-function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
+/** Status, priority, phase, colour and dates: their selects and date pickers are the panel's costliest controls. */
+const TaskFields = memo(function TaskFields({ phases, status, priority, phaseId, colorMode, color, start, deadline, edit }: TaskFieldsProps) {
+  const phase = phases.find((candidate) => candidate.id === phaseId)
+  const inherited = colorMode === 'phase'
+  return (
+    <div className="detail-fields">
+      <Field label="Status">
+        <OptionSelect label="Status" value={status} options={statusOptions} onChange={(status) => edit({ status: status as TaskStatus })} />
+      </Field>
+      <Field label="Prioritet">
+        <PrioritySelect value={priority} onChange={(priority) => edit({ priority })} />
+      </Field>
+      <Field label="Fase">
+        <OptionSelect
+          label="Fase"
+          value={phaseId}
+          options={phases.map((candidate) => [candidate.id, candidate.name] as const)}
+          onChange={(phaseId) => edit({ phaseId })}
+        />
+      </Field>
+      <Field label="Farve" group>
+        <button
+          type="button"
+          className={inherited ? 'inherit-color is-inherited' : 'inherit-color'}
+          aria-pressed={inherited}
+          onClick={() => edit({ colorMode: 'phase' })}
+        >
+          <span className="phase-color-chip" style={{ backgroundColor: dataColor(phase?.color) }} />
+          <span>
+            {inherited ? 'Arver' : 'Arv'} fasens farve · {phase?.name ?? ''}
+          </span>
+        </button>
+        <ProjectColorSelector
+          label="Farve"
+          allowNone={false}
+          value={inherited ? null : color}
+          onChange={(color) => {
+            if (color) edit({ color, colorMode: 'custom' })
+          }}
+        />
+      </Field>
+      <Field label="Startdato">
+        <DatePicker label="Opgavens startdato" value={start} onChange={(start) => edit({ start })} />
+      </Field>
+      <Field label="Deadline">
+        <DatePicker label="Opgavens deadline" value={deadline} onChange={(deadline) => edit({ deadline })} />
+      </Field>
+    </div>
+  )
+})
+
+
+const Checklist = memo(function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
   const send = (checklist: ChecklistItem[]) => store().editTask(id, { checklist })
   const add = (event: FormEvent) => {
     event.preventDefault()
@@ -278,7 +305,7 @@ function Checklist({ id, items, entries, setEntries }: { id: string; items: Chec
       </form>
     </div>
   )
-}
+})
 
 type TaskOption = readonly [id: string, title: string]
 
@@ -295,16 +322,16 @@ function usePrerequisiteOptions(tasks: readonly Task[]): readonly TaskOption[] {
 }
 
 interface DependenciesProps {
-  project: Project
+  dependencies: Project['dependencies']
   id: string
   choice: string
   setEntries: SetEntries
   options: readonly TaskOption[]
 }
 
-function Dependencies({ project, id, choice, setEntries, options }: DependenciesProps) {
-  const rows = project.dependencies.filter((dependency) => dependency.source === id || dependency.target === id)
-  const titleOf = (taskId: string) => project.tasks.find((task) => task.id === taskId)?.title ?? ''
+const Dependencies = memo(function Dependencies({ dependencies, id, choice, setEntries, options }: DependenciesProps) {
+  const rows = dependencies.filter((dependency) => dependency.source === id || dependency.target === id)
+  const titleOf = (taskId: string) => options.find((option) => option[0] === taskId)?.[1] ?? ''
   const choose = (prerequisite: string) => setEntries((current) => ({ ...current, prerequisite }))
   return (
     <div className="panel-section">
@@ -348,7 +375,7 @@ function Dependencies({ project, id, choice, setEntries, options }: Dependencies
       </div>
     </div>
   )
-}
+})
 
 const PrerequisiteSelect = memo(function PrerequisiteSelect({
   id,
@@ -376,7 +403,7 @@ const PrerequisiteSelect = memo(function PrerequisiteSelect({
  * The tags as typed while the field has focus (so a comma typed at the end stays), the stored list
  * joined otherwise, and at once whenever the stored list no longer matches the typed text.
  */
-function TagsInput({ tags, onTags }: { tags: string[]; onTags: (tags: string[]) => void }) {
+const TagsInput = memo(function TagsInput({ tags, onTags }: { tags: string[]; onTags: (tags: string[]) => void }) {
   const [typed, setTyped] = useState<string | null>(null)
   if (typed !== null && !sameTags(parseTags(typed), tags)) setTyped(null)
   return (
@@ -393,7 +420,7 @@ function TagsInput({ tags, onTags }: { tags: string[]; onTags: (tags: string[]) 
       onBlur={() => setTyped(null)}
     />
   )
-}
+})
 
 interface LinksProps {
   links: string[]
@@ -402,7 +429,7 @@ interface LinksProps {
   onLinks: (links: string[]) => void
 }
 
-function Links({ links, entries, setEntries, onLinks }: LinksProps) {
+const Links = memo(function Links({ links, entries, setEntries, onLinks }: LinksProps) {
   const add = (event: FormEvent) => {
     event.preventDefault()
     const entry = entries.link
@@ -439,4 +466,4 @@ function Links({ links, entries, setEntries, onLinks }: LinksProps) {
       </form>
     </div>
   )
-}
+})

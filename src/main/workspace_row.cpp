@@ -23,6 +23,18 @@ Status upsert(sqlite3* db, std::string_view data, std::uint64_t updated) {
   return ok_status();
 }
 
+// The byte length of the stored text, read from the row's header without loading the text; nullopt when
+// there is no row or it cannot be read.
+std::optional<std::size_t> stored_text_bytes(sqlite3* db) {
+  sqlite3_blob* blob = nullptr;
+  std::optional<std::size_t> bytes;
+  if (sqlite3_blob_open(db, "main", "workspace", "data", 1, 0, &blob) == SQLITE_OK) {
+    bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+  }
+  sqlite3_blob_close(blob);
+  return bytes;
+}
+
 // The stored text read straight into `text`, which SQLite would otherwise copy it into first; false
 // when there is no row.
 Result<bool> read_row_text(sqlite3* db, std::string& text) {
@@ -80,8 +92,10 @@ Status save_workspace(AppState& state, std::string_view data) {
   return with_db(state, [&](sqlite3* db) -> Status {
     Status begun = exec_batch(db, "BEGIN DEFERRED");
     if (!begun.ok()) return begun;
-    // Freeing the old text first lets the new one reuse its pages instead of growing the file.
-    Status written = exec_batch(db, "UPDATE workspace SET data='' WHERE id=1");
+    // A text of the stored length is written over the stored one in place; any other is written after the
+    // stored one is freed, so it reuses its pages instead of growing the file.
+    Status written = ok_status();
+    if (stored_text_bytes(db) != data.size()) written = exec_batch(db, "UPDATE workspace SET data='' WHERE id=1");
     if (written.ok()) written = upsert(db, data, unix_millis(state.now()));
     if (!written.ok()) {
       rollback(db);

@@ -329,11 +329,12 @@ TEST(HostStorage, ReadOnlyFolderOpensAndIsNotWritten) {
 TEST(HostStorage, RepeatedLargeSavesKeepTheFilesNearTheWorkspaceSize) {
   TempDir tmp;
   const std::size_t size = 40'000'000;
-  const std::string a = workspace_of_size(size), b = workspace_of_size(size - 4096, "b");
+  // c has a's length: it is written over a in place rather than after a is freed.
+  const std::string a = workspace_of_size(size), b = workspace_of_size(size - 4096, "b"), c = workspace_of_size(size, "c");
   fs::path db = tmp / "vestrand.sqlite", log = tmp / "vestrand.sqlite-wal";
   auto log_size = [&]() -> std::uintmax_t { return fs::exists(log) ? fs::file_size(log) : 0; };
-  // A first start saves one text; the next loads it and saves back a changed one, then another.
-  const std::vector<std::vector<const std::string*>> starts = {{&a}, {&b, &a}};
+  // A first start saves one text; the next loads it and saves back a changed one, then others.
+  const std::vector<std::vector<const std::string*>> starts = {{&a}, {&b, &a, &c, &c}};
   for (std::size_t start = 0; start < starts.size(); ++start) {
     auto state = open_store(tmp.path());
     ASSERT_TRUE(state);
@@ -343,6 +344,9 @@ TEST(HostStorage, RepeatedLargeSavesKeepTheFilesNearTheWorkspaceSize) {
       ASSERT_TRUE(save_workspace(*state, *text).ok());
       EXPECT_LT(fs::file_size(db), size + size / 10);
       EXPECT_LE(log_size(), kLogSizeLimitBytes);
+      auto loaded = load_workspace(*state);
+      ASSERT_TRUE(loaded.ok() && loaded.value());
+      EXPECT_TRUE(*loaded.value() == *text) << "the saved text loads back";
     }
   }
 }

@@ -1,0 +1,71 @@
+// A minimal client of WebKitGTK's remote inspector (the program started with WEBKIT_INSPECTOR_HTTP_SERVER): runs
+// expressions in the page of the program's one web view. Needs Node's WebSocket (node --experimental-websocket on 20).
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+/** Connects to the first inspectable page at `address` (host:port), retrying until `ms` has passed. */
+export async function connectInspector(address, ms = 60000) {
+  const until = Date.now() + ms
+  let socketPath = null
+  while (!socketPath && Date.now() < until) {
+    try {
+      const listing = await (await fetch(`http://${address}/`)).text()
+      socketPath = listing.match(/\/socket\/\d+\/\d+\/WebPage/)?.[0] ?? null
+    } catch {}
+    if (!socketPath) await sleep(200)
+  }
+  if (!socketPath) throw new Error(`no inspectable page at ${address}`)
+  const socket = new WebSocket(`ws://${address}${socketPath}`)
+  let target = null
+  let nextId = 1
+  const pending = new Map()
+  const listeners = new Set()
+  const targetReady = new Promise((resolve) => {
+    socket.onmessage = (event) => {
+      const message = JSON.parse(String(event.data))
+      if (message.method === 'Target.targetCreated' && message.params.targetInfo.type === 'page') {
+        target = message.params.targetInfo.targetId
+        resolve()
+      } else if (message.method === 'Target.dispatchMessageFromTarget') {
+        const inner = JSON.parse(message.params.message)
+        if (inner.method) for (const listener of listeners) listener(inner)
+        const waiter = pending.get(inner.id)
+        if (waiter) {
+          pending.delete(inner.id)
+          waiter(inner)
+        }
+      }
+    }
+  })
+  await new Promise((resolve, reject) => {
+    socket.onopen = resolve
+    socket.onerror = () => reject(new Error('inspector socket failed'))
+  })
+  await targetReady
+
+  function send(method, params) {
+    const id = nextId++
+    const answer = new Promise((resolve) => pending.set(id, resolve))
+    socket.send(JSON.stringify({ id: nextId++, method: 'Target.sendMessageToTarget', params: { targetId: target, message: JSON.stringify({ id, method, params }) } }))
+    return answer
+  }
+
+  /** The value of `expression` (a promise is awaited); throws the page's exception text. */
+  async function evaluate(expression) {
+    // Every expression is awaited, so one call shape serves values and promises alike.
+    let reply = await send('Runtime.evaluate', { expression: `(async () => (${expression}))()`, returnByValue: false })
+    if (!reply.error && !reply.result.wasThrown) {
+      reply = await send('Runtime.awaitPromise', { promiseObjectId: reply.result.result.objectId, returnByValue: true })
+    }
+    if (reply.error) throw new Error(reply.error.message)
+    if (reply.result.wasThrown) throw new Error(reply.result.result.description ?? 'page exception')
+    return reply.result.result.value
+  }
+
+  /** Calls `listener` with every event the page's inspector sends; returns the unsubscribe. */
+  function onEvent(listener) {
+    listeners.add(listener)
+    return () => listeners.delete(listener)
+  }
+
+  return { evaluate, send, onEvent, close: () => socket.close() }
+}

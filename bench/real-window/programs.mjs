@@ -1,0 +1,170 @@
+// The two places the benchmark drives the same steps: the real program under Xvfb (X input from xdotool, the page
+// reached through WebKitGTK's remote inspector) and headless Chromium over the same dist/ with a stand-in bridge.
+// Both offer: evaluate(expression), click(x, y), drag(from, to, beforeRelease), key(name), type(text), processes().
+import { execFileSync } from 'node:child_process'
+import fs from 'node:fs'
+import { createServer } from 'node:http'
+import path from 'node:path'
+import { findWindow, runEnv, sleep, start, stop } from '../../tests/desktop/support.mjs'
+import { connectInspector } from './inspector.mjs'
+
+const xdo = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString()
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100
+
+/** The process and every process below it, each with its name, CPU milliseconds so far and resident memory. */
+export function processTree(rootPid) {
+  const all = []
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8')
+      const close = stat.lastIndexOf(')')
+      const fields = stat.slice(close + 2).split(' ')
+      const status = fs.readFileSync(`/proc/${entry}/status`, 'utf8')
+      all.push({
+        pid: Number(entry),
+        ppid: Number(fields[1]),
+        name: stat.slice(stat.indexOf('(') + 1, close),
+        cpuMs: ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond,
+        rssMb: Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0) / 1024,
+      })
+    } catch {}
+  }
+  const found = all.filter((p) => p.pid === rootPid)
+  for (let i = 0; i < found.length; i++) found.push(...all.filter((p) => p.ppid === found[i].pid))
+  return found
+}
+
+/** Writes the workspace row the program reads, from a file (a large text does not fit a command line). */
+function seed(env, db, text) {
+  fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
+  const file = path.join(env.VESTRAND_DATA_DIR, 'seed.json')
+  fs.writeFileSync(file, text)
+  execFileSync('sqlite3', [db, 'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
+    `INSERT INTO workspace VALUES(1, CAST(readfile('${file}') AS TEXT), 1234);`])
+  fs.rmSync(file)
+}
+
+let nextPort = 9300 + (process.pid % 500)
+
+/** Starts the real program on `text` with its page open to the inspector. */
+export async function startProgram(program, dir, text) {
+  const { env, db } = runEnv(dir)
+  seed(env, db, text)
+  const address = `127.0.0.1:${nextPort++}`
+  const run = start(program, { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: address })
+  const window = await findWindow(120000)
+  if (!window) throw new Error(`the program showed no window: ${run.stderr}`)
+  const inspector = await connectInspector(address, 120000)
+  // The first page may still be about:blank while the inspector connects.
+  for (let i = 0; i < 600 && !(await inspector.evaluate('location.protocol').catch(() => '')).startsWith('vestrand'); i++) await sleep(100)
+  const geometry = () =>
+    Object.fromEntries(xdo('getwindowgeometry', '--shell', window).trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
+  const at = (x, y) => {
+    const g = geometry()
+    return [Math.round(g.X + x), Math.round(g.Y + y)]
+  }
+  return {
+    name: 'WebKitGTK (real program)',
+    db,
+    evaluate: (expression) => inspector.evaluate(expression),
+    inspector,
+    size: () => {
+      const g = geometry()
+      return { width: g.WIDTH, height: g.HEIGHT }
+    },
+    async click(x, y) {
+      xdo('mousemove', '--sync', ...at(x, y))
+      xdo('click', '1')
+    },
+    async drag(from, to, beforeRelease) {
+      xdo('mousemove', '--sync', ...at(from.x, from.y))
+      xdo('mousedown', '1')
+      for (let step = 1; step <= 6; step++) {
+        xdo('mousemove', '--sync', ...at(from.x + ((to.x - from.x) * step) / 6, from.y + ((to.y - from.y) * step) / 6))
+        await sleep(16)
+      }
+      await beforeRelease()
+      xdo('mouseup', '1')
+    },
+    async key(name) {
+      xdo('key', '--clearmodifiers', name)
+    },
+    async type(text, delay = 12) {
+      xdo('type', '--delay', delay, text)
+    },
+    processes: () => processTree(run.child.pid),
+    async close() {
+      inspector.close()
+      await stop(run)
+    },
+  }
+}
+
+const contentTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2', '.png': 'image/png', '.svg': 'image/svg+xml' }
+
+/** Serves the built dist/ on 127.0.0.1. */
+async function serveDist(dist) {
+  const server = createServer((req, res) => {
+    const url = new URL(req.url ?? '/', 'http://127.0.0.1').pathname
+    let file = path.join(dist, path.normalize(decodeURIComponent(url)))
+    if (!file.startsWith(dist)) return void res.writeHead(404).end()
+    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html')
+    if (!fs.existsSync(file)) return void res.writeHead(404).end()
+    res.writeHead(200, { 'content-type': contentTypes[path.extname(file)] ?? 'application/octet-stream' }).end(fs.readFileSync(file))
+  })
+  await new Promise((done) => server.listen(0, '127.0.0.1', done))
+  return { origin: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((done) => server.close(done)) }
+}
+
+/** Opens dist/ in headless Chromium at the given size, with a bridge stand-in that holds `text` as the program does. */
+export async function startChromium(dist, text, size) {
+  const { chromium } = await import('playwright-core')
+  const served = await serveDist(dist)
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  })
+  const page = await (await browser.newContext({ viewport: size })).newPage()
+  await page.addInitScript((stored) => {
+    let data = stored
+    window.__VESTRAND__ = {
+      desktop: true,
+      invoke: async (command, args = {}) => {
+        if (command === 'load_workspace') return data
+        if (command === 'save_workspace') data = String(args.data)
+        return null
+      },
+    }
+  }, text)
+  await page.goto(`${served.origin}/`)
+  return {
+    name: 'Chromium (headless)',
+    evaluate: (expression) => page.evaluate(expression),
+    size: () => size,
+    async click(x, y) {
+      await page.mouse.click(x, y)
+    },
+    async drag(from, to, beforeRelease) {
+      await page.mouse.move(from.x, from.y)
+      await page.mouse.down()
+      await page.mouse.move(to.x, to.y, { steps: 6 })
+      await beforeRelease()
+      await page.mouse.up()
+    },
+    async key(name) {
+      await page.keyboard.press(name.replace('ctrl+', 'Control+').replace(/^([a-z])$/, '$1'))
+    },
+    async type(text, delay = 12) {
+      await page.keyboard.type(text, { delay })
+    },
+    page,
+    // The browser's processes are the only ones this script starts while Chromium runs.
+    processes: () => processTree(process.pid).filter((p) => p.pid !== process.pid),
+    async close() {
+      await browser.close()
+      await served.close()
+    },
+  }
+}

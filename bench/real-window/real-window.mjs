@@ -1,0 +1,277 @@
+// Speed in the real window: the real program under Xvfb beside headless Chromium over the same dist/, the same
+// steps in both. Prints figures (min, median, p95, with the machine's load); never fails on a time.
+//   node --experimental-websocket bench/real-window/real-window.mjs <build folder> [--figures [--only small|large|idle]] [--soak <minutes>]
+// Run through bench/real-window.sh, which builds the program and gives it a virtual display.
+import { execFileSync } from 'node:child_process'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import { runnerImport } from 'vite'
+import { removeAll, sleep } from '../../tests/desktop/support.mjs'
+import { startChromium, startProgram } from './programs.mjs'
+import {
+  bySelector, byText, cardId, clickOn, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
+  switchView, toDashboard, toggles, viewLabels, waitFor,
+} from './steps.mjs'
+
+const args = process.argv.slice(2)
+const build = path.resolve(args[0] ?? 'build')
+const option = (name) => {
+  const at = args.indexOf(name)
+  return at < 0 ? undefined : args[at + 1] ?? ''
+}
+const soakMinutes = option('--soak') === undefined ? (args.includes('--figures') ? 0 : 60) : Number(option('--soak'))
+const figuresWanted = args.includes('--figures') || option('--soak') === undefined
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
+const program = process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand')
+const dist = path.join(repo, 'dist')
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-real-window-'))
+let runs = 0
+const dir = () => path.join(root, `run-${++runs}`)
+
+const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
+const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : '-')
+const line = (what, values) => {
+  const s = stats(values)
+  return `${what.padEnd(44)} min ${ms(s.min).padStart(9)}  median ${ms(s.median).padStart(9)}  p95 ${ms(s.p95).padStart(9)}  (n=${s.n})`
+}
+const say = (text) => console.log(text)
+const mb = (byName) => Object.entries(byName).map(([name, value]) => `${name} ${value.toFixed(0)} MB`).join(', ')
+
+const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
+const texts = fixtures.workspaceTexts()
+const withSettings = (text, patch) => {
+  const workspace = JSON.parse(text)
+  Object.assign(workspace.settings, patch)
+  return JSON.stringify(workspace)
+}
+
+/** Keystroke, drop, undo, toggle and view switch on one workspace, in one driver. */
+async function interactions(app, projectName, large) {
+  const out = {}
+  await openProject(app, projectName)
+  const id = await cardId(app)
+  const step = (what) => process.stderr.write(`        ${app.name.split(' ')[0]}: ${what} (load ${load()})\n`)
+  step('toggles')
+  const toggled = await toggles(app, id, large ? 10 : 8)
+  out.toggle = toggled.map((r) => r.frame)
+  step('drops and undos')
+  const dropped = await drops(app, id, large ? 10 : 8)
+  out.drop = dropped.dropTimes.map((r) => r?.frame)
+  out.undo = dropped.undoTimes.map((r) => r.frame)
+  if (dropped.unmoved) say(`        (${dropped.unmoved} of the drops left the card in place)`)
+  step('view switches')
+  const labels = await viewLabels(app)
+  out.view = []
+  for (const label of [...labels.slice(1), labels[0]]) {
+    out.view.push((await switchView(app, label)).frame)
+    await sleep(300)
+  }
+  step('keystrokes')
+  await openDescription(app, await cardId(app))
+  const keys = await keystrokes(app, 25)
+  out.key = keys.map((r) => r.frame)
+  out.keyScript = keys.map((r) => r.script)
+  out.keyQueued = keys.map((r) => r.queued)
+  out.cpuPerKey = [await cpuPerKey(app, 20)]
+  await app.key('Escape')
+  return out
+}
+
+async function figures() {
+  const interactive = { animations: false }
+  const only = option('--only')
+  for (const [fixture, projectName, large] of [['small', 'Harness-projekt', false], ['large', 'Projekt 50', true]]) {
+    if (only && only !== fixture) continue
+    say(`\n# ${fixture === 'small' ? 'one project of three tasks' : '100 projects of 100 tasks'} (load ${load()})`)
+    const results = []
+    const real = await startProgram(program, dir(), withSettings(texts[fixture], interactive))
+    let size
+    try {
+      results.push([real.name, await interactions(real, projectName, large)])
+      size = real.size()
+    } finally {
+      await real.close()
+    }
+    const chromium = await startChromium(dist, withSettings(texts[fixture], interactive), size)
+    try {
+      results.push([chromium.name, await interactions(chromium, projectName, large)])
+    } finally {
+      await chromium.close()
+    }
+    for (const [what, key] of [
+      ['keystroke in "Beskrivelse" to painted frame', 'key'],
+      ['  of which script (input event)', 'keyScript'],
+      ['  waited in the queue before the page', 'keyQueued'],
+      ['CPU per keystroke, all processes', 'cpuPerKey'],
+      ['card drop to painted frame', 'drop'],
+      ['undo (Ctrl+Z) to painted frame', 'undo'],
+      ['completion toggle to painted frame', 'toggle'],
+      ['view switch to the new view painted', 'view'],
+    ]) {
+      for (const [name, out] of results) say(line(`${what} · ${name.split(' ')[0]}`, out[key]))
+    }
+    say(`  load after: ${load()}`)
+  }
+  if (!only || only === 'idle') await idleFigures()
+}
+
+/** Idle CPU over 30 s on every screen, animations on, in the real program. */
+async function idleFigures() {
+  say(`\n# idle CPU over 30 s, animations on (load ${load()})`)
+  const intro = await startProgram(program, dir(), texts.intro)
+  try {
+    await waitFor(intro, `!!document.querySelector('.intro-screen, [class*="intro"]')`)
+    await sleep(3000)
+    say(`  intro: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
+  } finally {
+    await intro.close()
+  }
+  const app = await startProgram(program, dir(), withSettings(texts.small, { animations: true }))
+  try {
+    await waitFor(app, `!!document.querySelector('.project-open')`)
+    await sleep(3000)
+    say(`  dashboard: ${(await idleCpu(app, 30000)).toFixed(1)} % of a core`)
+    await openProject(app, 'Harness-projekt')
+    const labels = await viewLabels(app)
+    for (const label of [...labels.slice(1), labels[0]]) {
+      await switchView(app, label, false)
+      await sleep(3000)
+      say(`  ${label}: ${(await idleCpu(app, 30000)).toFixed(1)} % of a core`)
+    }
+  } finally {
+    await app.close()
+  }
+}
+
+/** One round of ordinary use: a project opened, edits, every view, dialogs and an export. Counts its edits. */
+async function useRound(app, round, projects, until) {
+  let edits = 0
+  const inTime = () => {
+    if (Date.now() > until) throw new Error('the soak is over')
+  }
+  await openProject(app, projects[round % projects.length])
+  const id = await cardId(app)
+  const dropped = await drops(app, id, 2)
+  edits += 4 - dropped.unmoved * 2
+  await toggles(app, id, 2)
+  edits += 2
+  inTime()
+  await openDescription(app, await cardId(app))
+  await app.type('Lidt tekst skrevet i beskrivelsen. ', 30)
+  edits += 35
+  await app.key('Escape')
+  for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
+    await switchView(app, label, false)
+    await sleep(700)
+  }
+  inTime()
+  // Dialogs: settings, the project dialog and an export cancelled in the save dialog.
+  await clickOn(app, byText('button.side-link', 'Indstillinger'))
+  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
+  await sleep(500)
+  await app.key('Escape')
+  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
+  await clickOn(app, bySelector('button[aria-label="Omdøb projekt"]'))
+  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
+  await sleep(500)
+  await app.key('Escape')
+  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
+  inTime()
+  await clickOn(app, byText('.project-header button', 'Eksportér'))
+  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
+  await sleep(500)
+  await clickOn(app, byText('[role="dialog"] button', 'Eksportér'))
+  await answerSaveDialog()
+  await sleep(500)
+  await app.key('Escape')
+  await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000).catch(() => undefined)
+  await toDashboard(app)
+  return edits
+}
+
+/** Cancels the native save dialog once it shows. */
+async function answerSaveDialog(ms = 60000) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    let ids = []
+    try {
+      ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Gem som$'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)
+    } catch {}
+    if (ids.length) {
+      execFileSync('xdotool', ['windowfocus', '--sync', ids[0]])
+      execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+      await sleep(500)
+      continue
+    }
+    if (Date.now() > until - ms + 3000) return
+    await sleep(200)
+  }
+}
+
+/** Memory at start, after 500 edits and over a soak of ordinary use, sampled each minute. */
+async function soak(minutes) {
+  say(`\n# resident memory, ${minutes}-minute soak (load ${load()})`)
+  const app = await startProgram(program, dir(), texts.soak)
+  const projects = Array.from({ length: 20 }, (_, i) => `Projekt ${i + 1}`)
+  const samples = []
+  const sample = (label) => {
+    const byName = memory(app)
+    const total = Object.values(byName).reduce((a, b) => a + b, 0)
+    samples.push({ label, total, byName })
+    say(`  ${label.padEnd(22)} total ${total.toFixed(0)} MB  (${mb(byName)})  load ${load()}`)
+  }
+  try {
+    await waitFor(app, `!!document.querySelector('.project-open')`)
+    await sleep(5000)
+    sample('start')
+    // 500 edits: keystrokes in one description, each its own edit.
+    await openProject(app, projects[0])
+    await openDescription(app, await cardId(app))
+    for (let i = 0; i < 10; i++) await app.type('Femti tegn i beskrivelsen, hvert et trin for sig. ', 25)
+    await app.key('Escape')
+    await toDashboard(app)
+    await sleep(5000)
+    sample('after 500 edits')
+    const started = Date.now()
+    let edits = 500
+    let round = 0
+    let failures = 0
+    // Samples each minute by the clock, so the last one falls at the soak's end whatever round is running then.
+    let minute = 0
+    const sampler = setInterval(() => {
+      minute += 1
+      sample(`soak ${minute} min, ${edits} edits`)
+    }, 60000)
+    while (Date.now() - started < minutes * 60000) {
+      try {
+        edits += await useRound(app, round, projects, started + minutes * 60000)
+      } catch (error) {
+        if (Date.now() - started >= minutes * 60000) break
+        failures += 1
+        say(`  round ${round} stopped: ${String(error.message ?? error).slice(0, 160)}`)
+        for (let i = 0; i < 3; i++) await app.key('Escape')
+        await toDashboard(app).catch(() => undefined)
+      }
+      round += 1
+    }
+    while (minute < minutes) await sleep(1000)
+    clearInterval(sampler)
+    say(`  ${round} rounds of use`)
+    const at10 = samples.find((s) => s.label.startsWith(`soak ${Math.min(10, minutes)} min`))
+    const end = samples[samples.length - 1]
+    if (at10) say(`  growth after the first 10 minutes: ${(((end.total - at10.total) / at10.total) * 100).toFixed(1)} % (goal under 10 %)`)
+    say(`  rounds that stopped on an error: ${failures}`)
+  } finally {
+    await app.close()
+  }
+}
+
+try {
+  say(`real window benchmark, ${new Date().toISOString()}, ${os.cpus().length} cores, load ${load()}`)
+  if (figuresWanted) await figures()
+  if (soakMinutes > 0) await soak(soakMinutes)
+} finally {
+  removeAll(root)
+}
+process.exit(0)

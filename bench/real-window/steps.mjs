@@ -1,0 +1,227 @@
+// The steps the benchmark times and the soak repeats, written once for both drivers of programs.mjs.
+import { sleep } from '../../tests/desktop/support.mjs'
+
+// In the page: times from the next event of a type to the frame painted after it (and, for a key, to the end of
+// the input event's own work: the script's share). `until` holds the frame back until a condition holds.
+const probe = `(() => {
+  if (window.__bench) return true
+  const bench = (window.__bench = { pending: null })
+  bench.arm = (type, until) => {
+    const old = document.querySelector('.project-view')
+    const ready = until === 'new-view'
+      ? () => { const views = document.querySelectorAll('.project-view'); return views.length === 1 && views[0] !== old }
+      : () => true
+    bench.pending = new Promise((done) => {
+      // An event that never comes (a press that missed) gives no figure rather than a hang.
+      const missed = setTimeout(() => done({ frame: NaN, script: NaN, queued: NaN }), 20000)
+      addEventListener(type, (event) => {
+        clearTimeout(missed)
+        const start = performance.now()
+        const queued = start - event.timeStamp
+        let script = NaN
+        addEventListener(type === 'keydown' ? 'input' : type, () => { script = performance.now() - start }, { once: true })
+        const frame = () => requestAnimationFrame(() => {
+          if (!ready()) return frame()
+          setTimeout(() => done({ frame: performance.now() - start, script, queued }), 0)
+        })
+        frame()
+      }, { capture: true, once: true })
+    })
+    return true
+  }
+  return true
+})()`
+
+export const stats = (values) => {
+  const sorted = values.filter(Number.isFinite).sort((a, b) => a - b)
+  if (!sorted.length) return { n: 0, min: NaN, median: NaN, p95: NaN }
+  const mid = sorted.length >> 1
+  return {
+    n: sorted.length,
+    min: sorted[0],
+    median: sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2,
+    p95: sorted[Math.min(sorted.length - 1, Math.floor(0.95 * sorted.length))],
+  }
+}
+
+export async function waitFor(app, expression, ms = 60000) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    if (await app.evaluate(expression).catch(() => false)) return true
+    await sleep(100)
+  }
+  throw new Error(`timed out waiting for ${expression}`)
+}
+
+const frames = (app) => app.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))')
+
+/** The centre of the first element that `finder` (an expression giving an element) finds, in page coordinates. */
+async function centre(app, finder) {
+  const box = await app.evaluate(`(() => { const el = ${finder}; if (!el) return null; const r = el.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 } })()`)
+  if (!box) throw new Error(`nothing found by ${finder}`)
+  return box
+}
+
+export const byText = (selector, text) => `[...document.querySelectorAll(${JSON.stringify(selector)})].find((el) => el.textContent.includes(${JSON.stringify(text)}))`
+export const bySelector = (selector) => `document.querySelector(${JSON.stringify(selector)})`
+
+export async function clickOn(app, finder) {
+  const point = await centre(app, finder)
+  await app.click(point.x, point.y)
+}
+
+async function timed(app, type, act, until = '') {
+  await app.evaluate(probe)
+  await app.evaluate(`window.__bench.arm(${JSON.stringify(type)}, ${JSON.stringify(until)})`)
+  await act()
+  return app.evaluate('window.__bench.pending')
+}
+
+/** From the dashboard into the named project's board. */
+export async function openProject(app, name) {
+  await waitFor(app, `!!${byText('.project-open', name)}`)
+  await clickOn(app, byText('.project-open', name))
+  await waitFor(app, `!!document.querySelector('.react-flow__node-task')`)
+  await frames(app)
+  await sleep(300)
+}
+
+export async function toDashboard(app) {
+  await app.key('Escape')
+  await clickOn(app, bySelector('button.side-link[aria-label="Projekter"]'))
+  await waitFor(app, `!!document.querySelector('.project-open')`)
+}
+
+// A card wholly inside the middle of the board, away from the panel's side.
+const cardInView = `[...document.querySelectorAll('.react-flow__node-task')].find((node) => {
+  const box = node.getBoundingClientRect()
+  return box.left > 320 && box.top > 200 && box.right < innerWidth - 480 && box.bottom < innerHeight - 120
+})`
+
+/** A free spot of the card to press on (not a button, handle or the title). */
+async function grip(app, id) {
+  return app.evaluate(`(() => {
+    const node = document.querySelector('.react-flow__node-task[data-id="${id}"]')
+    const box = node.getBoundingClientRect()
+    for (const [fx, fy] of [[0.5, 0.9], [0.05, 0.78], [0.3, 0.9], [0.7, 0.9], [0.5, 0.6]]) {
+      const point = { x: box.left + box.width * fx, y: box.top + box.height * fy }
+      const hit = document.elementFromPoint(point.x, point.y)
+      if (hit && hit.closest('.react-flow__node')?.getAttribute('data-id') === '${id}' && !hit.closest('button, .react-flow__handle, .note-title')) return point
+    }
+    return { x: box.left + box.width / 2, y: box.top + box.height * 0.9 }
+  })()`)
+}
+
+export async function cardId(app) {
+  const id = await app.evaluate(`(${cardInView})?.dataset.id ?? ''`)
+  if (!id) throw new Error('no card in view')
+  return id
+}
+
+const panelText = 'textarea[placeholder="Hvad skal der ske?"]'
+
+/** Opens the card's task panel and puts the caret at the end of its description. */
+export async function openDescription(app, id) {
+  const point = await grip(app, id)
+  await app.click(point.x, point.y)
+  await waitFor(app, `!!document.querySelector('${panelText}')`)
+  await sleep(400)
+  await clickOn(app, bySelector(panelText))
+  await waitFor(app, `document.activeElement === document.querySelector('${panelText}')`)
+  await app.key('ctrl+End')
+}
+
+/** Keystrokes in the focused description, each timed to its painted frame. */
+export async function keystrokes(app, count, pause = 120) {
+  const out = []
+  for (let i = 0; i < count; i++) {
+    out.push(await timed(app, 'keydown', () => app.key('abcdefghij'[i % 10])))
+    await sleep(pause)
+  }
+  return out
+}
+
+/** CPU milliseconds per keystroke of every process of the program, less what the same time costs at rest. */
+export async function cpuPerKey(app, count = 20, pause = 120) {
+  const total = () => app.processes().reduce((sum, p) => sum + p.cpuMs, 0)
+  await sleep(500)
+  const restFrom = total()
+  const restStart = Date.now()
+  await sleep(count * pause + 500)
+  const restRate = (total() - restFrom) / (Date.now() - restStart)
+  const from = total()
+  const started = Date.now()
+  await keystrokes(app, count, pause)
+  await sleep(500)
+  const spent = total() - from - restRate * (Date.now() - started)
+  return Math.max(0, spent) / count
+}
+
+export async function drops(app, id, count) {
+  const dropTimes = []
+  const undoTimes = []
+  let unmoved = 0
+  const place = () => app.evaluate(`document.querySelector('.react-flow__node-task[data-id="${id}"]').style.transform`)
+  for (let i = 0; i < count; i++) {
+    const before = await place()
+    const from = await grip(app, id)
+    const dx = i % 2 ? -120 : 120
+    const result = await new Promise((resolve, reject) => {
+      let armed
+      app
+        .drag(from, { x: from.x + dx, y: from.y + 10 }, async () => {
+          await app.evaluate(probe)
+          await app.evaluate(`window.__bench.arm('pointerup', '')`)
+          armed = true
+        })
+        .then(() => (armed ? app.evaluate('window.__bench.pending') : null))
+        .then(resolve, reject)
+    })
+    dropTimes.push(result)
+    await sleep(200)
+    if ((await place()) === before) unmoved += 1
+    undoTimes.push(await timed(app, 'keydown', () => app.key('ctrl+z')))
+    await sleep(200)
+  }
+  return { dropTimes, undoTimes, unmoved }
+}
+
+export async function toggles(app, id, count) {
+  const out = []
+  for (let i = 0; i < count; i++) {
+    const point = await centre(app, `document.querySelector('.react-flow__node-task[data-id="${id}"] .note-check')`)
+    out.push(await timed(app, 'click', () => app.click(point.x, point.y)))
+    await sleep(200)
+  }
+  return out
+}
+
+const viewButtons = `[...document.querySelectorAll('nav[aria-label="Projektets visninger"] button.side-link[aria-label]')]`
+
+/** The sidebar's view buttons in order: the board first. */
+export async function viewLabels(app) {
+  return app.evaluate(`${viewButtons}.map((b) => b.getAttribute('aria-label'))`)
+}
+
+export async function switchView(app, label, timedSwitch = true) {
+  const finder = `${viewButtons}.find((b) => b.getAttribute('aria-label') === ${JSON.stringify(label)})`
+  await waitFor(app, `!!${finder}`, 20000)
+  if (!timedSwitch) return clickOn(app, finder)
+  const point = await centre(app, finder)
+  return timed(app, 'click', () => app.click(point.x, point.y), 'new-view')
+}
+
+/** CPU share of one core, in per cent, of every process of the program over `ms` at rest. */
+export async function idleCpu(app, ms) {
+  const total = () => app.processes().reduce((sum, p) => sum + p.cpuMs, 0)
+  const from = total()
+  const started = Date.now()
+  await sleep(ms)
+  return ((total() - from) / (Date.now() - started)) * 100
+}
+
+export function memory(app) {
+  const byName = {}
+  for (const p of app.processes()) byName[p.name] = (byName[p.name] ?? 0) + p.rssMb
+  return byName
+}
