@@ -23,6 +23,7 @@ run: deps interface $(BUILD)/CMakeCache.txt
 test: deps interface host
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	npm run cycles
+	npm run lint
 	npx vitest run
 	npx vitest run -c vitest.e2e.config.ts
 

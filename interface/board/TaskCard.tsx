@@ -109,7 +109,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     setSettling(false)
     resized.current = false
     const width = project ? boardGrid(project).cardWidth(task) : task.width
-    setPreviewDays(Math.round((width + 12) / dayWidth))
+    setPreviewDays(Math.round((width + 2 * boardInset) / dayWidth))
   }, [])
   const onResize = useCallback<OnResize>((_, params) => {
     resized.current = true
@@ -189,7 +189,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                 position={Position.Right}
                 resizeDirection="horizontal"
                 autoScale={false}
-                minWidth={dayWidth - 12}
+                minWidth={dayWidth - 2 * boardInset}
                 maxWidth={data.maxWidth}
                 minHeight={minTaskHeight}
                 maxHeight={maxTaskHeight}
@@ -209,7 +209,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
                   variant={ResizeControlVariant.Line}
                   position={Position.Bottom}
                   resizeDirection="vertical"
-                  minWidth={dayWidth - 12}
+                  minWidth={dayWidth - 2 * boardInset}
                   minHeight={minTaskHeight}
                   maxHeight={maxTaskHeight}
                   onResizeStart={onHeightStart}

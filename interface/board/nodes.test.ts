@@ -2,12 +2,19 @@ import { describe, expect, test } from 'vitest'
 import { createProject, createTask } from '../model/factories'
 import { emptyFilter } from '../model/rules'
 import type { Dependency, Phase, Project, Task } from '../model/schema'
+import { boardGrid } from '../model/geometry'
 import { stackLayout } from '../model/stacks'
 import { buildEdges, edgeColor, selectedEdgeColor } from './edges'
-import { buildCardNodes, buildNodes, keepCardData, type NodeInputs } from './nodes'
+import { buildCardNodes, buildLaneNodes, keepCardData, type NodeInputs } from './nodes'
 import { nextSelection } from './selection'
 import type { BoardNode, TaskFlowNode } from './types'
 import { canvasSize, chainIds, displayLanes } from './working-copy'
+
+// Lanes first, then cards, as the board hands them to the canvas.
+function buildNodes(input: NodeInputs): BoardNode[] {
+  const grid = boardGrid(input.project)
+  return [...buildLaneNodes(input.project, input.lanes, input.canvas, grid), ...buildCardNodes(input, grid)]
+}
 
 function phase(id: string, patch: Partial<Phase> = {}): Phase {
   return { id, name: `Fase ${id}`, description: '', color: '#8a6fd1', height: 254, collapsed: false, locked: false, start: null, end: null, ...patch }

@@ -4,10 +4,10 @@ import { boardGrid, type BoardGrid } from '../model/geometry'
 import type { PhaseLane } from '../model/lanes'
 import { blockedTasks, visibleTasks, type TaskFilter } from '../model/rules'
 import type { Project } from '../model/schema'
-import type { CardLayout } from '../model/stacks'
+import { stackGroupKey, type CardLayout } from '../model/stacks'
 import { stretchLimit } from './card-rules'
 import { milestoneAnchorX } from './header-geometry'
-import type { BoardNode, CanvasSize, LaneFlowNode, TaskFlowNode, TaskNodeData } from './types'
+import type { CanvasSize, LaneFlowNode, TaskFlowNode, TaskNodeData } from './types'
 import { laneWidth } from './working-copy'
 
 export const laneIdPrefix = 'lane-'
@@ -92,7 +92,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
   const blocked = blockedTasks(project)
   // Stacks (phase and start) that hold a locked card, detached or not.
   const lockedStacks = new Set<string>()
-  for (const task of project.tasks) if (task.locked) lockedStacks.add(`${task.phaseId}:${task.start}`)
+  for (const task of project.tasks) if (task.locked) lockedStacks.add(stackGroupKey({ ...task, stackDetached: false }))
 
   const nodes: TaskFlowNode[] = []
   for (const task of visibleTasks(project, input.filter, input.query, blocked)) {
@@ -130,7 +130,7 @@ export function buildCardNodes(input: NodeInputs, grid: BoardGrid = boardGrid(in
       measured: { width, height: layout.height },
       handles: cardHandles(width, layout.height),
       selected: selected.has(task.id),
-      draggable: !(task.locked || phaseLocked || (closedStack && lockedStacks.has(`${task.phaseId}:${task.start}`))),
+      draggable: !(task.locked || phaseLocked || (closedStack && lockedStacks.has(stackGroupKey({ ...task, stackDetached: false })))),
       zIndex: cardZIndex,
     })
   }
@@ -153,8 +153,3 @@ export function keepCardData(previous: ReadonlyMap<string, TaskNodeData>, cards:
   })
 }
 
-/** The whole working copy: lanes first, then the shown cards in task order. */
-export function buildNodes(input: NodeInputs): BoardNode[] {
-  const grid = boardGrid(input.project)
-  return [...buildLaneNodes(input.project, input.lanes, input.canvas, grid), ...buildCardNodes(input, grid)]
-}

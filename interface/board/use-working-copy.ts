@@ -14,6 +14,7 @@ export function useWorkingCopy(input: NodeInputs, dragFlag: MutableRefObject<boo
   const grid = useMemo(() => boardGrid(project), [project])
   const laneKey = lanes.map((lane) => `${lane.id}:${lane.y}:${lane.collapsed}`).join('\n')
   // The key holds everything cards read of the lanes.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   const cardLanes = useMemo(() => lanes, [laneKey])
   const lastData = useRef<ReadonlyMap<string, TaskNodeData>>(new Map())
   const cards = useMemo(() => {
@@ -25,6 +26,7 @@ export function useWorkingCopy(input: NodeInputs, dragFlag: MutableRefObject<boo
     lastData.current = new Map(kept.map((card) => [card.id, card.data]))
     return kept
     // The canvas size only bounds lane nodes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [project, grid, cardLanes, layouts, expandedStacks, filter, query, chain, chainIds, selected, toggleStack, rebuild])
   const laneNodes = useMemo(() => buildLaneNodes(project, lanes, canvas, grid), [project, lanes, canvas, grid])
 

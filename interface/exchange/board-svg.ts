@@ -39,6 +39,7 @@ const statusWords: Partial<Record<TaskStatus, string>> = { completed: 'Afsluttet
 
 // Characters XML 1.0 does not admit (tab, line feed and carriage return it does), lone surrogate halves, and the five escapes.
 const XML_SPECIAL =
+  // eslint-disable-next-line no-control-regex -- control characters are exactly what this drops
   /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]|[&<>"']/g
 const XML_ESCAPES: Readonly<Record<string, string>> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&apos;' }
 

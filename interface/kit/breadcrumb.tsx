@@ -2,7 +2,7 @@ import { useEffect, useId, useRef, type ComponentProps, type CSSProperties, type
 import { AnimatePresence, LayoutGroup, motion, useIsPresent, type HTMLMotionProps } from 'motion/react'
 import { ChevronRightIcon } from 'lucide-react'
 import { cn } from './cn'
-import { easeOut, motionOff, springLayout } from './motion'
+import { easeOut, useMotionOff, springLayout } from './motion'
 
 export function Breadcrumb({ className, ...props }: ComponentProps<'nav'>) {
   return (
@@ -43,7 +43,7 @@ export type BreadcrumbItemProps = Omit<HTMLMotionProps<'li'>, 'ref'> & { ref?: R
 
 export function BreadcrumbItem({ className, style, ref, ...props }: BreadcrumbItemProps) {
   const present = useIsPresent()
-  const still = motionOff()
+  const still = useMotionOff()
   const own = useRef<HTMLLIElement | null>(null)
 
   // While present the last width is kept on the element, so a leaving item holds it out of the flow. The observer

@@ -100,7 +100,9 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
         })
         return ends
       }),
-    // `measured` counts the measurements that changed a height, which live in refs.
+    // `measured` counts the measurements that changed a height, which live in refs; `classOf` reads only the
+    // size rule the window was given.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
     [ranking, measured],
   )
   let estimate = 0
@@ -195,6 +197,8 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
 
   // After each drawing: learn the heights of the rows drawn and where the groups begin, follow the list's
   // scroll, then bring a newly highlighted entry into view (its group's heading too when it leads the group).
+  // Each step sets state only when what it measured changed, so the chain settles.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const list = listRef.current
     if (!list) return

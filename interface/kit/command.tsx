@@ -4,7 +4,7 @@ import { LayoutGroup, motion } from 'motion/react'
 import { SearchIcon } from 'lucide-react'
 import { cn } from './cn'
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from './dialog'
-import { motionOff, springLayout } from './motion'
+import { useMotionOff, springLayout } from './motion'
 import './overlays.css'
 
 // The looks of the command menu's parts, shared with the windowed list that ranks its own entries.
@@ -95,7 +95,7 @@ export function CommandItem({ className, children, value, ...props }: ComponentP
 
 /** The highlight's fill, gliding from entry to entry within one palette. */
 export function CommandHighlight() {
-  const still = motionOff()
+  const still = useMotionOff()
   return <motion.span layoutId="search-active" aria-hidden="true" className="search-active-surface" transition={still ? { duration: 0 } : springLayout} />
 }
 
@@ -118,7 +118,7 @@ export interface CommandDialogProps extends CommandDialogFrameProps {
 export const paletteSpring = { type: 'spring', duration: 0.5, bounce: 0.22 } as const
 
 function PaletteBody({ children }: { children: ReactNode }) {
-  const still = motionOff()
+  const still = useMotionOff()
   // One layout scope per palette, so its highlight never travels to another list.
   const scope = useRef(`command-palette-${useId()}`)
   return (

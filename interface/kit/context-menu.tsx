@@ -293,8 +293,9 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
 
   useEffect(() => {
     setMounted(true)
+    const typing = typed.current
     return () => {
-      if (typed.current.timer !== null) clearTimeout(typed.current.timer)
+      if (typing.timer !== null) clearTimeout(typing.timer)
       running.current?.cancel()
     }
   }, [])

@@ -238,6 +238,7 @@ export function GlideSelect({
       pillShown.current = false
     }
     // Placement runs once per opening; later renders must not move the menu.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [state, container])
 
   // The pill follows the highlighted row.

@@ -3,13 +3,13 @@ import { act } from 'react'
 import { createRoot } from 'react-dom/client'
 import { MotionConfig } from 'motion/react'
 import { afterEach, describe, expect, test } from 'vitest'
-import { motionOff } from './motion'
+import { useMotionOff } from './motion'
 import { defaultKitSettings, KitSettingsProvider, type KitSettings } from './settings'
 
 Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
 
 function Probe() {
-  return <output>{motionOff() ? 'off' : 'on'}</output>
+  return <output>{useMotionOff() ? 'off' : 'on'}</output>
 }
 
 function mount(reducedMotion: 'user' | 'always' | 'never' = 'user') {
@@ -40,7 +40,7 @@ afterEach(() => {
   document.body.innerHTML = ''
 })
 
-describe('motionOff', () => {
+describe('useMotionOff', () => {
   test('motion is on before a workspace has loaded and follows the animations setting live', () => {
     const probe = mount()
     expect(probe.text()).toBe('on')

@@ -16,11 +16,9 @@ export const springLayout = { type: 'spring', stiffness: 360, damping: 32, mass:
  * rendering. The system preference is taken once, as the motion library reports it at the first
  * render; the animations setting is followed live.
  */
-export function motionOff(): boolean {
+export function useMotionOff(): boolean {
   const reported = useReducedMotionConfig()
   const [reduced] = useState(() => reported === true)
-  return reduced || !useKitSettings().animations
+  const { animations } = useKitSettings()
+  return reduced || !animations
 }
-
-/** `motionOff` under the name React's hook rules expect. */
-export const useMotionOff = motionOff

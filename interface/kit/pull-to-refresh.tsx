@@ -145,6 +145,7 @@ export function PullToRefresh({
   }, [busy])
 
   useEffect(() => {
+    const wheeling = wheel.current
     const el = containerRef.current
     if (!el) return
     const a = api.current
@@ -214,7 +215,7 @@ export function PullToRefresh({
       el.removeEventListener('touchend', onTouchEnd)
       el.removeEventListener('touchcancel', onTouchEnd)
       el.removeEventListener('wheel', onWheel)
-      if (wheel.current.timer !== null) clearTimeout(wheel.current.timer)
+      if (wheeling.timer !== null) clearTimeout(wheeling.timer)
       a.stop()
     }
   }, [])

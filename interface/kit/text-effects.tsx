@@ -1,7 +1,7 @@
 import { Children, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
-import { motionOff } from './motion'
+import { useMotionOff } from './motion'
 import { shimmerSpread } from './shimmer'
 import './text-effects.css'
 
@@ -19,7 +19,7 @@ export function ShimmerText({
   duration?: number
   spread?: number
 }) {
-  const still = motionOff()
+  const still = useMotionOff()
   return (
     <motion.p
       className={cn(
@@ -47,7 +47,7 @@ export function revealDelay(index: number): number {
 }
 
 export function BlurRevealText({ text, className = '', as: Tag = 'div' }: { text: string; className?: string; as?: 'div' | 'h1' | 'p' }) {
-  const still = motionOff()
+  const still = useMotionOff()
   return (
     <Tag className={className}>
       {/* Read as one text; the animated words are for the eye only. */}
@@ -170,7 +170,7 @@ export function bloomDelay(index: number, count: number): number {
 
 /** A column that opens like an iris and lets its children bloom from the centre. */
 export function BloomReveal({ children }: { children: ReactNode }) {
-  const still = motionOff()
+  const still = useMotionOff()
   const items = Children.toArray(children)
   return (
     <div className="bloom-project-reveal flex flex-col gap-4" data-motion={still ? 'off' : 'on'}>

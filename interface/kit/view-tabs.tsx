@@ -1,7 +1,7 @@
 import { useId, useRef, type ReactNode } from 'react'
 import { motion } from 'motion/react'
 import { Tabs, TabsList, TabsTrigger } from './tabs'
-import { motionOff } from './motion'
+import { useMotionOff } from './motion'
 
 export interface ViewTab<Id extends string = string> {
   id: Id
@@ -21,7 +21,7 @@ export const indicatorSpring = { type: 'spring', stiffness: 500, damping: 36, ma
 /** The view switcher of an open project: one indicator that glides to the current tab. */
 export function ViewTabs<Id extends string>({ tabs, value, onChange }: ViewTabsProps<Id>) {
   const layoutId = `forge-active-${useId()}`
-  const still = motionOff()
+  const still = useMotionOff()
   // A pointer press selects and the focus that follows selects again: report each choice once.
   const reported = useRef<string>(value)
   reported.current = value

@@ -1,3 +1,4 @@
+import { defaultPhaseColor } from './colors'
 import { addDays, today } from './dates'
 import type { DateString } from './dates'
 import { newId } from './ids'
@@ -13,7 +14,6 @@ export const projectTemplates: Readonly<Record<ProjectTemplate, readonly string[
   personal: ['Idéer', 'Planlægning', 'Handling'],
 }
 
-const neutralColor = '#87828e'
 
 function now(): string {
   return new Date().toISOString()
@@ -84,7 +84,7 @@ export function createPhase(name = 'Ny fase'): Phase {
     id: newId(),
     name,
     description: '',
-    color: neutralColor,
+    color: defaultPhaseColor,
     height: 254,
     collapsed: false,
     locked: false,
@@ -102,7 +102,7 @@ export function createProject(name: string, start: DateString, end: DateString, 
     description: '',
     start,
     end,
-    color: neutralColor,
+    color: defaultPhaseColor,
     favorite: false,
     colorKey: null,
     folderId: null,
@@ -183,7 +183,7 @@ export function createSampleProject(): Project {
       id: newId(),
       name: 'Første review',
       date: addDays(start, 13),
-      color: neutralColor,
+      color: defaultPhaseColor,
       description: 'En fælles gennemgang af retningen.',
       icon: 'diamond',
       type: null,

@@ -360,4 +360,3 @@ export function createAppStore() {
 
 /** The application's one store: a hook for components, with `getState` for everything else; writes go through its actions. */
 export const appStore = createAppStore()
-export const useAppStore = appStore

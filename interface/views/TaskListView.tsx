@@ -102,6 +102,8 @@ export function TaskListView({ project }: { project: Project }) {
   const bodies = useRef<(HTMLElement | null)[]>([])
   const [rowHeight, setRowHeight] = useState(estimatedRowHeight)
   const [range] = useRowWindows(scroller, bodies, [rows.length], rowHeight)
+  // Measured after every drawing; it sets the height only when the rows drawn say otherwise, so it settles.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const drawn = bodies.current[0]?.querySelectorAll<HTMLElement>('tr[data-task-color]')
     if (!drawn?.length) return
