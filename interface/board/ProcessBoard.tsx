@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type MouseEvent as ReactMouseEvent } from 'react'
 import { flushSync } from 'react-dom'
 import {
   Background,
@@ -11,6 +11,7 @@ import {
 } from '@xyflow/react'
 import '@xyflow/react/dist/base.css'
 import { Plus } from 'lucide-react'
+import { columnWidth, headerHeight } from './header-geometry'
 import { Button } from '../kit/button'
 import { cn } from '../kit/cn'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
@@ -40,6 +41,9 @@ import { useBoardZoom } from './use-zoom'
 import { clampZoom, initialViewport, maxZoom, minZoom, nodeExtent, translateExtent, zoomDuration, type PaneSize } from './viewport'
 import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent, sameLanes } from './working-copy'
 import './board.css'
+
+// The frozen header's height and the phase column's width, for the frame's style sheets.
+const frameSizes = { '--board-header-height': `${headerHeight}px`, '--board-column-width': `${columnWidth}px` } as CSSProperties
 
 const nodeTypes: NodeTypes = { task: TaskNode, lane: LaneNode }
 const proOptions = { hideAttribution: true }
@@ -209,7 +213,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
 
   return (
     <BoardContext.Provider value={board}>
-      <div ref={shellRef} className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}>
+      <div ref={shellRef} className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')} style={frameSizes}>
         {/* Before the canvas in the page, so Tab reaches the phases first and the cards after them. */}
         <PhaseColumn />
         <NewPhaseMenu />

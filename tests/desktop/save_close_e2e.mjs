@@ -31,11 +31,12 @@ const pixel = (file, x, y) => execFileSync('convert', [file, '-format', `%[pixel
 const tasksOf = (row) => JSON.parse(row.data).projects[0].tasks
 const opened = (row) => JSON.parse(row.data).projects[0].lastOpened
 
-// A busy machine paints late: repeat a step until the stored row shows its effect.
-async function repeatUntil(step, accept, tries = 20) {
+// A busy machine paints late: repeat a step until the stored row shows its effect. Each try waits long enough
+// for keys still queued in a busy page to land, so a repeat never stacks on a step that was only slow.
+async function repeatUntil(step, accept, tries = 4) {
   for (let attempt = 0; attempt < tries; attempt++) {
     step()
-    const row = await waitForRow(db, 3000, accept)
+    const row = await waitForRow(db, 15000, accept)
     if (row) return row
   }
   return null
@@ -93,7 +94,15 @@ async function changeAndClose(seeded) {
 
   // The dialog's backdrop dims the sidebar: shoot until it has (or, `dimmed` false, until it has gone).
   const probe = [g.X + 100, g.Y + 400]
-  const plain = pixel(shoot(path.join(outDir, 'desktop-close-plain.png')), ...probe)
+  // The plain window is the one that no longer changes: a busy page may still be drawing the keys above.
+  const plainFile = path.join(outDir, 'desktop-close-plain.png')
+  let plain = pixel(shoot(plainFile), ...probe)
+  for (let attempt = 0; attempt < 20; attempt++) {
+    await sleep(1000)
+    const next = pixel(shoot(plainFile), ...probe)
+    if (next === plain) break
+    plain = next
+  }
   const waitForDimmed = async (name, dimmed = true) => {
     const shotFile = path.join(outDir, name)
     let reached = false
