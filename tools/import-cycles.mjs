@@ -1,23 +1,11 @@
 // Fails when the modules under the given folders import each other in a circle, type-only imports included.
 // Usage: node tools/import-cycles.mjs [folder ...]   (default: interface)
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs'
+import { existsSync, readFileSync, statSync } from 'node:fs'
 import { dirname, join, relative, resolve } from 'node:path'
 import ts from 'typescript'
+import { sourceFiles } from './source-files.mjs'
 
 const sourceExtensions = ['.ts', '.tsx', '.mts', '.js', '.jsx', '.mjs']
-
-function sourceFiles(folder) {
-  const files = []
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
-    const path = join(folder, entry.name)
-    if (entry.isDirectory()) {
-      if (entry.name !== 'node_modules') files.push(...sourceFiles(path))
-    } else if (sourceExtensions.some((extension) => entry.name.endsWith(extension)) && !entry.name.endsWith('.d.ts')) {
-      files.push(path)
-    }
-  }
-  return files
-}
 
 function resolveImport(from, specifier) {
   if (!specifier.startsWith('.')) return null
@@ -96,7 +84,7 @@ export function importCycles(graph) {
 const isMain = process.argv[1] && resolve(process.argv[1]) === resolve(new URL(import.meta.url).pathname)
 if (isMain) {
   const folders = process.argv.slice(2)
-  const files = (folders.length > 0 ? folders : ['interface']).flatMap((folder) => sourceFiles(resolve(folder)))
+  const files = (folders.length > 0 ? folders : ['interface']).flatMap((folder) => sourceFiles(resolve(folder), sourceExtensions))
   const cycles = importCycles(importGraph(files))
   for (const group of cycles) console.error(`import cycle: ${group.map((file) => relative(process.cwd(), file)).join(' <-> ')}`)
   if (cycles.length > 0) process.exit(1)

@@ -1,25 +1,13 @@
 // Fails when code outside interface/state/ writes to the store itself (`.change(`, `.editProject(`, `.setState(`)
 // instead of calling one of its named actions. Tests and benchmarks seed a store through interface/state/testing/.
 // Usage: node tools/store-writes.mjs [folder ...]   (default: interface)
-import { readdirSync, readFileSync } from 'node:fs'
+import { readFileSync } from 'node:fs'
 import { join, relative, resolve, sep } from 'node:path'
 import ts from 'typescript'
+import { sourceFiles } from './source-files.mjs'
 
 const sourceExtensions = ['.ts', '.tsx', '.mts']
 const writes = new Set(['change', 'editProject', 'setState'])
-
-function sourceFiles(folder) {
-  const files = []
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
-    const path = join(folder, entry.name)
-    if (entry.isDirectory()) {
-      if (entry.name !== 'node_modules') files.push(...sourceFiles(path))
-    } else if (sourceExtensions.some((extension) => entry.name.endsWith(extension)) && !entry.name.endsWith('.d.ts')) {
-      files.push(path)
-    }
-  }
-  return files
-}
 
 /** The store's own write calls in one source text: `x.change(…)`, `x.editProject(…)`, `x.setState(…)`, and a bare `editProject(…)`. */
 export function storeWrites(fileName, text) {
@@ -46,7 +34,7 @@ if (isMain) {
   const folders = process.argv.slice(2)
   const roots = (folders.length > 0 ? folders : ['interface']).map((folder) => resolve(folder))
   const allowed = roots.map((root) => join(root, 'state') + sep)
-  const files = roots.flatMap((root) => sourceFiles(root)).filter((file) => !allowed.some((folder) => file.startsWith(folder)))
+  const files = roots.flatMap((root) => sourceFiles(root, sourceExtensions)).filter((file) => !allowed.some((folder) => file.startsWith(folder)))
   let count = 0
   for (const file of files) {
     for (const { line, call } of storeWrites(file, readFileSync(file, 'utf8'))) {
