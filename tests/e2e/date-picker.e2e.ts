@@ -7,8 +7,11 @@ const browser = useBrowser()
 const calendar = (page: Page) => page.locator('[data-slot=popover-content] [data-slot=calendar]')
 const dayCell = (page: Page, isoDay: string) => calendar(page).locator(`td[data-day="${isoDay}"]:not([data-outside]) button`)
 
+// A picker is named by its label and the day it shows.
+const picker = (page: Page, label: string) => page.getByRole('button', { name: new RegExp(`^${label}: `) })
+
 async function open(page: Page, label: string) {
-  await page.getByRole('button', { name: label, exact: true }).click()
+  await picker(page, label).click()
   await calendar(page).waitFor()
 }
 
@@ -75,7 +78,7 @@ describe('date picker', () => {
   test('a disabled picker cannot be opened', async () => {
     const page = await browser.newPage()
     await openHarness(page, 'widgets-date-picker')
-    const locked = page.getByRole('button', { name: 'Låst', exact: true })
+    const locked = picker(page, 'Låst')
     expect(await locked.isDisabled()).toBe(true)
     await locked.click({ force: true })
     await page.waitForTimeout(150)

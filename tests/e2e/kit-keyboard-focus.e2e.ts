@@ -44,7 +44,7 @@ describe('keyboard focus', () => {
     ['[data-slot=select-trigger]', 'solid 2px 3px'],
     ['#weekends', 'solid 2px 3px'],
     ['#done', 'solid 2px 3px'],
-    ['#description', 'none'],
+    ['#description', 'solid 2px 3px'],
   ])('keyboard focus on %s shows outline %s', async (selector, outline) => {
     const page = await browser.newPage()
     // Without motion, so the switch's transition of all properties shows the outline's end state.

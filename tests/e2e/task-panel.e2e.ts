@@ -247,6 +247,8 @@ describe('task panel', { timeout: 120_000 }, () => {
 
   test('dependencies: wording by direction, the cycle toast, and a repeated prerequisite adding nothing', async () => {
     await open('t3', 'Skitser idéen')
+    // A toast of an earlier step may still be showing on a slow machine; this test counts its own.
+    await expect.poll(() => toast().count(), { timeout: 10_000 }).toBe(0)
     const rows = () => panel().locator('.dependency-row > button:first-child').allTextContents()
     expect(await rows()).toEqual(['Afventer Afklar rammer', 'Forbundet til Forbered præsentation'])
 
