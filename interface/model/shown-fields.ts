@@ -4,18 +4,17 @@ import type { Project, Task } from './schema'
 const panelOnlyFields: ReadonlySet<string> = new Set<keyof Task>(['notes', 'links'])
 const searchedPanelField: keyof Task = 'description'
 
-function sameTaskWhereShown(a: Task, b: Task, searching: boolean): boolean {
-  if (a === b) return true
-  const left = a as unknown as Record<string, unknown>
-  const right = b as unknown as Record<string, unknown>
+/** Whether two records hold the same fields, each the same value by identity, but for the fields `ignored` names. */
+function sameFieldsExcept(a: object, b: object, ignored: (key: string) => boolean): boolean {
+  const left = a as Record<string, unknown>
+  const right = b as Record<string, unknown>
   const keys = Object.keys(left)
   if (keys.length !== Object.keys(right).length) return false
-  for (const key of keys) {
-    if (!(key in right)) return false
-    if (left[key] === right[key] || panelOnlyFields.has(key) || (key === searchedPanelField && !searching)) continue
-    return false
-  }
-  return true
+  return keys.every((key) => key in right && (left[key] === right[key] || ignored(key)))
+}
+
+function sameTaskWhereShown(a: Task, b: Task, searching: boolean): boolean {
+  return a === b || sameFieldsExcept(a, b, (key) => panelOnlyFields.has(key) || (key === searchedPanelField && !searching))
 }
 
 /**
@@ -25,13 +24,7 @@ function sameTaskWhereShown(a: Task, b: Task, searching: boolean): boolean {
  */
 export function sameWhereShown(a: Project, b: Project, query: string): boolean {
   if (a === b) return true
-  const left = a as unknown as Record<string, unknown>
-  const right = b as unknown as Record<string, unknown>
-  const keys = Object.keys(left)
-  if (keys.length !== Object.keys(right).length) return false
-  for (const key of keys) {
-    if (key !== 'tasks' && left[key] !== right[key]) return false
-  }
+  if (!sameFieldsExcept(a, b, (key) => key === 'tasks')) return false
   if (a.tasks === b.tasks) return true
   if (a.tasks.length !== b.tasks.length) return false
   const searching = query !== ''
