@@ -1,6 +1,6 @@
-import { describe, expect, test } from 'vitest'
+import { describe, expect, onTestFinished, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openHarness, useBrowser } from './support/browser'
+import { openHarness, settle, useBrowser } from './support/browser'
 
 const browser = useBrowser()
 
@@ -15,11 +15,19 @@ async function open(page: Page, label: string) {
   await calendar(page).waitFor()
 }
 
+// The shared page in a time zone until the test ends; the same call a context's timezoneId makes.
+async function inTimeZone(page: Page, timezoneId: string) {
+  const session = await page.context().newCDPSession(page)
+  await session.send('Emulation.setTimezoneOverride', { timezoneId })
+  onTestFinished(() => session.detach())
+}
+
 describe('date picker', () => {
   test.each(['Pacific/Kiritimati', 'Asia/Tokyo', 'Pacific/Pago_Pago', 'UTC'])(
     'keeps the chosen day in the time zone %s',
     async (timezoneId) => {
-      const page = await browser.newPage({ timezoneId })
+      const page = await browser.sharedPage()
+      await inTimeZone(page, timezoneId)
       await openHarness(page, 'widgets-date-picker')
       expect(await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone)).toBe(timezoneId)
       await open(page, 'Start')
@@ -36,7 +44,8 @@ describe('date picker', () => {
   )
 
   test('stays open after a choice; choosing the selected day again changes nothing', async () => {
-    const page = await browser.newPage({ timezoneId: 'Pacific/Kiritimati' })
+    const page = await browser.sharedPage()
+    await inTimeZone(page, 'Pacific/Kiritimati')
     await openHarness(page, 'widgets-date-picker')
     await open(page, 'Start')
     await dayCell(page, '2025-03-12').click()
@@ -44,7 +53,7 @@ describe('date picker', () => {
     expect(await calendar(page).isVisible()).toBe(true)
     expect(await calendar(page).locator('[data-selected-single=true]').textContent()).toBe('12')
     await dayCell(page, '2025-03-12').click()
-    await page.waitForTimeout(100)
+    await settle(page)
     expect(await page.locator('#changes').textContent()).toBe('1')
     expect(await page.locator('#value').textContent()).toBe('2025-03-12')
     await page.keyboard.press('Escape')
@@ -52,7 +61,7 @@ describe('date picker', () => {
   })
 
   test('labels follow the date format; weeks start on Monday unless the setting says Sunday', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-date-picker')
     expect(await page.locator('#picked button').first().textContent()).toBe('3. mar.')
     expect(await page.locator('#empty button').first().textContent()).toBe('Vælg dato')
@@ -67,7 +76,7 @@ describe('date picker', () => {
   })
 
   test('an empty picker opens on the current month with nothing selected', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-date-picker')
     await open(page, 'Deadline')
     expect(await calendar(page).locator('[data-selected-single=true]').count()).toBe(0)
@@ -76,12 +85,12 @@ describe('date picker', () => {
   })
 
   test('a disabled picker cannot be opened', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-date-picker')
     const locked = picker(page, 'Låst')
     expect(await locked.isDisabled()).toBe(true)
     await locked.click({ force: true })
-    await page.waitForTimeout(150)
+    await settle(page)
     expect(await calendar(page).count()).toBe(0)
   })
 })

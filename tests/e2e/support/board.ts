@@ -4,7 +4,9 @@
  */
 import type { Page } from 'playwright-core'
 import type { Project } from '../../../interface/model/schema'
-import { openHarness, type HarnessOptions } from './browser'
+import { openHarness, settle, type HarnessOptions } from './browser'
+
+export { settle }
 
 export interface View {
   x: number
@@ -19,10 +21,6 @@ export async function openBoard(page: Page, query: Record<string, string> = {}, 
   await settle(page)
 }
 
-/** Waits two frames, so effects and the library's measurements have run. */
-export async function settle(page: Page): Promise<void> {
-  await page.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))))
-}
 
 /** The live viewport, read from the canvas library's transform. */
 export async function liveView(page: Page): Promise<View> {

@@ -12,7 +12,7 @@
  *   import { useBrowser, openHarness } from './support/browser'
  *   const browser = useBrowser()                  // one Chromium per file
  *   test('…', async () => {
- *     const page = await browser.newPage()        // fresh context per page, closed after the test
+ *     const page = await browser.sharedPage()     // one page for the file; or newPage() for a fresh context
  *     await openHarness(page, 'buttons', { theme: 'dark', motion: 'off' })
  *     expect(await page.locator('[data-slot=button]').count()).toBe(3)
  *   })
@@ -45,6 +45,13 @@ export interface TestBrowser {
   readonly browser: Browser
   /** A page in a fresh context (own storage); closed after the current test. */
   newPage(options?: BrowserContextOptions): Promise<Page>
+  /**
+   * One page for the whole file, for tests that begin by opening their page: a new page costs a renderer
+   * process, seconds on a busy machine. After each test that used it, its site storage, permissions,
+   * routes, emulated media and viewport are reset. Tests that add init scripts, bindings or listeners
+   * that must not outlive them take `newPage()`.
+   */
+  sharedPage(): Promise<Page>
 }
 
 export function launchChromium(extraArgs: string[] = []): Promise<Browser> {
@@ -55,6 +62,9 @@ export function launchChromium(extraArgs: string[] = []): Promise<Browser> {
 export function useBrowser(options: BrowserOptions = {}): TestBrowser {
   let browser: Browser | undefined
   let open: BrowserContext[] = []
+  let shared: Page | undefined
+  let sharedUsed = false
+  const contextOptions: BrowserContextOptions = { viewport: defaultViewport, ...options.context }
   beforeAll(async () => {
     browser = await launchChromium(options.extraArgs)
   })
@@ -62,6 +72,14 @@ export function useBrowser(options: BrowserOptions = {}): TestBrowser {
     const closing = open
     open = []
     await Promise.all(closing.map((context) => context.close()))
+    if (shared && sharedUsed) {
+      sharedUsed = false
+      await resetShared(shared, contextOptions).catch(async () => {
+        // A page that cannot be reset is replaced, so the next test starts clean.
+        await shared?.context().close()
+        shared = undefined
+      })
+    }
   })
   afterAll(async () => {
     await browser?.close()
@@ -71,13 +89,46 @@ export function useBrowser(options: BrowserOptions = {}): TestBrowser {
       if (!browser) throw new Error('the browser is only available inside tests and hooks')
       return browser
     },
-    async newPage(contextOptions) {
+    async newPage(extra) {
       if (!browser) throw new Error('the browser is only available inside tests and hooks')
-      const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options.context, ...contextOptions })
+      const context = await browser.newContext({ ...contextOptions, ...extra })
       open.push(context)
       return context.newPage()
     },
+    async sharedPage() {
+      if (!browser) throw new Error('the browser is only available inside tests and hooks')
+      if (!shared || shared.isClosed()) shared = await (await browser.newContext(contextOptions)).newPage()
+      sharedUsed = true
+      return shared
+    },
   }
+}
+
+const defaultViewport = { width: 1280, height: 800 }
+
+// Leaves the shared page as a fresh one would start: blank, with no stored data for the test site.
+async function resetShared(page: Page, options: BrowserContextOptions): Promise<void> {
+  const context = page.context()
+  await page.unrouteAll({ behavior: 'ignoreErrors' })
+  await context.unrouteAll({ behavior: 'ignoreErrors' })
+  await page.goto('about:blank')
+  const session = await context.newCDPSession(page)
+  try {
+    await session.send('Storage.clearDataForOrigin', { origin: new URL(baseUrl()).origin, storageTypes: 'all' })
+  } finally {
+    await session.detach()
+  }
+  await context.clearCookies()
+  await context.clearPermissions()
+  await page.emulateMedia({
+    media: null,
+    colorScheme: options.colorScheme ?? 'light',
+    reducedMotion: options.reducedMotion ?? 'no-preference',
+    forcedColors: options.forcedColors ?? 'none',
+  })
+  const size = options.viewport ?? defaultViewport
+  const now = page.viewportSize()
+  if (now?.width !== size.width || now.height !== size.height) await page.setViewportSize(size)
 }
 
 export function baseUrl(): string {
@@ -106,4 +157,9 @@ export async function openHarness(page: Page, name: string, options: HarnessOpti
 /** Opens the shipped interface from dist/ at `path`; `until` 'domcontentloaded' where a resource is held back on purpose. */
 export async function openApp(page: Page, path = '/', until: 'load' | 'domcontentloaded' = 'load'): Promise<void> {
   await page.goto(`${baseUrl()}${path}`, { waitUntil: until })
+}
+
+/** Waits two frames, so effects and measurements have run. */
+export async function settle(page: Page): Promise<void> {
+  await page.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))))
 }

@@ -1,4 +1,4 @@
-import { build } from 'vite'
+import { build, type InlineConfig } from 'vite'
 import { createServer, type Server } from 'node:http'
 import { mkdir, mkdtemp, readFile, rm, stat } from 'node:fs/promises'
 import { extname, join, normalize, sep } from 'node:path'
@@ -31,6 +31,8 @@ async function fileFor(dir: string, urlPath: string): Promise<string | null> {
   return info?.isFile() ? path : null
 }
 
+const hashedAsset = /^\/assets\/[^/]+-[\w-]{8}\.\w+$/
+
 function serve(harnessDir: string): Promise<Server> {
   const server = createServer(async (req, res) => {
     const { pathname } = new URL(req.url ?? '/', 'http://127.0.0.1')
@@ -44,7 +46,8 @@ function serve(harnessDir: string): Promise<Server> {
     }
     res.writeHead(200, {
       'content-type': types[extname(path)] ?? 'application/octet-stream',
-      'cache-control': 'no-store',
+      // Built assets carry their content hash in the name, so a page opened again in the same browser reuses them.
+      'cache-control': hashedAsset.test(rest) ? 'max-age=31536000, immutable' : 'no-store',
     })
     res.end(await readFile(path))
   })
@@ -54,18 +57,29 @@ function serve(harnessDir: string): Promise<Server> {
   })
 }
 
+// The runner sets NODE_ENV to "test", which would give development React: slower, and not what ships.
+async function productionBuild(config: InlineConfig): Promise<void> {
+  const before = process.env.NODE_ENV
+  process.env.NODE_ENV = 'production'
+  try {
+    await build(config)
+  } finally {
+    process.env.NODE_ENV = before
+  }
+}
+
 // Builds the harness once per run and serves it under /harness/, and dist/ at /. Each run builds
 // into its own folder, so runs started side by side never serve each other's half-written files.
 export default async function setup(project: TestProject) {
   await mkdir(join(repo, 'build'), { recursive: true })
   const harnessDir = await mkdtemp(join(repo, 'build', 'harness-run-'))
-  await build({
+  await productionBuild({
     configFile: join(repo, 'vite.harness.config.ts'),
     logLevel: 'warn',
     build: { outDir: harnessDir, emptyOutDir: true },
   })
   if (!(await stat(join(distDir, 'index.html')).catch(() => null))) {
-    await build({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn' })
+    await productionBuild({ configFile: join(repo, 'vite.config.ts'), logLevel: 'warn' })
   }
   const server = await serve(harnessDir)
   const address = server.address()
