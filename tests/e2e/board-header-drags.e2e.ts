@@ -7,7 +7,7 @@ const column = 187
 const header = 64
 
 async function openBoard(query: Record<string, string>, options: HarnessOptions = {}): Promise<Page> {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'board-frame', { ...options, query: { resolution: 'week', ...query } })
   await page.waitForSelector('.timeline-tick')
   await page.waitForSelector('.react-flow__node-task')
@@ -38,9 +38,9 @@ describe('frozen date header', () => {
     const page = await openBoard({ height: '900' })
     await page.mouse.move(700, 400)
     await page.mouse.wheel(0, 400)
-    await page.waitForTimeout(300)
+    await expect.poll(async () => (await viewport(page)).y).toBeLessThan(-100)
     await page.mouse.wheel(500, 0)
-    await page.waitForTimeout(300)
+    await expect.poll(async () => (await viewport(page)).x).toBeLessThan(-100)
     const view = await viewport(page)
     expect(view.y).toBeLessThan(-100)
     expect(view.x).toBeLessThan(-100)

@@ -112,6 +112,8 @@ async function resetShared(page: Page, options: BrowserContextOptions): Promise<
   await page.unrouteAll({ behavior: 'ignoreErrors' })
   await context.unrouteAll({ behavior: 'ignoreErrors' })
   await page.goto('about:blank')
+  // A fresh page has its pointer in the corner; a pointer left over a spot would hover the next page.
+  await page.mouse.move(0, 0)
   const session = await context.newCDPSession(page)
   try {
     await session.send('Storage.clearDataForOrigin', { origin: new URL(baseUrl()).origin, storageTypes: 'all' })
