@@ -28,11 +28,22 @@ async function countFrames(page: Page) {
   })
 }
 
+// The file's shared page with the frame counter in place: an init script stays for the page's life, so it is added once.
+const counting = new WeakSet<Page>()
+async function countingPage(): Promise<Page> {
+  const page = await browser.sharedPage()
+  if (!counting.has(page)) {
+    await countFrames(page)
+    counting.add(page)
+  }
+  return page
+}
+
 const frames = (page: Page) => page.evaluate(() => (window as unknown as { frames: number }).frames)
 const settle = (page: Page, n = 12) => page.evaluate((count) => (window as unknown as { nativeFrames: (n: number) => Promise<void> }).nativeFrames(count), n)
 
 async function openSlats(page: Page, props: object, query: Record<string, string> = {}) {
-  await countFrames(page)
+  if (!counting.has(page)) await countFrames(page)
   await openHarness(page, 'micro-slats', { query: { props: JSON.stringify(props), ...query } })
 }
 
@@ -75,7 +86,7 @@ const canvasBytes = async (page: Page) => (await page.locator('#slats-box').scre
 
 describe('wave background', { timeout: 180_000 }, () => {
   test('this Chromium gives WebGL2 with a float colour buffer', async () => {
-    const page = await browser.newPage()
+    const page = await countingPage()
     await openHarness(page, 'micro-slats', { query: { mounted: '0' } })
     const support = await page.evaluate(() => {
       const gl = document.createElement('canvas').getContext('webgl2')
@@ -104,7 +115,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('colorToRgba reads hex, keeps the alpha of rgba and gives black for what it cannot parse', async () => {
-    const page = await browser.newPage()
+    const page = await countingPage()
     await openHarness(page, 'micro-slats', { query: { mounted: '0' } })
     const read = await page.evaluate(() => {
       const convert = (window as unknown as { colorToRgba: (text: string, fallback: number[]) => number[] }).colorToRgba
@@ -116,7 +127,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('field pass: nothing lit before the reveal; after it a minimum light and no lean without the fluid', async () => {
-    const page = await browser.newPage()
+    const page = await countingPage()
     const field = async (uniforms: object) => {
       await openHarness(page, 'micro-slats', { query: { mode: 'field', uniforms: JSON.stringify(uniforms) } })
       return page.evaluate(() => window.readField!())
@@ -141,8 +152,8 @@ describe('wave background', { timeout: 180_000 }, () => {
       ['speed 0 after the reveal', { speed: 0, introDuration: 0.2 }, true],
       ['moving waves', {}, false],
     ]
+    const page = await countingPage()
     for (const [name, props, stops] of cases) {
-      const page = await browser.newPage()
       await openSlats(page, props)
       await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
       // A loop that is to stop may still be finishing its reveal; one that is to run never stops.
@@ -150,7 +161,8 @@ describe('wave background', { timeout: 180_000 }, () => {
       else expect([name, await idle(page)]).toEqual([name, false])
     }
 
-    const reduced = await browser.newPage({ reducedMotion: 'reduce' })
+    const reduced = page
+    await reduced.emulateMedia({ reducedMotion: 'reduce' })
     await openSlats(reduced, {})
     await reduced.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
     // Only the mount's own requests (first size, resize and intersection reports, which may arrive apart) draw;
@@ -160,7 +172,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('off screen the loop stops and resumes on scrolling back; unmounting leaves no canvas', async () => {
-    const page = await browser.newPage()
+    const page = await countingPage()
     await openSlats(page, {})
     await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 2)
     await page.evaluate(() => window.scrollTo(0, 2000))
@@ -195,7 +207,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('a transparent background shows the page; an unparsable colour draws black slats', async () => {
-    const page = await browser.newPage()
+    const page = await countingPage()
     await openSlats(page, { backgroundColor: 'transparent', color: 'no colour', glintColor: 'no colour', paused: true, intro: false })
     await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
     await settle(page, 3)
@@ -246,7 +258,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('a 3000 × 2 px element draws without a GL error', async () => {
-    const page = await browser.newPage()
+    const page = await countingPage()
     await openSlats(page, {}, { width: '3000', height: '2' })
     await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 2)
     await page.mouse.move(10, 1)
