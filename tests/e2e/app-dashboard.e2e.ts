@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core'
 import { today } from '../../interface/model/dates'
 import type { Workspace } from '../../interface/model/schema'
 import { variedWorkspace } from '../harness/pages/dashboard-fixtures'
-import { captureDownload, fakeDesktopHost, hostCalls, seedStorage, settleHostCall, storedText, workspaceKey } from './app-fixtures'
+import { captureDownload, fakeDesktopHost, hostCalls, settleHostCall, storeWorkspace, storedText, workspaceKey } from './app-fixtures'
 import { openApp, useBrowser } from './support/browser'
 
 // The dashboard in the built interface, in a plain browser and with the stand-in desktop host.
@@ -39,17 +39,17 @@ describe('greeting and card menu', () => {
     ['', 'Plads til den næste idé.'],
     ['Maja', 'Hej, Maja.'],
   ])('the name %j greets with %j', async (name, expected) => {
-    const page = await browser.newPage()
-    await seedStorage(page, workspace(name))
+    const page = await browser.sharedPage()
+    await storeWorkspace(page, workspace(name))
     await openApp(page)
     await page.locator('.dashboard-heading h1').waitFor()
     expect(await greeting(page)).toBe(expected)
   })
 
   test('a right-click on a card opens its own menu, whose "Gem som…" downloads the project file', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     const seeded = workspace()
-    await seedStorage(page, seeded)
+    await storeWorkspace(page, seeded)
     await openApp(page)
     await card(page, 'Skoleprojekt').locator('.project-footer').click({ button: 'right' })
     const menu = page.getByRole('menu', { name: 'Context menu' })
@@ -89,8 +89,8 @@ describe('greeting and card menu', () => {
 
 describe('refresh', () => {
   test('with the stored workspace removed the pull brings the intro of the default workspace and writes nothing', async () => {
-    const page = await browser.newPage()
-    await seedStorage(page, workspace())
+    const page = await browser.sharedPage()
+    await storeWorkspace(page, workspace())
     await openApp(page)
     await page.locator('.project-card').first().waitFor()
     await page.evaluate((key) => localStorage.removeItem(key), workspaceKey)

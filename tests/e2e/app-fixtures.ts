@@ -6,6 +6,7 @@ import type { Download, Page } from 'playwright-core'
 import { createDefaultWorkspace } from '../../interface/model/factories'
 import type { Settings, Workspace } from '../../interface/model/schema'
 import type { HostStart } from '../../interface/state/platform'
+import { baseUrl } from './support/browser'
 
 export const workspaceKey = 'vestrand-workspace'
 
@@ -27,6 +28,17 @@ export async function seedStorage(page: Page, stored: Workspace | string): Promi
     },
     { key: workspaceKey, value: text },
   )
+}
+
+/**
+ * Puts `stored` under the workspace key for the next page load, written from a page of the test site: the
+ * file's shared page takes no init script, which would stay for its life.
+ */
+export async function storeWorkspace(page: Page, stored: Workspace | string): Promise<void> {
+  const text = typeof stored === 'string' ? stored : JSON.stringify(stored)
+  // Any address of the test site gives a document with the site's storage; a missing one runs no script.
+  await page.goto(`${baseUrl()}/no-page`)
+  await page.evaluate(({ key, value }) => localStorage.setItem(key, value), { key: workspaceKey, value: text })
 }
 
 export function storedText(page: Page): Promise<string | null> {

@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { taskPalettes } from '../../interface/model/colors'
 import { openApp, useBrowser } from './support/browser'
-import { fakeDesktopHost, hostCalls, seedStorage, settleHostCall, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { fakeDesktopHost, hostCalls, settleHostCall, storeWorkspace, waitForWorkspace, workspaceFixture } from './app-fixtures'
 
 const browser = useBrowser()
 
@@ -28,9 +28,9 @@ const rootState = (page: Page) =>
 
 describe('theme on the root element', { timeout: 120_000 }, () => {
   test('"system" follows the emulated colour scheme live', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await page.emulateMedia({ colorScheme: 'light' })
-    await seedStorage(page, workspaceFixture({ onboarded: true, theme: 'system' }))
+    await storeWorkspace(page, workspaceFixture({ onboarded: true, theme: 'system' }))
     await openApp(page)
     await waitForWorkspace(page)
     expect(await isDark(page)).toBe(false)
@@ -46,9 +46,9 @@ describe('theme on the root element', { timeout: 120_000 }, () => {
     { theme: 'light' as const, system: 'dark' as const, dark: false },
     { theme: 'dark' as const, system: 'light' as const, dark: true },
   ])('"$theme" ignores a $system system', async ({ theme, system, dark }) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await page.emulateMedia({ colorScheme: system })
-    await seedStorage(page, workspaceFixture({ onboarded: true, theme }))
+    await storeWorkspace(page, workspaceFixture({ onboarded: true, theme }))
     await openApp(page)
     await page.waitForSelector('.app-shell')
     expect(await isDark(page)).toBe(dark)
@@ -57,8 +57,8 @@ describe('theme on the root element', { timeout: 120_000 }, () => {
 
 describe('palette, motion and scale on the root element', { timeout: 120_000 }, () => {
   test('the task palette, the animations switch and the interface scale reach the root in a browser', async () => {
-    const page = await browser.newPage()
-    await seedStorage(page, workspaceFixture({ onboarded: true, taskPalette: 'vivid', animations: false, uiScale: 1.25 }))
+    const page = await browser.sharedPage()
+    await storeWorkspace(page, workspaceFixture({ onboarded: true, taskPalette: 'vivid', animations: false, uiScale: 1.25 }))
     await openApp(page)
     await waitForWorkspace(page)
     const state = await rootState(page)
@@ -119,8 +119,8 @@ const checkedText = '[data-slot=select-item][data-state=checked] > span:last-chi
 
 describe('floating panels at another app size', { timeout: 120_000 }, () => {
   test('menus, popovers, selects and tooltips open at their triggers at 125 % and 75 %; the size select takes a mouse pick', async () => {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } })
-    await seedStorage(page, workspaceFixture({ onboarded: true, animations: false, uiScale: 1.25 }))
+    const page = await browser.sharedPage()
+    await storeWorkspace(page, workspaceFixture({ onboarded: true, animations: false, uiScale: 1.25 }))
     await openApp(page)
     await page.click('.project-open')
     await page.waitForSelector('.toolbar-tools')

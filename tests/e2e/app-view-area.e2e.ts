@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { seedStorage, workspaceFixture } from './app-fixtures'
+import { storeWorkspace, workspaceFixture } from './app-fixtures'
 
 const browser = useBrowser()
 
@@ -26,7 +26,7 @@ const watchViews = (page: Page) =>
 const viewEvents = (page: Page) => page.evaluate(() => (window as unknown as { viewEvents: { at: number; what: string }[] }).viewEvents)
 
 async function openSample(page: Page, animations: boolean) {
-  await seedStorage(page, workspaceFixture({ onboarded: true, animations }))
+  await storeWorkspace(page, workspaceFixture({ onboarded: true, animations }))
   await openApp(page)
   await page.waitForSelector('.project-open')
   await page.click('.project-open')
@@ -34,7 +34,7 @@ async function openSample(page: Page, animations: boolean) {
 
 describe('project view area', { timeout: 120_000 }, () => {
   test('opening a project shows its board at once, without the entry animation', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openSample(page, true)
     const view = page.locator('.project-view')
     await view.waitFor()
@@ -45,7 +45,7 @@ describe('project view area', { timeout: 120_000 }, () => {
   })
 
   test('a change of view lets the old view leave before the new one enters', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openSample(page, true)
     await page.waitForSelector('.project-view .react-flow')
     const clicked = await watchViews(page)
@@ -58,7 +58,7 @@ describe('project view area', { timeout: 120_000 }, () => {
   })
 
   test('with animations off the views swap without waiting', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openSample(page, false)
     await page.waitForSelector('.project-view .react-flow')
     await page.click('[role=tab]:has-text("Tidslinje")')

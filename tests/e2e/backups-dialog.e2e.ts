@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { seedStorage, storedWorkspace, workspaceFixture } from './app-fixtures'
+import { storeWorkspace, storedWorkspace, workspaceFixture } from './app-fixtures'
 import type { Settings, Workspace } from '../../interface/model/schema'
 
 const browser = useBrowser()
@@ -15,12 +15,8 @@ interface Entry {
 
 async function openShell(page: Page, settings: Partial<Settings> = {}, backups?: Entry[]) {
   const workspace = workspaceFixture({ onboarded: true, animations: false, ...settings })
-  await seedStorage(page, workspace)
-  if (backups) {
-    await page.addInitScript((text) => {
-      if (!localStorage.getItem('vestrand-backups')) localStorage.setItem('vestrand-backups', text)
-    }, JSON.stringify(backups))
-  }
+  await storeWorkspace(page, workspace)
+  if (backups) await page.evaluate((text) => localStorage.setItem('vestrand-backups', text), JSON.stringify(backups))
   await openApp(page)
   await page.waitForSelector('.app-shell .main-area')
   return workspace
@@ -63,7 +59,7 @@ async function undoDisabled(page: Page): Promise<boolean> {
 
 describe('backups dialog', { timeout: 120_000 }, () => {
   test('with no backups the empty line shows; "Opret backup nu" adds a row with its time, size and toast', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await openBackups(page)
     await page.waitForSelector('p.muted:has-text("Ingen snapshots endnu.")')
@@ -80,7 +76,7 @@ describe('backups dialog', { timeout: 120_000 }, () => {
   })
 
   test('restoring an older backup brings its workspace back with no project open, unsaved and without undo', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     const workspace = await openShell(page)
     const project = workspace.projects[0]
     await openBackups(page)
@@ -110,7 +106,7 @@ describe('backups dialog', { timeout: 120_000 }, () => {
   })
 
   test('with retention 2 and two backups, restoring the oldest succeeds', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page, { backupRetention: 2, userName: 'Første' })
     await openBackups(page)
     await createBackupNow(page)
@@ -127,7 +123,7 @@ describe('backups dialog', { timeout: 120_000 }, () => {
   })
 
   test('a backup that does not parse shows the error, replaces nothing, and the error stays after a later success', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     const broken: Entry = { name: 'vestrand-1000.backup', created: 1000, size: 9, data: '{"schema' }
     await openShell(page, {}, [broken])
     const before = await storedWorkspace(page)

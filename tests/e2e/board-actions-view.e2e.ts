@@ -21,7 +21,7 @@ describe('board actions', () => {
   test(
     'fit frames every card and zoomSelected the selected one; with nothing to frame the view stays',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       const start = await liveView(page)
       expect(start).toEqual({ x: 0, y: 0, zoom: 0.5 })
@@ -57,7 +57,7 @@ describe('board actions', () => {
   test(
     'viewport reports the live view and the size of the canvas element, not of the whole board',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       const snapshot = await page.evaluate(() => window.interactionHarness.actions!.viewport())
       const canvas = await box(page, '.flow-canvas')
@@ -72,7 +72,7 @@ describe('board actions', () => {
   test(
     'addAtCenter adds a task in the lane under the centre of the board',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       const count = (await project(page)).tasks.length
       await call(page, 'addAtCenter')

@@ -16,7 +16,7 @@ const edgeIds = (page: Page) =>
 
 describe('cards, lanes and edges', () => {
   test('cards stand at their day and lane, in the size of their duration', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '0.25' })
     const project = basicProject()
     const grid = boardGrid(project)
@@ -43,7 +43,7 @@ describe('cards, lanes and edges', () => {
   })
 
   test('on a canvas narrower than the pane the lanes still reach its right edge', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '0.1' })
     const origin = await paneOrigin(page)
     for (const lane of await page.locator('.lane-bg').all()) {
@@ -55,7 +55,7 @@ describe('cards, lanes and edges', () => {
   })
 
   test('edges are drawn by type: related dashed, all with a closed arrow', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '0.25' })
     expect(await edgeIds(page)).toEqual(['d1', 'd2', 'd3', 'd4'])
     const styles = await page.locator('.react-flow__edge-path').evaluateAll((paths) =>
@@ -77,7 +77,7 @@ describe('cards, lanes and edges', () => {
   })
 
   test('a search hides the cards it does not match and their edges', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '0.25' })
     expect(await cardIds(page)).toEqual(['t1', 't2', 't3', 't4', 't5', 't6'])
     await page.evaluate(() => window.boardHarness.store.setState({ query: 'Skitser' }))
@@ -96,7 +96,7 @@ describe('cards, lanes and edges', () => {
   })
 
   test('in chain mode only the selection and its linked cards show', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '0.25', chain: '1', select: 't6' })
     expect(await cardIds(page)).toEqual(['t1', 't3', 't5', 't6'])
     expect(await edgeIds(page)).toEqual(['d1', 'd2', 'd4'])
@@ -143,7 +143,7 @@ describe('today and deadline lines', () => {
 
 describe('overlays', () => {
   test('an empty project shows its empty state, which asks for a first phase', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { seed: 'empty' })
     const empty = page.locator('.board-empty')
     expect(await empty.locator('h2').textContent()).toBe('Giv dit projekt en retning')
@@ -157,7 +157,7 @@ describe('overlays', () => {
   })
 
   test('focus mode hides the controls and the minimap', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { focus: '1' })
     expect(await page.locator('.board-controls').count()).toBe(0)
     expect(await page.locator('.board-minimap').count()).toBe(0)
@@ -168,7 +168,7 @@ describe('overlays', () => {
   })
 
   test('the grid setting draws the dot grid, and it shows through the lanes', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     expect(await page.locator('.react-flow__background').count()).toBe(1)
     const laneFill = await page.locator('.lane-bg').first().evaluate((el) => getComputedStyle(el).backgroundColor)
@@ -179,7 +179,7 @@ describe('overlays', () => {
   })
 
   test('a still right-click on the empty canvas opens the canvas menu; its entries reach the shell', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     const origin = await paneOrigin(page)
     // below the cards of the last lane, left of the minimap
@@ -192,7 +192,7 @@ describe('overlays', () => {
   })
 
   test('cards and lanes are no tab stops', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     const focusable = await page.locator('.react-flow__node[tabindex]').count()
     expect(focusable).toBe(0)

@@ -10,7 +10,7 @@ const shots = fileURLToPath(new URL('../../build/e2e-shots/', import.meta.url))
 
 describe('cards in each status', { timeout: 120_000 }, () => {
   test.each(['light', 'dark'] as const)('%s theme: status texts and dots, saved as a screenshot', async (theme) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'board-cards', { theme, query: { zoom: '0.9' } })
     await page.waitForSelector('.react-flow__node-task')
     await settle(page)

@@ -43,7 +43,7 @@ async function entries(page: Page): Promise<string[]> {
 
 describe('the card context menu', { timeout: 120_000 }, () => {
   test('lists its entries in order, with the stack entry only on stack members', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await openMenu(page, 's1')
     expect(await entries(page)).toEqual([
@@ -70,7 +70,7 @@ describe('the card context menu', { timeout: 120_000 }, () => {
   })
 
   test('Redigér opens the panel, Afslut and Genåbn toggle, Duplikér copies and selects the copy', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await choose(page, 's1', 'Redigér')
     expect(await page.evaluate(() => window.boardHarness.store.getState().taskId)).toBe('s1')
@@ -89,7 +89,7 @@ describe('the card context menu', { timeout: 120_000 }, () => {
   })
 
   test('colour: inherit the phase colour, then a swatch makes it custom again; the menu stays open for the swatch', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await choose(page, 's3', 'Arv fasens farve')
     expect(await task(page, 's3')).toMatchObject({ colorMode: 'phase', color: 'blue' })
@@ -106,7 +106,7 @@ describe('the card context menu', { timeout: 120_000 }, () => {
   })
 
   test('lock and unlock; a locked card keeps its place on Slet and loses its stretch control', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     expect(await card(page, 's1').locator('.stretch-control').count()).toBe(1)
     await choose(page, 's1', 'Lås position')
@@ -123,7 +123,7 @@ describe('the card context menu', { timeout: 120_000 }, () => {
   })
 
   test('detach from a stack and attach again; the entry is disabled on a locked card', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await choose(page, 'k1', 'Afkobl fra stak')
     expect(await task(page, 'k1')).toMatchObject({ stackDetached: true, stackOrder: null })
@@ -140,7 +140,7 @@ describe('the card context menu', { timeout: 120_000 }, () => {
 
 describe('the card itself', { timeout: 120_000 }, () => {
   test('is named by its title and state, and Enter on it opens the task panel', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     expect(await page.getByRole('group', { name: 'Send invitationer, afsluttet' }).count()).toBe(1)
     await page.getByRole('group', { name: 'Planlæg forløbet, opgave' }).focus()
@@ -154,7 +154,7 @@ describe('renaming on the card', { timeout: 120_000 }, () => {
   const field = (page: Page) => page.getByRole('textbox', { name: 'Opgavens navn på kortet' })
 
   test('Enter commits the trimmed draft, Escape discards, an empty draft keeps the title', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await title(page, 's1').click()
     await field(page).waitFor()
@@ -183,7 +183,7 @@ describe('renaming on the card', { timeout: 120_000 }, () => {
   })
 
   test('Shift+Enter breaks the line, leaving the field commits, keys stay in the field, at most 500 characters', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await title(page, 's2').click()
     await page.keyboard.type('To')
@@ -197,7 +197,7 @@ describe('renaming on the card', { timeout: 120_000 }, () => {
   })
 
   test('the check completes the task, unless the press wanders more than 4 px', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     const check = page.getByRole('checkbox', { name: 'Afslut Skriv udkastet' })
     const box = (await check.boundingBox())!

@@ -24,7 +24,7 @@ const rowTitles = (page: Page) => rows(page).locator('span').allTextContents()
 
 describe('stack badge and stack order', { timeout: 120_000 }, () => {
   test('the badge opens and closes the stack on the board', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page, '0.6')
     const badge = card(page, 'k3').locator('.stack-badge')
     expect(await badge.getAttribute('aria-label')).toBe('Fold kortstak ud')
@@ -47,7 +47,7 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
   })
 
   test('the order menu moves cards up, down and by dragging a row, and stores the order', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     await card(page, 'k3').getByRole('button', { name: 'Rækkefølge i kortstak' }).click()
     await rows(page).first().waitFor()

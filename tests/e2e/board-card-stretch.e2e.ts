@@ -25,7 +25,7 @@ async function center(page: Page, selector: string) {
 
 describe('stretching a card', { timeout: 120_000 }, () => {
   test('by pointer: shows the days while dragging, stores whole days and pushes the lane down with stacking off', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page, { stack: '0' })
     const depth = await undoDepth(page)
     const grip = await center(page, '.react-flow__node-task[data-id="s1"] .stretch-control')
@@ -46,7 +46,7 @@ describe('stretching a card', { timeout: 120_000 }, () => {
   })
 
   test('by keyboard: arrows add and remove whole days, never below one; with stacking on nothing is pushed', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page)
     const grip = page.getByRole('button', { name: 'Stræk Planlæg forløbet over dage' })
     await grip.focus()
@@ -65,7 +65,7 @@ describe('stretching a card', { timeout: 120_000 }, () => {
   })
 
   test('by keyboard with stacking off the lane is pushed down as well', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page, { stack: '0', motion: 'off' })
     await page.getByRole('button', { name: 'Stræk Planlæg forløbet over dage' }).focus()
     await page.keyboard.press('ArrowRight')
@@ -74,7 +74,7 @@ describe('stretching a card', { timeout: 120_000 }, () => {
   })
 
   test('the height control of a selected card stores its new height', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openCards(page, { select: 's3' })
     expect(await node(page, 's1').locator('.note-height-control').count()).toBe(0)
     const handle = await center(page, '.react-flow__node-task[data-id="s3"] .note-height-control')

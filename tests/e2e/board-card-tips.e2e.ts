@@ -16,7 +16,7 @@ describe('tooltips on cards and the zoom bar', { timeout: 120_000 }, () => {
     ['a card’s title', `${card} .note-title`, 'Klik for at omdøbe opgaven'],
     ['the zoom bar', '.board-controls [aria-label="Zoom ind"]', 'Zoom ind'],
   ])('%s shows its tooltip when the pointer jumps onto it from outside and settles, and hides it when the pointer leaves', async (_, selector, label) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '1' })
     await page.mouse.move(640, 20)
     const box = (await page.locator(selector).boundingBox())!
@@ -32,7 +32,7 @@ describe('tooltips on cards and the zoom bar', { timeout: 120_000 }, () => {
   })
 
   test('focus sent straight to a control inside a card stays on it and opens its tooltip', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '1' })
     await page.locator(`${card} .note-title`).focus()
     await bubble(page).waitFor()
@@ -45,7 +45,7 @@ describe('tooltips on cards and the zoom bar', { timeout: 120_000 }, () => {
   })
 
   test('Tab from a card to its grip keeps the order and opens the grip’s tooltip', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '1' })
     await page.locator(`${card} .post-it`).focus()
     await page.keyboard.press('Tab')

@@ -24,7 +24,7 @@ async function connectToBody(page: Page, from: string, side: 'source' | 'target'
 
 describe('connecting cards', { timeout: 120_000 }, () => {
   test('a connection let go on a card body runs source → target from the right handle, target ← source from the left', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     const before = (await dependencies(page)).length
     // Handles that no edge starts or ends at: an edge lies above the handle it is drawn from.
@@ -41,7 +41,7 @@ describe('connecting cards', { timeout: 120_000 }, () => {
   })
 
   test('a connection that would close a cycle shows the toast and adds nothing', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     const stored = await dependencies(page)
     const depth = await undoDepth(page)
@@ -55,7 +55,7 @@ describe('connecting cards', { timeout: 120_000 }, () => {
 
 describe('the edge editor', { timeout: 120_000 }, () => {
   test('an edge click selects the edge, clears the card selection and opens the editor; a change of kind is stored', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     await page.evaluate(() => window.interactionHarness.store.setState({ selected: ['t2'], taskId: 't2' }))
     const at = await edgeMiddle(page, 'd1')
@@ -80,7 +80,7 @@ describe('the edge editor', { timeout: 120_000 }, () => {
   })
 
   test('a change of kind that closes a cycle is refused and the select shows the old kind', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     // d3 is a related edge t2 → t4; a depends edge t4 → t2 makes "depends" on d3 circular.
     await page.evaluate(() =>
@@ -99,7 +99,7 @@ describe('the edge editor', { timeout: 120_000 }, () => {
   })
 
   test('"Slet" removes the dependency in one undo step and closes the editor', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     const at = await edgeMiddle(page, 'd2')
     await page.mouse.click(at.x, at.y)

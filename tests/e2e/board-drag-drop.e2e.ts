@@ -26,7 +26,7 @@ async function screen(page: Page, x: number, y: number) {
 
 describe('dragging cards', { timeout: 120_000 }, () => {
   test('the seed lanes are where the test expects them', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     const origin = await canvasBox(page)
     const lanes = displayLanes(basicProject(), new Set(), zoom, origin.height)
@@ -38,7 +38,7 @@ describe('dragging cards', { timeout: 120_000 }, () => {
   })
 
   test('a drag into another lane stores start, phase and snapped y in one undo step', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     const before = await undoDepth(page)
     const from = await grip(page, 't2')
@@ -60,7 +60,7 @@ describe('dragging cards', { timeout: 120_000 }, () => {
   })
 
   test('a drop on a locked lane stores nothing and the card returns', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page, { locked: 'ph-c' })
     const stored = (await project(page)).tasks
     const before = await undoDepth(page)
@@ -74,7 +74,7 @@ describe('dragging cards', { timeout: 120_000 }, () => {
   })
 
   test('over another card the stack mark shows, leaves with the card and the drop joins the stack', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page, { stack: '1' })
     const before = await undoDepth(page)
     const mark = page.locator(`${card('t1')} .post-it[data-stack-drop="true"]`)
@@ -101,7 +101,7 @@ describe('dragging cards', { timeout: 120_000 }, () => {
   })
 
   test('a closed stack moves as a whole and lands with one start and phase', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page, { stack: '1' })
     const strip = await box(page, card('t3'))
     const from = await grip(page, 's1')
@@ -123,7 +123,7 @@ describe('dragging cards', { timeout: 120_000 }, () => {
   })
 
   test('a closed stack dropped on a locked lane goes back with a toast', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page, { stack: '1', locked: 'ph-c' })
     const stored = (await project(page)).tasks
     const from = await grip(page, 's1')
@@ -135,7 +135,7 @@ describe('dragging cards', { timeout: 120_000 }, () => {
   })
 
   test('a double-click on an empty lane adds a task there and opens it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await open(page)
     const count = (await project(page)).tasks.length
     const at = await screen(page, grid.dateToX('2025-03-12') + 30, laneTop.b + 100)

@@ -63,7 +63,7 @@ async function expectTicksOverColumns(page: Page, view: View, dayWidth: number) 
 
 describe('date header on a long period', () => {
   test('after a jump across the board and a long pan, the ticks in view stand over their own columns', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { seed: 'many', cards: '100', days: String(days) })
     const dayWidth = boardDayWidth(await storedProject(page))
     const opened = await liveView(page)
@@ -89,7 +89,7 @@ describe('date header on a long period', () => {
   })
 
   test('zoomed out to weekly ticks far into the period, the ticks still cover the track', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { seed: 'many', cards: '10', days: String(days), zoom: '0.1' })
     const dayWidth = boardDayWidth(await storedProject(page))
     const opened = await liveView(page)

@@ -5,7 +5,7 @@ import { openHarness, useBrowser, type HarnessOptions } from './support/browser'
 const browser = useBrowser()
 
 async function openBoard(options: HarnessOptions, query: Record<string, string> = {}): Promise<Page> {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'board-frame', { ...options, query: { resolution: 'week', weekNumbers: '1', zoom: '0.5', ...query } })
   await page.waitForSelector('.milestone-pin')
   await page.waitForSelector('.react-flow__node-task')

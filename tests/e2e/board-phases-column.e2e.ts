@@ -5,7 +5,7 @@ import { openHarness, useBrowser, type HarnessOptions } from './support/browser'
 const browser = useBrowser()
 
 async function openBoard(query: Record<string, string> = {}, options: HarnessOptions = {}): Promise<Page> {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'board-frame', { ...options, query: { resolution: 'week', ...query } })
   await page.waitForSelector('.timeline-frozen')
   return page

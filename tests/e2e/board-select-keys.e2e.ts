@@ -23,7 +23,7 @@ describe('selection', () => {
   test(
     'a click selects a card and opens it, Ctrl+click adds one, a pane click closes the panel',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       const t2 = await grip(page, 't2')
       await page.mouse.click(t2.x, t2.y)
@@ -44,7 +44,7 @@ describe('selection', () => {
   test(
     'Shift and a drag on the pane select the cards inside the box',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       const canvas = await box(page, '.flow-canvas')
       // The first lane's two cards lie inside flow (0, 0)–(840, 230) at zoom 0.5; the second lane starts at flow y 288.
@@ -63,7 +63,7 @@ describe('selection', () => {
   test(
     'letting go of a dragged card does not open it; a click a moment later does',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       const from = await grip(page, 't4')
       await drag(page, from, { x: from.x + 80, y: from.y })
@@ -81,7 +81,7 @@ describe('edge keys', () => {
   test(
     'Delete with an edge selected removes only that edge, even with cards selected, and Ctrl+Z brings it back',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       await clickEdge(page, 'd2')
       await page.evaluate(() => window.interactionHarness.store.setState({ selected: ['t3', 't5'] }))
@@ -105,7 +105,7 @@ describe('edge keys', () => {
   test(
     'Escape clears the edge; with a dialog open Delete leaves it alone',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       await clickEdge(page, 'd1')
       await page.keyboard.press('Escape')
@@ -125,7 +125,7 @@ describe('Space', () => {
   test(
     'Space toggles a checkbox on a card, in the task panel and in a dialog, and types in a field',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       await page.locator(`${card('t2')} .note-check`).focus()
       await page.keyboard.press('Space')
@@ -151,7 +151,7 @@ describe('Space', () => {
   test(
     'Space elsewhere is taken for panning: its default is prevented',
     async () => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await open(page)
       await page.locator(`${card('t4')} .post-it`).focus()
       const prevented = await page.evaluate(() => {

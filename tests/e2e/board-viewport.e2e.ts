@@ -12,7 +12,7 @@ const waitLabel = (page: Page, text: string) =>
 
 describe('zoom controls', () => {
   test('the buttons walk the zoom steps, the label shows the percentage, each step is saved without undo', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     expect(await zoomLabel(page)).toBe('100%')
     for (const [button, label] of [
@@ -33,7 +33,7 @@ describe('zoom controls', () => {
   })
 
   test('quick clicks step on from the pending target', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     const zoomIn = page.getByRole('button', { name: 'Zoom ind', exact: true })
     await zoomIn.click()
@@ -44,7 +44,7 @@ describe('zoom controls', () => {
   })
 
   test('a wheel over the controls zooms the board', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, {}, { motion: 'off' })
     const box = (await page.locator('.board-controls').boundingBox())!
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
@@ -55,7 +55,7 @@ describe('zoom controls', () => {
 
 describe('Ctrl and the wheel', () => {
   test('zoom the board, not the page, and add no undo entry', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     await page.evaluate(() => {
       window.addEventListener('wheel', (event) => setTimeout(() => ((window as unknown as { wheelPrevented: boolean }).wheelPrevented = event.defaultPrevented)), {
@@ -77,7 +77,7 @@ describe('Ctrl and the wheel', () => {
   })
 
   test('over the minimap Ctrl+wheel neither zooms the board nor the page', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, {}, { motion: 'off' })
     const box = (await page.locator('.board-minimap').boundingBox())!
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
@@ -90,7 +90,7 @@ describe('Ctrl and the wheel', () => {
   })
 
   test('a plain wheel pans; the view survives a reload', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     const pane = await paneOrigin(page)
     await page.mouse.move(pane.x + 400, pane.y + 300)
@@ -113,7 +113,7 @@ describe('Ctrl and the wheel', () => {
 
 describe('minimap', () => {
   test('a press moves the view there, and a drag follows the pointer', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     const svg = page.locator('.board-minimap svg')
     const box = (await svg.boundingBox())!
@@ -148,7 +148,7 @@ describe('minimap', () => {
 
 describe('fitting', () => {
   test('with no card shown, fit and zoom to the selection leave the view as it is', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, { zoom: '0.75' })
     await page.evaluate(() => window.boardHarness.store.setState({ query: 'ingen kort hedder sådan' }))
     await page.waitForFunction(() => document.querySelectorAll('.react-flow__node-task').length === 0)
@@ -165,7 +165,7 @@ describe('fitting', () => {
   })
 
   test('a zoom interrupted by a fit counts as stopped: the fitted view is saved and the next step starts from it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page)
     // in one task, so the zoom is still running when the fit starts
     await page.evaluate(() => {
@@ -184,7 +184,7 @@ describe('fitting', () => {
   })
 
   test('the shell’s fit frames every shown card and keeps the origin pinned', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openBoard(page, {}, { motion: 'off' })
     await page.evaluate(() => window.boardHarness.actions!.fit())
     const view = await waitSaved(page)

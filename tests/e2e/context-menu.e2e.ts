@@ -29,7 +29,7 @@ async function waitClosed(page: Page, name: string) {
 
 describe('opening with the pointer', () => {
   test('a right-click opens the menu at the pointer and reveals it from there', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.mouse.click(400, 500, { button: 'right' })
     await waitOpen(page, 'Appmenu')
@@ -44,7 +44,7 @@ describe('opening with the pointer', () => {
   })
 
   test('near the bottom-right corner the panel stays 8 px inside the window', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.mouse.click(1277, 797, { button: 'right' })
     await waitOpen(page, 'Appmenu')
@@ -54,7 +54,7 @@ describe('opening with the pointer', () => {
   })
 
   test('under a zoomed page the panel still opens at the pointer', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu', { query: { scale: '1.25' } })
     expect(await page.evaluate(() => getComputedStyle(document.documentElement).zoom)).toBe('1.25')
     await page.mouse.click(300, 400, { button: 'right' })
@@ -69,7 +69,7 @@ describe('opening with the pointer', () => {
     ['with motion off the panel starts at full size', 'off', 'right-click', /^inset\(0px( 0px 0px 0px)? round 12px\)$/, 'true', '0'],
     ['the keyboard opens it at once, unanimated', 'on', 'keyboard', /^inset\(0px( 0px 0px 0px)? round 12px\)$/, 'true', '1'],
   ] as const)('%s', async (_, motion, how, clipShape, ready, opacity) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu', { motion })
     // Read the panel as it is committed, before any frame of the reveal.
     await page.evaluate(() => {
@@ -99,7 +99,7 @@ describe('opening with the pointer', () => {
   })
 
   test('an inner trigger wins over the one around it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#card', { button: 'right' })
     await waitOpen(page, 'Kortmenu')
@@ -109,7 +109,7 @@ describe('opening with the pointer', () => {
   })
 
   test('a right-click inside an open panel opens nothing else', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#card', { button: 'right' })
     await waitOpen(page, 'Kortmenu')
@@ -119,14 +119,14 @@ describe('opening with the pointer', () => {
   })
 
   test('content portalled out of the surface still gets the application menu', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#portalled', { button: 'right' })
     await waitOpen(page, 'Appmenu')
   })
 
   test('a disabled trigger leaves the event to the menu around it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#disabled-trigger', { button: 'right' })
     await waitOpen(page, 'Appmenu')
@@ -134,7 +134,7 @@ describe('opening with the pointer', () => {
   })
 
   test('choosing an entry runs it and closes; an entry that keeps the menu open does so', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#card', { button: 'right' })
     await waitOpen(page, 'Kortmenu')
@@ -154,7 +154,7 @@ describe('closing', () => {
     ['a window resize', async (page: Page) => page.setViewportSize({ width: 1100, height: 760 })],
     ['a scroll of the document', async (page: Page) => page.evaluate(() => window.scrollTo(0, 200))],
   ])('%s closes the menu', async (_, act) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#card', { button: 'right' })
     await waitOpen(page, 'Kortmenu')
@@ -163,7 +163,7 @@ describe('closing', () => {
   })
 
   test('scrolling an inner area or pressing inside the panel keeps it open', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.click('#card', { button: 'right' })
     await waitOpen(page, 'Kortmenu')
@@ -174,7 +174,7 @@ describe('closing', () => {
   })
 
   test('a right-click elsewhere closes the menu and opens it at the new point', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.mouse.click(400, 500, { button: 'right' })
     await waitOpen(page, 'Appmenu')
@@ -187,7 +187,7 @@ describe('closing', () => {
 
 describe('keyboard', () => {
   test.each(['ContextMenu', 'Shift+F10'])('%s opens the menu at the trigger, unanimated, first entry focused', async (key) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.focus('#card')
     await page.keyboard.press(key)
@@ -201,7 +201,7 @@ describe('keyboard', () => {
   })
 
   test('arrows wrap round and skip disabled entries; Home and End jump to the ends', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.focus('#card')
     await page.keyboard.press('ContextMenu')
@@ -216,7 +216,7 @@ describe('keyboard', () => {
   })
 
   test('type-ahead builds a prefix and forgets it after 500 ms', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.focus('#card')
     await page.keyboard.press('Shift+F10')
@@ -232,7 +232,7 @@ describe('keyboard', () => {
   })
 
   test('Enter chooses, Escape closes and gives the focus back to the trigger', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
     await page.focus('#card')
     await page.keyboard.press('ContextMenu')

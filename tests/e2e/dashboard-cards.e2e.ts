@@ -34,7 +34,7 @@ const cardNames = (page: Page) => page.locator('.project-card .project-title').a
 
 describe('card changes', () => {
   test('each change made on a card is one history entry that one undo reverts', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     const changes: [string, string, (target: Locator) => Promise<void>, () => Promise<unknown>, unknown][] = [
       ['favourite', 'Tom idé', (target) => target.getByRole('button', { name: 'Favorit', exact: true }).click(), () => project(page, 'p-empty', 'favorite'), true],
@@ -68,7 +68,7 @@ describe('card changes', () => {
   })
 
   test('a duplicated archived project comes back unarchived, right after its source once that is reopened', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     await page.getByRole('tab', { name: 'Arkiverede' }).click()
     await menuEntry(page, card(page, 'Gammel plan'), 'Duplikér')
@@ -87,7 +87,7 @@ describe('card changes', () => {
   })
 
   test('"Ingen projektfarve" drops the tint and gives the title square the project colour', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     const target = card(page, 'Byggeri på Vestervej')
     const tinted = () => target.evaluate((element) => element.classList.contains('has-project-color'))
@@ -100,7 +100,7 @@ describe('card changes', () => {
     expect(await target.evaluate((element) => getComputedStyle(element).getPropertyValue('--project-palette'))).toBe('#6388bc')
   })
   test('a card menu reached by Shift+Tab before the card was approached keeps the focus and opens with Enter', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     // From the next card's open button, one Shift+Tab lands on this card's menu button first.
     await card(page, 'Tom idé').locator('.project-open').focus()
@@ -206,7 +206,7 @@ describe('look', () => {
     ],
   ]
   test.each(['light', 'dark'] as const)('project card surfaces, %s', async (theme) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page, { theme })
     for (const [name, , title, expected] of surfaces.filter((surface) => surface[1] === theme)) {
       const target = card(page, title)

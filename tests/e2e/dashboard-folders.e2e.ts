@@ -21,7 +21,7 @@ const cardNames = (page: Page) => page.locator('.project-card .project-title').a
 
 describe('folders', () => {
   test('a card dropped on a chip joins the folder, a second drop adds nothing, and "Uden mappe" takes it out again', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     const order = await cardNames(page)
     await card(page, 'Tom idé').dragTo(chip(page, 'f-work'))
@@ -37,7 +37,7 @@ describe('folders', () => {
   })
 
   test('new folders: the suggested colour, a blank name refused, the filter back to all; removal undone in one step', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     await page.getByRole('button', { name: 'Uden mappe' }).click()
     await page.getByRole('button', { name: 'Ny mappe' }).click()
@@ -68,7 +68,7 @@ describe('folders', () => {
   })
 
   test('the expanding card opens a dialog of its projects, keeps Tab inside, and Escape gives the focus back', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openDashboard(page)
     await page.evaluate(() => (document.body.style.overflow = 'clip'))
     const button = page.getByRole('button', { name: 'Åbn mappe Arbejde' })

@@ -15,7 +15,7 @@ const style = (page: Page, selector: string, property: string) =>
 
 describe('colour selectors', () => {
   test('the project colour selector reports keys and null, and ignores the selected swatch', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     expect(await page.getByRole('group', { name: 'Projektfarve' }).count()).toBe(1)
     expect(await checkedLabel(page, '#project')).toEqual(['Ingen projektfarve'])
@@ -30,7 +30,7 @@ describe('colour selectors', () => {
   })
 
   test('arrow keys move the selection; two selectors keep their own groups and rings', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     const names = await page.locator('input[type=radio]').evaluateAll((inputs) => new Set(inputs.map((input) => (input as HTMLInputElement).name)).size)
     expect(names).toBe(3)
@@ -54,7 +54,7 @@ describe('colour selectors', () => {
     ['#8759d0', 9, 'Mappefarve Egen farve'],
     ['#6388BC', 9, 'Mappefarve Egen farve'],
   ])('the accent selector on %s shows %i swatches with %s selected', async (accent, count, selected) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields', { query: { accent } })
     expect(await radios(page, '#accent').count()).toBe(count)
     expect(await checkedLabel(page, '#accent')).toEqual([selected])
@@ -62,7 +62,7 @@ describe('colour selectors', () => {
   })
 
   test('the colour input reports its colour', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     expect(await page.getByLabel('Egen mappefarve').inputValue()).toBe('#6388bc')
     await page.getByLabel('Egen mappefarve').fill('#112233')
@@ -73,7 +73,7 @@ describe('colour selectors', () => {
 
 describe('priorities', () => {
   test('marks carry their glyph, label and ink in both themes', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     expect(await page.locator('#marks .priority-mark').allTextContents()).toEqual(['!Lav', '!!Normal', '!!!Høj'])
     expect(await page.locator('#marks .priority-glyph').first().getAttribute('aria-hidden')).toBe('true')
@@ -83,7 +83,7 @@ describe('priorities', () => {
   })
 
   test('the select is tinted by its value and reports the chosen priority', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     const trigger = page.getByRole('combobox', { name: 'Prioritet' })
     expect(await trigger.getAttribute('class')).toContain('priority-choice priority-normal')
@@ -100,7 +100,7 @@ describe('create menu', () => {
   const panel = (page: Page) => page.getByRole('dialog', { name: 'Ny opgave · opret-menu' })
 
   test('choosing an entry closes the panel, runs it and leaves the focus alone', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     await page.getByRole('button', { name: 'Ny opgave', exact: true }).click()
     await panel(page).waitFor()
@@ -113,7 +113,7 @@ describe('create menu', () => {
   })
 
   test('a disabled entry is faded and cannot be chosen; the close button returns the focus', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     await page.getByRole('button', { name: 'Ny opgave', exact: true }).click()
     await panel(page).waitFor()
@@ -127,7 +127,7 @@ describe('create menu', () => {
   })
 
   test('reached by the keyboard or clicked by a script before any pointer, the plain button still opens the menu', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields')
     const button = page.getByRole('button', { name: 'Ny opgave', exact: true })
     await button.focus()
@@ -145,7 +145,7 @@ describe('create menu', () => {
   })
 
   test('with motion off everything shows at once', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-fields', { motion: 'off' })
     await page.getByRole('button', { name: 'Ny opgave', exact: true }).click()
     await panel(page).waitFor()

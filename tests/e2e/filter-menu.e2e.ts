@@ -32,7 +32,7 @@ const storedPresets = async (page: Page) => (await storedWorkspace(page))?.proje
 
 describe('filter menu', { timeout: 180_000 }, () => {
   test('status, search, date and reset: the dot follows the filter and the menu stays open', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openProjectView(page, workWorkspace(), 'Arbejdsflow')
     await page.waitForSelector('.work-card')
     expect(await triggerLook(page)).toEqual({ dot: false, ghost: true })
@@ -72,7 +72,7 @@ describe('filter menu', { timeout: 180_000 }, () => {
   })
 
   test('presets: save, replace, a case-differing name, one undo; applying replaces the fields and keeps the search', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openProjectView(page, workWorkspace(), 'Arbejdsflow')
     await page.waitForSelector('.work-card')
     await openMenu(page)
@@ -121,7 +121,7 @@ describe('filter menu', { timeout: 180_000 }, () => {
   })
 
   test('stored presets named "" or twice list each usable name once', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     const project = workProject()
     const preset = (name: string, tag: string) => ({ name, phase: '', status: '', priority: '', tag, overdue: false, dateFrom: '', dateTo: '' })
     project.board.presets = [preset('', 'byg'), preset('To', 'design'), preset('To', 'byg')]

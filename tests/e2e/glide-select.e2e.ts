@@ -27,7 +27,7 @@ const focusedIsTrigger = (page: Page, id: string) =>
 
 describe('glide select with the pointer', () => {
   test('opens below the trigger, the pill follows the pointer, a click picks the row', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
@@ -60,7 +60,7 @@ describe('glide select with the pointer', () => {
   })
 
   test('picking the chosen row again calls nothing and closes', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').click()
     await page.locator('.glide-select__option', { hasText: 'PNG · Billede' }).click()
@@ -70,7 +70,7 @@ describe('glide select with the pointer', () => {
   })
 
   test('press, slide and release picks the row under the release; off the rows the menu stays', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
@@ -93,7 +93,7 @@ describe('glide select with the pointer', () => {
   })
 
   test('a press outside closes with the pop, a scroll outside closes at once', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
@@ -116,7 +116,7 @@ describe('glide select with the pointer', () => {
   })
 
   test('under a zoomed page the menu still stands under the trigger', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select', { query: { scale: '1.25' } })
     expect(await page.evaluate(() => getComputedStyle(document.documentElement).zoom)).toBe('1.25')
     await trigger(page, 'format').click()
@@ -131,7 +131,7 @@ describe('glide select with the pointer', () => {
   })
 
   test('a trigger near the bottom opens the menu above it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'bottom').click()
     await openMenu(page).waitFor()
@@ -143,7 +143,7 @@ describe('glide select with the pointer', () => {
   })
 
   test('inside a dialog the menu lives in the dialog and flips at its edges', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'paper').click()
     await openMenu(page).waitFor()
@@ -158,7 +158,7 @@ describe('glide select with the pointer', () => {
 
 describe('glide select with the keyboard', () => {
   test('opens on ArrowDown, type-ahead cycles, arrows stop at the ends, Enter picks', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').focus()
     await page.keyboard.press('ArrowDown')
@@ -190,7 +190,7 @@ describe('glide select with the keyboard', () => {
   })
 
   test('Escape closes without a pick', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').focus()
     await page.keyboard.press('Enter')
@@ -203,7 +203,7 @@ describe('glide select with the keyboard', () => {
   })
 
   test('with motion off the export select pops and glides in no time', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-glide-select', { motion: 'off' })
     const root = page.locator('#format .glide-select')
     expect(await root.evaluate((element) => element.style.getPropertyValue('--gs-pop'))).toBe('0ms')

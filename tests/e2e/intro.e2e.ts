@@ -1,13 +1,13 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { pauseClock, seedStorage, storedWorkspace, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { pauseClock, seedStorage, storeWorkspace, storedWorkspace, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
 import type { Settings } from '../../interface/model/schema'
 
 const browser = useBrowser()
 
 async function openIntro(page: Page, settings: Partial<Settings> = {}) {
-  await seedStorage(page, workspaceFixture({ onboarded: false, animations: false, ...settings }))
+  await storeWorkspace(page, workspaceFixture({ onboarded: false, animations: false, ...settings }))
   await openApp(page)
   await page.waitForSelector('.intro-screen')
 }
@@ -39,7 +39,7 @@ async function onboarded(page: Page): Promise<boolean | undefined> {
 
 describe('intro', { timeout: 120_000 }, () => {
   test('the slides: controls, dots, and the board of each step; back from the profile step lands on slide 3', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openIntro(page)
     expect(await page.locator('[aria-label="Forrige trin"]').count()).toBe(0)
     const dots = page.locator('.intro-step-dots button')
@@ -82,7 +82,7 @@ describe('intro', { timeout: 120_000 }, () => {
   })
 
   test('skipping reaches the profile step and writes nothing', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openIntro(page)
     const before = await storedWorkspace(page)
     await page.click('.intro-skip')
@@ -92,7 +92,7 @@ describe('intro', { timeout: 120_000 }, () => {
   })
 
   test('a padded name is trimmed in the preview and in storage, and the shell enters', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openIntro(page)
     await page.click('.intro-skip')
     await page.fill('#onboarding-name', '  Ada  Lovelace  ')
@@ -125,7 +125,7 @@ describe('intro', { timeout: 120_000 }, () => {
   })
 
   test('a stored name fills the field, draws the tick and greets', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openIntro(page, { userName: 'Bo' })
     await page.click('.intro-skip')
     expect(await page.inputValue('#onboarding-name')).toBe('Bo')
@@ -199,7 +199,8 @@ describe('intro', { timeout: 120_000 }, () => {
   })
 
   test('the connecting curve meets both card ports at every window width', async () => {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } })
+    const page = await browser.sharedPage()
+    await page.setViewportSize({ width: 1280, height: 900 })
     await openIntro(page)
     await page.click(fortsaet)
     await page.click(fortsaet)
@@ -225,7 +226,8 @@ describe('intro', { timeout: 120_000 }, () => {
   })
 
   test('look: board scale by width, profile paddings by height, dots, "Fortsæt" by theme', async () => {
-    const page = await browser.newPage({ viewport: { width: 1100, height: 900 } })
+    const page = await browser.sharedPage()
+    await page.setViewportSize({ width: 1100, height: 900 })
     await openIntro(page, { theme: 'light' })
     const board = () =>
       page.locator('.intro-board').evaluate((el) => [getComputedStyle(el).width, getComputedStyle(el).transform])

@@ -4,7 +4,7 @@ import { openHarness, useBrowser } from './support/browser'
 const browser = useBrowser()
 
 test('a removed item keeps its width while it fades and cannot be clicked meanwhile', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-navigation')
   expect(await page.getAttribute('nav[data-slot=breadcrumb]', 'aria-label')).toBe('Din placering')
   const width = await page.$eval('#crumb-project', (el) => el.getBoundingClientRect().width)
@@ -39,7 +39,7 @@ test('a removed item keeps its width while it fades and cannot be clicked meanwh
 })
 
 test('without motion a removed item goes at once', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-navigation', { motion: 'off' })
   await page.click('#toggle-crumb')
   await page.waitForSelector('#crumb-project', { state: 'detached', timeout: 500 })

@@ -32,7 +32,7 @@ const measure = () =>
 
 describe('buttons', () => {
   test.each(['light', 'dark'] as const)('every variant and size is 34 px high with 12 px text (%s)', async (theme) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-controls', { theme })
     const boxes: Box[] = await page.evaluate(measure)
     expect(boxes).toHaveLength(6 * 8 + 1)
@@ -43,7 +43,7 @@ describe('buttons', () => {
   })
 
   test('sizes differ only in width, inline padding and icon size', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-controls')
     const boxes: Box[] = await page.evaluate(measure)
     const table = [
@@ -71,7 +71,7 @@ describe('buttons', () => {
   })
 
   test('variants take the text colours of their tokens, the default one in both themes', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-controls')
     const light: Box[] = await page.evaluate(measure)
     const color = (list: Box[], probe: string) => list.find((b) => b.probe === probe)!.color
@@ -86,7 +86,7 @@ describe('buttons', () => {
   })
 
   test('under the pointer the default fill stays, outline changes only its text, ghost gains the accent fill', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-controls', { motion: 'off' })
     const look = (probe: string) =>
       page.$eval(`[data-probe="${probe}"]`, (el) => {

@@ -10,7 +10,7 @@ const highlights = (page: Page) =>
   )
 
 test('arrow keys glide one highlight from item to item, and no item keeps a fill of its own', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-overlays', { query: { open: 'palette' } })
   await page.waitForSelector('[cmdk-item][data-selected=true]')
   expect(await highlights(page)).toEqual([{ item: 'Ny opgaveN', hidden: 'true' }])
@@ -27,7 +27,7 @@ test('arrow keys glide one highlight from item to item, and no item keeps a fill
 })
 
 test('typing filters with cmdk, hides a group without matches and shows the empty line', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-overlays', { motion: 'off', query: { open: 'palette' } })
   await page.keyboard.type('tilbyg')
   await page.waitForFunction(() => document.querySelectorAll('[cmdk-item]').length === 1)
@@ -39,7 +39,7 @@ test('typing filters with cmdk, hides a group without matches and shows the empt
 })
 
 test('the palette has its hidden title and description and closes on Escape', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-overlays', { motion: 'off', query: { open: 'palette' } })
   const dialog = page.locator('.dravo-search-popup')
   expect(await page.textContent('[data-slot=dialog-title]')).toBe('Kommandoer')

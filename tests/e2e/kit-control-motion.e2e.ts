@@ -4,7 +4,7 @@ import { openHarness, useBrowser } from './support/browser'
 const browser = useBrowser()
 
 test('checking plays the pop and the drawing of the tick; unchecking removes it at once', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-controls')
   await page.click('#done')
   const tick = await page.$eval('[data-slot=checkbox-indicator] svg', (svg) => {
@@ -21,7 +21,7 @@ test('checking plays the pop and the drawing of the tick; unchecking removes it 
 
 test('the progress bar slides over 0.24 s, and jumps under no-motion', async () => {
   const slide = async (motion: 'on' | 'off') => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-controls', { motion })
     await page.click('#progress-full')
     return page.$eval('[data-slot=progress-indicator]', (el) => {
@@ -34,7 +34,7 @@ test('the progress bar slides over 0.24 s, and jumps under no-motion', async () 
 })
 
 test('the switch thumb moves by its width less 2 px when on', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-controls', { motion: 'off' })
   const thumb = await page.$eval('#weekends', (root) => {
     const thumb = root.querySelector('[data-slot=switch-thumb]')!.getBoundingClientRect()

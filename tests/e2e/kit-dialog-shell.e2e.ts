@@ -9,7 +9,7 @@ const waitClosed = (page: Page) => page.waitForSelector(dialog, { state: 'detach
 
 describe('DialogShell', () => {
   test('Escape reports one close, and the caller decides whether it closes', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays')
     await page.click('#open-dialog')
     await page.waitForSelector(dialog)
@@ -27,7 +27,7 @@ describe('DialogShell', () => {
   })
 
   test('an outside press and the close button report the same close', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.click('#open-dialog')
     await page.mouse.click(20, 700)
@@ -41,7 +41,7 @@ describe('DialogShell', () => {
   })
 
   test('the close button carries the hidden label "Close" and the description always exists', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.click('#open-dialog')
     expect(await page.textContent('[data-slot=dialog-close] .sr-only')).toBe('Close')
@@ -60,7 +60,7 @@ describe('DialogShell', () => {
   })
 
   test('a long body scrolls inside the dialog, which stays within the window', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.click('#open-long')
     const box = await page.$eval(dialog, (el) => ({
@@ -80,7 +80,7 @@ describe('DialogShell', () => {
   })
 
   test('at interface scale 1.25 a long dialog still ends within the window', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.evaluate(() => document.documentElement.style.setProperty('--ui-scale', '1.25'))
     await page.click('#open-long')

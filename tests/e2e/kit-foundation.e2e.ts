@@ -21,7 +21,7 @@ const setRoot = (page: Page, change: { palette?: boolean; dark?: boolean; scale?
 
 describe('design tokens', () => {
   test('colour tokens switch below a .dark element and on a dark root', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     expect(await style(page, '#token-probe', 'background-color')).toBe('rgb(53, 53, 62)')
     expect(await style(page, '#dark-token-probe', 'background-color')).toBe('rgb(227, 227, 235)')
@@ -39,7 +39,7 @@ describe('design tokens', () => {
   })
 
   test('colour-key classes take the task palette from the root, in both themes', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     expect(await style(page, '#key-blue', 'background-color')).toBe('rgb(225, 235, 250)')
     await setRoot(page, { palette: true })
@@ -49,7 +49,7 @@ describe('design tokens', () => {
   })
 
   test('the interface scale zooms the page, and drag cursors are valid images', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     const width = () => page.$eval('#drag-probe', (element) => element.getBoundingClientRect().width)
     expect(await width()).toBe(100)
@@ -59,14 +59,14 @@ describe('design tokens', () => {
   })
 
   test('the dark variant matches descendants of .dark, not the .dark element itself', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     expect(await style(page, '#dark-scope', 'background-color')).toBe('rgba(0, 0, 0, 0)')
     expect(await style(page, '#dark-descendant', 'background-color')).toBe('rgb(182, 81, 89)')
   })
 
   test('radius utilities scale the radius token and ease-out takes the application curve', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     expect(await style(page, '#token-probe', 'border-top-left-radius')).toBe('9.6px')
     expect(await style(page, '#utility-ease', 'transition-timing-function')).toBe('cubic-bezier(0.16, 1, 0.3, 1)')
@@ -75,7 +75,7 @@ describe('design tokens', () => {
 
 describe('keyboard focus', () => {
   test('shows the ring outline on keyboard focus despite outline utilities, not on a mouse press', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     await page.click('#first-button')
     expect(await style(page, '#first-button', 'outline-style')).toBe('none')
@@ -95,7 +95,7 @@ describe('motion', () => {
   const spinning = ['#spinner', '#dialog-probe', '#closing-dialog-probe']
 
   test('kit keyframes play with motion on', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation')
     expect(await style(page, '#spinner', 'animation-name')).toBe('spin')
     expect(await style(page, '#spinner', 'animation-iteration-count')).toBe('infinite')
@@ -104,7 +104,7 @@ describe('motion', () => {
   })
 
   test('the no-motion root class stops every animation and transition', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'foundation', { motion: 'off' })
     for (const selector of spinning) expect(await style(page, selector, 'animation-name')).toBe('none')
     expect(await style(page, '#utility-ease', 'transition-property')).toBe('none')
@@ -115,7 +115,7 @@ describe('motion', () => {
   })
 
   test('the reduced-motion request shortens animations to one instant run', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await page.emulateMedia({ reducedMotion: 'reduce' })
     await openHarness(page, 'foundation')
     for (const selector of spinning) {

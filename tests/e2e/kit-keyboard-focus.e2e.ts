@@ -17,7 +17,7 @@ const focused = (page: Page) =>
 
 describe('keyboard focus', () => {
   test('Tab walks the buttons in document order and each shows the 2 px ring outline 3 px outside', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-controls')
     const seen: string[] = []
     for (let i = 0; i < 9; i++) {
@@ -46,7 +46,7 @@ describe('keyboard focus', () => {
     ['#done', 'solid 2px 3px'],
     ['#description', 'solid 2px 3px'],
   ])('keyboard focus on %s shows outline %s', async (selector, outline) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     // Without motion, so the switch's transition of all properties shows the outline's end state.
     await openHarness(page, 'kit-controls', { motion: 'off' })
     // Focus the control before it, then reach it with Tab so it counts as keyboard focus.
@@ -62,7 +62,7 @@ describe('keyboard focus', () => {
   })
 
   test('Tab stays inside an open dialog and returns to the opener after Escape', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.focus('#open-dialog')
     await page.keyboard.press('Enter')
@@ -80,7 +80,7 @@ describe('keyboard focus', () => {
   })
 
   test('a dropdown menu is opened, walked and chosen from with the keyboard', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.focus('#menu-trigger')
     await page.keyboard.press('Enter')
@@ -95,7 +95,7 @@ describe('keyboard focus', () => {
 })
 
 test('a click on a field caption focuses its control', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-controls', { motion: 'off' })
   await page.click('label.field:has(#name-input) > span')
   expect(await page.evaluate(() => document.activeElement?.id)).toBe('name-input')

@@ -4,7 +4,7 @@ import { openHarness, useBrowser } from './support/browser'
 const browser = useBrowser()
 
 test('an empty value shows the "all" option, and choosing it reports the empty text again', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-controls', { motion: 'off' })
   const trigger = page.locator('[data-slot=select-trigger][aria-label=Status]')
   expect(await trigger.textContent()).toBe('Alle statusser')
@@ -23,7 +23,7 @@ test('an empty value shows the "all" option, and choosing it reports the empty t
 })
 
 test('the list opens with menu-in from its top centre and a choice closes it at once', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-controls')
   await page.click('[data-slot=select-trigger]')
   const look = await page.$eval('[data-slot=select-content]', (el) => {
@@ -37,7 +37,7 @@ test('the list opens with menu-in from its top centre and a choice closes it at 
 })
 
 test('a committed title is trimmed, an emptied one reverts', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-controls', { motion: 'off' })
   const field = page.getByLabel('Opgavetitel')
   await field.fill('  Endelig facade  ')

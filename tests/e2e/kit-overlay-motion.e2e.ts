@@ -32,7 +32,7 @@ const cases = [
 
 describe('overlay timing', () => {
   test.each(cases)('$name opens with $enter and closes with $exit', async ({ open, panel, enter, exit }) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays')
     await page.click(open)
     await page.waitForSelector(panel)
@@ -44,7 +44,7 @@ describe('overlay timing', () => {
   })
 
   test.each(cases)('$name opens and closes at once under no-motion', async ({ open, panel }) => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.click(open)
     await page.waitForSelector(panel)
@@ -54,7 +54,7 @@ describe('overlay timing', () => {
 
   test('the palette grows open by its spring, and shows at full height at once under no-motion', async () => {
     const heights = async (motion: 'on' | 'off') => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await openHarness(page, 'kit-overlays', { motion })
       await page.evaluate(() => {
         const w = window as unknown as { samples: number[] }
@@ -81,7 +81,7 @@ describe('overlay timing', () => {
 })
 
 test('the side panel closes through its button, read as "Luk opgave"', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-overlays', { motion: 'off', query: { open: 'sheet' } })
   const close = page.locator('[data-slot=sheet-close]')
   expect(await close.textContent()).toBe('Luk opgave')

@@ -5,7 +5,7 @@ const browser = useBrowser()
 
 describe('text effects', () => {
   test('flip words show the next word after the interval and the static form keeps the first', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation', { query: { flip: '600' } })
     // Each change waits the interval plus the previous word's exit; generous for loaded machines.
     await page.waitForSelector('span[data-word=kapitel]', { timeout: 20_000 })
@@ -16,7 +16,7 @@ describe('text effects', () => {
   })
 
   test('with the animations setting off (passed as enabled) flip words stand still on the first word', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation', { motion: 'off', query: { flip: '300' } })
     await page.waitForTimeout(900)
     expect(await page.$$eval('span[data-word]', (all) => all.map((el) => el.getAttribute('data-word')))).toEqual(['projekt', 'projekt'])
@@ -24,7 +24,7 @@ describe('text effects', () => {
 
   test('the shimmer band sweeps, and stands centred under no-motion', async () => {
     const position = async (motion: 'on' | 'off') => {
-      const page = await browser.newPage()
+      const page = await browser.sharedPage()
       await openHarness(page, 'kit-navigation', { motion })
       const spread = await page.$eval('.forge-text-shimmer', (el) => getComputedStyle(el).getPropertyValue('--spread'))
       expect(spread).toBe('32px')
@@ -40,7 +40,7 @@ describe('text effects', () => {
   })
 
   test('blur reveal reads as one text and shows four words', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation', { motion: 'off' })
     const reveal = page.getByText('Gør plads til dig.', { exact: true }).locator('..')
     expect(await reveal.evaluate((element) => [element.getAttribute('aria-label'), element.querySelector('.sr-only')?.textContent])).toEqual([null, 'Gør plads til dig.'])
@@ -49,7 +49,7 @@ describe('text effects', () => {
   })
 
   test('bloom reveal opens its iris and blooms its children; under no-motion it shows at once', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation')
     await page.click('#bloom-again')
     const iris = await page.$eval('.bloom-project-reveal', (el) => {

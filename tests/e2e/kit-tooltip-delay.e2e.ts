@@ -4,7 +4,7 @@ import { openHarness, useBrowser } from './support/browser'
 const browser = useBrowser()
 
 test('a tooltip opens after the provider delay of resting on its trigger, above it, and closes when the pointer leaves', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-overlays')
   // Measured inside the page from the pointer's arrival to the bubble's appearance.
   const waited = page.evaluate(
@@ -39,7 +39,7 @@ test('a tooltip opens after the provider delay of resting on its trigger, above 
 })
 
 test('keyboard focus opens the tooltip too', async () => {
-  const page = await browser.newPage()
+  const page = await browser.sharedPage()
   await openHarness(page, 'kit-overlays', { motion: 'off' })
   await page.focus('#popover-trigger')
   await page.keyboard.press('Shift+Tab')

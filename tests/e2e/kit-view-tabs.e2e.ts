@@ -41,7 +41,7 @@ async function startSampling(page: Page) {
 
 describe('ViewTabs', () => {
   test('one indicator sits behind the current view and glides to the chosen one', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation')
     expect(await page.getAttribute('[data-slot=tabs-list].h-full', 'aria-label')).toBe('Visning')
     expect(await indicatorState(page)).toEqual([{ tab: 'Kalender', transform: 'none' }])
@@ -57,7 +57,7 @@ describe('ViewTabs', () => {
   })
 
   test('with the animations setting off the indicator jumps', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation', { motion: 'off' })
     const samples = await startSampling(page)
     await page.click('.forge-tab:has-text("Tidslinje")')
@@ -65,7 +65,7 @@ describe('ViewTabs', () => {
   })
 
   test('arrow keys move between views and choose them, wrapping at the ends', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation', { motion: 'off' })
     await page.focus('.forge-tab[data-state=active]')
     // One key at a time: each choice re-renders the tabs before the next key may move on.
@@ -92,7 +92,7 @@ describe('ViewTabs', () => {
   })
 
   test('the current tab is 34 px high, in the foreground colour and weight 550; the others muted at 450', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation', { motion: 'off' })
     const looks = await page.$$eval('.forge-tab', (tabs) =>
       tabs.map((el) => {

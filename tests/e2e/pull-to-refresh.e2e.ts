@@ -39,7 +39,7 @@ const count = (page: Page) => page.locator('#count').textContent()
 
 describe('wheel pull', () => {
   test('pulling past the threshold and pausing refreshes, holds, then settles back', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
     expect(await label(page)).toBe('Swipe ned for at opdatere')
@@ -56,7 +56,7 @@ describe('wheel pull', () => {
   })
 
   test('a real wheel turn at the top pulls instead of scrolling', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
     const box = (await section(page).boundingBox())!
@@ -69,7 +69,7 @@ describe('wheel pull', () => {
   })
 
   test('pausing short of the threshold returns to rest without a refresh', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
     await wheel(page, [-40])
@@ -80,7 +80,7 @@ describe('wheel pull', () => {
   })
 
   test('downward steps shrink a pull; plain scrolling down, Ctrl and fields never pull', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
     // step back as soon as the pull reads ready, well inside the pause
@@ -116,7 +116,7 @@ describe('wheel pull', () => {
   })
 
   test('a failing refresh ends like a successful one', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh', { query: { fail: '1' } })
     await recordStates(page)
     await wheel(page, [-40, -40, -40, -40])
@@ -125,7 +125,7 @@ describe('wheel pull', () => {
   })
 
   test('the owner’s busy flag holds the refreshing state and blocks every gesture', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh', { query: { busy: '1' } })
     expect(await state(page)).toBe('refreshing')
     await expect.poll(() => offset(page)).toBeCloseTo(68, 0)
@@ -140,7 +140,7 @@ describe('wheel pull', () => {
   })
 
   test('with motion off the content never moves', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'widgets-pull-to-refresh', { motion: 'off', query: { delay: '4000' } })
     await wheel(page, [-40, -40, -40, -40])
     await expect.poll(() => state(page), { timeout: 2000 }).toBe('refreshing')

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
-import { afterAll, describe, expect, test } from 'vitest'
-import type { BrowserContext, Page } from 'playwright-core'
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
 import { settle } from './support/board'
 
@@ -40,13 +40,8 @@ interface Finding {
   summary: string
 }
 
-const browser = useBrowser()
-let context: BrowserContext
+const browser = useBrowser({ context: { viewport: { width: 1440, height: 1000 } } })
 let page: Page
-
-afterAll(async () => {
-  await context?.close()
-})
 
 /** Runs the engine over the page as it stands and keeps the serious findings not accepted above. */
 async function check(screen: string, into: Finding[], scope = 'body') {
@@ -101,10 +96,8 @@ async function fromPalette(entry: string) {
 
 async function walk(theme: 'light' | 'dark'): Promise<Finding[]> {
   const findings: Finding[] = []
-  // A fresh context per theme: the first walk leaves the stored workspace in the intro.
-  await context?.close()
-  context = await browser.browser.newContext({ viewport: { width: 1440, height: 1000 } })
-  page = await context.newPage()
+  // Storage is cleared after each test: the first walk leaves the stored workspace in the intro.
+  page = await browser.sharedPage()
   await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
   await page.evaluate(axeSource)
   if (theme === 'dark') {

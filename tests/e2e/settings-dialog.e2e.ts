@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { fakeDesktopHost, hostCalls, type FakeHostOptions, seedStorage, settleHostCall, storedText, workspaceFixture } from './app-fixtures'
+import { fakeDesktopHost, hostCalls, type FakeHostOptions, settleHostCall, storeWorkspace, storedText, workspaceFixture } from './app-fixtures'
 import type { Settings, Workspace } from '../../interface/model/schema'
 
 const browser = useBrowser()
@@ -9,7 +9,7 @@ const browser = useBrowser()
 async function openShell(page: Page, settings: Partial<Settings> = {}, desktop?: Omit<FakeHostOptions, 'stored'>) {
   const workspace = workspaceFixture({ onboarded: true, animations: false, ...settings })
   if (desktop) await fakeDesktopHost(page, { stored: JSON.stringify(workspace), ...desktop })
-  else await seedStorage(page, workspace)
+  else await storeWorkspace(page, workspace)
   await openApp(page)
   await page.waitForSelector('.app-shell .main-area')
 }
@@ -68,7 +68,7 @@ const topBar = (page: Page) => page.locator('.topbar')
 
 describe('settings dialog', { timeout: 120_000 }, () => {
   test('every control writes its setting at once, with no undo entry, and marks the workspace unsaved', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await expect.poll(() => topBar(page).textContent()).not.toContain('Ikke gemt')
     await openSettings(page)
@@ -113,7 +113,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('choosing what is already chosen writes nothing and marks nothing', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await expect.poll(() => topBar(page).textContent()).toContain('Gemt lokalt')
     const before = await storedText(page)
@@ -129,7 +129,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('number fields commit their clamped value on blur, Enter, a step and closing', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await openSettings(page)
     const zoom = page.getByLabel('Standardzoom på boardet')
@@ -180,7 +180,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('the working week appends a new day unsorted and keeps its last day', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await openSettings(page)
     const day = (name: string) => page.locator(`.workdays button:has-text("${name}")`)
@@ -199,7 +199,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('the backup folder: disabled in a browser, the host\'s default shown and picked through it even after closing', async () => {
-    const inBrowser = await browser.newPage()
+    const inBrowser = await browser.sharedPage()
     await openShell(inBrowser)
     await openSettings(inBrowser)
     expect(await inBrowser.locator('.quick-row button').isDisabled()).toBe(true)
@@ -234,7 +234,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('"Se introduktionen igen" closes the dialog and shows the intro; finishing it returns to the shell', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await openSettings(page)
     await page.click('text=Se introduktionen igen')
@@ -248,7 +248,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('theme chooser: "Dark" darkens the root at once and stays after Ctrl+Z; "System" follows the system', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page, { theme: 'light' })
     await openSettings(page)
     const root = () => page.evaluate(() => document.documentElement.classList.contains('dark'))

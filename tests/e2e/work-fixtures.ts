@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core'
 import { createPhase, createProject, createTask } from '../../interface/model/factories'
 import type { Project, Settings, Task, Workspace } from '../../interface/model/schema'
 import { openApp } from './support/browser'
-import { seedStorage, workspaceFixture } from './app-fixtures'
+import { storeWorkspace, workspaceFixture } from './app-fixtures'
 
 export function workProject(): Project {
   const project = createProject('Arbejdsprojekt', '2026-03-02', '2026-04-30')
@@ -37,7 +37,7 @@ export function workWorkspace(settings: Partial<Settings> = {}, project: Project
 
 /** Opens the project of `workspace` from the dashboard and switches to the named view tab. */
 export async function openProjectView(page: Page, workspace: Workspace, tab: string): Promise<void> {
-  await seedStorage(page, workspace)
+  await storeWorkspace(page, workspace)
   await openApp(page)
   await page.click(`.project-open:has-text("${workspace.projects[0].name}")`)
   await page.click(`[role=tab]:has-text("${tab}")`)

@@ -30,7 +30,7 @@ async function statusOf(page: Page, id: string) {
 
 describe('work view', { timeout: 120_000 }, () => {
   test('a planned card moved on leaves a placeholder of its height until it comes back', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openWork(page)
     expect(await header(page, 'todo')).toEqual({ count: '4', moved: null })
     const height = await card(page, 't-sketch').evaluate((element) => (element as HTMLElement).offsetHeight)
@@ -63,7 +63,7 @@ describe('work view', { timeout: 120_000 }, () => {
   })
 
   test('a card is reached with Tab, opened with Enter and moved with Alt+arrows by the same rules as a drag', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openWork(page)
     const focused = () => page.evaluate(() => document.activeElement?.closest('.work-card')?.getAttribute('data-task-id') ?? null)
     const isCard = () => page.evaluate(() => document.activeElement?.classList.contains('work-card') ?? false)
@@ -94,7 +94,7 @@ describe('work view', { timeout: 120_000 }, () => {
   })
 
   test('a blocked card stands in "Planlagt" and becomes todo when dropped there; the board hides no completed task here', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openWork(page)
     expect(await card(page, 't-survey').locator('[data-slot=select-trigger]').textContent()).toBe('Planlagt')
     // The project hides completed tasks on the board, but "Afsluttet" still lists them.
@@ -106,7 +106,7 @@ describe('work view', { timeout: 120_000 }, () => {
   })
 
   test('a dropped file marks the column while over it and changes nothing', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openWork(page)
     const before = JSON.stringify(await storedWorkspace(page))
     const files = await page.evaluateHandle(() => {
@@ -128,7 +128,7 @@ describe('work view', { timeout: 120_000 }, () => {
   })
 
   test('the sort choice is one undoable change of the settings', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openWork(page)
     const order = () => column(page, 'todo').locator('.work-card').evaluateAll((cards) => cards.map((each) => each.getAttribute('data-task-id')))
     expect(await order()).toEqual(['t-sketch', 't-survey', 't-buy', 't-wait'])
@@ -145,7 +145,7 @@ describe('work view', { timeout: 120_000 }, () => {
   })
 
   test('at interface scale 1.5 the placeholder is as tall as the card in CSS px', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openWork(page, { uiScale: 1.5 })
     const measured = await card(page, 't-buy').evaluate((element) => [(element as HTMLElement).offsetHeight, element.getBoundingClientRect().height])
     await card(page, 't-buy').locator('[data-slot=select-trigger]').click()

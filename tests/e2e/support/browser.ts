@@ -97,7 +97,7 @@ export function useBrowser(options: BrowserOptions = {}): TestBrowser {
     },
     async sharedPage() {
       if (!browser) throw new Error('the browser is only available inside tests and hooks')
-      if (!shared || shared.isClosed()) shared = await (await browser.newContext(contextOptions)).newPage()
+      if (!shared || shared.isClosed()) shared = refuseLasting(await (await browser.newContext(contextOptions)).newPage())
       sharedUsed = true
       return shared
     },
@@ -106,11 +106,26 @@ export function useBrowser(options: BrowserOptions = {}): TestBrowser {
 
 const defaultViewport = { width: 1280, height: 800 }
 
+// What would stay for the shared page's life, into later tests, fails at once instead.
+function refuseLasting(page: Page): Page {
+  const refuse = (what: string) => () => {
+    throw new Error(`${what} would outlive the test on the shared page; take browser.newPage()`)
+  }
+  for (const target of [page, page.context()] as unknown as Record<string, unknown>[]) {
+    for (const name of ['addInitScript', 'exposeFunction', 'exposeBinding']) target[name] = refuse(name)
+  }
+  const clock = page.clock as unknown as Record<string, unknown>
+  for (const name of ['install', 'setFixedTime', 'setSystemTime']) clock[name] = refuse(`clock.${name}`)
+  return page
+}
+
 // Leaves the shared page as a fresh one would start: blank, with no stored data for the test site.
 async function resetShared(page: Page, options: BrowserContextOptions): Promise<void> {
   const context = page.context()
   await page.unrouteAll({ behavior: 'ignoreErrors' })
   await context.unrouteAll({ behavior: 'ignoreErrors' })
+  // Session storage belongs to the tab, not the site, so it is cleared from the page itself.
+  await page.evaluate(() => sessionStorage.clear()).catch(() => undefined)
   await page.goto('about:blank')
   // A fresh page has its pointer in the corner; a pointer left over a spot would hover the next page.
   await page.mouse.move(0, 0)
