@@ -7,7 +7,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
   libsqlite3-dev sqlite3 libssl-dev rapidjson-dev libbrotli-dev \
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev \
-  xvfb xauth xdotool xdg-utils imagemagick poppler-utils chromium fonts-liberation2 nodejs npm
+  xvfb xauth xdotool xdg-utils imagemagick poppler-utils chromium chromium-headless-shell fonts-liberation2 nodejs npm
 
 # Fuzzing needs clang and its libFuzzer runtime; only `make fuzz` installs them.
 FUZZ_BUILD ?= build-fuzz

@@ -2,7 +2,15 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { launchChromium, openHarness, useBrowser, webglFlags } from './support/browser'
 
-const browser = useBrowser({ extraArgs: webglFlags })
+// The shared page counts frames from its first load on.
+const browser = useBrowser({
+  extraArgs: webglFlags,
+  sharedSetup: async (page) => {
+    await countFrames(page)
+    counting.add(page)
+  },
+})
+const counting = new WeakSet<Page>()
 
 // Counts the component's animation-frame callbacks; `nativeFrames(n)` waits n frames without being counted.
 async function countFrames(page: Page) {
@@ -28,16 +36,6 @@ async function countFrames(page: Page) {
   })
 }
 
-// The file's shared page with the frame counter in place: an init script stays for the page's life, so it is added once.
-const counting = new WeakSet<Page>()
-async function countingPage(): Promise<Page> {
-  const page = await browser.sharedPage()
-  if (!counting.has(page)) {
-    await countFrames(page)
-    counting.add(page)
-  }
-  return page
-}
 
 const frames = (page: Page) => page.evaluate(() => (window as unknown as { frames: number }).frames)
 const settle = (page: Page, n = 12) => page.evaluate((count) => (window as unknown as { nativeFrames: (n: number) => Promise<void> }).nativeFrames(count), n)
@@ -86,7 +84,7 @@ const canvasBytes = async (page: Page) => (await page.locator('#slats-box').scre
 
 describe('wave background', { timeout: 180_000 }, () => {
   test('this Chromium gives WebGL2 with a float colour buffer', async () => {
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'micro-slats', { query: { mounted: '0' } })
     const support = await page.evaluate(() => {
       const gl = document.createElement('canvas').getContext('webgl2')
@@ -115,7 +113,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('colorToRgba reads hex, keeps the alpha of rgba and gives black for what it cannot parse', async () => {
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     await openHarness(page, 'micro-slats', { query: { mounted: '0' } })
     const read = await page.evaluate(() => {
       const convert = (window as unknown as { colorToRgba: (text: string, fallback: number[]) => number[] }).colorToRgba
@@ -127,7 +125,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('field pass: nothing lit before the reveal; after it a minimum light and no lean without the fluid', async () => {
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     const field = async (uniforms: object) => {
       await openHarness(page, 'micro-slats', { query: { mode: 'field', uniforms: JSON.stringify(uniforms) } })
       return page.evaluate(() => window.readField!())
@@ -152,7 +150,7 @@ describe('wave background', { timeout: 180_000 }, () => {
       ['speed 0 after the reveal', { speed: 0, introDuration: 0.2 }, true],
       ['moving waves', {}, false],
     ]
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     for (const [name, props, stops] of cases) {
       await openSlats(page, props)
       await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
@@ -172,7 +170,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('off screen the loop stops and resumes on scrolling back; unmounting leaves no canvas', async () => {
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     await openSlats(page, {})
     await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 2)
     await page.evaluate(() => window.scrollTo(0, 2000))
@@ -207,7 +205,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('a transparent background shows the page; an unparsable colour draws black slats', async () => {
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     await openSlats(page, { backgroundColor: 'transparent', color: 'no colour', glintColor: 'no colour', paused: true, intro: false })
     await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 0)
     await settle(page, 3)
@@ -258,7 +256,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   })
 
   test('a 3000 × 2 px element draws without a GL error', async () => {
-    const page = await countingPage()
+    const page = await browser.sharedPage()
     await openSlats(page, {}, { width: '3000', height: '2' })
     await page.waitForFunction(() => (window as unknown as { frames: number }).frames > 2)
     await page.mouse.move(10, 1)

@@ -20,6 +20,7 @@
  * `openApp(page)` loads the shipped interface from dist/ instead.
  * Run: `npx vitest run -c vitest.e2e.config.ts [tests/e2e/<file>]`.
  */
+import { existsSync } from 'node:fs'
 import { afterAll, afterEach, beforeAll, inject } from 'vitest'
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core'
 
@@ -38,6 +39,8 @@ export const webglFlags = ['--use-gl=angle', '--use-angle=swiftshader', '--enabl
 export interface BrowserOptions {
   extraArgs?: string[]
   context?: BrowserContextOptions
+  /** Runs once on the shared page when it is made, the one place for an init script it keeps for the file. */
+  sharedSetup?: (page: Page) => Promise<void>
 }
 
 export interface TestBrowser {
@@ -54,8 +57,12 @@ export interface TestBrowser {
   sharedPage(): Promise<Page>
 }
 
+// Debian's headless build of the same Chromium starts in a third of the time and makes pages far cheaper;
+// the full browser stands in where it is not installed (`make deps` installs it).
+export const chromiumPath = existsSync('/usr/bin/chromium-headless-shell') ? '/usr/bin/chromium-headless-shell' : '/usr/bin/chromium'
+
 export function launchChromium(extraArgs: string[] = []): Promise<Browser> {
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: [...chromiumFlags, ...extraArgs] })
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: [...chromiumFlags, ...extraArgs] })
 }
 
 /** Registers hooks that launch one Chromium for the calling test file. */
@@ -97,7 +104,11 @@ export function useBrowser(options: BrowserOptions = {}): TestBrowser {
     },
     async sharedPage() {
       if (!browser) throw new Error('the browser is only available inside tests and hooks')
-      if (!shared || shared.isClosed()) shared = refuseLasting(await (await browser.newContext(contextOptions)).newPage())
+      if (!shared || shared.isClosed()) {
+        const page = await (await browser.newContext(contextOptions)).newPage()
+        await options.sharedSetup?.(page)
+        shared = refuseLasting(page)
+      }
       sharedUsed = true
       return shared
     },
