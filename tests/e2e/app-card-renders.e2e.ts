@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
 import { settle } from './support/board'
 
-const browser = useBrowser()
+const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
 
 // Cards rendered since the last call, by task id; the count starts again from zero.
 const takeRenders = (page: Page) =>
@@ -15,7 +15,7 @@ const takeRenders = (page: Page) =>
 
 // The fixture's board in the shell, wide enough and zoomed out enough that all six cards are drawn; renders counted from here.
 async function openBoard(): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1600, height: 1000 } })
+  const page = await browser.sharedPage()
   await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
   await page.getByRole('button', { name: 'Harness-projekt' }).click()
   await page.locator('.react-flow__node-task').nth(5).waitFor()

@@ -55,7 +55,7 @@ const drawnRows = (page: Page) => page.locator('[cmdk-item]').count()
 
 describe('command palette over many entries', { timeout: 120_000 }, () => {
   test('draws only the rows near the view; the keys walk the whole list and keep the highlighted row in view', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     const total = await openLargeShell(page)
     await openPalette(page)
     expect(total).toBeGreaterThan(1500)
@@ -106,7 +106,7 @@ describe('command palette over many entries', { timeout: 120_000 }, () => {
   })
 
   test('scrolling draws the rows come into view and keeps the highlight; the pointer highlights without scrolling', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openLargeShell(page)
     await openPalette(page)
     const list = page.locator('[cmdk-list]')
@@ -143,7 +143,7 @@ describe('command palette over many entries', { timeout: 120_000 }, () => {
   })
 
   test('a search ranks the entries, starts at the top with its first entry highlighted, and Enter chooses it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openLargeShell(page)
     await openPalette(page)
     await page.keyboard.press('End')

@@ -40,7 +40,7 @@ const closePalette = async (page: Page) => {
 
 describe('command palette', { timeout: 120_000 }, () => {
   test('actions by open project, search by tag and project name, nothing found; a task, a phase chosen', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await openPalette(page)
     expect(await items(page, 'Handlinger')).toEqual(['Nyt projekt', 'Importér projekt', 'Opret backup', 'Skift lyst/mørkt tema', 'Indstillinger'])
@@ -137,7 +137,7 @@ describe('command palette', { timeout: 120_000 }, () => {
   })
 
   test('two copies of one project: one highlight, ArrowDown reaches the copy, Enter opens it', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await page.evaluate(() =>
       window.appHarness.store.getState().change((workspace) => {
@@ -160,7 +160,7 @@ describe('command palette', { timeout: 120_000 }, () => {
 
 describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
   test('the fourteen cells in order, "?" over another dialog; the app menu where no element claims the right-click', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await openShell(page)
     await page.keyboard.press('?')
     const shortcuts = page.getByRole('dialog', { name: 'Find dit flow med tastaturet' })
@@ -228,7 +228,7 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
   })
 
   test('in a dialog, "Kopiér" copies the part of the field that is selected; the menu had the focus and the dialog stays', async () => {
-    const page = await browser.newPage()
+    const page = await browser.sharedPage()
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(baseUrl()).origin })
     await openShell(page)
     await openPalette(page, 'hello world')
