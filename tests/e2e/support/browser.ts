@@ -138,7 +138,9 @@ async function resetShared(page: Page, options: BrowserContextOptions): Promise<
   // Session storage belongs to the tab, not the site, so it is cleared from the page itself.
   await page.evaluate(() => sessionStorage.clear()).catch(() => undefined)
   await page.goto('about:blank')
-  // A fresh page has its pointer in the corner; a pointer left over a spot would hover the next page.
+  // A fresh page has its pointer in the corner, no button and no key held; a test that failed midway may leave them.
+  await page.mouse.up()
+  for (const key of ['Shift', 'Control', 'Alt', 'Meta']) await page.keyboard.up(key)
   await page.mouse.move(0, 0)
   const session = await context.newCDPSession(page)
   try {
