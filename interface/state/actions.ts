@@ -13,7 +13,6 @@ import * as tasks from '../model/edits/tasks'
 import { loadWorkspace, waitForSaves } from './persistence'
 import type { AppActions, AppState, ChangeResult, ProjectMutator } from './store-types'
 
-export type { DroppedCard, StackDropTarget } from '../model/edits/cards'
 export type { ProjectCardFields, ProjectFields, Viewport } from '../model/edits/projects'
 export type { MoveDirection } from '../model/edits/tasks'
 
