@@ -85,6 +85,8 @@ describe('task list', () => {
     // Selects in the table are transparent; the priority select keeps its tint.
     expect(await style(page, '.task-table td[data-status] [data-slot=select-trigger]', 'background-color')).toBe('rgba(0, 0, 0, 0)')
     expect(await style(page, '.task-table .priority-choice', 'background-color')).not.toBe('rgba(0, 0, 0, 0)')
+    // The deadline fields are plain text on the row: no surface, border or shadow of their own.
+    expect(await page.locator('.task-table .date-picker').first().evaluate((node) => [getComputedStyle(node).backgroundImage, getComputedStyle(node).borderTopStyle, getComputedStyle(node).boxShadow])).toEqual(['none', 'none', 'none'])
 
     // A later deadline moves the row to the end; one before the start is stored as the start. The field shows
     // the day as every date of the app does and opens the calendar from the keyboard too, handing the focus back.
