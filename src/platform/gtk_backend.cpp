@@ -1,5 +1,4 @@
 // The GTK 3 / WebKitGTK 4.1 backend of the platform layer.
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -49,21 +48,6 @@ constexpr const char* kBridgeScript = R"JS((() => {
     writable: false, enumerable: false, configurable: false,
   });
 })();)JS";
-
-// A GPU the web process can draw with shows up as a render node it may open; software GL has none.
-bool has_gpu_render_node() {
-  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
-  if (!dir) return false;
-  bool found = false;
-  for (const char* name = g_dir_read_name(dir); name && !found; name = g_dir_read_name(dir)) {
-    if (g_str_has_prefix(name, "renderD")) {
-      std::string path = std::string("/dev/dri/") + name;
-      found = g_access(path.c_str(), R_OK | W_OK) == 0;
-    }
-  }
-  g_dir_close(dir);
-  return found;
-}
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -192,11 +176,6 @@ class GtkBackend final : public Backend {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    // Without a GPU every composited frame is a whole-window pass in software GL, many times the cost of painting
-    // only what changed; a focused field's blinking caret alone kept a third of a core busy.
-    if (!has_gpu_render_node()) {
-      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                          content, "settings", settings, nullptr));
