@@ -48,6 +48,11 @@ try {
   check(entered === '', 'none reached the checklist entry field', entered)
   await waitFor(app, `document.activeElement === document.querySelector('${entry}')`, 5000).catch(() => undefined)
   check(await app.evaluate(`document.activeElement === document.querySelector('${entry}')`), 'the clicked field has the focus afterwards')
+  // Keys typed after the click belong to the clicked field.
+  execFileSync('xdotool', ['type', '--delay', '20', 'xyz'])
+  const after = await waitFor(app, `document.querySelector('${entry}').value === 'xyz'`, 10000).then(() => true, () => false)
+  check(after, 'keys typed after the click go to the clicked field', await app.evaluate(`document.querySelector('${entry}').value`))
+  check(await app.evaluate(`document.querySelector('${description}').value`) === before + burst, 'and the description keeps only the burst')
   let stored = null
   for (let i = 0; i < 50 && !stored; i++) {
     const task = JSON.parse(readRow(app.db)?.data ?? '{"projects":[]}').projects[0]?.tasks.find((t) => t.id === id)
