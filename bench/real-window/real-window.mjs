@@ -132,6 +132,18 @@ async function idleFigures() {
     await waitFor(app, `!!document.querySelector('.project-open')`)
     await sleep(3000)
     say(`  dashboard: ${(await idleCpu(app, 30000)).toFixed(1)} % of a core`)
+    // The same screen with the X focus taken away and with the window unmapped: its endless motion should rest.
+    const window = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vestrand$'], { encoding: 'utf8' }).trim().split('\n')[0]
+    const rootWindow = execFileSync('xdotool', ['search', '--maxdepth', '0', '--name', ''], { encoding: 'utf8' }).trim().split('\n')[0]
+    execFileSync('xdotool', ['windowfocus', '--sync', rootWindow])
+    await sleep(3000)
+    say(`  dashboard, window unfocused: ${(await idleCpu(app, 30000)).toFixed(1)} % of a core`)
+    execFileSync('xdotool', ['windowunmap', '--sync', window])
+    await sleep(3000)
+    say(`  dashboard, window hidden: ${(await idleCpu(app, 30000)).toFixed(1)} % of a core`)
+    execFileSync('xdotool', ['windowmap', '--sync', window])
+    execFileSync('xdotool', ['windowfocus', '--sync', window])
+    await sleep(1000)
     await openProject(app, 'Harness-projekt')
     const labels = await viewLabels(app)
     for (const label of [...labels.slice(1), labels[0]]) {

@@ -2,6 +2,7 @@ import { Children, useEffect, useRef, useState, type CSSProperties, type ReactNo
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
 import { useMotionOff } from './motion'
+import { usePageAttended } from './page-attended'
 import { shimmerSpread } from './shimmer'
 import './text-effects.css'
 
@@ -99,6 +100,8 @@ export function FlipWords({
   const [current, setCurrent] = useState(first)
   const [animating, setAnimating] = useState(false)
   const animated = enabled && !reduced
+  // A hidden or unfocused window keeps its word until it is looked at again.
+  const attended = usePageAttended()
   // The list is read when the timer fires, so a new list (or a re-render) never restarts the interval.
   const wordList = useRef(words)
   useEffect(() => {
@@ -106,13 +109,13 @@ export function FlipWords({
   })
 
   useEffect(() => {
-    if (!animated || animating) return
+    if (!animated || animating || !attended) return
     const timer = window.setTimeout(() => {
       setCurrent((word) => nextWord(wordList.current, word))
       setAnimating(true)
     }, duration)
     return () => window.clearTimeout(timer)
-  }, [animated, animating, duration])
+  }, [animated, animating, attended, duration])
 
   if (!animated) {
     return (

@@ -11,3 +11,8 @@ add_test(NAME desktop.save_close
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_close_e2e.sh
           $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots $<TARGET_FILE:vestrand_send_close>)
 set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+
+# Keys typed while the page is busy stay with the field they were typed into, a click right after them notwithstanding.
+add_test(NAME desktop.typing_burst
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_typing_burst_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.typing_burst PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

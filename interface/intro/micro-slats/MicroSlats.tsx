@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef } from 'react'
+import { pageAttended, watchAttention } from '../../kit/page-attended'
 import { Mesh, Program, Renderer, RenderTarget, Texture, Triangle, type OGLRenderingContext } from 'ogl'
 import { colorToRgba, fallbackColors, type Rgba } from './color'
 import { FluidSim } from './fluid'
@@ -138,10 +139,11 @@ export function MicroSlats(props: MicroSlatsProps) {
     let last = performance.now()
     let pending = 0
     let visible = true
+    let attended = pageAttended(document)
     let alive = true
 
     const request = () => {
-      if (pending || !visible || !alive) return
+      if (pending || !visible || !attended || !alive) return
       last = performance.now()
       pending = requestAnimationFrame(frame)
     }
@@ -215,7 +217,7 @@ export function MicroSlats(props: MicroSlatsProps) {
       renderer.render({ scene: tilted ? tiltedMesh : slatMesh, clear: true, sort: false, frustumCull: false })
 
       const moving = !params.paused && !reduced && params.speed !== 0
-      if (visible && (moving || progress < 1 || fluidActive || (fluid?.dirty ?? false))) {
+      if (visible && attended && (moving || progress < 1 || fluidActive || (fluid?.dirty ?? false))) {
         pending = requestAnimationFrame(frame)
       }
     }
@@ -245,14 +247,15 @@ export function MicroSlats(props: MicroSlatsProps) {
       if (!event.relatedTarget) input.untrack()
     }
     const onBlur = () => input.untrack()
-    const onVisibility = () => {
-      if (!document.hidden) request()
-    }
+    // The wave rests while the window is hidden or unfocused and picks up where it stopped.
+    const stopWatching = watchAttention(window, () => {
+      attended = pageAttended(document)
+      request()
+    })
     window.addEventListener('pointermove', onMove, { passive: true })
     window.addEventListener('pointerdown', onDown, { passive: true })
     window.addEventListener('pointerout', onOut, { passive: true })
     window.addEventListener('blur', onBlur)
-    document.addEventListener('visibilitychange', onVisibility)
 
     const resize = new ResizeObserver(size)
     resize.observe(element)
@@ -276,7 +279,7 @@ export function MicroSlats(props: MicroSlatsProps) {
       window.removeEventListener('pointerdown', onDown)
       window.removeEventListener('pointerout', onOut)
       window.removeEventListener('blur', onBlur)
-      document.removeEventListener('visibilitychange', onVisibility)
+      stopWatching()
       requestFrame.current = null
       fluid?.dispose()
       deleteTarget(gl, field)
