@@ -172,7 +172,7 @@ async function useRound(app, round, projects, until) {
   await sleep(500)
   await app.key('Escape')
   await waitFor(app, `!document.querySelector('[role="dialog"]')`)
-  await clickOn(app, bySelector('button[aria-label="Omdøb projekt"]'))
+  await clickOn(app, bySelector('button.project-rename-title'))
   await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
   await sleep(500)
   await app.key('Escape')
@@ -182,31 +182,41 @@ async function useRound(app, round, projects, until) {
   await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
   await sleep(500)
   await clickOn(app, byText('[role="dialog"] button', 'Eksportér'))
-  await answerSaveDialog()
-  await sleep(500)
+  if (!(await answerSaveDialog())) throw new Error('no save dialog showed for the export')
+  // Cancelling the save dialog leaves the export dialog open.
   await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000).catch(() => undefined)
+  await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000)
   await toDashboard(app)
   return edits
 }
 
-/** Cancels the native save dialog once it shows. */
-async function answerSaveDialog(ms = 60000) {
+const saveDialogs = () => {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Gem som$'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)
+  } catch {
+    return []
+  }
+}
+
+/** Waits for the native save dialog (the export renders first, slowly on a busy machine) and cancels it; false when none showed. */
+async function answerSaveDialog(ms = 90000) {
   const until = Date.now() + ms
+  let seen = false
   while (Date.now() < until) {
-    let ids = []
-    try {
-      ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Gem som$'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)
-    } catch {}
+    const ids = saveDialogs()
+    if (!ids.length && seen) return true
     if (ids.length) {
-      execFileSync('xdotool', ['windowfocus', '--sync', ids[0]])
-      execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+      seen = true
+      try {
+        execFileSync('xdotool', ['windowfocus', '--sync', ids[0]])
+        execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+      } catch {}
       await sleep(500)
       continue
     }
-    if (Date.now() > until - ms + 3000) return
     await sleep(200)
   }
+  return false
 }
 
 /** Memory at start, after 500 edits and over a soak of ordinary use, sampled each minute. */
@@ -250,6 +260,12 @@ async function soak(minutes) {
         if (Date.now() - started >= minutes * 60000) break
         failures += 1
         say(`  round ${round} stopped: ${String(error.message ?? error).slice(0, 160)}`)
+        for (const id of saveDialogs()) {
+          try {
+            execFileSync('xdotool', ['windowfocus', '--sync', id])
+            execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+          } catch {}
+        }
         for (let i = 0; i < 3; i++) await app.key('Escape')
         await toDashboard(app).catch(() => undefined)
       }
