@@ -11,7 +11,7 @@ import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
 import {
   bySelector, byText, cardId, clickOn, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
-  switchView, toDashboard, toggles, viewLabels, waitFor,
+  switchView, toDashboard, toggles, typeAndSettle, viewLabels, waitFor,
 } from './steps.mjs'
 
 const args = process.argv.slice(2)
@@ -158,7 +158,7 @@ async function useRound(app, round, projects, until) {
   edits += 2
   inTime()
   await openDescription(app, await cardId(app))
-  await app.type('Lidt tekst skrevet i beskrivelsen. ', 30)
+  await typeAndSettle(app, 'Lidt tekst skrevet i beskrivelsen. ', 30)
   edits += 35
   await app.key('Escape')
   for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
@@ -238,7 +238,7 @@ async function soak(minutes) {
     // 500 edits: keystrokes in one description, each its own edit.
     await openProject(app, projects[0])
     await openDescription(app, await cardId(app))
-    for (let i = 0; i < 10; i++) await app.type('Femti tegn i beskrivelsen, hvert et trin for sig. ', 25)
+    for (let i = 0; i < 10; i++) await typeAndSettle(app, 'Femti tegn i beskrivelsen, hvert et trin for sig. ', 25)
     await app.key('Escape')
     await toDashboard(app)
     await sleep(5000)

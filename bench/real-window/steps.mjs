@@ -143,6 +143,17 @@ export async function openDescription(app, id) {
   await app.key('ctrl+End')
 }
 
+/**
+ * Types into the focused field, then waits until the field holds every key: a busy page takes keys late, and the
+ * next step's click or Escape must not overtake them.
+ */
+export async function typeAndSettle(app, text, delay, ms = 300000) {
+  const before = await app.evaluate(`(window.__typingInto = document.activeElement)?.value?.length ?? -1`)
+  if (before < 0) throw new Error('no field has the focus to type into')
+  await app.type(text, delay)
+  await waitFor(app, `window.__typingInto.value.length >= ${before + text.length}`, ms)
+}
+
 /** Keystrokes in the focused description, each timed to its painted frame. */
 export async function keystrokes(app, count, pause = 120) {
   const out = []
