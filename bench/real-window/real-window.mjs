@@ -198,8 +198,8 @@ const saveDialogs = () => {
   }
 }
 
-/** Waits for the native save dialog (the export renders first, slowly on a busy machine) and cancels it; false when none showed. */
-async function answerSaveDialog(ms = 90000) {
+/** Waits for the native save dialog (the export renders first: minutes on a busy machine) and cancels it; false when none showed. */
+async function answerSaveDialog(ms = 300000) {
   const until = Date.now() + ms
   let seen = false
   while (Date.now() < until) {
