@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <system_error>
 
 #include "database.h"
 #include "validation.h"
@@ -102,12 +103,17 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
 Status save_workspace(AppState& state, std::string_view data) {
   // A large text is checked on a second thread while SQLite writes it, and committed only once the check has
   // passed; a small one is checked first, as a thread would cost more than the check.
-  const bool large = data.size() >= kLogSizeLimitBytes && data.size() <= kMaxWorkspaceBytes;
+  bool large = data.size() >= kLogSizeLimitBytes && data.size() <= kMaxWorkspaceBytes;
   std::future<Result<WorkspaceFacts>> checking;
   std::optional<Result<WorkspaceFacts>> valid;
   if (large) {
-    checking = std::async(std::launch::async, [data] { return validate_workspace(data); });
-  } else {
+    try {
+      checking = std::async(std::launch::async, [data] { return validate_workspace(data); });
+    } catch (const std::system_error&) {
+      large = false;  // no thread to be had: checked first, as a small text is
+    }
+  }
+  if (!large) {
     valid = validate_workspace(data);
     if (!valid->ok()) return valid->failure();
   }
