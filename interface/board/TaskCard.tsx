@@ -21,13 +21,14 @@ import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { dataColor } from '../model/colors'
 import { formatShortDate } from '../model/dates'
+import { daysForWidth } from '../model/edits/cards'
 import { boardGrid } from '../model/geometry'
 import { boardInset, maxTaskHeight, minTaskHeight } from '../model/limits'
 import type { Rect } from '../model/rect'
 import type { Task } from '../model/schema'
 import { appStore } from '../state/store'
 import { LazyTip, useLazyTips, type LazyTips } from './lazy-tips'
-import { commitCardSize, daysForWidth, daysText, keyboardStretchDays, settleMs, statusText } from './card-rules'
+import { daysText, keyboardStretchDays, settleMs, statusText } from './card-rules'
 import { StackBadge } from './StackBadge'
 import { StackOrderMenu } from './StackOrderMenu'
 import type { TaskNodeData } from './types'
@@ -85,7 +86,7 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
 
   const commit = (rect: Rect) => {
     setSettling(motionAllowed)
-    appStore.getState().placeCards((draft) => commitCardSize(draft, id, rect, data.phaseY))
+    appStore.getState().resizeCard(id, rect, data.phaseY)
     cancelTimer()
     timer.current = setTimeout(
       () => {

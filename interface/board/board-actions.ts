@@ -1,12 +1,12 @@
 import { useEffect } from 'react'
 import { useReactFlow, useStore } from '@xyflow/react'
 import { xToDate } from '../model/geometry'
+import { laneAt } from '../model/lanes'
 import { minCardY } from '../model/limits'
 import { appStore, noPhaseMessage } from '../state/store'
 import type { BoardContextValue } from './board-context'
 import type { BoardActions, BoardEdge, BoardNode, ViewportSnapshot } from './types'
 import { zoomDuration } from './viewport'
-import { laneAt } from './working-copy'
 
 export const fitPadding = 0.22
 export const selectedPadding = 0.5

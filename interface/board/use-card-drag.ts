@@ -1,23 +1,13 @@
 import { useMemo, useRef, type Dispatch, type MouseEvent as ReactMouseEvent, type MutableRefObject, type SetStateAction } from 'react'
 import { useReactFlow, type OnNodeDrag } from '@xyflow/react'
+import type { StackDropTarget } from '../model/edits/cards'
 import { boardGrid } from '../model/geometry'
-import { settleCards, stackMembers } from '../model/stacks'
+import { laneAt } from '../model/lanes'
+import { stackMembers } from '../model/stacks'
 import { appStore } from '../state/store'
 import type { BoardContextValue } from './board-context'
-import {
-  doubleClickY,
-  dropCards,
-  dropStack,
-  findStackTarget,
-  stackDelta,
-  unlockStackMessage,
-  wholeStackRefused,
-  type Point,
-  type StackCard,
-  type StackDropTarget,
-} from './drop'
+import { doubleClickY, findStackTarget, stackDelta, unlockStackMessage, type Point, type StackCard } from './drop'
 import type { BoardEdge, BoardNode } from './types'
-import { laneAt } from './working-copy'
 
 interface StackDrag {
   ids: string[]
@@ -126,11 +116,7 @@ export function useCardDrag(board: BoardContextValue, setNodes: Dispatch<SetStat
       if (drag) {
         const left = Math.min(...drag.cards.map((card) => card.start.x)) + drag.delta.x
         const top = Math.min(...drag.cards.map((card) => card.start.y)) + drag.delta.y
-        let stored = true
-        store.placeCards((draft) => {
-          stored = dropStack(draft, boardGrid(draft), displayLanes, drag.ids, { x: left, y: top })
-        })
-        if (!stored) store.notify(wholeStackRefused)
+        store.dropStack(drag.ids, { x: left, y: top }, displayLanes)
       } else {
         const moved = new Map((dragged.length > 0 ? dragged : [node]).map((entry) => [entry.id, entry.position]))
         // Working-copy order, at the places where the cards were let go.
@@ -138,10 +124,7 @@ export function useCardDrag(board: BoardContextValue, setNodes: Dispatch<SetStat
           .getNodes()
           .filter((candidate) => candidate.type === 'task' && moved.has(candidate.id))
           .map((candidate) => ({ id: candidate.id, ...moved.get(candidate.id)! }))
-        store.placeCards((draft) => {
-          dropCards(draft, boardGrid(draft), displayLanes, cards, target)
-          settleCards(draft, moved.keys())
-        })
+        store.dropCards(cards, displayLanes, target)
       }
       rebuild()
     }

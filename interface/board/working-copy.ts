@@ -98,11 +98,6 @@ export function chainIds(chain: boolean, selected: readonly string[], dependenci
   return ids
 }
 
-/** The display lane holding flow y, if any. */
-export function laneAt(lanes: readonly PhaseLane[], y: number): PhaseLane | undefined {
-  return lanes.find((lane) => lane.y <= y && y < lane.y + lane.h)
-}
-
 /**
  * `prev` when `next` differs from it only in the saved viewport or the time it was last opened, so that
  * saving the view after a pan does not rebuild every card; `next` otherwise.

@@ -3,7 +3,7 @@ import { DayButton, DayPicker, getDefaultClassNames } from 'react-day-picker'
 import { da } from 'react-day-picker/locale'
 import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-react'
 import { formatLocalDate, formatShortDate, localNoon, type DateString } from '../model/dates'
-import { Button, buttonVariants } from './button'
+import { Button, buttonVariants, type ButtonProps } from './button'
 import { cn } from './cn'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
 import { useKitSettings } from './settings'
@@ -113,25 +113,32 @@ export interface DatePickerProps {
   onChange: (value: DateString) => void
   label?: string
   disabled?: boolean
+  /** Opens the calendar as the picker appears, for a picker that replaces a stand-in on its first press. */
+  defaultOpen?: boolean
 }
 
-export function DatePicker({ value, onChange, label = 'Dato', disabled = false }: DatePickerProps) {
-  const { dateFormat, firstDay } = useKitSettings()
-  const selected = value ? localNoon(value) : undefined
+export type DatePickerFaceProps = ButtonProps & { value: DateString | ''; label?: string }
+
+/** The picker's closed look and name, shared with stand-ins drawn before a picker is built. */
+export function DatePickerFace({ value, label = 'Dato', className, ...props }: DatePickerFaceProps) {
+  const { dateFormat } = useKitSettings()
   const shown = value ? formatShortDate(value, dateFormat) : 'Vælg dato'
   return (
-    <Popover>
+    <Button variant="outline" className={cn('date-picker w-full justify-start font-normal', className)} aria-label={`${label}: ${shown}`} {...props}>
+      <CalendarIcon size={14} />
+      <span>{shown}</span>
+      <ChevronDown size={12} className="ml-auto" />
+    </Button>
+  )
+}
+
+export function DatePicker({ value, onChange, label = 'Dato', disabled = false, defaultOpen }: DatePickerProps) {
+  const { firstDay } = useKitSettings()
+  const selected = value ? localNoon(value) : undefined
+  return (
+    <Popover defaultOpen={defaultOpen}>
       <PopoverTrigger asChild>
-        <Button
-          variant="outline"
-          className="date-picker w-full justify-start font-normal"
-          aria-label={`${label}: ${shown}`}
-          disabled={disabled}
-        >
-          <CalendarIcon size={14} />
-          <span>{shown}</span>
-          <ChevronDown size={12} className="ml-auto" />
-        </Button>
+        <DatePickerFace value={value} label={label} disabled={disabled} />
       </PopoverTrigger>
       <PopoverContent align="start" sideOffset={4} className="w-auto">
         <Calendar

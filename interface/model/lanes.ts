@@ -24,3 +24,8 @@ export function phaseLanes(project: Project, expandedGroups: ReadonlySet<string>
     return lane
   })
 }
+
+/** The lane holding y, if any. */
+export function laneAt(lanes: readonly PhaseLane[], y: number): PhaseLane | undefined {
+  return lanes.find((lane) => lane.y <= y && y < lane.y + lane.h)
+}

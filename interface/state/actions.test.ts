@@ -1,7 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
+import { boardGrid } from '../model/geometry'
+import { phaseLanes } from '../model/lanes'
 import type { Project, Workspace } from '../model/schema'
+import { stackRefusedMessage } from './actions'
 import { createAppStore } from './store'
+import type { ChangeResult } from './store-types'
 import { fakePersistence } from './testing/fake-persistence'
 import { installed } from './testing/persistence-stand-in'
 
@@ -91,5 +95,29 @@ describe('closeProject', () => {
     store.setState({ taskId: 't', selected: ['t'], query: 'q' })
     state().closeProject()
     expect(state()).toMatchObject({ projectId: null, taskId: null, selected: ['t'], query: 'q' })
+  })
+})
+
+describe('board card edits', () => {
+  // The open project's one card, moved or resized to the column of 10 March in its one lane.
+  it.each<[string, () => ChangeResult]>([
+    ['a drop', () => state().dropCards([{ id: open().tasks[0].id, x: boardGrid(open()).dateToX('2026-03-10'), y: 64 }], phaseLanes(open()), null)],
+    ['a stack drop', () => state().dropStack([open().tasks[0].id], { x: boardGrid(open()).dateToX('2026-03-10'), y: 64 }, phaseLanes(open()))],
+    ['a resize', () => state().resizeCard(open().tasks[0].id, { x: boardGrid(open()).dateToX('2026-03-10'), y: 64, width: 188, height: 156 }, 0)],
+  ])('%s is one undoable step', (_, edit) => {
+    expect(edit()).toBe('applied')
+    expect(open().tasks[0].start).toBe('2026-03-10')
+    expect(state().history).toHaveLength(1)
+    state().undo()
+    expect(open().tasks[0].start).toBe('2026-03-03')
+  })
+
+  it('a stack dropped on a locked lane stays and says why', () => {
+    const [a, current] = state().workspace!.projects
+    store.setState({ workspace: { ...state().workspace!, projects: [a, { ...current, phases: [{ ...current.phases[0], locked: true }] }] } })
+    const before = state().workspace
+    expect(state().dropStack([open().tasks[0].id], { x: 400, y: 64 }, phaseLanes(open()))).toBe('unchanged')
+    expect(state().workspace).toBe(before)
+    expect(state().toast).toBe(stackRefusedMessage)
   })
 })

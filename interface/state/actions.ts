@@ -1,8 +1,11 @@
 // The named edits of the workspace and the view state: components decide when, these decide how.
 import type { DateString } from '../model/dates'
+import type { PhaseLane } from '../model/lanes'
+import type { Rect } from '../model/rect'
 import { emptyFilter, type TaskFilter } from '../model/rules'
 import type { BoardResolution, BoardSettings, DependencyType, Milestone, Phase, Project, Settings, Task, Workspace } from '../model/schema'
 import { reorderStack } from '../model/stacks'
+import * as cards from '../model/edits/cards'
 import * as dependencies from '../model/edits/dependencies'
 import * as phases from '../model/edits/phases'
 import * as projects from '../model/edits/projects'
@@ -66,8 +69,15 @@ export interface EditActions {
   /** The card goes right before the target in its stack, or last without one. */
   reorderStack(taskId: string, beforeId: string | null): ChangeResult
   toggleStackAttachment(taskId: string): ChangeResult
-  /** The board's dropped or resized cards, placed by its own geometry, as one undoable step. */
-  placeCards(place: ProjectMutator): ChangeResult
+  /**
+   * Cards let go on the board at their corners, over the board's drawn lanes, in one undoable step; the one
+   * dragged onto a stack joins it.
+   */
+  dropCards(dropped: readonly cards.DroppedCard[], lanes: readonly PhaseLane[], stackTarget: cards.StackDropTarget | null): ChangeResult
+  /** A closed stack let go with its top-left corner at `corner`; a lane that refuses it says so. */
+  dropStack(ids: readonly string[], corner: Pick<Rect, 'x' | 'y'>, lanes: readonly PhaseLane[]): ChangeResult
+  /** A card stretched or resized to `rect`, its lane's top at `laneTop`, in one undoable step. */
+  resizeCard(taskId: string, rect: Rect, laneTop: number): ChangeResult
   /** Pastes copies of the clipboard's tasks and selects them; a locked lane takes none and says so. */
   pasteTasks(clipboard: readonly Task[]): void
   moveTasks(direction: tasks.MoveDirection): ChangeResult
@@ -77,6 +87,7 @@ type Host = AppState & AppActions & EditActions
 type Set = (partial: Partial<AppState> | ((state: AppState) => Partial<AppState>)) => void
 
 export const phaseLockedMessage = 'Fasen er låst'
+export const stackRefusedMessage = 'Stakken kan ikke flyttes til en låst eller lukket fase'
 
 const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms))
 
@@ -157,7 +168,16 @@ export function createEditActions(set: Set, get: () => Host): EditActions {
 
     reorderStack: (id, beforeId) => onProject((project) => reorderStack(project, id, beforeId)),
     toggleStackAttachment: (id) => onProject((project) => tasks.toggleStackAttachment(project, id)),
-    placeCards: (place) => onProject(place),
+    dropCards: (dropped, lanes, stackTarget) => onProject((project) => void cards.dropCards(project, lanes, dropped, stackTarget)),
+    dropStack(ids, corner, lanes) {
+      let placed = true
+      const result = onProject((project) => {
+        placed = cards.dropStack(project, lanes, ids, corner)
+      })
+      if (!placed) get().notify(stackRefusedMessage)
+      return result
+    },
+    resizeCard: (id, rect, laneTop) => onProject((project) => cards.resizeCard(project, id, rect, laneTop)),
     pasteTasks(clipboard) {
       const project = get().currentProject()
       if (!project || project.phases.length === 0) return

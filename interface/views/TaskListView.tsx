@@ -9,6 +9,7 @@ import { taskColor } from '../model/colors'
 import { visibleTasks } from '../model/rules'
 import { statusLabels, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore } from '../state/store'
+import { RowDatePicker } from './RowDatePicker'
 import { RowSelect } from './RowSelect'
 import { sortOptions, sortTaskRows, type SortKey } from './task-rows'
 import { useRowWindows } from './use-row-windows'
@@ -56,15 +57,7 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, phaseName, rowColor,
         </RowSelect>
       </td>
       <td>
-        <input
-          type="date"
-          aria-label="Deadline"
-          value={task.deadline}
-          onChange={(event) => {
-            // A cleared field keeps the stored deadline; React then puts it back into the field.
-            if (event.target.value) edit(id, { deadline: event.target.value })
-          }}
-        />
+        <RowDatePicker label="Deadline" value={task.deadline} onChange={(deadline) => edit(id, { deadline })} />
       </td>
       <td>
         <RowSelect label="Prioritet" valueText={<PriorityMark value={task.priority} />} className={priorityChoiceClass(task.priority)}>

@@ -420,16 +420,18 @@ describe('top bar', () => {
   })
 })
 
-// Every tab and tool of the view toolbar: inside the window, apart from each other and the topmost element at its centre.
-const toolbarClashes = (page: Page) =>
-  page.evaluate(() => {
-    const controls = [...document.querySelectorAll<HTMLElement>('.view-toolbar [role=tab], .toolbar-tools > *')]
+// Every control that `selector` finds: inside the window, apart from each other and the topmost element at its centre.
+const clashes = (page: Page, selector: string) =>
+  page.evaluate((selector) => {
+    const controls = [...document.querySelectorAll<HTMLElement>(selector)]
     const boxes = controls.map((control) => ({ control, name: control.textContent?.trim() || control.getAttribute('aria-label') || '?', box: control.getBoundingClientRect() }))
     const faults: string[] = []
     for (const { control, name, box } of boxes) {
       if (box.left < 0 || box.top < 0 || box.right > innerWidth || box.bottom > innerHeight) faults.push(`${name} outside`)
       const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)
-      if (!hit || !control.contains(hit)) faults.push(`${name} covered`)
+      // A disabled button takes no pointer, so its own container answers for it.
+      const reached = control.matches(':disabled') ? hit?.contains(control) : control.contains(hit)
+      if (!hit || !reached) faults.push(`${name} covered`)
     }
     boxes.forEach((a, index) =>
       boxes.slice(index + 1).forEach((b) => {
@@ -437,10 +439,14 @@ const toolbarClashes = (page: Page) =>
       }),
     )
     return faults
-  })
+  }, selector)
+
+// The view toolbar's tabs and tools; the project header's title, gear and actions.
+const toolbarControls = '.view-toolbar [role=tab], .toolbar-tools > *'
+const headerControls = '.project-rename-title, .project-gear, .project-header-actions > *'
 
 describe('view toolbar', () => {
-  test('every tab and tool stays apart and reachable at the smallest window, every scale and both sidebar widths', async () => {
+  test('every tab, tool and header control stays apart and reachable at the smallest window, every scale and both sidebar widths', async () => {
     const page = await browser.newPage({ viewport: { width: 960, height: 640 } })
     await openShell(page, frameWorkspace())
     await openProject(page, sampleName)
@@ -452,7 +458,8 @@ describe('view toolbar', () => {
         for (const scale of ['1', '1.25', '1.5']) {
           await page.evaluate((value) => document.documentElement.style.setProperty('--ui-scale', value), scale)
           // The board's toolbar holds the most tools.
-          faults.push(...(await toolbarClashes(page)).map((fault) => `${width}×${height} ${scale} ${collapsed ? 'icons' : 'open'}: ${fault}`))
+          for (const controls of [toolbarControls, headerControls])
+            faults.push(...(await clashes(page, controls)).map((fault) => `${width}×${height} ${scale} ${collapsed ? 'icons' : 'open'}: ${fault}`))
         }
       }
     }
@@ -463,5 +470,15 @@ describe('view toolbar', () => {
     await page.click('[aria-label="Vis venstremenu"]')
     expect(await page.getByRole('tab', { name: 'Arbejdsflow' }).isVisible()).toBe(true)
     await page.screenshot({ path: 'shots/view-toolbar-960.png' })
+    // At 150 % a long title ends in an ellipsis; the header's buttons keep their place at its right end.
+    await page.evaluate(() => document.documentElement.style.setProperty('--ui-scale', '1.5'))
+    const title = page.locator('.project-rename-title')
+    expect(await title.evaluate((node) => node.scrollWidth > node.clientWidth && getComputedStyle(node).textOverflow === 'ellipsis')).toBe(true)
+    const [header, actions] = await Promise.all([page.locator('.project-header').boundingBox(), page.locator('.project-header-actions').boundingBox()])
+    expect(header!.x + header!.width - (actions!.x + actions!.width)).toBeCloseTo(24 * 1.5, 0)
+    for (const theme of ['light', 'dark']) {
+      await page.evaluate((dark) => document.documentElement.classList.toggle('dark', dark), theme === 'dark')
+      await page.screenshot({ path: `shots/project-header-960-150-${theme}.png` })
+    }
   })
 })

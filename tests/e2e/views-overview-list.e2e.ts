@@ -85,16 +85,33 @@ describe('task list', () => {
     // Selects in the table are transparent; the priority select keeps its tint.
     expect(await style(page, '.task-table td[data-status] [data-slot=select-trigger]', 'background-color')).toBe('rgba(0, 0, 0, 0)')
     expect(await style(page, '.task-table .priority-choice', 'background-color')).not.toBe('rgba(0, 0, 0, 0)')
+    // The deadline fields are plain text on the row: no surface, border or shadow of their own.
+    expect(await page.locator('.task-table .date-picker').first().evaluate((node) => [getComputedStyle(node).backgroundImage, getComputedStyle(node).borderTopStyle, getComputedStyle(node).boxShadow])).toEqual(['none', 'none', 'none'])
 
-    // A later deadline moves the row to the end; one before the start is stored as the start; a cleared field changes nothing.
-    const date = (title: string) => page.locator(`.task-table tr:has(input[value="${title}"]) input[type=date]`)
-    await date('Afklar rammer').fill('2025-03-20')
+    // A later deadline moves the row to the end; one before the start is stored as the start. The field shows
+    // the day as every date of the app does and opens the calendar from the keyboard too, handing the focus back.
+    const deadline = (title: string) => page.locator(`.task-table tr:has(input[value="${title}"])`).getByRole('button', { name: /^Deadline: / })
+    const calendar = page.locator('[data-slot=popover-content] [data-slot=calendar]')
+    const pick = async (title: string, isoDay: string) => {
+      await deadline(title).click()
+      await calendar.locator(`td[data-day="${isoDay}"]:not([data-outside]) button`).click()
+      await page.keyboard.press('Escape')
+      await calendar.waitFor({ state: 'detached' })
+    }
+    await pick('Afklar rammer', '2025-03-20')
     await page.waitForFunction(() => document.querySelector('.task-table tbody tr:last-child input')?.getAttribute('value') === 'Afklar rammer')
-    await date('Aflever projektet').fill('2025-03-04')
+    expect(await deadline('Afklar rammer').getAttribute('aria-label')).toBe('Deadline: 20. mar.')
+    await pick('Aflever projektet', '2025-03-04')
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't6').deadline")).toBe('2025-03-17')
-    await date('Saml referencer').fill('')
+    expect(await deadline('Aflever projektet').textContent()).toBe('17. mar.')
+    await deadline('Saml referencer').focus()
+    await page.keyboard.press('Enter')
+    await calendar.waitFor()
+    expect(await calendar.locator('.rdp-caption_label').textContent()).toBe('marts 2025')
+    await page.keyboard.press('Escape')
+    await calendar.waitFor({ state: 'detached' })
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Deadline: 7. mar.')
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't2').deadline")).toBe('2025-03-07')
-    expect(await date('Saml referencer').inputValue()).toBe('2025-03-07')
 
     // Under the status filter "Ikke startet" a status choice moves the row out, and the count follows.
     await store(page, "store.setState({ filter: { ...store.getState().filter, status: 'todo' } })")
