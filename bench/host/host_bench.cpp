@@ -54,15 +54,16 @@ std::string generate_workspace(std::size_t bytes) {
   return out + tail;
 }
 
-double thread_cpu_seconds() {
+// The whole process's CPU time: a large save checks its text on a second thread.
+double cpu_seconds() {
   timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 struct Timing {
   double wall = 1e9;  // best wall-clock time of the runs
-  double cpu = 1e9;   // best CPU time of this thread, steadier on a busy machine
+  double cpu = 1e9;   // best CPU time of the process, steadier on a busy machine
 };
 
 Timing best_of(int reps, const std::function<void()>& run, const std::function<void()>& setup = [] {}) {
@@ -70,9 +71,9 @@ Timing best_of(int reps, const std::function<void()>& run, const std::function<v
   for (int i = 0; i < reps; ++i) {
     setup();
     auto start = std::chrono::steady_clock::now();
-    double cpu_start = thread_cpu_seconds();
+    double cpu_start = cpu_seconds();
     run();
-    best.cpu = std::min(best.cpu, thread_cpu_seconds() - cpu_start);
+    best.cpu = std::min(best.cpu, cpu_seconds() - cpu_start);
     best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;

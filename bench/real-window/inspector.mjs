@@ -42,9 +42,19 @@ export async function connectInspector(address, ms = 60000) {
   })
   await targetReady
 
-  function send(method, params) {
+  // A page that never answers (a hung web process) fails the call instead of stalling the driver for good.
+  function send(method, params, ms = 120000) {
     const id = nextId++
-    const answer = new Promise((resolve) => pending.set(id, resolve))
+    const answer = new Promise((resolve, reject) => {
+      const late = setTimeout(() => {
+        pending.delete(id)
+        reject(new Error(`the page did not answer ${method} within ${ms / 1000} s`))
+      }, ms)
+      pending.set(id, (reply) => {
+        clearTimeout(late)
+        resolve(reply)
+      })
+    })
     socket.send(JSON.stringify({ id: nextId++, method: 'Target.sendMessageToTarget', params: { targetId: target, message: JSON.stringify({ id, method, params }) } }))
     return answer
   }

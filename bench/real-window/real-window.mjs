@@ -11,7 +11,7 @@ import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
 import {
   bySelector, byText, cardId, clickOn, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
-  switchView, toDashboard, toggles, viewLabels, waitFor,
+  switchView, toDashboard, toggles, typeAndSettle, viewLabels, waitFor,
 } from './steps.mjs'
 
 const args = process.argv.slice(2)
@@ -170,7 +170,7 @@ async function useRound(app, round, projects, until) {
   edits += 2
   inTime()
   await openDescription(app, await cardId(app))
-  await app.type('Lidt tekst skrevet i beskrivelsen. ', 30)
+  await typeAndSettle(app, 'Lidt tekst skrevet i beskrivelsen. ', 30)
   edits += 35
   await app.key('Escape')
   for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
@@ -184,7 +184,7 @@ async function useRound(app, round, projects, until) {
   await sleep(500)
   await app.key('Escape')
   await waitFor(app, `!document.querySelector('[role="dialog"]')`)
-  await clickOn(app, bySelector('button[aria-label="Omdøb projekt"]'))
+  await clickOn(app, bySelector('button.project-rename-title'))
   await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
   await sleep(500)
   await app.key('Escape')
@@ -194,31 +194,41 @@ async function useRound(app, round, projects, until) {
   await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
   await sleep(500)
   await clickOn(app, byText('[role="dialog"] button', 'Eksportér'))
-  await answerSaveDialog()
-  await sleep(500)
+  if (!(await answerSaveDialog())) throw new Error('no save dialog showed for the export')
+  // Cancelling the save dialog leaves the export dialog open.
   await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000).catch(() => undefined)
+  await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000)
   await toDashboard(app)
   return edits
 }
 
-/** Cancels the native save dialog once it shows. */
-async function answerSaveDialog(ms = 60000) {
+const saveDialogs = () => {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Gem som$'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)
+  } catch {
+    return []
+  }
+}
+
+/** Waits for the native save dialog (the export renders first: minutes on a busy machine) and cancels it; false when none showed. */
+async function answerSaveDialog(ms = 300000) {
   const until = Date.now() + ms
+  let seen = false
   while (Date.now() < until) {
-    let ids = []
-    try {
-      ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Gem som$'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)
-    } catch {}
+    const ids = saveDialogs()
+    if (!ids.length && seen) return true
     if (ids.length) {
-      execFileSync('xdotool', ['windowfocus', '--sync', ids[0]])
-      execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+      seen = true
+      try {
+        execFileSync('xdotool', ['windowfocus', '--sync', ids[0]])
+        execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+      } catch {}
       await sleep(500)
       continue
     }
-    if (Date.now() > until - ms + 3000) return
     await sleep(200)
   }
+  return false
 }
 
 /** Memory at start, after 500 edits and over a soak of ordinary use, sampled each minute. */
@@ -240,7 +250,7 @@ async function soak(minutes) {
     // 500 edits: keystrokes in one description, each its own edit.
     await openProject(app, projects[0])
     await openDescription(app, await cardId(app))
-    for (let i = 0; i < 10; i++) await app.type('Femti tegn i beskrivelsen, hvert et trin for sig. ', 25)
+    for (let i = 0; i < 10; i++) await typeAndSettle(app, 'Femti tegn i beskrivelsen, hvert et trin for sig. ', 25)
     await app.key('Escape')
     await toDashboard(app)
     await sleep(5000)
@@ -262,6 +272,12 @@ async function soak(minutes) {
         if (Date.now() - started >= minutes * 60000) break
         failures += 1
         say(`  round ${round} stopped: ${String(error.message ?? error).slice(0, 160)}`)
+        for (const id of saveDialogs()) {
+          try {
+            execFileSync('xdotool', ['windowfocus', '--sync', id])
+            execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
+          } catch {}
+        }
         for (let i = 0; i < 3; i++) await app.key('Escape')
         await toDashboard(app).catch(() => undefined)
       }

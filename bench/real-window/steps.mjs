@@ -57,7 +57,17 @@ const frames = (app) => app.evaluate('new Promise((done) => requestAnimationFram
 
 /** The centre of the first element that `finder` (an expression giving an element) finds, in page coordinates. */
 async function centre(app, finder) {
-  const box = await app.evaluate(`(() => { const el = ${finder}; if (!el) return null; const r = el.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 } })()`)
+  // A target below the fold is scrolled into view first: the X pointer only reaches what the window shows.
+  const box = await app.evaluate(`(() => {
+    const el = ${finder}
+    if (!el) return null
+    let r = el.getBoundingClientRect()
+    if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) {
+      el.scrollIntoView({ block: 'center', inline: 'center', behavior: 'instant' })
+      r = el.getBoundingClientRect()
+    }
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 }
+  })()`)
   if (!box) throw new Error(`nothing found by ${finder}`)
   return box
 }
@@ -79,8 +89,10 @@ async function timed(app, type, act, until = '') {
 
 /** From the dashboard into the named project's board. */
 export async function openProject(app, name) {
-  await waitFor(app, `!!${byText('.project-open', name)}`)
-  await clickOn(app, byText('.project-open', name))
+  // By the exact title: "Projekt 1" is also the start of "Projekt 12".
+  const card = `[...document.querySelectorAll('.project-open')].find((el) => el.querySelector('.project-title')?.textContent.trim() === ${JSON.stringify(name)})`
+  await waitFor(app, `!!${card}`)
+  await clickOn(app, card)
   await waitFor(app, `!!document.querySelector('.react-flow__node-task')`)
   await frames(app)
   await sleep(300)
@@ -129,6 +141,17 @@ export async function openDescription(app, id) {
   await clickOn(app, bySelector(panelText))
   await waitFor(app, `document.activeElement === document.querySelector('${panelText}')`)
   await app.key('ctrl+End')
+}
+
+/**
+ * Types into the focused field, then waits until the field holds every key: a busy page takes keys late, and the
+ * next step's click or Escape must not overtake them.
+ */
+export async function typeAndSettle(app, text, delay, ms = 300000) {
+  const before = await app.evaluate(`(window.__typingInto = document.activeElement)?.value?.length ?? -1`)
+  if (before < 0) throw new Error('no field has the focus to type into')
+  await app.type(text, delay)
+  await waitFor(app, `window.__typingInto.value.length >= ${before + text.length}`, ms)
 }
 
 /** Keystrokes in the focused description, each timed to its painted frame. */

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import { listWindow, measuredRows } from './list-window'
+import { listWindow, measuredRows, stackedRows } from './list-window'
 
 describe('listWindow', () => {
   test.each([
@@ -31,5 +31,17 @@ describe('measuredRows', () => {
 
   test('a list without rows draws none', () => {
     expect(measuredRows(Float64Array.from([0]), -300, 600)).toEqual({ from: 0, to: 0 })
+  })
+})
+
+describe('stackedRows', () => {
+  // Rows of 50 px and a 400 px screen: 9 rows in view, and 8 more past it.
+  test.each([
+    ['one run takes the screenful', [100], [{ from: 0, to: 17 }]],
+    ['runs share one screenful in order', [5, 5, 100, 100], [{ from: 0, to: 5 }, { from: 0, to: 5 }, { from: 0, to: 7 }, { from: 0, to: 0 }]],
+    ['empty runs take no room', [0, 3, 0], [{ from: 0, to: 0 }, { from: 0, to: 3 }, { from: 0, to: 0 }]],
+    ['no runs', [], []],
+  ])('%s', (_, counts, windows) => {
+    expect(stackedRows(counts, 50, 400)).toEqual(windows)
   })
 })

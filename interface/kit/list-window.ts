@@ -20,6 +20,19 @@ export function visibleRows(scrollTop: number, viewportHeight: number, bodyTop: 
   return listWindow(first, first + Math.ceil(viewportHeight / rowHeight) + 1, count, overscan)
 }
 
+/**
+ * Runs of rows of one height stacked from the top, as they stand before anything is measured: one screenful of
+ * `viewportHeight` in all, not one per run.
+ */
+export function stackedRows(counts: readonly number[], rowHeight: number, viewportHeight: number): ListWindow[] {
+  let top = 0
+  return counts.map((count) => {
+    const rows = visibleRows(0, viewportHeight, top, rowHeight, count)
+    top += count * rowHeight
+    return rows
+  })
+}
+
 /** The first row whose end lies after `at`; `offsets[i]` is where row i starts and the last entry where the list ends. */
 function firstEndingAfter(offsets: ArrayLike<number>, at: number): number {
   let low = 0

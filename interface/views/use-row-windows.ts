@@ -1,5 +1,5 @@
 import { useLayoutEffect, useState, type RefObject } from 'react'
-import { visibleRows, type ListWindow } from '../kit/list-window'
+import { stackedRows, visibleRows, type ListWindow } from '../kit/list-window'
 
 const sameWindows = (a: ListWindow[], b: ListWindow[]) => a.length === b.length && a.every((w, i) => w.from === b[i].from && w.to === b[i].to)
 
@@ -40,9 +40,10 @@ export function useRowWindows(
       resize.disconnect()
     }
   }, [scroller, bodies, key, rowHeight])
-  // Before the first measurement, and for a run that just grew, a first screenful.
+  // Before the first measurement, and for a run that just came, one first screenful over all the runs.
+  const first = windows.length < counts.length ? stackedRows(counts, rowHeight, 1200) : []
   return counts.map((count, i) => {
-    const found = windows[i] ?? visibleRows(0, 1200, 0, rowHeight, count)
+    const found = windows[i] ?? first[i]
     return { from: Math.min(found.from, count), to: Math.min(found.to, count) }
   })
 }

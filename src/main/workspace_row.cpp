@@ -1,5 +1,10 @@
 #include "workspace_row.h"
 
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <system_error>
+
 #include "database.h"
 #include "validation.h"
 
@@ -11,6 +16,15 @@ constexpr const char* kUpsertSql =
     "updated=excluded.updated";
 
 void rollback(sqlite3* db) { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+// The size of the write-ahead log file; 0 when there is none.
+std::uintmax_t log_bytes(sqlite3* db) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (file == nullptr || *file == '\0') return 0;
+  std::error_code missing;
+  std::uintmax_t bytes = std::filesystem::file_size(std::string(file) + "-wal", missing);
+  return missing ? 0 : bytes;
+}
 
 Status upsert(sqlite3* db, std::string_view data, std::uint64_t updated) {
   Statement stmt(db, kUpsertSql);
@@ -87,8 +101,22 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
 }
 
 Status save_workspace(AppState& state, std::string_view data) {
-  Result<WorkspaceFacts> valid = validate_workspace(data);
-  if (!valid.ok()) return valid.failure();
+  // A large text is checked on a second thread while SQLite writes it, and committed only once the check has
+  // passed; a small one is checked first, as a thread would cost more than the check.
+  bool large = data.size() >= kLogSizeLimitBytes && data.size() <= kMaxWorkspaceBytes;
+  std::future<Result<WorkspaceFacts>> checking;
+  std::optional<Result<WorkspaceFacts>> valid;
+  if (large) {
+    try {
+      checking = std::async(std::launch::async, [data] { return validate_workspace(data); });
+    } catch (const std::system_error&) {
+      large = false;  // no thread to be had: checked first, as a small text is
+    }
+  }
+  if (!large) {
+    valid = validate_workspace(data);
+    if (!valid->ok()) return valid->failure();
+  }
   return with_db(state, [&](sqlite3* db) -> Status {
     Status begun = exec_batch(db, "BEGIN DEFERRED");
     if (!begun.ok()) return begun;
@@ -97,6 +125,10 @@ Status save_workspace(AppState& state, std::string_view data) {
     Status written = ok_status();
     if (stored_text_bytes(db) != data.size()) written = exec_batch(db, "UPDATE workspace SET data='' WHERE id=1");
     if (written.ok()) written = upsert(db, data, unix_millis(state.now()));
+    if (large) {
+      valid = checking.get();
+      if (written.ok() && !valid->ok()) written = valid->failure();
+    }
     if (!written.ok()) {
       rollback(db);
       return written;
@@ -106,9 +138,12 @@ Status save_workspace(AppState& state, std::string_view data) {
       if (sqlite3_get_autocommit(db) == 0) rollback(db);
       return committed;
     }
-    remember_facts(state, change_mark(db), std::move(valid.value()));
-    // The save has succeeded whatever the checkpoint does; a busy reader only delays it.
-    if (data.size() >= kLogSizeLimitBytes) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    remember_facts(state, change_mark(db), std::move(valid->value()));
+    // Only a log past its limit is emptied; the save has succeeded whatever the checkpoint does, and a busy
+    // reader only delays it.
+    if (log_bytes(db) > kLogSizeLimitBytes) {
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
     return ok_status();
   });
 }

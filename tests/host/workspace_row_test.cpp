@@ -79,6 +79,22 @@ TEST_F(HostWorkspaceRow, FailedSaveKeepsPreviousRow) {
   EXPECT_EQ(rejected.error(), "Unsupported workspace schema");
   EXPECT_EQ(load_text(*state), first);
 
+  // A large text is checked while it is written; a refused one is rolled back whole, of any length.
+  std::string large = workspace_of_size(5'000'000), wrong_version = large, broken = large;
+  wrong_version.replace(wrong_version.find("\"schemaVersion\":1"), 17, "\"schemaVersion\":2");
+  broken.back() = ']';
+  ASSERT_TRUE(save_workspace(*state, large).ok());
+  for (const auto& [text, message] : {std::pair{wrong_version, std::string("Unsupported workspace schema")},
+                                      std::pair{broken, std::string("Missing a comma or '}' after an object member at line 1 column 5000000")},
+                                      std::pair{broken.substr(0, 4'500'000), std::string("Missing a closing quotation mark in string at line 1 column 4500001")}}) {
+    auto refused = save_workspace(*state, text);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), message);
+    EXPECT_EQ(sqlite3_get_autocommit(state->db.connection), 1);
+    EXPECT_TRUE(load_text(*state) == large);
+  }
+  ASSERT_TRUE(save_workspace(*state, first).ok());
+
   // A failure inside the transaction rolls back and leaves no transaction open.
   ASSERT_EQ(sqlite3_exec(state->db.connection,
                          "CREATE TRIGGER refuse BEFORE UPDATE ON workspace BEGIN SELECT RAISE(ABORT,'refused'); END;",

@@ -3,6 +3,7 @@ import { ProcessBoard } from '../../../interface/board/ProcessBoard'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
 import { parseWorkspace, type Workspace } from '../../../interface/model/schema'
 import { viewComponent } from '../../../interface/shell/views'
+import { shownProject } from '../../../interface/state/shown-project'
 import { appStore, type ViewId } from '../../../interface/state/store'
 import { seedStore } from '../../../interface/state/testing/seed'
 import { TaskPanel } from '../../../interface/views/TaskPanel'
@@ -40,7 +41,8 @@ const loaded = openFirstProject(query).then(() => {
 
 export default function ViewsPage() {
   const [ready, setReady] = useState(false)
-  const project = appStore((state) => state.currentProject())
+  // As the shell draws it: typing in fields that only the panel shows leaves the view and board behind it alone.
+  const project = appStore(shownProject)
   useEffect(() => {
     void loaded.then(() => {
       // The benchmark times a view's first render from here.
