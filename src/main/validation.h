@@ -24,10 +24,6 @@ struct WorkspaceFacts {
 // by its last occurrence, as in the page's own reader. Parses once, without building a tree.
 Result<WorkspaceFacts> validate_workspace(std::string_view text);
 
-// The same check through the general JSON reader alone, which validate_workspace hands every text outside the
-// page's own compact shape and every error.
-Result<WorkspaceFacts> validate_workspace_general(std::string_view text);
-
 // The facts of any text, valid or not; nullopt when the text is not JSON.
 std::optional<WorkspaceFacts> read_workspace_facts(std::string_view text);
 

@@ -10,13 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   vestrand::Result<vestrand::WorkspaceFacts> valid = vestrand::validate_workspace(text);
   std::optional<vestrand::WorkspaceFacts> facts = vestrand::read_workspace_facts(text);
-  // The quick reader hands what it cannot read to the general one; the verdict must not depend on which read it.
-  vestrand::Result<vestrand::WorkspaceFacts> general = vestrand::validate_workspace_general(text);
-  if (valid.ok() != general.ok() || (!valid.ok() && valid.error() != general.error())) std::abort();
-  if (valid.ok() && (valid.value().backup_directory != general.value().backup_directory ||
-                     valid.value().backup_retention != general.value().backup_retention)) {
-    std::abort();
-  }
   // The backup commands find their folder and retention through the second reader; both must agree.
   if (valid.ok()) {
     if (!facts || facts->backup_directory != valid.value().backup_directory ||

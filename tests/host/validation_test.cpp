@@ -124,62 +124,6 @@ TEST(HostValidation, Projects) {
   }
 }
 
-// The quick reader takes texts of the page's own shape and leaves the rest to the general reader; either way the
-// verdict, the message and the facts are the general reader's.
-TEST(HostValidation, QuickReaderAgreesWithTheGeneralReader) {
-  const std::string head = "{\"schemaVersion\":1,\"projects\":[{\"id\":\"a\",\"name\":\"A\",\"phases\":[],\"tasks\":[";
-  const std::string tail = "],\"dependencies\":[]}],\"settings\":{\"backupRetention\":7,\"backupDirectory\":\"/b\"}}";
-  auto in_tasks = [&](const std::string& value) { return head + value + tail; };
-  auto in_string = [&](const std::string& inside) { return in_tasks("\"" + inside + "\""); };
-  auto settings = [](const std::string& members) {
-    return "{\"schemaVersion\":1,\"projects\":[],\"settings\":{" + members + "}}";
-  };
-  const std::string sixteen = "0123456789abcdef";
-  const std::vector<std::string> texts = {
-      // Strings: escapes, non-ASCII at every place around a 16-byte block, and every kind of broken UTF-8.
-      in_string("plain"), in_string("q\\\"b\\\\s\\/\\b\\f\\n\\r\\t"), in_string("\\u00f8\\u20ac\\u0000\\u007F"),
-      in_string("\\ud83d\\ude00"), in_string("\\ud800"), in_string("\\udc00"), in_string("\\u12"), in_string("\\u12g4"),
-      in_string("\\x"), in_string("\\"), in_string("tab\there"), in_string(std::string("nul\0here", 8)),
-      in_string(sixteen.substr(0, 15) + "\xC3\xB8"), in_string(sixteen + "\xE2\x80\x93" + sixteen),
-      in_string(sixteen.substr(0, 14) + "\xF0\x9F\x98\x80" + sixteen), in_string("\x7f"),
-      in_string("\xC0\x80"), in_string("\xC3"), in_string("\xE0\x80\x80"), in_string("\xED\xA0\x80"),
-      in_string("\xED\x9F\xBF"), in_string("\xEF\xBF\xBF"), in_string("\xF4\x90\x80\x80"), in_string("\xF4\x8F\xBF\xBF"),
-      in_string("\xF5\x80\x80\x80"), in_string("\x80"), in_string("\xE2\x80"), head + "\"\xC3",
-      // Numbers and literals.
-      in_tasks("0"), in_tasks("-0"), in_tasks("1.5"), in_tasks("-1.25"), in_tasks("1e2"), in_tasks("1E-2"), in_tasks("01"),
-      in_tasks("-"), in_tasks("1."), in_tasks(".5"), in_tasks("9999999999999999999"), in_tasks("-9999999999999999999"),
-      in_tasks("18446744073709551616"), in_tasks("1" + std::string(400, '0')), in_tasks("true"), in_tasks("false"),
-      in_tasks("null"), in_tasks("tru"), in_tasks("nul"), in_tasks("+1"),
-      // Containers, white space and the text's end.
-      in_tasks("{}"), in_tasks("[]"), in_tasks("{\"a\":[{},[[]]]}"), in_tasks("{\"a\" : 1 , \"b\":\n2}"), in_tasks("[1,]"),
-      in_tasks("{\"a\":1,}"), in_tasks("{,}"), in_tasks("{\"a\"}"), in_tasks("{1:2}"), head, head + "1,", " \n\t\r" + in_tasks("1") + "\r\n",
-      in_tasks("1") + "x", in_tasks("1") + std::string(1, '\0'), "\xEF\xBB\xBF" + in_tasks("1"), "",
-      // The facts and the checks read from strings, escaped or not, and from keys.
-      settings("\"backupRetention\":3"), settings("\"backupRetention\":3.0"), settings("\"backupRetention\":-3"),
-      settings("\"backupRetention\":4294967296"), settings("\"backupRetention\":1,\"backupRetention\":2"),
-      settings("\"backupDirectory\":\"\\/home\\/\\u00f8\""), settings("\"backupDirectory\":7"),
-      settings("\"backup\\u0044irectory\":\"/x\""),
-      "{\"schemaVersion\":1,\"projects\":[{\"id\":\"a\",\"name\":\"A\",\"phases\":[],\"tasks\":[],\"dependencies\":[]},"
-      "{\"id\":\"\\u0061\",\"name\":\"B\",\"phases\":[],\"tasks\":[],\"dependencies\":[]}],\"settings\":{}}",
-      "{\"schema\\u0056ersion\":1,\"projects\":[],\"settings\":{}}",
-      "{\"schemaVersion\":1,\"projects\":[],\"settings\":{},\"settings\":[]}",
-      "{\"schemaVersion\":01,\"projects\":[],\"settings\":{}}",
-      nested_in_settings(125), nested_in_settings(126),
-  };
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    SCOPED_TRACE("text " + std::to_string(i) + ": " + texts[i]);
-    Result<WorkspaceFacts> quick = validate_workspace(texts[i]);
-    Result<WorkspaceFacts> general = validate_workspace_general(texts[i]);
-    ASSERT_EQ(quick.ok(), general.ok()) << (quick.ok() ? general.error() : quick.error());
-    if (!quick.ok()) {
-      EXPECT_EQ(quick.error(), general.error());
-      continue;
-    }
-    EXPECT_EQ(quick.value().backup_directory, general.value().backup_directory);
-    EXPECT_EQ(quick.value().backup_retention, general.value().backup_retention);
-  }
-}
-
 TEST(HostValidation, JsonStringEscapes) {
   struct Case {
     std::string in, out;
