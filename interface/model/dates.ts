@@ -126,15 +126,28 @@ export function countWorkdays(a: DateString, b: DateString, workweek: readonly n
   return count
 }
 
-const shortDateFormats = new Map<string, Intl.DateTimeFormat>()
+interface ShortDates {
+  format: Intl.DateTimeFormat
+  texts: Map<DateString, string>
+}
+
+const shortDates = new Map<string, ShortDates>()
+// A calendar or timeline writes the same few hundred days again at every drawing; more than this starts afresh.
+const shortDateLimit = 4096
 
 export function formatShortDate(day: DateString, locale = 'da-DK'): string {
-  let format = shortDateFormats.get(locale)
-  if (!format) {
-    format = new Intl.DateTimeFormat(locale, { day: 'numeric', month: 'short' })
-    shortDateFormats.set(locale, format)
+  let entry = shortDates.get(locale)
+  if (!entry) {
+    entry = { format: new Intl.DateTimeFormat(locale, { day: 'numeric', month: 'short' }), texts: new Map() }
+    shortDates.set(locale, entry)
   }
-  return format.format(localNoon(day))
+  let text = entry.texts.get(day)
+  if (text === undefined) {
+    if (entry.texts.size >= shortDateLimit) entry.texts.clear()
+    text = entry.format.format(localNoon(day))
+    entry.texts.set(day, text)
+  }
+  return text
 }
 
 /** A stored moment (ISO text or milliseconds) in the platform's da-DK date and time form. */
@@ -152,14 +165,14 @@ export function isoWeek(day: DateString): number {
   return Math.floor(Math.round((date.getTime() - yearStart.getTime()) / DAY_MS) / 7) + 1
 }
 
+// Days order as plain text; a collator gives the same order at many times the cost.
+const compareDays = (a: DateString, b: DateString) => (a < b ? -1 : a > b ? 1 : 0)
+
 export function weekLanes<T extends DatedItem>(tasks: readonly T[], weekStart: DateString): WeekLaneItem<T>[] {
   const weekEnd = addDays(weekStart, 6)
   const inWeek = tasks
     .filter((task) => task.start <= weekEnd && task.deadline >= weekStart)
-    .sort(
-      (a, b) =>
-        compareText(a.start, b.start) || compareText(b.deadline, a.deadline) || compareText(a.id, b.id),
-    )
+    .sort((a, b) => compareDays(a.start, b.start) || compareDays(b.deadline, a.deadline) || compareText(a.id, b.id))
   const rowEnds: number[] = []
   return inWeek.map((task) => {
     const from = Math.max(0, daysBetween(weekStart, task.start))

@@ -1,4 +1,4 @@
-import { memo, useMemo, useState, type CSSProperties } from 'react'
+import { memo, useMemo, useRef, useState, type CSSProperties } from 'react'
 import { Check, Diamond } from 'lucide-react'
 import { Button } from '../kit/button'
 import { taskColor } from '../model/colors'
@@ -6,7 +6,8 @@ import { formatShortDate, localNoon, today, weekLanes, type DateString, type Wee
 import { visibleTasks } from '../model/rules'
 import type { Milestone, Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
-import { calendarGrid, calendarSpanTop, calendarWeekHeight, stepMonth, weekdayHeads } from './calendar'
+import { calendarGrid, calendarSpanRow, calendarSpanTop, calendarWeekHeight, stepMonth, weekdayHeads } from './calendar'
+import { useRowWindows } from './use-row-windows'
 import './views.css'
 
 const monthHeading = new Intl.DateTimeFormat('da-DK', { month: 'long', year: 'numeric' })
@@ -67,9 +68,15 @@ export function CalendarView({ project }: { project: Project }) {
     return byDay
   }, [project.milestones])
 
-  const weeks = Array.from({ length: 6 }, (_, w) => days.slice(w * 7, w * 7 + 7))
+  const weeks = useMemo(() => Array.from({ length: 6 }, (_, w) => days.slice(w * 7, w * 7 + 7)), [days])
+  const weekItems = useMemo(() => weeks.map((week) => weekLanes(shown, week[0])), [weeks, shown])
+  const weekRows = weekItems.map((lanes) => lanes.reduce((most, item) => Math.max(most, item.row + 1), 0))
+  // A busy month holds rows of spans far below the window: only those near the viewport are drawn.
+  const scroller = useRef<HTMLDivElement>(null)
+  const bodies = useRef<(HTMLElement | null)[]>([])
+  const windows = useRowWindows(scroller, bodies, weekRows, calendarSpanRow, calendarSpanTop(0))
   return (
-    <div className="content-view calendar-view view-enter">
+    <div className="content-view calendar-view view-enter" ref={scroller}>
       <div className="calendar-heading">
         <h2>{monthTitle(month)}</h2>
         <Button variant="outline" onClick={() => setMonth((current) => stepMonth(current, -1))}>
@@ -88,11 +95,10 @@ export function CalendarView({ project }: { project: Project }) {
             {head}
           </div>
         ))}
-        {weeks.map((week) => {
-          const lanes = weekLanes(shown, week[0])
-          const rows = lanes.reduce((most, item) => Math.max(most, item.row + 1), 0)
+        {weeks.map((week, w) => {
+          const { from, to } = windows[w]
           return (
-            <div className="calendar-week" key={week[0]} style={{ minHeight: calendarWeekHeight(rows) }}>
+            <div className="calendar-week" key={week[0]} ref={(node) => void (bodies.current[w] = node)} style={{ minHeight: calendarWeekHeight(weekRows[w]) }}>
               {week.map((day, k) => (
                 <div
                   key={day}
@@ -111,9 +117,11 @@ export function CalendarView({ project }: { project: Project }) {
                   </div>
                 </div>
               ))}
-              {lanes.map((item) => (
-                <CalendarSpan key={item.task.id} {...item} light={taskColor(project, item.task, 'light')} dark={taskColor(project, item.task, 'dark')} />
-              ))}
+              {weekItems[w]
+                .filter((item) => item.row >= from && item.row < to)
+                .map((item) => (
+                  <CalendarSpan key={item.task.id} {...item} light={taskColor(project, item.task, 'light')} dark={taskColor(project, item.task, 'dark')} />
+                ))}
             </div>
           )
         })}

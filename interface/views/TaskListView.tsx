@@ -11,7 +11,7 @@ import { statusLabels, type Project, type Task, type TaskStatus } from '../model
 import { appStore } from '../state/store'
 import { RowDatePicker } from './RowDatePicker'
 import { RowSelect } from './RowSelect'
-import { sortOptions, sortTaskRows, type SortKey } from './task-rows'
+import { sortLabel, sortOptions, sortTaskRows, type SortKey } from './task-rows'
 import { useRowWindows } from './use-row-windows'
 import './views.css'
 
@@ -113,7 +113,9 @@ export function TaskListView({ project }: { project: Project }) {
         <h2>
           Alle opgaver <span>{rows.length}</span>
         </h2>
-        <OptionSelect label="Sortér opgaver" value={sortKey} options={sortOptions} onChange={(key) => setSortKey(key as SortKey)} />
+        <RowSelect label="Sortér opgaver" valueText={sortLabel(sortKey)}>
+          {() => <OptionSelect defaultOpen label="Sortér opgaver" value={sortKey} options={sortOptions} onChange={(key) => setSortKey(key as SortKey)} />}
+        </RowSelect>
         <Button variant="ghost" aria-label="Faldende rækkefølge" aria-pressed={descending} onClick={() => setDescending((value) => !value)}>
           <ArrowDown style={descending ? { transform: 'rotate(180deg)' } : undefined} />
         </Button>

@@ -27,14 +27,17 @@ export function stepMonth(month: MonthString, delta: number): MonthString {
   return `${pad(year, 4)}-${pad(index - year * 12 + 1)}`
 }
 
+/** The height of one row of spans in a week. */
+export const calendarSpanRow = 28
+
 /** A week's minimum height for `rows` rows of spans. */
 export function calendarWeekHeight(rows: number): number {
-  return Math.max(125, 70 + rows * 28)
+  return Math.max(125, 70 + rows * calendarSpanRow)
 }
 
-/** A span's top margin in its row: below the day number, 28 px a row. */
+/** A span's top margin in its row: below the day number, one row height a row. */
 export function calendarSpanTop(row: number): number {
-  return 34 + row * 28
+  return 34 + row * calendarSpanRow
 }
 
 export const weekdayHeads: Record<WeekStart, readonly string[]> = {

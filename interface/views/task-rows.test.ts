@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import { visibleRows } from '../kit/list-window'
-import { sortTaskRows, type SortKey } from './task-rows'
+import { sortTaskRows, sortText, type SortKey } from './task-rows'
 import { viewProject } from './view-fixtures'
 
 const ids = (tasks: { id: string }[]) => tasks.map((task) => task.id)
@@ -38,6 +38,15 @@ describe('sortTaskRows', () => {
     const sorted = (locale: string) => ids(sortTaskRows(titled.tasks, titled.phases, 'title', false, new Intl.Collator(locale)))
     expect(sorted('da-DK')).toEqual(['a', 'z', 'aa'])
     expect(sorted('en-US')).toEqual(['aa', 'a', 'z'])
+  })
+
+  test.each<SortKey>(['status', 'deadline', 'priority', 'completion'])('by %s, in the order the collator gives', (key) => {
+    const phaseNames = new Map(project.phases.map((phase) => [phase.id, phase.name]))
+    const collator = new Intl.Collator('da-DK')
+    const expected = project.tasks
+      .map((task, index) => ({ task, index }))
+      .sort((a, b) => collator.compare(sortText(a.task, key, phaseNames), sortText(b.task, key, phaseNames)) || a.index - b.index)
+    expect(ids(sortTaskRows(project.tasks, project.phases, key, false, collator))).toEqual(ids(expected.map((entry) => entry.task)))
   })
 
   test('a missing phase sorts as the empty name', () => {

@@ -13,6 +13,16 @@ export const sortOptions: ReadonlyArray<readonly [SortKey, string]> = [
   ['completion', 'Afsluttet'],
 ]
 
+/** The label the sort select shows for `key`. */
+export function sortLabel(key: SortKey): string {
+  return sortOptions.find(([option]) => option === key)?.[1] ?? ''
+}
+
+// Keys whose texts are machine-written (days, times, ranks, status names) order as plain text, as the collator would.
+const plainKeys: ReadonlySet<SortKey> = new Set(['status', 'deadline', 'priority', 'completion'])
+
+const comparePlain = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0)
+
 const priorityRank: Record<TaskPriority, string> = { high: '0', normal: '1', low: '2' }
 
 export function sortText(task: Task, key: SortKey, phaseNames: ReadonlyMap<string, string>): string {
@@ -46,6 +56,7 @@ export function sortTaskRows(
   const phaseNames = new Map(phases.map((phase) => [phase.id, phase.name]))
   const keyed = tasks.map((task, index) => ({ task, index, text: sortText(task, key, phaseNames) }))
   const sign = descending ? -1 : 1
-  keyed.sort((a, b) => sign * collator.compare(a.text, b.text) || a.index - b.index)
+  const compare = plainKeys.has(key) ? comparePlain : collator.compare
+  keyed.sort((a, b) => sign * compare(a.text, b.text) || a.index - b.index)
   return keyed.map((entry) => entry.task)
 }

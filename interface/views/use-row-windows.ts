@@ -6,13 +6,14 @@ const sameWindows = (a: ListWindow[], b: ListWindow[]) => a.length === b.length 
 /**
  * Which rows of each run of equal-height rows to draw: only those around the viewport of `scroller`,
  * so a long project costs the same to draw and to edit as a short one. `bodies` holds each run's
- * container, whose top is where its first row starts; spacers keep the height of the rows left out.
+ * container, whose top (or `rowsTop` below it) is where its first row starts; spacers keep the height of the rows left out.
  */
 export function useRowWindows(
   scroller: RefObject<HTMLElement | null>,
   bodies: RefObject<(HTMLElement | null)[]>,
   counts: readonly number[],
   rowHeight: number,
+  rowsTop = 0,
 ): ListWindow[] {
   const [windows, setWindows] = useState<ListWindow[]>([])
   const key = counts.join(',')
@@ -26,7 +27,7 @@ export function useRowWindows(
       const height = Math.min(view.clientHeight, window.innerHeight)
       const next = runs.map((count, i) => {
         const body = bodies.current[i]
-        const top = body ? body.getBoundingClientRect().top - viewTop + view.scrollTop : 0
+        const top = body ? body.getBoundingClientRect().top - viewTop + view.scrollTop + rowsTop : 0
         return visibleRows(view.scrollTop, height, top, rowHeight, count)
       })
       setWindows((current) => (sameWindows(current, next) ? current : next))
@@ -39,9 +40,9 @@ export function useRowWindows(
       view.removeEventListener('scroll', update)
       resize.disconnect()
     }
-  }, [scroller, bodies, key, rowHeight])
-  // Before the first measurement, and for a run that just came, one first screenful over all the runs.
-  const first = windows.length < counts.length ? stackedRows(counts, rowHeight, 1200) : []
+  }, [scroller, bodies, key, rowHeight, rowsTop])
+  // Before the first measurement, and for a run that just came, one first screenful over all the runs: no view is taller than the window.
+  const first = windows.length < counts.length ? stackedRows(counts, rowHeight, window.innerHeight) : []
   return counts.map((count, i) => {
     const found = windows[i] ?? first[i]
     return { from: Math.min(found.from, count), to: Math.min(found.to, count) }
