@@ -27,20 +27,19 @@ type Mode = 'local storage' | 'desktop bridge'
 const figures = new Map<string, number[]>()
 const add = (key: string, value: number) => figures.set(key, [...(figures.get(key) ?? []), value])
 
-// In the page: from the next event of `type` to the frame painted after it.
+// In the page: from the next event of `type` (for a key-down, of the Z key, not the Control pressed before it) to the frame painted after it.
 function armTimer(page: Page, type: 'pointerup' | 'keydown'): Promise<void> {
   return page.evaluate((type) => {
     const w = window as unknown as { lastFrame?: Promise<number> }
-    w.lastFrame = new Promise<number>((done) =>
-      window.addEventListener(
-        type,
-        () => {
-          const start = performance.now()
-          requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0))
-        },
-        { capture: true, once: true },
-      ),
-    )
+    w.lastFrame = new Promise<number>((done) => {
+      const start = (event: Event) => {
+        if (event instanceof KeyboardEvent && event.key.toLowerCase() !== 'z') return
+        window.removeEventListener(type, start, { capture: true })
+        const started = performance.now()
+        requestAnimationFrame(() => setTimeout(() => done(performance.now() - started), 0))
+      }
+      window.addEventListener(type, start, { capture: true })
+    })
   }, type)
 }
 const lastFrame = (page: Page) => page.evaluate(() => (window as unknown as { lastFrame: Promise<number> }).lastFrame)
