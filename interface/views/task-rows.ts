@@ -50,13 +50,13 @@ export function sortTaskRows(
   phases: readonly Phase[],
   key: SortKey,
   descending: boolean,
-  // The user's own locale, unlike the work board's fixed Danish order.
-  collator: Intl.Collator = userCollation(),
+  // The user's own locale, unlike the work board's fixed Danish order; made only for a key that needs it.
+  collator?: Intl.Collator,
 ): Task[] {
   const phaseNames = new Map(phases.map((phase) => [phase.id, phase.name]))
   const keyed = tasks.map((task, index) => ({ task, index, text: sortText(task, key, phaseNames) }))
   const sign = descending ? -1 : 1
-  const compare = plainKeys.has(key) ? comparePlain : collator.compare
+  const compare = plainKeys.has(key) ? comparePlain : (collator ?? userCollation()).compare
   keyed.sort((a, b) => sign * compare(a.text, b.text) || a.index - b.index)
   return keyed.map((entry) => entry.task)
 }

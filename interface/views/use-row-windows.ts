@@ -2,6 +2,10 @@ import { useLayoutEffect, useState, type RefObject } from 'react'
 import { stackedRows, visibleRows, type ListWindow } from '../kit/list-window'
 
 const sameWindows = (a: ListWindow[], b: ListWindow[]) => a.length === b.length && a.every((w, i) => w.from === b[i].from && w.to === b[i].to)
+const covers = (a: ListWindow[], b: ListWindow[]) => a.length === b.length && a.every((w, i) => w.from <= b[i].from && w.to >= b[i].to)
+
+// Before the first measurement, one first screenful over all the runs: no view is taller than the window.
+const firstScreenful = (counts: readonly number[], rowHeight: number) => stackedRows(counts, rowHeight, window.innerHeight)
 
 /**
  * Which rows of each run of equal-height rows to draw: only those around the viewport of `scroller`,
@@ -21,7 +25,8 @@ export function useRowWindows(
     const view = scroller.current
     if (!view) return
     const runs = key === '' ? [] : key.split(',').map(Number)
-    const update = () => {
+    // A scroll draws exactly the rows around the viewport; a measurement or resize keeps the rows drawn while they hold those.
+    const update = (scrolled: boolean) => {
       const viewTop = view.getBoundingClientRect().top
       // A view that is not held to the window's height still draws only what the window shows.
       const height = Math.min(view.clientHeight, window.innerHeight)
@@ -30,19 +35,25 @@ export function useRowWindows(
         const top = body ? body.getBoundingClientRect().top - viewTop + view.scrollTop + rowsTop : 0
         return visibleRows(view.scrollTop, height, top, rowHeight, count)
       })
-      setWindows((current) => (sameWindows(current, next) ? current : next))
+      setWindows((current) => {
+        // Until measured, the first screenful is drawn; kept, the first frame is laid out once.
+        const drawn = current.length === 0 ? firstScreenful(runs, rowHeight) : current
+        if (!scrolled && covers(drawn, next)) return drawn
+        return sameWindows(current, next) ? current : next
+      })
     }
-    update()
-    view.addEventListener('scroll', update, { passive: true })
-    const resize = new ResizeObserver(update)
+    const onScroll = () => update(true)
+    update(false)
+    view.addEventListener('scroll', onScroll, { passive: true })
+    const resize = new ResizeObserver(() => update(false))
     resize.observe(view)
     return () => {
-      view.removeEventListener('scroll', update)
+      view.removeEventListener('scroll', onScroll)
       resize.disconnect()
     }
   }, [scroller, bodies, key, rowHeight, rowsTop])
-  // Before the first measurement, and for a run that just came, one first screenful over all the runs: no view is taller than the window.
-  const first = windows.length < counts.length ? stackedRows(counts, rowHeight, window.innerHeight) : []
+  // Before the first measurement, and for a run that just came.
+  const first = windows.length < counts.length ? firstScreenful(counts, rowHeight) : []
   return counts.map((count, i) => {
     const found = windows[i] ?? first[i]
     return { from: Math.min(found.from, count), to: Math.min(found.to, count) }
