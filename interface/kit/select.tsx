@@ -40,6 +40,11 @@ export function SelectTrigger({
   )
 }
 
+// Marks the plain wrapper of a list placed over its trigger: a `:has()` rule finding it restyled the whole page at every text change.
+function markWrapper(content: HTMLDivElement | null): void {
+  content?.parentElement?.setAttribute('data-select-wrapper', '')
+}
+
 export function SelectContent({
   className,
   children,
@@ -52,6 +57,7 @@ export function SelectContent({
   return (
     <SelectPrimitive.Portal>
       <SelectPrimitive.Content
+        ref={popper ? undefined : markWrapper}
         data-slot="select-content"
         position={position}
         align={align}
