@@ -4,6 +4,7 @@ import { clsx as cn } from 'clsx'
 import type { BoardActions } from '../board/types'
 import type { ProjectTemplate } from '../model/factories'
 import type { Task } from '../model/schema'
+import type { SidebarDialog } from './Sidebar'
 import { isDesktop, platform } from '../state/platform'
 import { appStore } from '../state/store'
 import { shownProject } from '../state/shown-project'
@@ -72,6 +73,9 @@ function Screens() {
       askBeforeClosing: () => setUi((state) => ({ ...state, closeConfirmOpen: true })),
     }),
   )
+  // Stable, so the memoised sidebar and top bar do not re-render with every edit the shell passes on.
+  const openSidebarDialog = useCallback((dialog: SidebarDialog) => update({ [dialog]: true }), [update])
+  const saveNow = useCallback(() => void saveClose.saveNow(), [saveClose])
   // When the current start-up wait began, and for which onboarding state.
   const waitStart = useRef<{ at: number; onboarded: boolean } | null>(null)
 
@@ -221,9 +225,9 @@ function Screens() {
               focused && 'focus-mode',
             )}
           >
-            {!focused && <Sidebar collapsed={collapsed} onOpen={(dialog) => update({ [dialog]: true })} />}
+            {!focused && <Sidebar collapsed={collapsed} onOpen={openSidebarDialog} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
-              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={() => void saveClose.saveNow()} />}
+              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={saveNow} />}
               {project ? (
                 <>
                   {!focused && (

@@ -1,4 +1,4 @@
-import type { CSSProperties } from 'react'
+import { memo, type CSSProperties } from 'react'
 import { CircleHelp, LayoutDashboard, Network, PanelLeftClose, PanelLeftOpen, Search, Settings as SettingsIcon, ShieldCheck } from 'lucide-react'
 import { useShallow } from 'zustand/react/shallow'
 import { Button } from '../kit/button'
@@ -6,7 +6,7 @@ import { WithTooltip } from '../kit/tooltip'
 import type { Project, Settings } from '../model/schema'
 import { progressPercent } from '../model/rules'
 import { shownProject } from '../state/shown-project'
-import { appStore } from '../state/store'
+import { appStore, type AppState } from '../state/store'
 import { Sidebar, SidebarBranch, SidebarHoverHint, SidebarLabel, SidebarLink, SidebarTreeToggle } from './sidebar-kit'
 import { projectViews } from './view-table'
 
@@ -39,12 +39,20 @@ export interface AppSidebarProps {
 
 const pick = (settings: Settings | undefined) => [settings?.sidebarProjectsExpanded ?? true, settings?.sidebarBoardExpanded ?? true] as const
 
-export function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
+// What the sidebar shows of the open project: a moved or edited card changes none of it, so it re-renders nothing here.
+function sidebarProject(state: AppState) {
+  const project = shownProject(state)
+  if (!project) return null
+  const { name, colorKey, color, tasks } = project
+  return { name, colorKey, color, count: tasks.length, percent: progressPercent(tasks) }
+}
+
+export const AppSidebar = memo(function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
   const [projectsExpanded, boardExpanded] = appStore(useShallow((state) => pick(state.workspace?.settings)))
   const view = appStore((state) => state.view)
-  const project = appStore(shownProject)
+  const project = appStore(useShallow(sidebarProject))
   const boardViews = projectViews.filter((entry) => entry.id !== 'board')
-  const percent = project ? progressPercent(project.tasks) : 0
+  const percent = project?.percent ?? 0
 
   return (
     <Sidebar collapsed={c}>
@@ -121,7 +129,7 @@ export function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
                 <SidebarLink
                   key={id}
                   active={view === id}
-                  aria-label={id === 'list' && !c ? `${label} ${project.tasks.length}` : label}
+                  aria-label={id === 'list' && !c ? `${label} ${project.count}` : label}
                   title={c ? label : undefined}
                   onClick={() => appStore.getState().setView(id)}
                 >
@@ -129,7 +137,7 @@ export function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
                   <SidebarLabel collapsed={c}>{label}</SidebarLabel>
                   {/* Keeps the count a word of its own in the name the link is read by. */}
                   {id === 'list' && !c && ' '}
-                  {id === 'list' && !c && <small>{project.tasks.length}</small>}
+                  {id === 'list' && !c && <small>{project.count}</small>}
                 </SidebarLink>
               ))}
             </SidebarBranch>
@@ -177,4 +185,4 @@ export function AppSidebar({ collapsed: c, onOpen }: AppSidebarProps) {
       </div>
     </Sidebar>
   )
-}
+})

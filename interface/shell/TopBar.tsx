@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react'
+import { memo, type MouseEvent } from 'react'
 import { Check, CircleAlert, LoaderCircle, Moon, Save, Sun } from 'lucide-react'
 import { useShallow } from 'zustand/react/shallow'
 import { Breadcrumb, BreadcrumbItem, BreadcrumbLink, BreadcrumbList, BreadcrumbSeparator } from '../kit/breadcrumb'
@@ -51,7 +51,8 @@ function SaveStatus() {
   )
 }
 
-export function TopBar({ saveBusy, onSave }: TopBarProps) {
+// Its props are flags and stable handles, so an edit of the project re-renders only what reads it here.
+export const TopBar = memo(function TopBar({ saveBusy, onSave }: TopBarProps) {
   const project = appStore(useShallow((state) => {
     const open = state.currentProject()
     return open ? { id: open.id, name: open.name } : null
@@ -95,4 +96,4 @@ export function TopBar({ saveBusy, onSave }: TopBarProps) {
       </WithTooltip>
     </header>
   )
-}
+})
