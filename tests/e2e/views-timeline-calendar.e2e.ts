@@ -152,4 +152,24 @@ describe('calendar', () => {
     expect(await texts(page, '.calendar-cell > span')).toEqual(expect.arrayContaining(['26']))
     expect((await texts(page, '.calendar-cell > span'))[0]).toBe('26')
   })
+
+  test('a busy month draws the rows of spans near the viewport, and the last row of the last week once scrolled to the end', async () => {
+    const page = await browser.newPage()
+    await page.clock.install({ time: new Date('2025-03-11T09:00:00') })
+    await openHarness(page, 'views', { motion: 'off', query: { view: 'calendar', seed: 'many', cards: '2000' } })
+    await page.waitForSelector('.calendar-span')
+    // Each week's height holds all its rows; the spans of the last row sit one row height above its bottom margin.
+    const lastWeek = page.locator('.calendar-week').last()
+    const rows = await lastWeek.evaluate((week) => (parseFloat((week as HTMLElement).style.minHeight) - 70) / 28)
+    const lastRowTop = `${34 + (rows - 1) * 28}px`
+    const tops = () => lastWeek.locator('.calendar-span').evaluateAll((spans) => spans.map((span) => (span as HTMLElement).style.marginTop))
+    expect(rows).toBeGreaterThan(10)
+    expect(await tops()).toEqual([])
+
+    const box = (await page.locator('.calendar-grid').boundingBox())!
+    await page.mouse.move(box.x + box.width / 2, 500)
+    for (let turn = 0; turn < 30 && !(await tops()).includes(lastRowTop); turn++) await page.mouse.wheel(0, 3000)
+    expect(await tops()).toContain(lastRowTop)
+    expect(await page.locator('.calendar-week').first().locator('.calendar-span').count()).toBe(0)
+  })
 })
