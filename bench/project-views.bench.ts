@@ -9,7 +9,7 @@
 // overview under 200 ms, timeline and calendar 150 ms, an edit under 60 ms.
 // Run: npx vitest bench --run bench/project-views.bench.ts (read the last lines starting "views:").
 import { bench, describe } from 'vitest'
-import { chromium, type Page } from 'playwright-core'
+import { chromium, type BrowserContext, type Page } from 'playwright-core'
 import { cpuBetween, median, percentile, serveBuilds, traced } from './browser-pages'
 
 const ROUNDS = 3
@@ -23,8 +23,9 @@ const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', hea
 
 const figures = new Map<string, { wall: number[]; cpu: number[] }>()
 
-async function newViewsPage(): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } })
+// One context per round, so a page opened after a warming one finds the fonts and code in the browser's caches.
+async function newViewsPage(context?: BrowserContext): Promise<Page> {
+  const page = context ? await context.newPage() : await browser.newPage({ viewport: { width: 1440, height: 900 } })
   await page.addInitScript(() => {
     ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = { desktop: true, invoke: () => Promise.resolve(null) }
   })
@@ -142,10 +143,12 @@ function record(label: string, wall: number[], cpu: number[]): void {
 
 async function viewRound(view: string, kind: 'status' | 'complete', name: string, query: Record<string, string>): Promise<void> {
   // A first load warms the fonts and the code cache, as a view opened inside the running app finds them.
-  const warm = await openViews({ view, ...query })
+  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
+  const warm = await newViewsPage(context)
+  await gotoViews(warm, { view, ...query })
   await warm.waitForSelector('.content-view')
-  await warm.context().close()
-  const page = await newViewsPage()
+  await warm.close()
+  const page = await newViewsPage(context)
   await page.addInitScript(watchFirstPaint)
   const first = await traced(browser, page, async () => {
     await gotoViews(page, { view, ...query })

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react'
 import { ProcessBoard } from '../../../interface/board/ProcessBoard'
 import { TooltipProvider } from '../../../interface/kit/tooltip'
 import { parseWorkspace, type Workspace } from '../../../interface/model/schema'
+import { waitForFont } from '../../../interface/shell/startup'
 import { viewComponent } from '../../../interface/shell/views'
 import { shownProject } from '../../../interface/state/shown-project'
 import { appStore, type ViewId } from '../../../interface/state/store'
@@ -33,7 +34,8 @@ if (query.get('motion') === 'off') workspace.settings.animations = false
 seedStore(appStore, { workspace: parseWorkspace(workspace) })
 publishPalette()
 const view = (query.get('view') ?? 'board') as ViewId
-const loaded = openFirstProject(query).then(() => {
+// As in the app, whose screens show once the display font is there: a font arriving mid-render lays the view out twice.
+const loaded = Promise.all([openFirstProject(query), waitForFont(document.fonts)]).then(() => {
   seedStore(appStore, { view })
   const task = query.get('task')
   if (task) appStore.getState().openTask(task)
