@@ -196,12 +196,12 @@ int main(int argc, char** argv) {
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     };
     // Twice: the same text saved again (as the explicit save and the save-back at start do), and texts of
-    // changing length taken in turns (as edits make them).
+    // changing length taken in turns (as edits make them), each round writing the other text.
     std::string shorter = generate_workspace(target - 4096);
     for (bool changing : {false, true}) {
       Timing save_best, bare_best;
       for (int round = 0; round < reps + 2; ++round) {
-        current = changing && round % 2 ? &shorter : &text;
+        current = changing && round % 2 == 0 ? &shorter : &text;
         Timing save = best_of(1, [&] { must(save_workspace(state, *current).ok(), "save"); });
         Timing bare = best_of(1, bare_upsert);
         save_best = {std::min(save_best.wall, save.wall), std::min(save_best.cpu, save.cpu)};
@@ -213,6 +213,15 @@ int main(int argc, char** argv) {
       std::printf("  save / bare upsert: %.2fx wall, %.2fx cpu\n", save_best.wall / bare_best.wall,
                   save_best.cpu / bare_best.cpu);
     }
+    // The files stay near the workspace's size however many texts are saved.
+    auto megabytes = [&](const char* file) {
+      std::error_code missing;
+      std::uintmax_t bytes = fs::file_size(dir / file, missing);
+      return missing ? 0.0 : bytes / 1e6;
+    };
+    std::printf("  after %d saves: database %.1f MB + log %.1f MB | bare: %.1f MB + log %.1f MB\n", 2 * (reps + 2) + reps,
+                megabytes("vestrand.sqlite"), megabytes("vestrand.sqlite-wal"), megabytes("bare.sqlite"),
+                megabytes("bare.sqlite-wal"));
     sqlite3_close(db);
   }
   std::error_code ec;
