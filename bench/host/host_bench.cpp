@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     must(opened.ok(), "setup");
     AppState& state = *opened.value();
 
+    // The first check of a size sets up the reader's buffers, as the first load or save after start does.
+    report("validate_workspace (first)", text.size(), best_of(1, [&] { must(validate_workspace(text).ok(), "validate"); }));
     report("validate_workspace", text.size(), best_of(reps, [&] { must(validate_workspace(text).ok(), "validate"); }));
     report("save_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "save_workspace", "{}", text).ok(), "save"); }));

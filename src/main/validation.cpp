@@ -313,7 +313,7 @@ class TreeReader {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!fit(text.size())) return std::nullopt;
     std::memcpy(copy_.get(), text.data(), text.size());
-    simdjson::dom::element root;
+    dom::element root;
     if (parser_.parse_into_document(doc_, copy_.get(), text.size(), false).get(root) != simdjson::SUCCESS) {
       return std::nullopt;
     }
@@ -324,17 +324,18 @@ class TreeReader {
   static constexpr std::size_t kLeastCapacity = 64 * 1024;
 
   std::mutex mutex_;
-  simdjson::dom::parser parser_;
-  simdjson::dom::document doc_;
+  dom::parser parser_;
+  dom::document doc_;
   std::unique_ptr<char[]> copy_;
   std::size_t capacity_ = 0;
 
   // Buffers for `bytes`, with room for a text that grows by an eighth; a text that shrank to an eighth
   // gives the memory back. False when the memory cannot be had.
   bool fit(std::size_t bytes) {
-    if (bytes <= capacity_ && bytes >= capacity_ / 8) return true;
+    if (capacity_ != 0 && bytes <= capacity_ && (bytes >= capacity_ / 8 || capacity_ == kLeastCapacity)) return true;
     std::size_t capacity = std::max(kLeastCapacity, std::min(bytes + bytes / 8, kMaxWorkspaceBytes));
     capacity_ = 0;
+    copy_.reset();  // before the new one, so the two are never held at once
     copy_.reset(new (std::nothrow) char[capacity + simdjson::SIMDJSON_PADDING]);
     if (!copy_ || doc_.allocate(capacity) != simdjson::SUCCESS ||
         parser_.allocate(capacity, kMaxJsonDepth) != simdjson::SUCCESS) {

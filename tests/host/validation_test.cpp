@@ -1,3 +1,5 @@
+#include <future>
+
 #include "fixtures.h"
 #include "json_text.h"
 #include "validation.h"
@@ -235,6 +237,37 @@ TEST(HostValidation, Projects) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(outcome(c.text), c.expected);
   }
+}
+
+// The reader keeps its buffers between checks: texts that grow past them, shrink, or come from two threads at
+// once keep their verdicts.
+TEST(HostValidation, VerdictsHoldAcrossSizesAndThreads) {
+  const std::string small = WorkspaceSpec().json(), large = workspace_of_size(3'000'000);
+  const std::string larger = workspace_of_size(4'000'000);
+  std::string broken = larger, small_broken = small;
+  broken.back() = ']';
+  small_broken.pop_back();
+  const std::string broken_message = "Missing a comma or '}' after an object member at line 1 column 4000000";
+  const std::string small_message = "Missing a comma or '}' after an object member at line 1 column " + std::to_string(small.size());
+  struct Case {
+    const std::string& text;
+    const std::string& expected;
+  } sequence[] = {{small, "ok"}, {large, "ok"}, {broken, broken_message}, {larger, "ok"}, {small_broken, small_message},
+                  {small, "ok"}, {large, "ok"}};
+  for (const Case& c : sequence) EXPECT_EQ(outcome(c.text), c.expected);
+
+  auto run = [](const std::string& good, const std::string& bad, const std::string& message) {
+    std::vector<std::string> mismatches;
+    for (int i = 0; i < 20; ++i) {
+      const bool valid = i % 2 == 0;
+      std::string got = outcome(valid ? good : bad);
+      if (got != (valid ? std::string("ok") : message)) mismatches.push_back(got);
+    }
+    return mismatches;
+  };
+  auto other = std::async(std::launch::async, run, std::cref(large), std::cref(broken), std::cref(broken_message));
+  EXPECT_EQ(run(small, small_broken, small_message), std::vector<std::string>{});
+  EXPECT_EQ(other.get(), std::vector<std::string>{});
 }
 
 TEST(HostValidation, JsonStringEscapes) {
