@@ -137,6 +137,7 @@ TEST(HostValidation, Numbers) {
       {"1.7976931348623157e308", "ok"},
       {"5e-324", "ok"},
       {"1e-400", "ok"},
+      {"0e400", "ok"},  // zero, as the page's own reader takes it, however large its exponent
       {"1e400", "Number too big to be stored in double at line 1 column 50"},
       {"-1e400", "Number too big to be stored in double at line 1 column 50"},
       {"01", "Missing a comma or '}' after an object member at line 1 column 51"},
