@@ -61,6 +61,19 @@ double cpu_seconds() {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+// The process's resident memory, from /proc.
+double resident_megabytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kilobytes = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %lf kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes / 1024;
+}
+
 struct Timing {
   double wall = 1e9;  // best wall-clock time of the runs
   double cpu = 1e9;   // best CPU time of the process, steadier on a busy machine
@@ -138,7 +151,9 @@ int main(int argc, char** argv) {
     AppState& state = *opened.value();
 
     // The first check of a size sets up the reader's buffers, as the first load or save after start does.
+    double resident_before = resident_megabytes();
     report("validate_workspace (first)", text.size(), best_of(1, [&] { must(validate_workspace(text).ok(), "validate"); }));
+    std::printf("  resident memory kept by the check: %.0f MB\n", resident_megabytes() - resident_before);
     report("validate_workspace", text.size(), best_of(reps, [&] { must(validate_workspace(text).ok(), "validate"); }));
     report("save_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "save_workspace", "{}", text).ok(), "save"); }));

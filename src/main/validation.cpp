@@ -346,8 +346,8 @@ class TreeReader {
   }
 };
 
-// A text the fast reader takes is read by it alone; the scanner reads any other, to accept what only it can
-// hold (integers past 64 bits) or to say where and why the text is refused.
+// A text the fast reader takes is read by it alone; the scanner reads any other, to take what only it can
+// tell (integers past 64 bits, a retention of "-0") or to say where and why the text is refused.
 Result<Shape> read_shape(std::string_view text) {
   static TreeReader tree;
   if (text.size() <= kMaxWorkspaceBytes) {
