@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
     // The first check of a size sets up the reader's buffers, as the first load or save after start does.
     double resident_before = resident_megabytes();
     report("validate_workspace (first)", text.size(), best_of(1, [&] { must(validate_workspace(text).ok(), "validate"); }));
-    std::printf("  resident memory kept by the check: %.0f MB\n", resident_megabytes() - resident_before);
     report("validate_workspace", text.size(), best_of(reps, [&] { must(validate_workspace(text).ok(), "validate"); }));
+    std::printf("  resident memory kept by the check: %.0f MB\n", resident_megabytes() - resident_before);
     report("save_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "save_workspace", "{}", text).ok(), "save"); }));
     report("load_workspace (command)", text.size(),

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <future>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "json_text.h"
@@ -308,31 +311,74 @@ std::optional<Shape> shape_of(dom::element root) {
 // buffers costs several times the reading itself.
 class TreeReader {
  public:
-  // The text's shape, or nullopt when this reader refuses the text or a fact needs the scanner.
-  std::optional<Shape> read(std::string_view text) {
+  ~TreeReader() {
+    if (setting_up_.joinable()) setting_up_.join();
+  }
+
+  // `read`: the reader took the text and `shape` is filled in. `scan`: the scanner must read it (refused,
+  // a fact only the scanner tells, no memory). `unready`: the buffers would first have to be set up for a
+  // large text, which set_up does beside the scanner.
+  enum class Outcome { read, scan, unready };
+
+  Outcome read(std::string_view text, Shape& shape) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!fit(text.size())) return std::nullopt;
+    if (!fits(text.size())) {
+      if (text.size() >= kSetUpAside) return Outcome::unready;
+      if (!fit(text.size())) return Outcome::scan;
+    }
     std::memcpy(copy_.get(), text.data(), text.size());
     dom::element root;
     if (parser_.parse_into_document(doc_, copy_.get(), text.size(), false).get(root) != simdjson::SUCCESS) {
-      return std::nullopt;
+      return Outcome::scan;
     }
-    return shape_of(root);
+    std::optional<Shape> read = shape_of(root);
+    if (!read) return Outcome::scan;
+    shape = std::move(*read);
+    return Outcome::read;
+  }
+
+  // Sets the buffers up for texts the size of `text` on a thread of their own, reading a copy of it once so
+  // that later checks find them touched; the future is ready once `text` is no longer needed.
+  std::future<void> set_up(std::string_view text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (setting_up_.joinable()) setting_up_.join();  // it has finished: it held the lock until then
+    auto copied = std::make_shared<std::promise<void>>();
+    std::future<void> done = copied->get_future();
+    try {
+      setting_up_ = std::thread([this, text, copied] {
+        std::lock_guard<std::mutex> held(mutex_);
+        bool fitted = fits(text.size()) || fit(text.size());
+        if (fitted) std::memcpy(copy_.get(), text.data(), text.size());
+        copied->set_value();
+        if (fitted) {
+          auto touched = parser_.parse_into_document(doc_, copy_.get(), text.size(), false);
+          (void)touched;
+        }
+      });
+    } catch (const std::system_error&) {
+      return {};  // no thread to be had: the buffers are set up by the next read instead
+    }
+    return done;
   }
 
  private:
   static constexpr std::size_t kLeastCapacity = 64 * 1024;
+  static constexpr std::size_t kSetUpAside = 1024 * 1024;
 
   std::mutex mutex_;
   dom::parser parser_;
   dom::document doc_;
   std::unique_ptr<char[]> copy_;
   std::size_t capacity_ = 0;
+  std::thread setting_up_;
 
-  // Buffers for `bytes`, with room for a text that grows by an eighth; a text that shrank to an eighth
-  // gives the memory back. False when the memory cannot be had.
+  // Whether the buffers hold `bytes`, and not eight times that.
+  bool fits(std::size_t bytes) const {
+    return capacity_ != 0 && bytes <= capacity_ && (bytes >= capacity_ / 8 || capacity_ == kLeastCapacity);
+  }
+
+  // Buffers for `bytes`, with room for a text that grows by an eighth. False when the memory cannot be had.
   bool fit(std::size_t bytes) {
-    if (capacity_ != 0 && bytes <= capacity_ && (bytes >= capacity_ / 8 || capacity_ == kLeastCapacity)) return true;
     std::size_t capacity = std::max(kLeastCapacity, std::min(bytes + bytes / 8, kMaxWorkspaceBytes));
     capacity_ = 0;
     copy_.reset();  // before the new one, so the two are never held at once
@@ -347,13 +393,19 @@ class TreeReader {
 };
 
 // A text the fast reader takes is read by it alone; the scanner reads any other, to take what only it can
-// tell (integers past 64 bits, a retention of "-0") or to say where and why the text is refused.
+// tell (integers past 64 bits, a retention of "-0") or to say where and why the text is refused. The first
+// large text of a size is scanned while the fast reader sets itself up for the next.
 Result<Shape> read_shape(std::string_view text) {
   static TreeReader tree;
-  if (text.size() <= kMaxWorkspaceBytes) {
-    if (std::optional<Shape> shape = tree.read(text)) return std::move(*shape);
-  }
-  return scan(text);
+  if (text.size() > kMaxWorkspaceBytes) return scan(text);
+  Shape shape;
+  TreeReader::Outcome outcome = tree.read(text, shape);
+  if (outcome == TreeReader::Outcome::read) return shape;
+  if (outcome == TreeReader::Outcome::scan) return scan(text);
+  std::future<void> copied = tree.set_up(text);
+  Result<Shape> scanned = scan(text);
+  if (copied.valid()) copied.wait();
+  return scanned;
 }
 
 }  // namespace
