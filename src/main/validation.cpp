@@ -341,9 +341,11 @@ class TreeReader {
   // that later checks find them touched; the future is ready once `text` is no longer needed.
   std::future<void> set_up(std::string_view text) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (setting_up_.joinable()) setting_up_.join();  // it has finished: it held the lock until then
+    if (setting_up_now_) return {};  // another text is being set up for; this one is only scanned
+    if (setting_up_.joinable()) setting_up_.join();  // it has cleared the flag, its last step
     auto copied = std::make_shared<std::promise<void>>();
     std::future<void> done = copied->get_future();
+    setting_up_now_ = true;
     try {
       setting_up_ = std::thread([this, text, copied] {
         std::lock_guard<std::mutex> held(mutex_);
@@ -354,9 +356,11 @@ class TreeReader {
           auto touched = parser_.parse_into_document(doc_, copy_.get(), text.size(), false);
           (void)touched;
         }
+        setting_up_now_ = false;
       });
     } catch (const std::system_error&) {
-      return {};  // no thread to be had: the buffers are set up by the next read instead
+      setting_up_now_ = false;
+      return {};  // no thread to be had: the text is only scanned
     }
     return done;
   }
@@ -371,6 +375,7 @@ class TreeReader {
   std::unique_ptr<char[]> copy_;
   std::size_t capacity_ = 0;
   std::thread setting_up_;
+  bool setting_up_now_ = false;  // from set_up until its thread is done with the buffers
 
   // Whether the buffers hold `bytes`, and not eight times that.
   bool fits(std::size_t bytes) const {

@@ -269,6 +269,18 @@ TEST(HostValidation, VerdictsHoldAcrossSizesAndThreads) {
   auto other = std::async(std::launch::async, run, std::cref(large), std::cref(broken), std::cref(broken_message));
   EXPECT_EQ(run(small, small_broken, small_message), std::vector<std::string>{});
   EXPECT_EQ(other.get(), std::vector<std::string>{});
+
+  // Two threads whose every text outgrows the buffers, so each check sets them up again beside the other's.
+  std::vector<std::string> growing;
+  for (double bytes = 1'100'000; growing.size() < 12; bytes *= 1.2) growing.push_back(workspace_of_size(bytes));
+  auto grow = [&growing](std::size_t first) {
+    int wrong = 0;
+    for (std::size_t i = first; i < growing.size(); i += 2) wrong += outcome(growing[i]) != "ok";
+    return wrong;
+  };
+  auto odd = std::async(std::launch::async, grow, 1);
+  EXPECT_EQ(grow(0), 0);
+  EXPECT_EQ(odd.get(), 0);
 }
 
 TEST(HostValidation, JsonStringEscapes) {
