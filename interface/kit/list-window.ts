@@ -24,10 +24,10 @@ export function visibleRows(scrollTop: number, viewportHeight: number, bodyTop: 
  * Runs of rows of one height stacked from the top, as they stand before anything is measured: one screenful of
  * `viewportHeight` in all, not one per run.
  */
-export function stackedRows(counts: readonly number[], rowHeight: number, viewportHeight: number): ListWindow[] {
+export function stackedRows(counts: readonly number[], rowHeight: number, viewportHeight: number, overscan?: number): ListWindow[] {
   let top = 0
   return counts.map((count) => {
-    const rows = visibleRows(0, viewportHeight, top, rowHeight, count)
+    const rows = visibleRows(0, viewportHeight, top, rowHeight, count, overscan)
     top += count * rowHeight
     return rows
   })
