@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
-  libsqlite3-dev sqlite3 libssl-dev rapidjson-dev libbrotli-dev \
+  libsqlite3-dev sqlite3 libssl-dev rapidjson-dev libsimdjson-dev libbrotli-dev \
   libgtk-3-dev libwebkit2gtk-4.1-dev libgtest-dev libgmock-dev \
   xvfb xauth xdotool xdg-utils imagemagick poppler-utils chromium chromium-headless-shell fonts-liberation2 nodejs npm
 

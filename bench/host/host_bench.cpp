@@ -61,6 +61,19 @@ double cpu_seconds() {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+// The process's resident memory, from /proc.
+double resident_megabytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kilobytes = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %lf kB", &kilobytes) == 1) break;
+  }
+  std::fclose(status);
+  return kilobytes / 1024;
+}
+
 struct Timing {
   double wall = 1e9;  // best wall-clock time of the runs
   double cpu = 1e9;   // best CPU time of the process, steadier on a busy machine
@@ -137,7 +150,11 @@ int main(int argc, char** argv) {
     must(opened.ok(), "setup");
     AppState& state = *opened.value();
 
+    // The first check of a size sets up the reader's buffers, as the first load or save after start does.
+    double resident_before = resident_megabytes();
+    report("validate_workspace (first)", text.size(), best_of(1, [&] { must(validate_workspace(text).ok(), "validate"); }));
     report("validate_workspace", text.size(), best_of(reps, [&] { must(validate_workspace(text).ok(), "validate"); }));
+    std::printf("  resident memory kept by the check: %.0f MB\n", resident_megabytes() - resident_before);
     report("save_workspace (command)", text.size(),
            best_of(reps, [&] { must(dispatch_command(state, "save_workspace", "{}", text).ok(), "save"); }));
     report("load_workspace (command)", text.size(),
@@ -196,12 +213,12 @@ int main(int argc, char** argv) {
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     };
     // Twice: the same text saved again (as the explicit save and the save-back at start do), and texts of
-    // changing length taken in turns (as edits make them).
+    // changing length taken in turns (as edits make them), each round writing the other text.
     std::string shorter = generate_workspace(target - 4096);
     for (bool changing : {false, true}) {
       Timing save_best, bare_best;
       for (int round = 0; round < reps + 2; ++round) {
-        current = changing && round % 2 ? &shorter : &text;
+        current = changing && round % 2 == 0 ? &shorter : &text;
         Timing save = best_of(1, [&] { must(save_workspace(state, *current).ok(), "save"); });
         Timing bare = best_of(1, bare_upsert);
         save_best = {std::min(save_best.wall, save.wall), std::min(save_best.cpu, save.cpu)};
@@ -213,6 +230,15 @@ int main(int argc, char** argv) {
       std::printf("  save / bare upsert: %.2fx wall, %.2fx cpu\n", save_best.wall / bare_best.wall,
                   save_best.cpu / bare_best.cpu);
     }
+    // The files stay near the workspace's size however many texts are saved.
+    auto megabytes = [&](const char* file) {
+      std::error_code missing;
+      std::uintmax_t bytes = fs::file_size(dir / file, missing);
+      return missing ? 0.0 : bytes / 1e6;
+    };
+    std::printf("  after %d saves: database %.1f MB + log %.1f MB | bare: %.1f MB + log %.1f MB\n", 2 * (reps + 2) + reps,
+                megabytes("vestrand.sqlite"), megabytes("vestrand.sqlite-wal"), megabytes("bare.sqlite"),
+                megabytes("bare.sqlite-wal"));
     sqlite3_close(db);
   }
   std::error_code ec;

@@ -2,12 +2,15 @@
 
 #include <glib.h>
 #include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 #include <cstring>
 
 namespace vestrand {
 
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
+  // The quick check passes nearly every text; GLib's finds where a bad one breaks.
+  if (simdjson::validate_utf8(text.data(), text.size())) return std::nullopt;
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {

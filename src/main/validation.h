@@ -21,7 +21,8 @@ struct WorkspaceFacts {
 
 // The host's coarse check of a workspace JSON text: size, syntax, schema version, the shape of
 // `projects` and `settings`, and each project's id, name and lists. A member given twice counts
-// by its last occurrence, as in the page's own reader. Parses once, without building a tree.
+// by its last occurrence, as in the page's own reader. A fast reader reads the text; one it refuses is
+// read again by a second reader, which takes what only it can hold or names what is wrong and where.
 Result<WorkspaceFacts> validate_workspace(std::string_view text);
 
 // The facts of any text, valid or not; nullopt when the text is not JSON.
