@@ -52,22 +52,29 @@ describe('flip words at rest', () => {
     expect(word()).toBe('kapitel')
   })
 
-  test('scrolled out of view the word rests, and back in view a full duration passes before it changes', () => {
-    wait(2000)
-    report(false)
-    wait(20000)
-    expect(word()).toBe('projekt')
-    report(true)
-    wait(3199)
-    expect(word()).toBe('projekt')
-    wait(1)
-    expect(word()).toBe('kapitel')
-  })
-
   test('an unattended window keeps the word even while it is in view', () => {
     attention.attended = false
     act(() => root.render(<FlipWords words={words} duration={3200} />))
     wait(20000)
     expect(word()).toBe('projekt')
+  })
+
+  test.each([
+    ['scrolled out of view', () => report(false), () => report(true)],
+    [
+      'paused by its owner',
+      () => act(() => root.render(<FlipWords words={words} duration={3200} paused />)),
+      () => act(() => root.render(<FlipWords words={words} duration={3200} />)),
+    ],
+  ])('%s, the word rests; a full duration passes once it is back before it changes', (_, rest, resume) => {
+    wait(2000)
+    rest()
+    wait(20000)
+    expect(word()).toBe('projekt')
+    resume()
+    wait(3199)
+    expect(word()).toBe('projekt')
+    wait(1)
+    expect(word()).toBe('kapitel')
   })
 })

@@ -88,11 +88,14 @@ export function FlipWords({
   duration = 3000,
   className,
   enabled = true,
+  paused = false,
 }: {
   words: readonly string[]
   duration?: number
   className?: string
   enabled?: boolean
+  /** Keeps the current word while the owner covers it; a full interval passes once it is uncovered. */
+  paused?: boolean
 }) {
   // Only the system's request counts here; the setting arrives through `enabled`.
   const reduced = useReducedMotion() === true
@@ -121,13 +124,13 @@ export function FlipWords({
   })
 
   useEffect(() => {
-    if (!animated || animating || !attended || !inView) return
+    if (!animated || animating || !attended || !inView || paused) return
     const timer = window.setTimeout(() => {
       setCurrent((word) => nextWord(wordList.current, word))
       setAnimating(true)
     }, duration)
     return () => window.clearTimeout(timer)
-  }, [animated, animating, attended, inView, duration])
+  }, [animated, animating, attended, inView, paused, duration])
 
   if (!animated) {
     return (
