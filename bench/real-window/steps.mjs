@@ -14,7 +14,11 @@ const probe = `(() => {
     bench.pending = new Promise((done) => {
       // An event that never comes (a press that missed) gives no figure rather than a hang.
       const missed = setTimeout(() => done({ frame: NaN, script: NaN, queued: NaN }), 20000)
-      addEventListener(type, (event) => {
+      // A chord's modifier arrives first as a keydown of its own; the time runs from the key that does the work.
+      const modifiers = ['Control', 'Shift', 'Alt', 'Meta']
+      const started = (event) => {
+        if (type === 'keydown' && modifiers.includes(event.key)) return
+        removeEventListener(type, started, { capture: true })
         clearTimeout(missed)
         const start = performance.now()
         const queued = start - event.timeStamp
@@ -25,7 +29,8 @@ const probe = `(() => {
           setTimeout(() => done({ frame: performance.now() - start, script, queued }), 0)
         })
         frame()
-      }, { capture: true, once: true })
+      }
+      addEventListener(type, started, { capture: true })
     })
     return true
   }
@@ -91,9 +96,10 @@ async function timed(app, type, act, until = '') {
 export async function openProject(app, name) {
   // By the exact title: "Projekt 1" is also the start of "Projekt 12".
   const card = `[...document.querySelectorAll('.project-open')].find((el) => el.querySelector('.project-title')?.textContent.trim() === ${JSON.stringify(name)})`
-  await waitFor(app, `!!${card}`)
+  // A large workspace on a busy machine takes minutes to load and draw: the bench waits, it does not fail on time.
+  await waitFor(app, `!!${card}`, 600000)
   await clickOn(app, card)
-  await waitFor(app, `!!document.querySelector('.react-flow__node-task')`)
+  await waitFor(app, `!!document.querySelector('.react-flow__node-task')`, 600000)
   await frames(app)
   await sleep(300)
 }

@@ -127,7 +127,14 @@ export function Dashboard(props: DashboardProps) {
             <span aria-hidden="true">
               Start dit næste{' '}
               <span className="dashboard-flip-slot">
-                <FlipWords words={dashboardFlipWords} duration={3200} enabled={animations} className="dashboard-flip-word" />
+                {/* An open folder's backdrop hides the word; changing it there only costs frames. */}
+                <FlipWords
+                  words={dashboardFlipWords}
+                  duration={3200}
+                  enabled={animations}
+                  paused={expandedFolderId !== null}
+                  className="dashboard-flip-word"
+                />
               </span>
             </span>
           </p>

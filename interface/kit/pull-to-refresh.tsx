@@ -4,6 +4,7 @@ import {
   AnimatePresence,
   motion,
   useMotionValue,
+  useMotionValueEvent,
   useTransform,
   type AnimationPlaybackControls,
   type MotionValue,
@@ -64,6 +65,9 @@ export function PullToRefresh({
   const [ownRefreshing, setOwnRefreshing] = useState(false)
   const busy = refreshing || ownRefreshing
   const containerRef = useRef<HTMLElement>(null)
+  // A layer of its own only while pulled: at rest a page-sized layer makes every frame of the page dearer to draw.
+  const [displaced, setDisplaced] = useState(false)
+  useMotionValueEvent(distance, 'change', (value) => setDisplaced(value !== 0))
 
   // Native listeners are attached once; they read the latest render's values from here.
   const live = useRef({ limits, off, disabled, refreshing, onRefresh, status, own: false })
@@ -270,7 +274,7 @@ export function PullToRefresh({
       </motion.div>
       <motion.div
         data-slot="pull-content"
-        className={cn('relative z-10 min-h-full bg-inherit will-change-transform', contentClassName)}
+        className={cn('relative z-10 min-h-full bg-inherit', displaced && !off && 'will-change-transform', contentClassName)}
         style={{ y: off ? 0 : distance }}
       >
         {children}

@@ -51,14 +51,19 @@ export function SheetContent({
         {...rules}
       >
         {children}
-        {showCloseButton && (
-          <SheetPrimitive.Close data-slot="sheet-close" className={closeButtonClasses}>
-            <XIcon className="size-4" />
-            <span className="sr-only">Luk opgave</span>
-          </SheetPrimitive.Close>
-        )}
+        {showCloseButton && <SheetClose />}
       </SheetPrimitive.Content>
     </SheetPortal>
+  )
+}
+
+/** The side panel's close button; a panel that scrolls inside its own body places it there. */
+export function SheetClose() {
+  return (
+    <SheetPrimitive.Close data-slot="sheet-close" className={closeButtonClasses}>
+      <XIcon className="size-4" />
+      <span className="sr-only">Luk opgave</span>
+    </SheetPrimitive.Close>
   )
 }
 

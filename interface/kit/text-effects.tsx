@@ -1,4 +1,4 @@
-import { Children, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
+import { Children, useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
 import { useMotionOff } from './motion'
@@ -88,11 +88,14 @@ export function FlipWords({
   duration = 3000,
   className,
   enabled = true,
+  paused = false,
 }: {
   words: readonly string[]
   duration?: number
   className?: string
   enabled?: boolean
+  /** Keeps the current word while the owner covers it; a full interval passes once it is uncovered. */
+  paused?: boolean
 }) {
   // Only the system's request counts here; the setting arrives through `enabled`.
   const reduced = useReducedMotion() === true
@@ -100,8 +103,20 @@ export function FlipWords({
   const [current, setCurrent] = useState(first)
   const [animating, setAnimating] = useState(false)
   const animated = enabled && !reduced
-  // A hidden or unfocused window keeps its word until it is looked at again.
+  // A hidden or unfocused window keeps its word until it is looked at again, and so does a word scrolled out of view.
   const attended = usePageAttended()
+  const [inView, setInView] = useState(true)
+  const newest = useRef<HTMLSpanElement | null>(null)
+  const watchView = useCallback((node: HTMLSpanElement) => {
+    newest.current = node
+    if (typeof IntersectionObserver === 'undefined') return
+    // Only the entering word counts: the leaving one may drift out of view while the new one stays.
+    const observer = new IntersectionObserver((entries) => {
+      if (newest.current === node) setInView(entries[entries.length - 1].isIntersecting)
+    })
+    observer.observe(node)
+    return () => observer.disconnect()
+  }, [])
   // The list is read when the timer fires, so a new list (or a re-render) never restarts the interval.
   const wordList = useRef(words)
   useEffect(() => {
@@ -109,13 +124,13 @@ export function FlipWords({
   })
 
   useEffect(() => {
-    if (!animated || animating || !attended) return
+    if (!animated || animating || !attended || !inView || paused) return
     const timer = window.setTimeout(() => {
       setCurrent((word) => nextWord(wordList.current, word))
       setAnimating(true)
     }, duration)
     return () => window.clearTimeout(timer)
-  }, [animated, animating, attended, duration])
+  }, [animated, animating, attended, inView, paused, duration])
 
   if (!animated) {
     return (
@@ -129,6 +144,7 @@ export function FlipWords({
     <AnimatePresence onExitComplete={() => setAnimating(false)}>
       <motion.span
         key={current}
+        ref={watchView}
         data-word={current}
         initial={{ opacity: 0, y: 10 }}
         animate={{ opacity: 1, y: 0 }}

@@ -9,7 +9,7 @@ import { Input } from '../kit/input'
 import { Field } from '../kit/label'
 import { PrioritySelect } from '../kit/priority'
 import { OptionSelect, type OptionPair } from '../kit/select'
-import { Sheet, SheetContent, SheetDescription, SheetHeader, SheetTitle } from '../kit/sheet'
+import { Sheet, SheetClose, SheetContent, SheetDescription, SheetHeader, SheetTitle } from '../kit/sheet'
 import { Switch } from '../kit/switch'
 import { Textarea } from '../kit/textarea'
 import { dataColor } from '../model/colors'
@@ -86,20 +86,25 @@ export function TaskPanel({ project: given }: { project: Project }) {
         // The view behind stays usable: a press or focus outside neither closes the panel nor is blocked.
         onInteractOutside={(event) => event.preventDefault()}
         onPointerDownOutside={(event) => event.preventDefault()}
+        showCloseButton={false}
       >
-        <SheetHeader>
-          <SheetDescription>OPGAVEDETALJER · GEMMES AUTOMATISK</SheetDescription>
-          <SheetTitle className="sr-only">{shown.title}</SheetTitle>
-        </SheetHeader>
-        <TaskPanelBody
-          key={shown.id}
-          project={project}
-          task={shown}
-          entries={entries}
-          setEntries={setEntries}
-          prerequisites={prerequisites}
-          fresh={shown.id === fresh}
-        />
+        {/* Scrolls inside the rounded panel, not as it: a rounded scroller costs a whole software composite per frame. */}
+        <div className="task-sheet-scroll">
+          <SheetHeader>
+            <SheetDescription>OPGAVEDETALJER · GEMMES AUTOMATISK</SheetDescription>
+            <SheetTitle className="sr-only">{shown.title}</SheetTitle>
+          </SheetHeader>
+          <TaskPanelBody
+            key={shown.id}
+            project={project}
+            task={shown}
+            entries={entries}
+            setEntries={setEntries}
+            prerequisites={prerequisites}
+            fresh={shown.id === fresh}
+          />
+          <SheetClose />
+        </div>
       </SheetContent>
     </Sheet>
   )

@@ -1,4 +1,5 @@
 // The GTK 3 / WebKitGTK 4.1 backend of the platform layer.
+#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -48,6 +49,32 @@ constexpr const char* kBridgeScript = R"JS((() => {
     writable: false, enumerable: false, configurable: false,
   });
 })();)JS";
+
+// A GPU the web process can draw with shows up as a render node it may open; software GL has none.
+bool has_gpu_render_node() {
+  GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+  if (!dir) return false;
+  bool found = false;
+  for (const char* name = g_dir_read_name(dir); name && !found; name = g_dir_read_name(dir)) {
+    if (g_str_has_prefix(name, "renderD")) {
+      std::string path = std::string("/dev/dri/") + name;
+      found = g_access(path.c_str(), R_OK | W_OK) == 0;
+    }
+  }
+  g_dir_close(dir);
+  return found;
+}
+
+void enable_feature(WebKitSettings* settings, const char* identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+  webkit_feature_list_unref(features);
+}
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -176,6 +203,9 @@ class GtkBackend final : public Backend {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    const bool software = !has_gpu_render_node();
+    // In software GL a whole-window composite costs tens of milliseconds; a caret blink or a key changes a few pixels.
+    if (software) enable_feature(settings, "UseDamagingInformationForCompositing");
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                          content, "settings", settings, nullptr));
@@ -198,6 +228,10 @@ class GtkBackend final : public Backend {
     bool dark = start.color_scheme == "dark" || (start.color_scheme == "system" && desktop_prefers_dark());
     paint_background(dark ? config.dark_background : config.background);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // Each software frame already sits in memory; GTK's back buffer made the X server copy the whole window again.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (software) gtk_widget_set_double_buffered(window_, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkBackend::on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkBackend::on_destroy), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkBackend::on_configure), this);

@@ -9,6 +9,7 @@ const state = (page: Page) => section(page).getAttribute('data-state')
 const label = (page: Page) => page.locator('[data-slot=pull-indicator]').textContent()
 const offset = (page: Page) =>
   page.locator('[data-slot=pull-content]').evaluate((element) => new DOMMatrix(getComputedStyle(element).transform).m42)
+const layerHint = (page: Page) => page.locator('[data-slot=pull-content]').evaluate((element) => getComputedStyle(element).willChange)
 
 // Wheel steps are dispatched in one go: a slow round trip per step would read as the 140 ms pause.
 async function wheel(page: Page, deltas: number[], options: { ctrlKey?: boolean; target?: string } = {}) {
@@ -43,15 +44,19 @@ describe('wheel pull', () => {
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
     expect(await label(page)).toBe('Swipe ned for at opdatere')
+    // The page-sized content is promoted to a layer of its own only while it is pulled away from rest.
+    expect(await layerHint(page)).toBe('auto')
     await wheel(page, [-40, -40, -40, -40])
     await expect.poll(() => state(page), { timeout: 2000 }).toBe('refreshing')
     expect(await section(page).getAttribute('aria-busy')).toBe('true')
     await expect.poll(() => offset(page)).toBeCloseTo(68, 0)
+    expect(await layerHint(page)).toBe('transform')
     await expect.poll(() => label(page)).toBe('Opdaterer projekter…')
     await expect.poll(() => state(page), { timeout: 5000 }).toBe('idle')
     expect(await count(page)).toBe('1')
     expect(await section(page).getAttribute('aria-busy')).toBe('false')
     await expect.poll(() => offset(page)).toBeCloseTo(0, 0)
+    await expect.poll(() => layerHint(page)).toBe('auto')
     expect(await states(page)).toEqual(['ready', 'refreshing', 'idle'])
   })
 

@@ -75,9 +75,12 @@ describe('task panel', { timeout: 120_000 }, () => {
     const look = () =>
       panel().evaluate((element) => {
         const style = getComputedStyle(element)
+        const body = getComputedStyle(element.querySelector('.task-sheet-scroll')!)
         return {
           width: style.width,
-          padding: style.padding,
+          padding: body.padding,
+          // The rounded frame clips nothing: its body scrolls as a plain rectangle (a rounded scroller is slow to composite).
+          scrolls: `${style.overflow} ${body.overflowY} ${body.borderRadius}`,
           gap: style.rowGap,
           background: style.backgroundColor,
           corners: style.borderRadius,
@@ -88,6 +91,7 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await look()).toEqual({
       width: '412px',
       padding: '25px',
+      scrolls: 'visible auto 0px',
       gap: '0px',
       background: 'rgb(254, 254, 254)',
       corners: '16px 0px 0px 16px',
@@ -99,6 +103,7 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await look()).toMatchObject({
       width: '412px',
       padding: '25px',
+      scrolls: 'visible auto 0px',
       background: 'rgb(20, 20, 20)',
       corners: '16px 0px 0px 16px',
       left: 'rgba(255, 255, 255, 0.11)',

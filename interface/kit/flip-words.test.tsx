@@ -1,0 +1,80 @@
+// @vitest-environment jsdom
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+
+const attention = vi.hoisted(() => ({ attended: true }))
+vi.mock('./page-attended', () => ({ usePageAttended: () => attention.attended }))
+
+// Stands in for the browser's observer: each test says when the word enters or leaves the viewport.
+const observed: { node: Element; report: (inView: boolean) => void }[] = []
+class FakeIntersectionObserver {
+  constructor(private readonly callback: IntersectionObserverCallback) {}
+  observe(node: Element) {
+    observed.push({ node, report: (inView) => this.callback([{ isIntersecting: inView, target: node } as IntersectionObserverEntry], this as never) })
+  }
+  disconnect() {}
+}
+
+const { FlipWords } = await import('./text-effects')
+const words = ['projekt', 'kapitel', 'skridt', 'gennembrud']
+
+describe('flip words at rest', () => {
+  let host: HTMLDivElement
+  let root: Root
+  beforeEach(() => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    vi.useFakeTimers()
+    vi.stubGlobal('IntersectionObserver', FakeIntersectionObserver)
+    observed.length = 0
+    attention.attended = true
+    host = document.createElement('div')
+    document.body.append(host)
+    root = createRoot(host)
+    act(() => root.render(<FlipWords words={words} duration={3200} />))
+  })
+  afterEach(() => {
+    act(() => root.unmount())
+    host.remove()
+    vi.unstubAllGlobals()
+    vi.useRealTimers()
+  })
+
+  // The entering word is the last one; a leaving word may still be on its way out.
+  const word = () => [...host.querySelectorAll('[data-word]')].at(-1)?.getAttribute('data-word')
+  const wait = (ms: number) => act(() => vi.advanceTimersByTime(ms))
+  const report = (inView: boolean) => act(() => observed[observed.length - 1].report(inView))
+
+  test('on screen and attended, the next word comes after the duration', () => {
+    wait(3199)
+    expect(word()).toBe('projekt')
+    wait(1)
+    expect(word()).toBe('kapitel')
+  })
+
+  test('an unattended window keeps the word even while it is in view', () => {
+    attention.attended = false
+    act(() => root.render(<FlipWords words={words} duration={3200} />))
+    wait(20000)
+    expect(word()).toBe('projekt')
+  })
+
+  test.each([
+    ['scrolled out of view', () => report(false), () => report(true)],
+    [
+      'paused by its owner',
+      () => act(() => root.render(<FlipWords words={words} duration={3200} paused />)),
+      () => act(() => root.render(<FlipWords words={words} duration={3200} />)),
+    ],
+  ])('%s, the word rests; a full duration passes once it is back before it changes', (_, rest, resume) => {
+    wait(2000)
+    rest()
+    wait(20000)
+    expect(word()).toBe('projekt')
+    resume()
+    wait(3199)
+    expect(word()).toBe('projekt')
+    wait(1)
+    expect(word()).toBe('kapitel')
+  })
+})
