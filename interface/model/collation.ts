@@ -15,3 +15,8 @@ export function danishCollation(): Intl.Collator {
 export function compareText(a: string, b: string): number {
   return userCollation().compare(a, b)
 }
+
+/** Orders machine-written texts (days, times, ranks, names of states) by code unit: the collator's order for them, at a fraction of its cost. */
+export function comparePlain(a: string, b: string): number {
+  return a < b ? -1 : a > b ? 1 : 0
+}

@@ -1,4 +1,4 @@
-import { compareText } from './collation'
+import { comparePlain, compareText } from './collation'
 
 /** A calendar day written YYYY-MM-DD; two of them compare chronologically as text. */
 export type DateString = string
@@ -165,14 +165,11 @@ export function isoWeek(day: DateString): number {
   return Math.floor(Math.round((date.getTime() - yearStart.getTime()) / DAY_MS) / 7) + 1
 }
 
-// Days order as plain text; a collator gives the same order at many times the cost.
-const compareDays = (a: DateString, b: DateString) => (a < b ? -1 : a > b ? 1 : 0)
-
 export function weekLanes<T extends DatedItem>(tasks: readonly T[], weekStart: DateString): WeekLaneItem<T>[] {
   const weekEnd = addDays(weekStart, 6)
   const inWeek = tasks
     .filter((task) => task.start <= weekEnd && task.deadline >= weekStart)
-    .sort((a, b) => compareDays(a.start, b.start) || compareDays(b.deadline, a.deadline) || compareText(a.id, b.id))
+    .sort((a, b) => comparePlain(a.start, b.start) || comparePlain(b.deadline, a.deadline) || compareText(a.id, b.id))
   const rowEnds: number[] = []
   return inWeek.map((task) => {
     const from = Math.max(0, daysBetween(weekStart, task.start))

@@ -1,4 +1,4 @@
-import { userCollation } from '../model/collation'
+import { comparePlain, userCollation } from '../model/collation'
 import type { Phase, Task, TaskPriority } from '../model/schema'
 
 export type SortKey = 'title' | 'phase' | 'status' | 'deadline' | 'priority' | 'tags' | 'completion'
@@ -20,8 +20,6 @@ export function sortLabel(key: SortKey): string {
 
 // Keys whose texts are machine-written (days, times, ranks, status names) order as plain text, as the collator would.
 const plainKeys: ReadonlySet<SortKey> = new Set(['status', 'deadline', 'priority', 'completion'])
-
-const comparePlain = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0)
 
 const priorityRank: Record<TaskPriority, string> = { high: '0', normal: '1', low: '2' }
 
