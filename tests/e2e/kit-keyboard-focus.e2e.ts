@@ -84,7 +84,8 @@ describe('keyboard focus', () => {
     await openHarness(page, 'kit-overlays', { motion: 'off' })
     await page.focus('#menu-trigger')
     await page.keyboard.press('Enter')
-    await page.waitForSelector('[data-slot=dropdown-menu-content]')
+    // Opened from the keyboard, the menu puts its first item under focus: walk from there once it has.
+    await page.waitForSelector('[data-slot=dropdown-menu-item][data-highlighted]')
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown')
     expect(await page.textContent('[data-slot=dropdown-menu-item][data-highlighted]')).toBe('Slet projekt')
     await page.keyboard.press('Enter')
