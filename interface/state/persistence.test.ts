@@ -98,6 +98,27 @@ describe('back end choice', () => {
 })
 
 describe('the chain of saves (desktop)', () => {
+  it('sends a save once the frame showing the change has painted, at once where the page is hidden', async () => {
+    const host = fakeBridge()
+    const persistence = await client(host.bridge)
+    void persistence.saveWorkspace(workspace())
+    // Promise chains run to their end before any frame can come.
+    for (let i = 0; i < 10; i += 1) await Promise.resolve()
+    expect(host.commands()).toEqual([])
+    await settle()
+    expect(host.commands()).toEqual(['save_workspace'])
+
+    const hidden = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden')
+    try {
+      void persistence.saveWorkspace(workspace({ name: 'skjult' }))
+      host.calls[0].resolve(null)
+      await new Promise((resolve) => setTimeout(resolve, 0))
+      expect(host.commands()).toEqual(['save_workspace', 'save_workspace'])
+    } finally {
+      hidden.mockRestore()
+    }
+  })
+
   it('sends saves strictly in call order, one at a time, and a failed one blocks nothing', async () => {
     const host = fakeBridge()
     const persistence = await client(host.bridge)
@@ -332,6 +353,7 @@ describe('backups (desktop)', () => {
     })
     const persistence = await client(host.bridge)
     void persistence.saveWorkspace(workspace())
+    await settle()
     expect(await persistence.listBackups()).toEqual(list)
     expect(await persistence.readBackup('vestrand-2.backup')).toEqual(workspace())
     expect(host.last('read_backup').args).toEqual({ name: 'vestrand-2.backup' })

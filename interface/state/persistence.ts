@@ -20,12 +20,33 @@ export async function loadWorkspace(): Promise<Workspace> {
   return parseWorkspace(JSON.parse(text))
 }
 
+// A save's text crosses to the host in one piece, a copy that costs the page time in proportion to the workspace; it
+// is sent once the frame showing the change has been painted, so what was typed shows at once. A hidden page paints
+// nothing, so there the save waits for no frame.
+function paintedFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.visibilityState === 'hidden') {
+      resolve()
+      return
+    }
+    const fallback = setTimeout(resolve, 500)
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        clearTimeout(fallback)
+        resolve()
+      }, 0),
+    )
+  })
+}
+
 /** Queues a write of the workspace as it is now (`text` when the caller has serialised it already); settles when this write has run. */
 export function saveWorkspace(workspace: Workspace, text?: string): Promise<void> {
   let write: () => Promise<void>
   try {
     const data = text ?? workspaceText(workspace)
-    write = () => storage.save(data)
+    // The frame is awaited from the change, so saves queued behind a slow one wait for no further frames.
+    const painted = paintedFrame()
+    write = () => painted.then(() => storage.save(data))
   } catch (error) {
     write = () => Promise.reject(error)
   }

@@ -37,5 +37,10 @@ export function fakeBridge(auto: Record<string, AutoReply> = {}) {
   return { bridge, calls, commands, last }
 }
 
-/** Lets every pending promise chain run to its end. */
-export const settle = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
+/** Lets every pending promise chain run to its end; a save waits for a painted frame first where the page paints. */
+export const settle = () =>
+  new Promise<void>((resolve) => {
+    const next = () => setTimeout(resolve, 0)
+    if (typeof requestAnimationFrame === 'function') requestAnimationFrame(next)
+    else next()
+  })
