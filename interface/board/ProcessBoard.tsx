@@ -117,6 +117,12 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const lanes = sameLanes(lastLanes.current, shownLanes) ? lastLanes.current : shownLanes
   lastLanes.current = lanes
   const canvas = useMemo(() => canvasSize(preview, lanes, grid), [preview, lanes, grid])
+  // Kept while their numbers stay: a new extent is a write to the canvas library's store, which every card's part then reads.
+  const panExtent = useMemo(
+    () => translateExtent({ width: canvas.width, height: canvas.height }, { width: paneWidth, height: paneHeight }, zoomLevel),
+    [canvas.width, canvas.height, paneWidth, paneHeight, zoomLevel],
+  )
+  const cardExtent = useMemo(() => nodeExtent({ width: canvas.width, height: canvas.height }), [canvas.width, canvas.height])
   const chained = useMemo(() => chainIds(chain, selected, preview.dependencies), [chain, selected, preview.dependencies])
 
   const toggleStack = useCallback((group: string) => {
@@ -244,8 +250,8 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   edgesReconnectable
                   reconnectRadius={32}
                   connectionRadius={32}
-                  translateExtent={translateExtent(canvas, { width: paneWidth, height: paneHeight }, zoomLevel)}
-                  nodeExtent={nodeExtent(canvas)}
+                  translateExtent={panExtent}
+                  nodeExtent={cardExtent}
                   minZoom={minZoom}
                   maxZoom={maxZoom}
                   panOnScroll

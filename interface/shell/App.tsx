@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 // The shell's own class names need joining only, not the kit's utility merging.
 import { clsx as cn } from 'clsx'
 import type { BoardActions } from '../board/types'
@@ -6,7 +6,7 @@ import type { ProjectTemplate } from '../model/factories'
 import type { Task } from '../model/schema'
 import type { SidebarDialog } from './Sidebar'
 import { isDesktop, platform } from '../state/platform'
-import { appStore } from '../state/store'
+import { appStore, type ViewId } from '../state/store'
 import { shownProject } from '../state/shown-project'
 import { StartupScreen } from './StartupScreen'
 import { StoreKitSettings } from './kit-settings'
@@ -50,8 +50,8 @@ export function App() {
 function Screens() {
   // Each field by its own selector: a toast, a selection or a save status re-renders none of the shell.
   const settings = appStore((state) => state.workspace?.settings)
-  // What the views draw: unchanged by typing in the task panel's own fields.
-  const project = appStore(shownProject)
+  // Which project is open; its edits re-render the project screen below, not the shell around it.
+  const projectId = appStore((state) => shownProject(state)?.id)
   const view = appStore((state) => state.view)
   // Only a failed load shows the failure; a failed save-back after loading is the top bar's to show.
   const loadError = appStore((state) => (state.workspace ? '' : state.error))
@@ -228,32 +228,8 @@ function Screens() {
             {!focused && <Sidebar collapsed={collapsed} onOpen={openSidebarDialog} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
               {!focused && <TopBar saveBusy={ui.saveBusy} onSave={saveNow} />}
-              {project ? (
-                <>
-                  {!focused && (
-                    <>
-                      <ProjectHeader
-                        project={project}
-                        onEdit={() => update({ projectDialog: { project } })}
-                        onMilestones={onMilestone}
-                        onImport={openImport}
-                        onExport={() => update({ exportOpen: true })}
-                      />
-                      <ViewToolbar
-                        project={project}
-                        view={view}
-                        chainMode={ui.chainMode}
-                        onChain={(chainMode) => update({ chainMode })}
-                        onNewPhase={() => update({ phaseDialog: {} })}
-                        onMilestones={onMilestone}
-                        onFocus={() => update({ focusMode: true })}
-                        onPresentation={() => update({ presentationMode: true })}
-                      />
-                    </>
-                  )}
-                  <ViewArea project={project} view={view} animations={animations} board={board} />
-                  <TaskPanel key={project.id} project={project} />
-                </>
+              {projectId ? (
+                <ProjectScreen view={view} focused={focused} chainMode={ui.chainMode} animations={animations} board={board} update={update} onMilestone={onMilestone} onImport={openImport} />
               ) : (
                 <Dashboard
                   onCreate={openNewProject}
@@ -275,3 +251,60 @@ function Screens() {
     </MotionConfig>
   )
 }
+
+interface ProjectScreenProps {
+  view: ViewId
+  focused: boolean
+  chainMode: boolean
+  animations: boolean
+  board: BoardProps
+  update: UpdateShell
+  onMilestone: () => void
+  onImport: () => void
+}
+
+/** The open project's header, toolbar, view and task panel: the one part of the shell that an edit of the project re-renders. */
+const ProjectScreen = memo(function ProjectScreen({ view, focused, chainMode, animations, board, update, onMilestone, onImport }: ProjectScreenProps) {
+  // What the views draw: unchanged by typing in the task panel's own fields.
+  const project = appStore(shownProject)
+  // Stable, so the memoised header and toolbar skip the edits that change nothing they show.
+  const onEdit = useCallback(() => {
+    const current = appStore.getState().currentProject()
+    if (current) update({ projectDialog: { project: current } })
+  }, [update])
+  const onExport = useCallback(() => update({ exportOpen: true }), [update])
+  const onChain = useCallback((on: boolean) => update({ chainMode: on }), [update])
+  const onNewPhase = useCallback(() => update({ phaseDialog: {} }), [update])
+  const onFocus = useCallback(() => update({ focusMode: true }), [update])
+  const onPresentation = useCallback(() => update({ presentationMode: true }), [update])
+  if (!project) return null
+  return (
+    <>
+      {!focused && (
+        <>
+          <ProjectHeader
+            name={project.name}
+            description={project.description}
+            phases={project.phases}
+            onEdit={onEdit}
+            onMilestones={onMilestone}
+            onImport={onImport}
+            onExport={onExport}
+          />
+          <ViewToolbar
+            project={project}
+            view={view}
+            chainMode={chainMode}
+            onChain={onChain}
+            onNewPhase={onNewPhase}
+            onMilestones={onMilestone}
+            onFocus={onFocus}
+            onPresentation={onPresentation}
+          />
+        </>
+      )}
+      <ViewArea projectId={project.id} view={view} animations={animations} board={board} />
+      <TaskPanel key={project.id} project={project} />
+    </>
+  )
+})

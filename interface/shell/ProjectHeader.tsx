@@ -1,3 +1,4 @@
+import { memo, useMemo } from 'react'
 import { Download, Redo2, Settings as SettingsIcon, Undo2 } from 'lucide-react'
 import { Button } from '../kit/button'
 import { CreateMenu, type CreateMenuItem } from '../kit/create-menu'
@@ -10,7 +11,9 @@ import { backupWithToast } from './shell-actions'
 export const emptyDescription = 'Skab overblik. Find dit flow.'
 
 export interface ProjectHeaderProps {
-  project: Project
+  name: string
+  description: string
+  phases: Project['phases']
   onEdit: () => void
   onMilestones: () => void
   onImport: () => void
@@ -28,16 +31,18 @@ export function newTaskItems(project: Pick<Project, 'phases'>, add: (phaseId: st
   }))
 }
 
-export function ProjectHeader({ project, onEdit, onMilestones, onImport, onExport }: ProjectHeaderProps) {
+/** The open project's title, description and actions; memoised, so an edit that changes none of its fields skips it. */
+export const ProjectHeader = memo(function ProjectHeader({ name, description, phases, onEdit, onMilestones, onImport, onExport }: ProjectHeaderProps) {
   const canUndo = appStore((state) => state.history.length > 0)
   const canRedo = appStore((state) => state.future.length > 0)
+  const items = useMemo(() => newTaskItems({ phases }, (phaseId) => appStore.getState().addTask(phaseId)), [phases])
   return (
     <div className="project-header">
       <div>
         <div className="project-heading">
           <h1>
-            <button type="button" className="project-rename-title" aria-label={`Omdøb projekt ${project.name}`} onClick={onEdit}>
-              {project.name}
+            <button type="button" className="project-rename-title" aria-label={`Omdøb projekt ${name}`} onClick={onEdit}>
+              {name}
             </button>
           </h1>
           <DropdownMenu>
@@ -54,7 +59,7 @@ export function ProjectHeader({ project, onEdit, onMilestones, onImport, onExpor
             </DropdownMenuContent>
           </DropdownMenu>
         </div>
-        <p>{project.description || emptyDescription}</p>
+        <p>{description || emptyDescription}</p>
       </div>
       <div className="project-header-actions">
         <WithTooltip label="Fortryd · Ctrl+Z">
@@ -71,8 +76,8 @@ export function ProjectHeader({ project, onEdit, onMilestones, onImport, onExpor
           <Download />
           Eksportér
         </Button>
-        <CreateMenu label="Ny opgave" items={newTaskItems(project, (phaseId) => appStore.getState().addTask(phaseId))} />
+        <CreateMenu label="Ny opgave" items={items} />
       </div>
     </div>
   )
-}
+})

@@ -1,3 +1,4 @@
+import { memo } from 'react'
 import { Flag, Focus, GitBranch, Plus, Presentation, SlidersHorizontal } from 'lucide-react'
 import { Button } from '../kit/button'
 import {
@@ -46,12 +47,19 @@ export interface ViewToolbarProps {
 }
 
 const tabs = viewTabs(14)
+const switchView = (next: ViewId) => appStore.getState().setView(next)
 
-export function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onMilestones, onFocus, onPresentation }: ViewToolbarProps) {
+// The tabs measure their indicator's layout whenever they render: an edit of the project re-renders them not at all.
+const ToolbarTabs = memo(function ToolbarTabs({ view }: { view: ViewId }) {
+  return <ViewTabs tabs={tabs} value={view} onChange={switchView} />
+})
+
+/** Memoised with stable handles from the shell: it renders again only when the project, the view or the chain mode changes. */
+export const ViewToolbar = memo(function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onMilestones, onFocus, onPresentation }: ViewToolbarProps) {
   const board = project.board
   return (
     <div className="view-toolbar">
-      <ViewTabs tabs={tabs} value={view} onChange={(next) => appStore.getState().setView(next)} />
+      <ToolbarTabs view={view} />
       <div className="toolbar-tools">
         <FilterMenu project={project} />
         {view === 'board' && (
@@ -109,4 +117,4 @@ export function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onM
       </div>
     </div>
   )
-}
+})

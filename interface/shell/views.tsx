@@ -1,8 +1,9 @@
-import type { ComponentType } from 'react'
+import { memo, type ComponentType } from 'react'
 import { AnimatePresence, motion } from 'motion/react'
 import { easeOut } from '../kit/motion'
 import type { Project } from '../model/schema'
-import type { ViewId } from '../state/store'
+import { appStore, type AppState, type ViewId } from '../state/store'
+import { shownProject } from '../state/shown-project'
 import type { ProcessBoardProps } from '../board/types'
 import { ProcessBoard } from './board-part'
 import { CalendarView } from '../views/CalendarView'
@@ -29,21 +30,34 @@ export function viewComponent(view: string): ComponentType<{ project: Project }>
 
 export type BoardProps = Omit<ProcessBoardProps, 'project'>
 
-/** The open project's current view; a change of project or view lets the old one leave first. */
-export function ViewArea({ project, view, animations, board }: { project: Project; view: ViewId; animations: boolean; board: BoardProps }) {
+/** The project with `id` as the views draw it; a view leaving after a switch of project keeps drawing its own. */
+function viewedProject(state: AppState, id: string): Project | undefined {
+  const shown = shownProject(state)
+  return shown?.id === id ? shown : state.workspace?.projects.find((candidate) => candidate.id === id)
+}
+
+// Reads the project itself, so an edit re-renders the view and not the transition around it.
+const ProjectViewBody = memo(function ProjectViewBody({ projectId, view, board }: { projectId: string; view: ViewId; board: BoardProps }) {
+  const project = appStore((state) => viewedProject(state, projectId))
+  if (!project) return null
   const View = viewComponent(view)
+  return View === 'board' ? <ProcessBoard project={project} {...board} /> : <View project={project} />
+})
+
+/** The open project's current view; a change of project or view lets the old one leave first. */
+export function ViewArea({ projectId, view, animations, board }: { projectId: string; view: ViewId; animations: boolean; board: BoardProps }) {
   const duration = animations ? 0.14 : 0
   return (
     <AnimatePresence mode="wait" initial={false}>
       <motion.div
-        key={`${project.id}:${view}`}
+        key={`${projectId}:${view}`}
         className="project-view"
         initial={{ opacity: 0, y: 5 }}
         animate={{ opacity: 1, y: 0 }}
         exit={{ opacity: 0, y: -3 }}
         transition={{ duration, ease: easeOut }}
       >
-        {View === 'board' ? <ProcessBoard project={project} {...board} /> : <View project={project} />}
+        <ProjectViewBody projectId={projectId} view={view} board={board} />
       </motion.div>
     </AnimatePresence>
   )
