@@ -103,7 +103,7 @@ async function round(mode: Mode): Promise<void> {
 
 function report(): void {
   const lines = [...figures].map(
-    ([key, values]) => `drop: ${key} to the next painted frame: ${median(values).toFixed(1)} ms median, ${percentile(values, 95).toFixed(1)} ms p95 over ${values.length}`,
+    ([key, values]) => `drop: ${key} to the next painted frame: ${Math.min(...values).toFixed(1)} ms min, ${median(values).toFixed(1)} ms median, ${percentile(values, 95).toFixed(1)} ms p95 over ${values.length}`,
   )
   process.stdout.write(lines.join('\n') + '\n')
 }
