@@ -50,7 +50,7 @@ const tabs = viewTabs(14)
 const switchView = (next: ViewId) => appStore.getState().setView(next)
 
 // The tabs measure their indicator's layout whenever they render: an edit of the project re-renders them not at all.
-const ToolbarTabs = memo(function ToolbarTabs({ view }: { view: ViewId }) {
+export const ToolbarTabs = memo(function ToolbarTabs({ view }: { view: ViewId }) {
   return <ViewTabs tabs={tabs} value={view} onChange={switchView} />
 })
 

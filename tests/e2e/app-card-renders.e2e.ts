@@ -24,6 +24,14 @@ async function openBoard(): Promise<Page> {
   return page
 }
 
+// The same for the project header and the view tabs, by name.
+const takeShellRenders = (page: Page) =>
+  page.evaluate(() => {
+    const renders = window.appHarness.shellRenders
+    window.appHarness.shellRenders = {}
+    return renders
+  })
+
 const liveX = (page: Page) => page.locator('.react-flow__viewport').evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41)
 
 describe('card renders in the shell', { timeout: 120_000 }, () => {
@@ -63,6 +71,21 @@ describe('card renders in the shell', { timeout: 120_000 }, () => {
     await page.waitForFunction(() => window.appHarness.store.getState().saveStatus === 'saved')
     await settle(page)
     expect(Object.keys(await takeRenders(page))).toEqual(['t2'])
+
+    // A further edit of a task changes nothing the project header or the view tabs show: neither renders again.
+    await takeShellRenders(page)
+    await page.evaluate(() => window.appHarness.store.getState().editTask('t2', { title: 'Andet navn' }))
+    await page.locator('.react-flow__node[data-id=t2]', { hasText: 'Andet navn' }).waitFor()
+    await page.waitForFunction(() => window.appHarness.store.getState().saveStatus === 'saved')
+    await settle(page)
+    expect(Object.keys(await takeRenders(page))).toEqual(['t2'])
+    expect(await takeShellRenders(page)).toEqual({})
+
+    // Undone, the header renders once, for its redo button that can now be pressed; the tabs do not.
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+    await page.locator('.react-flow__node[data-id=t2]', { hasText: 'Nyt navn' }).waitFor()
+    await settle(page)
+    expect(await takeShellRenders(page)).toEqual({ ProjectHeader: 1 })
   })
   test('a pan and the save of its viewport draw no card again', async () => {
     const page = await openBoard()

@@ -1,16 +1,20 @@
 import type { ReactNode } from 'react'
 import { TaskCard, type TaskCardProps } from '../../../interface/board/TaskCard'
 import { App } from '../../../interface/shell/App'
+import { ProjectHeader } from '../../../interface/shell/ProjectHeader'
+import { ToolbarTabs } from '../../../interface/shell/ViewToolbar'
 import { appStore } from '../../../interface/state/store'
 import { basicProject, fixtureWorkspace, storeSeed } from './board-fixtures'
 
 /*
  * The whole application shell on the basic board fixture, stored in local storage as in a browser.
- * `window.appHarness` exposes the store and counts every render of a task card by task id.
+ * `window.appHarness` exposes the store and counts every render of a task card by task id, and of the project
+ * header and the view tabs by name.
  */
 export interface AppHarness {
   store: typeof appStore
   cardRenders: Record<string, number>
+  shellRenders: Record<string, number>
 }
 
 declare global {
@@ -19,7 +23,7 @@ declare global {
   }
 }
 
-const harness: AppHarness = { store: appStore, cardRenders: {} }
+const harness: AppHarness = { store: appStore, cardRenders: {}, shellRenders: {} }
 window.appHarness = harness
 
 // The memoised card's inner component, wrapped before the first render so each of its renders is counted.
@@ -28,6 +32,16 @@ const draw = card.type
 card.type = (props) => {
   harness.cardRenders[props.id] = (harness.cardRenders[props.id] ?? 0) + 1
   return draw(props)
+}
+
+// The shell's memoised parts, counted the same way.
+for (const [name, part] of [['ProjectHeader', ProjectHeader], ['ToolbarTabs', ToolbarTabs]] as const) {
+  const memo = part as unknown as { type: (props: never) => ReactNode }
+  const render = memo.type
+  memo.type = (props) => {
+    harness.shellRenders[name] = (harness.shellRenders[name] ?? 0) + 1
+    return render(props)
+  }
 }
 
 storeSeed(() => fixtureWorkspace(basicProject()), new URLSearchParams(location.search))
