@@ -4,6 +4,8 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -617,6 +619,17 @@ class GtkBackend final : public Backend {
 };
 
 }  // namespace
+
+void prepare_process(char** argv) {
+  // WebKit's own allocator hands a large block's pages back as soon as it is freed, so every save of a large workspace
+  // faults its multi-megabyte copies into fresh memory, in this process and in the web process (about half of a save's
+  // cost); the system allocator keeps them for the next save. WebKit reads the switch as its libraries load, before
+  // main, so the program starts itself once more with it set; a value the user set is kept.
+  if (g_getenv("Malloc") != nullptr) return;
+  g_setenv("Malloc", "1", TRUE);
+  execv("/proc/self/exe", argv);
+  // Where the program cannot be started again it runs on as it is.
+}
 
 std::unique_ptr<Backend> make_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
 
