@@ -626,9 +626,13 @@ void prepare_process(char** argv) {
   // cost); the system allocator keeps them for the next save. WebKit reads the switch as its libraries load, before
   // main, so the program starts itself once more with it set; a value the user set is kept.
   if (g_getenv("Malloc") != nullptr) return;
+  // Started by its own file name, so the process keeps its name.
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  if (self == nullptr) return;
   g_setenv("Malloc", "1", TRUE);
-  execv("/proc/self/exe", argv);
+  execv(self, argv);
   // Where the program cannot be started again it runs on as it is.
+  g_free(self);
 }
 
 std::unique_ptr<Backend> make_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
