@@ -36,8 +36,9 @@ vestrand::platform::PageStart page_start(const std::filesystem::path& data_dir) 
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   using namespace vestrand;
+  platform::prepare_process(argv);
 
   // The platform brings its dialog, file and window-state facilities with their defaults.
   platform::Platform app;

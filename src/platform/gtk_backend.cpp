@@ -4,6 +4,8 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -617,6 +619,21 @@ class GtkBackend final : public Backend {
 };
 
 }  // namespace
+
+void prepare_process(char** argv) {
+  // WebKit's own allocator hands a large block's pages back as soon as it is freed, so every save of a large workspace
+  // faults its multi-megabyte copies into fresh memory, in this process and in the web process (about half of a save's
+  // cost); the system allocator keeps them for the next save. WebKit reads the switch as its libraries load, before
+  // main, so the program starts itself once more with it set; a value the user set is kept.
+  if (g_getenv("Malloc") != nullptr) return;
+  // Started by its own file name, so the process keeps its name.
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  if (self == nullptr) return;
+  g_setenv("Malloc", "1", TRUE);
+  execv(self, argv);
+  // Where the program cannot be started again it runs on as it is.
+  g_free(self);
+}
 
 std::unique_ptr<Backend> make_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
 

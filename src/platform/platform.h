@@ -63,6 +63,10 @@ struct ServedAsset {
   std::string policy;  // empty for non-documents
 };
 
+// Called first in main, before any other library runs: may start the program afresh with the settings its web view
+// needs from the very start; returns when the process is ready.
+void prepare_process(char** argv);
+
 // The desktop application: one window with a web view serving the embedded interface, the command
 // bridge with its permission checks, the native dialogs, file writing, zoom and the close request.
 class Platform {

@@ -211,6 +211,12 @@ async function crashedPageRun() {
   const id = await findWindow(10000)
   const web = descendants(run.child.pid).filter((p) => p.comm.startsWith('WebKitWebProces'))
   check(id && web.length > 0, 'the window and its web process are found', web)
+  // Started afresh under its own pid with WebKit on the system allocator, which keeps a large save's memory.
+  const allocator = [run.child.pid, ...web.map((p) => p.pid)].map((pid) =>
+    fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes('Malloc=1'))
+  check(allocator.length > 1 && allocator.every(Boolean), 'the program and its web process run on the system allocator', allocator)
+  const name = fs.readFileSync(`/proc/${run.child.pid}/comm`, 'utf8').trim()
+  check(name === path.basename(probeProgram).slice(0, 15), 'the program keeps its process name', name)
   for (const p of web) process.kill(p.pid, 'SIGKILL')
   // The view learns of the crash asynchronously; like a user, press close again until it goes.
   let exit = null

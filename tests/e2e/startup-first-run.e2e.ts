@@ -20,7 +20,8 @@ describe('first start in a clean browser', { timeout: 120_000 }, () => {
 
     await waitForWorkspace(page)
     await waitForDisplayFont(page)
-    // Saved back at once, while the start-up screen still shows.
+    // Saved back at once, while the start-up screen still shows: a save waits for one painted frame.
+    await page.clock.runFor(20)
     await expect.poll(() => storedWorkspace(page)).not.toBeNull()
     const stored = await storedWorkspace(page)
     expect(stored?.schemaVersion).toBe(1)
@@ -28,7 +29,7 @@ describe('first start in a clean browser', { timeout: 120_000 }, () => {
     expect(stored?.projects).toHaveLength(1)
     expect(stored?.projects[0].tasks.length).toBeGreaterThan(0)
 
-    await page.clock.runFor(1200)
+    await page.clock.runFor(1180)
     expect(await page.locator('.startup').count()).toBe(1)
     expect(await page.locator('.intro-screen').count()).toBe(0)
 
