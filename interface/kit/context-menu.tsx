@@ -287,6 +287,8 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
   const [mounted, setMounted] = useState(open)
   const [place, setPlace] = useState<Point>({ x: 0, y: 0 })
   const [started, setStarted] = useState(false)
+  // The shadow stays from an opening until its closing animation has run: an unseen filter layer is redrawn on every frame.
+  const [shadowed, setShadowed] = useState(open)
   const revealWindow = useRef(openClip)
   const running = useRef<Animation | null>(null)
   const typed = useRef<{ prefix: string; timer: ReturnType<typeof setTimeout> | null }>({ prefix: '', timer: null })
@@ -340,7 +342,25 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
     const target = open
       ? { opacity: 1, clipPath: openClip }
       : { opacity: 0, clipPath: instant ? openClip : revealWindow.current }
-    running.current = reveal(panel, running.current, target, modality === 'keyboard' ? 0 : reduce ? 100 : 300)
+    const animation = reveal(panel, running.current, target, modality === 'keyboard' ? 0 : reduce ? 100 : 300)
+    running.current = animation
+    if (open) {
+      setShadowed(true)
+      return
+    }
+    if (!animation) {
+      setShadowed(false)
+      return
+    }
+    let current = true
+    // A reopening cancels the animation, which rejects; the menu is open then and keeps its shadow.
+    animation.finished.then(
+      () => current && setShadowed(false),
+      () => undefined,
+    )
+    return () => {
+      current = false
+    }
   }, [open, started, instant, modality, reduce, panelRef])
 
   // One frame after opening the first enabled entry takes the focus.
@@ -398,7 +418,7 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
         left: place.x,
         top: place.y,
         zIndex: 100,
-        filter: 'drop-shadow(0 18px 28px rgb(0 0 0 / 0.2))',
+        filter: open || shadowed ? 'drop-shadow(0 18px 28px rgb(0 0 0 / 0.2))' : undefined,
         pointerEvents: open ? 'auto' : 'none',
       }}
     >

@@ -9,6 +9,7 @@ const isOpen = (page: Page, name: string) =>
   menu(page, name).evaluate((panel) => !panel.parentElement!.hasAttribute('inert'))
 const focusedText = (page: Page) => page.evaluate(() => document.activeElement?.textContent?.trim() ?? '')
 const log = (page: Page) => page.locator('#log').textContent()
+const layerFilter = (page: Page, name: string) => menu(page, name).evaluate((panel) => getComputedStyle(panel.parentElement!).filter)
 
 async function waitOpen(page: Page, name: string) {
   await page.waitForFunction(
@@ -31,8 +32,11 @@ describe('opening with the pointer', () => {
   test('a right-click opens the menu at the pointer and reveals it from there', async () => {
     const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
+    // A closed menu's layer carries no shadow: a filter layer is redrawn on every frame even when nothing shows.
+    expect(await layerFilter(page, 'Appmenu')).toBe('none')
     await page.mouse.click(400, 500, { button: 'right' })
     await waitOpen(page, 'Appmenu')
+    expect(await layerFilter(page, 'Appmenu')).toBe('drop-shadow(rgba(0, 0, 0, 0.2) 0px 18px 28px)')
     const box = (await menu(page, 'Appmenu').boundingBox())!
     expect(box.x).toBeCloseTo(400, 0)
     expect(box.y).toBeCloseTo(500, 0)
@@ -160,6 +164,11 @@ describe('closing', () => {
     await waitOpen(page, 'Kortmenu')
     await act(page)
     await waitClosed(page, 'Kortmenu')
+    // The shadow lasts as long as the closing animation and then goes.
+    await page.waitForFunction(() => {
+      const layer = document.querySelector('[role=menu][aria-label="Kortmenu"]')!.parentElement!
+      return getComputedStyle(layer).filter === 'none'
+    })
   })
 
   test('scrolling an inner area or pressing inside the panel keeps it open', async () => {
@@ -176,8 +185,11 @@ describe('closing', () => {
   test('a right-click elsewhere closes the menu and opens it at the new point', async () => {
     const page = await browser.sharedPage()
     await openHarness(page, 'widgets-context-menu')
+    // A closed menu's layer carries no shadow: a filter layer is redrawn on every frame even when nothing shows.
+    expect(await layerFilter(page, 'Appmenu')).toBe('none')
     await page.mouse.click(400, 500, { button: 'right' })
     await waitOpen(page, 'Appmenu')
+    expect(await layerFilter(page, 'Appmenu')).toBe('drop-shadow(rgba(0, 0, 0, 0.2) 0px 18px 28px)')
     await page.mouse.click(600, 300, { button: 'right' })
     await waitOpen(page, 'Appmenu')
     const box = (await menu(page, 'Appmenu').boundingBox())!
