@@ -87,9 +87,10 @@ async function onboardedStart() {
     check(workspace.projects[0]?.id === seeded.projects[0].id && workspace.settings.uiScale === 1.5 && workspace.settings.onboarded,
       'the saved-back workspace is the stored one')
   }
-  // The centre of the centred window is the dark page background once the shell shows.
-  const file = await screenshotWhenPainted('desktop-onboarded-dark-scaled.png', 40000, (shot) => pixel(shot, 960, 540) === 'srgb(12,12,13)')
-  check(pixel(file, 960, 540) === 'srgb(12,12,13)', 'the page takes the stored dark theme', pixel(file, 960, 540))
+  // A point of the main area that no dashboard element covers, between the greeting and the tabs, is the dark page
+  // background once the shell shows, whether or not the projects have drawn yet (the window's centre meets a button).
+  const file = await screenshotWhenPainted('desktop-onboarded-dark-scaled.png', 40000, (shot) => pixel(shot, 1319, 356) === 'srgb(12,12,13)')
+  check(pixel(file, 1319, 356) === 'srgb(12,12,13)', 'the page takes the stored dark theme', pixel(file, 1319, 356))
   const dark = await frames
   check(dark.samples > 0 && dark.brightest < 64, 'the window is dark from its first frame on, never a light flash', dark)
   await stop(run)
