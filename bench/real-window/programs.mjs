@@ -94,7 +94,6 @@ export async function startProgram(program, dir, text) {
       xdo('type', '--delay', delay, text)
     },
     processes: () => processTree(run.child.pid),
-    run,
     async close() {
       inspector.close()
       await stop(run)
