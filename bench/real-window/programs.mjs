@@ -1,6 +1,6 @@
 // The two places the benchmark drives the same steps: the real program under Xvfb (X input from xdotool, the page
 // reached through WebKitGTK's remote inspector) and headless Chromium over the same dist/ with a stand-in bridge.
-// Both offer: evaluate(expression), click(x, y), drag(from, to, beforeRelease), key(name), type(text), processes().
+// Both offer: evaluate(expression), click(x, y), move(x, y), drag(from, to, beforeRelease), key(name), type(text), processes().
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import { createServer } from 'node:http'
@@ -77,6 +77,10 @@ export async function startProgram(program, dir, text) {
       xdo('mousemove', '--sync', ...at(x, y))
       xdo('click', '1')
     },
+    // A move to where the pointer already is never completes with --sync: move to a different point.
+    async move(x, y) {
+      xdo('mousemove', '--sync', ...at(x, y))
+    },
     async drag(from, to, beforeRelease) {
       xdo('mousemove', '--sync', ...at(from.x, from.y))
       xdo('mousedown', '1')
@@ -145,6 +149,9 @@ export async function startChromium(dist, text, size) {
     size: () => size,
     async click(x, y) {
       await page.mouse.click(x, y)
+    },
+    async move(x, y) {
+      await page.mouse.move(x, y)
     },
     async drag(from, to, beforeRelease) {
       await page.mouse.move(from.x, from.y)

@@ -219,6 +219,9 @@ export async function toggles(app, id, count) {
   const out = []
   for (let i = 0; i < count; i++) {
     const point = await centre(app, `document.querySelector('.react-flow__node-task[data-id="${id}"] .note-check')`)
+    // The pointer arrives first, as a hand does, so the frame of its hover is not counted as the toggle's.
+    await app.move(point.x + 1, point.y)
+    await sleep(300)
     out.push(await timed(app, 'click', () => app.click(point.x, point.y)))
     await sleep(200)
   }
