@@ -229,7 +229,16 @@ function Screens() {
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
               {!focused && <TopBar saveBusy={ui.saveBusy} onSave={saveNow} />}
               {projectId ? (
-                <ProjectScreen view={view} focused={focused} chainMode={ui.chainMode} animations={animations} board={board} update={update} onMilestone={onMilestone} onImport={openImport} />
+                <ProjectScreen
+                  view={view}
+                  focused={focused}
+                  chainMode={ui.chainMode}
+                  animations={animations}
+                  board={board}
+                  update={update}
+                  onMilestone={onMilestone}
+                  onImport={openImport}
+                />
               ) : (
                 <Dashboard
                   onCreate={openNewProject}
@@ -264,7 +273,8 @@ interface ProjectScreenProps {
 }
 
 /** The open project's header, toolbar, view and task panel: the one part of the shell that an edit of the project re-renders. */
-const ProjectScreen = memo(function ProjectScreen({ view, focused, chainMode, animations, board, update, onMilestone, onImport }: ProjectScreenProps) {
+const ProjectScreen = memo(function ProjectScreen(props: ProjectScreenProps) {
+  const { view, focused, chainMode, animations, board, update, onMilestone, onImport } = props
   // What the views draw: unchanged by typing in the task panel's own fields.
   const project = appStore(shownProject)
   // Stable, so the memoised header and toolbar skip the edits that change nothing they show.
