@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from 'react'
+import { memo, useEffect, useState, type ReactNode } from 'react'
 import { ArrowUpRight, Download, Flag, Focus, LayoutDashboard, Moon, Network, Plus, Settings, ShieldCheck, Upload } from 'lucide-react'
 import { CommandDialogFrame } from '../kit/command'
 import type { CommandSection } from '../kit/command-rank'
@@ -38,7 +38,7 @@ const actionIcons: Record<PaletteAction, ReactNode> = {
 type PaletteEntry = ActionEntry | ProjectEntry | RecordEntry
 
 /** The shell's one search: actions, projects, and every task, phase and milestone of the workspace. */
-export function CommandPalette({ open, onOpenChange, update, boardLink }: CommandPaletteProps) {
+export const CommandPalette = memo(function CommandPalette({ open, onOpenChange, update, boardLink }: CommandPaletteProps) {
   return (
     <CommandDialogFrame
       open={open}
@@ -49,7 +49,7 @@ export function CommandPalette({ open, onOpenChange, update, boardLink }: Comman
       <PaletteContent close={() => onOpenChange(false)} update={update} boardLink={boardLink} />
     </CommandDialogFrame>
   )
-}
+})
 
 function PaletteContent({ close, update, boardLink }: { close: () => void; update: UpdateShell; boardLink: BoardLink }) {
   // Built once per opening: the content exists only while the palette is open.

@@ -1,3 +1,4 @@
+import { useCallback } from 'react'
 import { appStore } from '../state/store'
 import type { ShellState, UpdateShell } from './shell-state'
 import { DeleteConfirm } from './DeleteConfirm'
@@ -21,8 +22,11 @@ export interface ShellDialogsProps {
 
 /** Every dialog but the palette exists only while its state asks for it, so each opening starts fresh. */
 export function ShellDialogs({ ui, update, boardLink, onImported }: ShellDialogsProps) {
-  // The current project, not the one the views draw: an export writes the task panel's fields too.
-  const project = appStore((state) => state.currentProject())
+  // The current project, not the one the views draw: an export writes the task panel's fields too. Read only while
+  // a dialog that shows it is open, so typing in the task panel does not redraw the dialogs.
+  const wantsProject = ui.phaseDialog !== null || ui.milestonesOpen || ui.exportOpen || ui.importOpen
+  const project = appStore((state) => (wantsProject ? state.currentProject() : undefined))
+  const onPalette = useCallback((open: boolean) => update({ paletteOpen: open }), [update])
   const request = ui.projectDialog
   const phaseRequest = ui.phaseDialog
   return (
@@ -62,7 +66,7 @@ export function ShellDialogs({ ui, update, boardLink, onImported }: ShellDialogs
         <ImportDialog current={project} onClose={() => update({ importOpen: false })} onImported={onImported} />
       )}
       {ui.projectToDelete && <DeleteConfirm project={ui.projectToDelete} onClose={() => update({ projectToDelete: null })} />}
-      <CommandPalette open={ui.paletteOpen} onOpenChange={(open) => update({ paletteOpen: open })} update={update} boardLink={boardLink} />
+      <CommandPalette open={ui.paletteOpen} onOpenChange={onPalette} update={update} boardLink={boardLink} />
       {ui.shortcutsOpen && <ShortcutsDialog onClose={() => update({ shortcutsOpen: false })} />}
     </>
   )

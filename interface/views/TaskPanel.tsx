@@ -1,4 +1,7 @@
 import { memo, useCallback, useEffect, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
+import { useStore } from 'zustand'
+import { useShallow } from 'zustand/react/shallow'
+import { createStore, type StoreApi } from 'zustand/vanilla'
 import { ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -17,6 +20,7 @@ import { formatTimestamp } from '../model/dates'
 import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, type TaskPatch } from '../state/store'
+import type { AppState } from '../state/store-types'
 import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
 import './task-panel.css'
 
@@ -49,30 +53,35 @@ function EntryInput({ name, entries, setEntries, ...props }: { name: keyof Entri
   )
 }
 
-/** The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit. */
-export function TaskPanel({ project: given }: { project: Project }) {
-  // The shell hands over the project as the views draw it; the panel shows the fields only it draws, so it reads them current.
-  const project = appStore((state) => state.workspace?.projects.find((candidate) => candidate.id === given.id)) ?? given
+const projectIn = (state: AppState, id: string) => state.workspace?.projects.find((candidate) => candidate.id === id)
+
+/**
+ * The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit.
+ * The sheet around it follows only which task is open and its title, so a keystroke re-renders the field typed in.
+ */
+export const TaskPanel = memo(function TaskPanel({ project: given }: { project: Project }) {
   const taskId = appStore((state) => state.taskId)
-  const task = taskId === null ? undefined : project.tasks.find((candidate) => candidate.id === taskId)
+  // The same list while no task is added or removed.
+  const ids = appStore(useShallow((state) => (projectIn(state, given.id) ?? given).tasks.map((task) => task.id)))
+  const title = appStore((state) => (taskId === null ? undefined : (projectIn(state, given.id) ?? given).tasks.find((task) => task.id === taskId)?.title))
+  const open = taskId !== null && title !== undefined
   // The last task shown stays drawn while the panel closes.
-  const [last, setLast] = useState<Task | undefined>(task)
-  if (task && task !== last) setLast(task)
-  const [entries, setEntries] = useState<Entries>({ checklist: '', link: '', prerequisite: '' })
+  const [shown, setShown] = useState(open ? { id: taskId, title } : null)
+  if (open && (shown?.id !== taskId || shown.title !== title)) setShown({ id: taskId, title })
   // A task opened in the same change that added it is new: its panel starts in the title, ready to be typed over.
-  const [tasksBefore, setTasksBefore] = useState(project.tasks)
+  const [idsBefore, setIdsBefore] = useState(ids)
   const [fresh, setFresh] = useState<string | null>(null)
-  if (tasksBefore !== project.tasks) {
-    setTasksBefore(project.tasks)
-    if (task && !tasksBefore.some((candidate) => candidate.id === task.id)) setFresh(task.id)
+  if (idsBefore !== ids) {
+    setIdsBefore(ids)
+    if (open && !idsBefore.includes(taskId)) setFresh(taskId)
   }
   if (fresh !== null && fresh !== taskId) setFresh(null)
-  const shown = task ?? last
-  const prerequisites = usePrerequisiteOptions(project.tasks)
+  // Held here, outside the sheet, so what they hold outlives a closing; typed into, they redraw only their own fields.
+  const [entries] = useState(() => createStore<Entries>(() => ({ checklist: '', link: '', prerequisite: '' })))
   if (!shown) return null
   return (
     <Sheet
-      open={task !== undefined}
+      open={open}
       modal={false}
       onOpenChange={(open) => {
         if (!open) store().openTask(null)
@@ -94,21 +103,45 @@ export function TaskPanel({ project: given }: { project: Project }) {
             <SheetDescription>OPGAVEDETALJER · GEMMES AUTOMATISK</SheetDescription>
             <SheetTitle className="sr-only">{shown.title}</SheetTitle>
           </SheetHeader>
-          <TaskPanelBody
-            key={shown.id}
-            project={project}
-            task={shown}
-            entries={entries}
-            setEntries={setEntries}
-            prerequisites={prerequisites}
-            fresh={shown.id === fresh}
-          />
+          <PanelContent given={given} taskId={shown.id} fresh={shown.id === fresh} entriesStore={entries} />
           <SheetClose />
         </div>
       </SheetContent>
     </Sheet>
   )
+})
+
+interface ContentProps {
+  given: Project
+  taskId: string
+  fresh: boolean
+  entriesStore: StoreApi<Entries>
 }
+
+/** The open task's fields, drawn from the store; the entries typed below them outlive a switch to another task. */
+const PanelContent = memo(function PanelContent({ given, taskId, fresh, entriesStore }: ContentProps) {
+  const project = appStore((state) => projectIn(state, given.id)) ?? given
+  const task = project.tasks.find((candidate) => candidate.id === taskId)
+  // A task deleted while shown stays drawn while the panel closes.
+  const [last, setLast] = useState(task)
+  if (task && task !== last) setLast(task)
+  const entries = useStore(entriesStore)
+  const setEntries: SetEntries = entriesStore.setState
+  const prerequisites = usePrerequisiteOptions(project.tasks)
+  const shown = task ?? last
+  if (!shown) return null
+  return (
+    <TaskPanelBody
+      key={shown.id}
+      project={project}
+      task={shown}
+      entries={entries}
+      setEntries={setEntries}
+      prerequisites={prerequisites}
+      fresh={fresh}
+    />
+  )
+})
 
 interface BodyProps {
   project: Project
@@ -118,6 +151,8 @@ interface BodyProps {
   prerequisites: readonly TaskOption[]
   fresh: boolean
 }
+
+type Edit = (patch: TaskPatch) => void
 
 function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fresh }: BodyProps) {
   const id = task.id
@@ -129,16 +164,13 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
     title?.select()
   }, [fresh])
   // Stable for the life of the body (it is keyed by the task), so the sections below redraw only when their own data changes.
-  const edit = useCallback((patch: TaskPatch) => store().editTask(id, patch), [id])
+  const edit = useCallback<Edit>((patch) => store().editTask(id, patch), [id])
   const onTags = useCallback((tags: string[]) => edit({ tags }), [edit])
   const onLinks = useCallback((links: string[]) => edit({ links }), [edit])
 
   return (
     <div className="task-panel-body" ref={body}>
-      <div className="detail-heading">
-        <Checkbox checked={task.status === 'completed'} aria-label="Afslut opgave" onCheckedChange={() => store().toggleTask(id)} />
-        <CommitInput className="detail-title" label="Opgavens titel" value={task.title} onCommit={(title) => edit({ title })} />
-      </div>
+      <Heading id={id} done={task.status === 'completed'} title={task.title} edit={edit} />
 
       <TaskFields
         phases={project.phases}
@@ -152,26 +184,9 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
         edit={edit}
       />
 
-      <div className="detail-fields">
-        <Field label="Planlagte timer (valgfrit)">
-          <Input
-            type="number"
-            min={0}
-            step={0.5}
-            aria-label="Planlagte timer"
-            placeholder="Ingen timer"
-            value={task.estimate === 0 ? '' : task.estimate}
-            onChange={(event) => edit({ estimate: hoursValue(event.target.value) })}
-          />
-        </Field>
-        <Field label="Brugt · timer">
-          <Input type="number" min={0} value={task.actual} onChange={(event) => edit({ actual: hoursValue(event.target.value) })} />
-        </Field>
-      </div>
+      <Hours estimate={task.estimate} actual={task.actual} edit={edit} />
 
-      <Field label="Beskrivelse">
-        <Textarea placeholder="Hvad skal der ske?" value={task.description} onChange={(event) => edit({ description: event.target.value })} />
-      </Field>
+      <TextField label="Beskrivelse" placeholder="Hvad skal der ske?" field="description" value={task.description} edit={edit} />
 
       <Checklist id={id} items={task.checklist} entries={entries} setEntries={setEntries} />
 
@@ -183,21 +198,82 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
 
       <Links links={task.links} entries={entries} setEntries={setEntries} onLinks={onLinks} />
 
-      <Field label="Noter">
-        <Textarea placeholder="Dine tanker og kommentarer…" value={task.notes} onChange={(event) => edit({ notes: event.target.value })} />
-      </Field>
+      <TextField label="Noter" placeholder="Dine tanker og kommentarer…" field="notes" value={task.notes} edit={edit} />
 
+      <Footer id={id} locked={task.locked} created={task.created} completedAt={task.completedAt} edit={edit} />
+    </div>
+  )
+}
+
+const Heading = memo(function Heading({ id, done, title, edit }: { id: string; done: boolean; title: string; edit: Edit }) {
+  return (
+    <div className="detail-heading">
+      <Checkbox checked={done} aria-label="Afslut opgave" onCheckedChange={() => store().toggleTask(id)} />
+      <CommitInput className="detail-title" label="Opgavens titel" value={title} onCommit={(title) => edit({ title })} />
+    </div>
+  )
+})
+
+const Hours = memo(function Hours({ estimate, actual, edit }: { estimate: number; actual: number; edit: Edit }) {
+  return (
+    <div className="detail-fields">
+      <Field label="Planlagte timer (valgfrit)">
+        <Input
+          type="number"
+          min={0}
+          step={0.5}
+          aria-label="Planlagte timer"
+          placeholder="Ingen timer"
+          value={estimate === 0 ? '' : estimate}
+          onChange={(event) => edit({ estimate: hoursValue(event.target.value) })}
+        />
+      </Field>
+      <Field label="Brugt · timer">
+        <Input type="number" min={0} value={actual} onChange={(event) => edit({ actual: hoursValue(event.target.value) })} />
+      </Field>
+    </div>
+  )
+})
+
+interface TextFieldProps {
+  label: string
+  placeholder: string
+  field: 'description' | 'notes'
+  value: string
+  edit: Edit
+}
+
+/** A free-text field: a key typed in it re-renders it alone. */
+const TextField = memo(function TextField({ label, placeholder, field, value, edit }: TextFieldProps) {
+  return (
+    <Field label={label}>
+      <Textarea placeholder={placeholder} value={value} onChange={(event) => edit({ [field]: event.target.value })} />
+    </Field>
+  )
+})
+
+interface FooterProps {
+  id: string
+  locked: boolean
+  created: string
+  completedAt: Task['completedAt']
+  edit: Edit
+}
+
+const Footer = memo(function Footer({ id, locked, created, completedAt, edit }: FooterProps) {
+  return (
+    <>
       <label className="switch-row">
         Lås position
-        <Switch checked={task.locked} onCheckedChange={(locked) => edit({ locked })} />
+        <Switch checked={locked} onCheckedChange={(locked) => edit({ locked })} />
       </label>
 
       <div className="task-timestamps">
-        Oprettet {formatTimestamp(task.created)}
-        {task.completedAt && (
+        Oprettet {formatTimestamp(created)}
+        {completedAt && (
           <>
             <br />
-            Afsluttet {formatTimestamp(task.completedAt)}
+            Afsluttet {formatTimestamp(completedAt)}
           </>
         )}
       </div>
@@ -212,9 +288,9 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
         <Trash2 />
         Slet opgave
       </Button>
-    </div>
+    </>
   )
-}
+})
 
 interface TaskFieldsProps extends Pick<Task, 'status' | 'priority' | 'phaseId' | 'colorMode' | 'color' | 'start' | 'deadline'> {
   phases: Project['phases']

@@ -32,6 +32,14 @@ const takeShellRenders = (page: Page) =>
     return renders
   })
 
+// The same for the task panel's sheet and the command palette.
+const takeFrameRenders = (page: Page) =>
+  page.evaluate(() => {
+    const renders = window.appHarness.frameRenders
+    window.appHarness.frameRenders = {}
+    return renders
+  })
+
 const liveX = (page: Page) => page.locator('.react-flow__viewport').evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41)
 
 describe('card renders in the shell', { timeout: 120_000 }, () => {
@@ -86,6 +94,30 @@ describe('card renders in the shell', { timeout: 120_000 }, () => {
     await page.locator('.react-flow__node[data-id=t2]', { hasText: 'Nyt navn' }).waitFor()
     await settle(page)
     expect(await takeShellRenders(page)).toEqual({ ProjectHeader: 1 })
+  })
+  test("keys typed in the task panel's description draw no card, no part of the shell and not the panel's sheet", async () => {
+    const page = await openBoard()
+    await page.evaluate(() => window.appHarness.store.getState().openTask('t2'))
+    const description = page.getByPlaceholder('Hvad skal der ske?')
+    await description.click()
+    // The first key makes undo possible, which the header shows; the keys after it change nothing outside the field.
+    await page.keyboard.type('a')
+    await page.waitForFunction(() => window.appHarness.store.getState().saveStatus === 'saved')
+    await settle(page)
+    await takeRenders(page)
+    await takeShellRenders(page)
+    await takeFrameRenders(page)
+
+    await page.keyboard.type('bcd')
+    await page.waitForFunction(() => {
+      const state = window.appHarness.store.getState()
+      return state.currentProject()?.tasks.find((task) => task.id === 't2')?.description.endsWith('abcd') && state.saveStatus === 'saved'
+    })
+    await settle(page)
+    expect(await takeRenders(page)).toEqual({})
+    expect(await takeShellRenders(page)).toEqual({})
+    expect(await takeFrameRenders(page)).toEqual({})
+    await page.keyboard.press('Escape')
   })
   test('a pan and the save of its viewport draw no card again', async () => {
     const page = await openBoard()

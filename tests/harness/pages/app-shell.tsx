@@ -1,20 +1,23 @@
 import type { ReactNode } from 'react'
 import { TaskCard, type TaskCardProps } from '../../../interface/board/TaskCard'
 import { App } from '../../../interface/shell/App'
+import { CommandPalette } from '../../../interface/shell/CommandPalette'
 import { ProjectHeader } from '../../../interface/shell/ProjectHeader'
 import { ToolbarTabs } from '../../../interface/shell/ViewToolbar'
 import { appStore } from '../../../interface/state/store'
+import { TaskPanel } from '../../../interface/views/TaskPanel'
 import { basicProject, fixtureWorkspace, storeSeed } from './board-fixtures'
 
 /*
  * The whole application shell on the basic board fixture, stored in local storage as in a browser.
  * `window.appHarness` exposes the store and counts every render of a task card by task id, and of the project
- * header and the view tabs by name.
+ * header and the view tabs by name, and of the task panel's sheet and the command palette apart.
  */
 export interface AppHarness {
   store: typeof appStore
   cardRenders: Record<string, number>
   shellRenders: Record<string, number>
+  frameRenders: Record<string, number>
 }
 
 declare global {
@@ -23,7 +26,7 @@ declare global {
   }
 }
 
-const harness: AppHarness = { store: appStore, cardRenders: {}, shellRenders: {} }
+const harness: AppHarness = { store: appStore, cardRenders: {}, shellRenders: {}, frameRenders: {} }
 window.appHarness = harness
 
 // The memoised card's inner component, wrapped before the first render so each of its renders is counted.
@@ -40,6 +43,16 @@ for (const [name, part] of [['ProjectHeader', ProjectHeader], ['ToolbarTabs', To
   const render = memo.type
   memo.type = (props) => {
     harness.shellRenders[name] = (harness.shellRenders[name] ?? 0) + 1
+    return render(props)
+  }
+}
+
+// The task panel's sheet and the command palette, by name.
+for (const [name, part] of [['TaskPanel', TaskPanel], ['CommandPalette', CommandPalette]] as const) {
+  const memo = part as unknown as { type: (props: never) => ReactNode }
+  const render = memo.type
+  memo.type = (props) => {
+    harness.frameRenders[name] = (harness.frameRenders[name] ?? 0) + 1
     return render(props)
   }
 }
