@@ -78,10 +78,11 @@ export function createAppStore() {
   let pendingReady: Promise<void> | null = null
 
   return create<AppStore>()((set, get) => {
-    function trackSave(workspace: Workspace, text?: string) {
+    /** Applies `update` (the state that holds `workspace`) and starts the workspace's save: one store update for both. */
+    function trackSave(workspace: Workspace, update: Partial<AppStore> | ((state: AppStore) => Partial<AppStore>), text?: string) {
       saveCounter += 1
       const number = saveCounter
-      set({ saveStatus: 'saving' })
+      set((state) => ({ ...(typeof update === 'function' ? update(state) : update), saveStatus: 'saving' }))
       saveWorkspace(workspace, text).then(
         () => {
           if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
@@ -134,13 +135,16 @@ export function createAppStore() {
           return 'refused'
         }
         const marked = record || !jsonEqual(next.settings, previous.settings)
-        set((state) => ({
-          needsSave: state.needsSave || marked,
-          editRevision: marked ? state.editRevision + 1 : state.editRevision,
-          workspace: next,
-          ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
-        }))
-        trackSave(next, text)
+        trackSave(
+          next,
+          (state) => ({
+            needsSave: state.needsSave || marked,
+            editRevision: marked ? state.editRevision + 1 : state.editRevision,
+            workspace: next,
+            ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
+          }),
+          text,
+        )
         return 'applied'
       },
 
@@ -148,28 +152,26 @@ export function createAppStore() {
         const { history, future, workspace, editRevision } = get()
         if (history.length === 0 || !workspace) return
         const restored = history[history.length - 1]
-        set({
+        trackSave(restored, {
           workspace: restored,
           needsSave: true,
           editRevision: editRevision + 1,
           history: history.slice(0, -1),
           future: [workspace, ...future].slice(0, historyLimit),
         })
-        trackSave(restored)
       },
 
       redo() {
         const { history, future, workspace, editRevision } = get()
         if (future.length === 0 || !workspace) return
         const restored = future[0]
-        set({
+        trackSave(restored, {
           workspace: restored,
           needsSave: true,
           editRevision: editRevision + 1,
           history: [...history, workspace],
           future: future.slice(1),
         })
-        trackSave(restored)
       },
 
       notify(message) {
@@ -191,7 +193,7 @@ export function createAppStore() {
 
       async replaceWorkspace(workspace) {
         await waitForSaves()
-        set((state) => ({
+        trackSave(workspace, (state) => ({
           needsSave: true,
           editRevision: state.editRevision + 1,
           workspace,
@@ -201,7 +203,6 @@ export function createAppStore() {
           future: [],
           selected: [],
         }))
-        trackSave(workspace)
         await waitForSaves()
       },
 
