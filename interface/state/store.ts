@@ -72,17 +72,26 @@ function applyMutator(workspace: Workspace, mutator: WorkspaceMutator): Workspac
   }
 }
 
+/** A store update that sets the workspace. */
+type WorkspaceChange = Partial<AppStore> & { workspace: Workspace }
+type StateChange = WorkspaceChange | ((state: AppStore) => WorkspaceChange)
+
 export function createAppStore() {
   // Numbers the tracked saves, so only the latest one may set the visible status.
   let saveCounter = 0
   let pendingReady: Promise<void> | null = null
 
   return create<AppStore>()((set, get) => {
-    /** Applies `update` (the state that holds `workspace`) and starts the workspace's save: one store update for both. */
-    function trackSave(workspace: Workspace, update: Partial<AppStore> | ((state: AppStore) => Partial<AppStore>), text?: string) {
+    /** Applies `update`, which sets the workspace, and starts that workspace's save: one store update for both. */
+    function trackSave(update: StateChange, text?: string) {
       saveCounter += 1
       const number = saveCounter
-      set((state) => ({ ...(typeof update === 'function' ? update(state) : update), saveStatus: 'saving' }))
+      let workspace!: Workspace
+      set((state) => {
+        const changed = typeof update === 'function' ? update(state) : update
+        workspace = changed.workspace
+        return { ...changed, saveStatus: 'saving' }
+      })
       saveWorkspace(workspace, text).then(
         () => {
           if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
@@ -136,7 +145,6 @@ export function createAppStore() {
         }
         const marked = record || !jsonEqual(next.settings, previous.settings)
         trackSave(
-          next,
           (state) => ({
             needsSave: state.needsSave || marked,
             editRevision: marked ? state.editRevision + 1 : state.editRevision,
@@ -152,7 +160,7 @@ export function createAppStore() {
         const { history, future, workspace, editRevision } = get()
         if (history.length === 0 || !workspace) return
         const restored = history[history.length - 1]
-        trackSave(restored, {
+        trackSave({
           workspace: restored,
           needsSave: true,
           editRevision: editRevision + 1,
@@ -165,7 +173,7 @@ export function createAppStore() {
         const { history, future, workspace, editRevision } = get()
         if (future.length === 0 || !workspace) return
         const restored = future[0]
-        trackSave(restored, {
+        trackSave({
           workspace: restored,
           needsSave: true,
           editRevision: editRevision + 1,
@@ -193,7 +201,7 @@ export function createAppStore() {
 
       async replaceWorkspace(workspace) {
         await waitForSaves()
-        trackSave(workspace, (state) => ({
+        trackSave((state) => ({
           needsSave: true,
           editRevision: state.editRevision + 1,
           workspace,

@@ -53,7 +53,8 @@ function EntryInput({ name, entries, setEntries, ...props }: { name: keyof Entri
   )
 }
 
-const projectIn = (state: AppState, id: string) => state.workspace?.projects.find((candidate) => candidate.id === id)
+// The project as the store holds it now; the one handed over while the store has none (as it is being removed).
+const currentOf = (state: AppState, given: Project) => state.workspace?.projects.find((candidate) => candidate.id === given.id) ?? given
 
 /**
  * The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit.
@@ -62,8 +63,8 @@ const projectIn = (state: AppState, id: string) => state.workspace?.projects.fin
 export const TaskPanel = memo(function TaskPanel({ project: given }: { project: Project }) {
   const taskId = appStore((state) => state.taskId)
   // The same list while no task is added or removed.
-  const ids = appStore(useShallow((state) => (projectIn(state, given.id) ?? given).tasks.map((task) => task.id)))
-  const title = appStore((state) => (taskId === null ? undefined : (projectIn(state, given.id) ?? given).tasks.find((task) => task.id === taskId)?.title))
+  const ids = appStore(useShallow((state) => currentOf(state, given).tasks.map((task) => task.id)))
+  const title = appStore((state) => (taskId === null ? undefined : currentOf(state, given).tasks.find((task) => task.id === taskId)?.title))
   const open = taskId !== null && title !== undefined
   // The last task shown stays drawn while the panel closes.
   const [shown, setShown] = useState(open ? { id: taskId, title } : null)
@@ -120,7 +121,7 @@ interface ContentProps {
 
 /** The open task's fields, drawn from the store; the entries typed below them outlive a switch to another task. */
 const PanelContent = memo(function PanelContent({ given, taskId, fresh, entriesStore }: ContentProps) {
-  const project = appStore((state) => projectIn(state, given.id)) ?? given
+  const project = appStore((state) => currentOf(state, given))
   const task = project.tasks.find((candidate) => candidate.id === taskId)
   // A task deleted while shown stays drawn while the panel closes.
   const [last, setLast] = useState(task)

@@ -5,13 +5,18 @@ import { settle } from './support/board'
 
 const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
 
-// Cards rendered since the last call, by task id; the count starts again from zero.
-const takeRenders = (page: Page) =>
-  page.evaluate(() => {
-    const renders = window.appHarness.cardRenders
-    window.appHarness.cardRenders = {}
+// Renders counted in one of the harness's records since the last call; the count starts again from zero.
+const take = (page: Page, record: 'cardRenders' | 'shellRenders' | 'frameRenders') =>
+  page.evaluate((name) => {
+    const renders = window.appHarness[name]
+    window.appHarness[name] = {}
     return renders
-  })
+  }, record)
+
+// Cards by task id; the project header and the view tabs by name; the task panel's sheet and the palette by name.
+const takeRenders = (page: Page) => take(page, 'cardRenders')
+const takeShellRenders = (page: Page) => take(page, 'shellRenders')
+const takeFrameRenders = (page: Page) => take(page, 'frameRenders')
 
 // The fixture's board in the shell, wide enough and zoomed out enough that all six cards are drawn; renders counted from here.
 async function openBoard(): Promise<Page> {
@@ -23,22 +28,6 @@ async function openBoard(): Promise<Page> {
   await takeRenders(page)
   return page
 }
-
-// The same for the project header and the view tabs, by name.
-const takeShellRenders = (page: Page) =>
-  page.evaluate(() => {
-    const renders = window.appHarness.shellRenders
-    window.appHarness.shellRenders = {}
-    return renders
-  })
-
-// The same for the task panel's sheet and the command palette.
-const takeFrameRenders = (page: Page) =>
-  page.evaluate(() => {
-    const renders = window.appHarness.frameRenders
-    window.appHarness.frameRenders = {}
-    return renders
-  })
 
 const liveX = (page: Page) => page.locator('.react-flow__viewport').evaluate((el) => new DOMMatrix(getComputedStyle(el).transform).m41)
 

@@ -37,25 +37,20 @@ card.type = (props) => {
   return draw(props)
 }
 
-// The shell's memoised parts, counted the same way.
-for (const [name, part] of [['ProjectHeader', ProjectHeader], ['ToolbarTabs', ToolbarTabs]] as const) {
-  const memo = part as unknown as { type: (props: never) => ReactNode }
-  const render = memo.type
-  memo.type = (props) => {
-    harness.shellRenders[name] = (harness.shellRenders[name] ?? 0) + 1
-    return render(props)
+// Each render of a memoised part, by name, into one of the harness's records.
+function countRenders(record: 'shellRenders' | 'frameRenders', parts: readonly (readonly [string, unknown])[]) {
+  for (const [name, part] of parts) {
+    const memo = part as { type: (props: never) => ReactNode }
+    const render = memo.type
+    memo.type = (props) => {
+      harness[record][name] = (harness[record][name] ?? 0) + 1
+      return render(props)
+    }
   }
 }
 
-// The task panel's sheet and the command palette, by name.
-for (const [name, part] of [['TaskPanel', TaskPanel], ['CommandPalette', CommandPalette]] as const) {
-  const memo = part as unknown as { type: (props: never) => ReactNode }
-  const render = memo.type
-  memo.type = (props) => {
-    harness.frameRenders[name] = (harness.frameRenders[name] ?? 0) + 1
-    return render(props)
-  }
-}
+countRenders('shellRenders', [['ProjectHeader', ProjectHeader], ['ToolbarTabs', ToolbarTabs]])
+countRenders('frameRenders', [['TaskPanel', TaskPanel], ['CommandPalette', CommandPalette]])
 
 storeSeed(() => fixtureWorkspace(basicProject()), new URLSearchParams(location.search))
 
