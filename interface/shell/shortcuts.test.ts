@@ -73,7 +73,7 @@ describe('handleShortcut: which rule a key takes', () => {
     return { calls, handle }
   }
 
-  type Row = [name: string, key: string, mods: Mods, where: 'field' | 'page', project: boolean, selected: string[], view: ViewId, calls: string[], prevented: boolean]
+  type Row = [name: string, key: string, mods: Mods, where: 'field' | 'page' | 'menu' | 'select', project: boolean, selected: string[], view: ViewId, calls: string[], prevented: boolean]
   const sel = ['t1']
   const rows: Row[] = [
     ['Ctrl+S in a field saves', 's', { ctrl: true }, 'field', true, [], 'board', ['saveNow'], true],
@@ -111,12 +111,26 @@ describe('handleShortcut: which rule a key takes', () => {
     ['F without a project is left alone', 'f', {}, 'page', false, [], 'board', [], false],
     ['? opens the shortcuts', '?', { shift: true }, 'page', false, [], 'board', ['openShortcuts'], false],
     ['? in a field is typing', '?', { shift: true }, 'field', true, [], 'board', [], false],
+    ['N in an open menu is its type-ahead', 'n', {}, 'menu', true, [], 'board', [], false],
+    ['F on a select is its type-ahead', 'f', {}, 'select', true, [], 'board', [], false],
+    ['Ctrl+Z in an open menu still undoes', 'z', { ctrl: true }, 'menu', true, [], 'board', ['undo'], true],
+    ['Ctrl+S on a select still saves', 's', { ctrl: true }, 'select', true, [], 'board', ['saveNow'], true],
   ]
+
+  /** Where a key is pressed: a text area, the page, an entry of an open menu, or a select's button. */
+  function targetIn(where: Row[3]): Element {
+    if (where === 'field') return document.createElement('textarea')
+    if (where === 'page') return document.body
+    const widget = document.createElement(where === 'menu' ? 'div' : 'button')
+    widget.setAttribute('role', where === 'menu' ? 'menu' : 'combobox')
+    const entry = document.createElement('div')
+    widget.append(entry)
+    return where === 'menu' ? entry : widget
+  }
 
   it.each(rows)('%s', (_name, key, mods, where, project, selected, view, calls, prevented) => {
     const recorder = recording(project, selected, view)
-    const target = where === 'field' ? document.createElement('textarea') : document.body
-    const event = keyEvent(key, mods, target)
+    const event = keyEvent(key, mods, targetIn(where))
     recorder.handle(event)
     expect(recorder.calls).toEqual(calls)
     expect(event.defaultPrevented).toBe(prevented)

@@ -40,6 +40,8 @@ export interface ShortcutContext {
   inTextField: boolean
   /** The key was pressed inside the task panel, whose controls keep the board's keys. */
   inTaskPanel: boolean
+  /** The key was pressed in a menu, a list box or a select, which find their entries by typed letters. */
+  inTypeAhead?: boolean
   /** The store's `projectId` names a project of the workspace. */
   projectOpen: boolean
   selectionEmpty: boolean
@@ -61,6 +63,8 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   if (key.key === 'Escape') return take({ kind: 'leave' }, false)
   // A text field keeps every other key, its own undo included.
   if (context.inTextField) return null
+  // A letter typed in an open menu or a select looks for its entry there; it is no board key.
+  if (context.inTypeAhead && !command && key.key.length === 1) return null
   if (command && letter === 'z') return take({ kind: key.shiftKey ? 'redo' : 'undo' })
   if (command && letter === 'y') return take({ kind: 'redo' })
   if (context.inTaskPanel) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
@@ -81,6 +85,15 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
 /** Whether a key event comes from inside the task panel. */
 export function inTaskPanel(target: EventTarget | null): boolean {
   return typeof Element !== 'undefined' && target instanceof Element && target.closest('.task-sheet') !== null
+}
+
+/** Whether a key event comes from a menu, a list box or a select: widgets whose own type-ahead takes letters. */
+export function inTypeAhead(target: EventTarget | null): boolean {
+  return (
+    typeof Element !== 'undefined' &&
+    target instanceof Element &&
+    target.closest('[role="menu"], [role="menubar"], [role="listbox"], [role="combobox"]') !== null
+  )
 }
 
 /** Whether a key event comes from a field that types text: an input, a text area or an editable element. */
@@ -119,6 +132,7 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
     const choice = chooseShortcut(event, {
       inTextField: inTextField(event.target),
       inTaskPanel: inTaskPanel(event.target),
+      inTypeAhead: inTypeAhead(event.target),
       projectOpen: project !== undefined,
       selectionEmpty: state.selected.length === 0,
     })
