@@ -163,12 +163,18 @@ export function Dashboard(props: DashboardProps) {
 
       {tab !== 'templates' && (
         <div className="folder-toolbar">
-          <button type="button" className={folderFilter === null ? 'active' : undefined} onClick={() => setFolderFilter(null)}>
+          <button
+            type="button"
+            className={folderFilter === null ? 'active' : undefined}
+            aria-pressed={folderFilter === null}
+            onClick={() => setFolderFilter(null)}
+          >
             Alle projekter
           </button>
           <button
             type="button"
             className={folderFilter === '' ? 'active' : undefined}
+            aria-pressed={folderFilter === ''}
             onClick={() => setFolderFilter('')}
             onDragOver={(event) => event.preventDefault()}
             onDrop={(event) => dropProject(event, null)}

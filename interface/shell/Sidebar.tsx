@@ -56,7 +56,8 @@ export const AppSidebar = memo(function AppSidebar({ collapsed: c, onOpen }: App
 
   return (
     <Sidebar collapsed={c}>
-      <button type="button" className="brand" onClick={showDashboard}>
+      {/* Collapsed, the icon-only buttons keep the name their hidden text gave them. */}
+      <button type="button" className="brand" aria-label={c ? 'Vestrand' : undefined} onClick={showDashboard}>
         <div className="brand-mark">
           <img src="/vestrand-logo.png" alt="" className="official-logo" />
         </div>
@@ -68,7 +69,12 @@ export const AppSidebar = memo(function AppSidebar({ collapsed: c, onOpen }: App
         )}
       </button>
 
-      <Button variant="ghost" className="sidebar-search" onClick={() => onOpen('paletteOpen')}>
+      <Button
+        variant="ghost"
+        className="sidebar-search"
+        aria-label={c ? 'Søg eller skriv kommando' : undefined}
+        onClick={() => onOpen('paletteOpen')}
+      >
         <Search size={16} />
         {!c && (
           <>
@@ -156,11 +162,11 @@ export const AppSidebar = memo(function AppSidebar({ collapsed: c, onOpen }: App
       )}
 
       <div className="sidebar-bottom">
-        <button type="button" className="side-link" onClick={() => onOpen('backupsOpen')}>
+        <button type="button" className="side-link" aria-label={c ? 'Sikkerhedskopier' : undefined} onClick={() => onOpen('backupsOpen')}>
           <ShieldCheck size={17} />
           {!c && 'Sikkerhedskopier'}
         </button>
-        <button type="button" className="side-link" onClick={() => onOpen('settingsOpen')}>
+        <button type="button" className="side-link" aria-label={c ? 'Indstillinger' : undefined} onClick={() => onOpen('settingsOpen')}>
           <SettingsIcon size={17} />
           {!c && 'Indstillinger'}
         </button>

@@ -329,6 +329,10 @@ describe('sidebar', () => {
 
     await page.click('[aria-label="Vis kun ikoner"]')
     await expect.poll(() => asideWidth(page)).toBe(72)
+    // Icon-only, the brand, the search and the two bottom buttons keep a name to be found and read by.
+    for (const name of ['Vestrand', 'Søg eller skriv kommando', 'Sikkerhedskopier', 'Indstillinger']) {
+      expect(await page.locator('.sidebar').getByRole('button', { name, exact: true }).count()).toBe(1)
+    }
     await page.setViewportSize({ width: 1100, height: 860 })
     expect(await asideWidth(page)).toBe(72)
     const links = page.locator('nav[aria-label="Projektets visninger"] button.side-link')

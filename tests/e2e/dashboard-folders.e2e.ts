@@ -40,6 +40,7 @@ describe('folders', () => {
     const page = await browser.sharedPage()
     await openDashboard(page)
     await page.getByRole('button', { name: 'Uden mappe' }).click()
+    expect(await page.getByRole('button', { name: 'Uden mappe', pressed: true }).count()).toBe(1)
     await page.getByRole('button', { name: 'Ny mappe' }).click()
     const dialog = page.getByRole('dialog', { name: 'Ny mappe' })
     // The balanced palette's first dark colour, since no folder uses it.
@@ -57,6 +58,9 @@ describe('folders', () => {
       ['Privat', '#77708f'],
     ])
     expect(await page.getByRole('button', { name: 'Alle projekter' }).getAttribute('class')).toBe('active')
+    // The filter's state is read out, not only drawn.
+    expect(await page.getByRole('button', { name: 'Alle projekter', pressed: true }).count()).toBe(1)
+    expect(await page.getByRole('button', { name: 'Uden mappe', pressed: false }).count()).toBe(1)
 
     const before = await state(page, (s) => JSON.stringify(s.workspace))
     await chip(page, 'f-work').locator('.folder-front-title').click({ button: 'right' })
