@@ -1,4 +1,4 @@
-import { useId, useState } from 'react'
+import { useId, useRef, useState } from 'react'
 import { AnimatePresence, motion } from 'motion/react'
 import { ChevronDown } from 'lucide-react'
 import { useMotionOff } from '../kit/motion'
@@ -40,14 +40,18 @@ export function ThemeChooser() {
   const reduced = useMotionOff()
   const chosen = themeOptions.find((option) => option.id === theme) ?? themeOptions[2]
 
-  const select = (id: ThemePreference) => {
+  const header = useRef<HTMLButtonElement>(null)
+  const select = (id: ThemePreference, row: HTMLButtonElement) => {
     chooseTheme(id)
     setOpen(false)
+    // The chosen row leaves with the panel: keyboard focus goes back to the header, not out of the chooser.
+    if (row === document.activeElement) header.current?.focus()
   }
 
   return (
     <div className="spectrum-switcher">
       <button
+        ref={header}
         type="button"
         className="spectrum-header"
         aria-label={`Vælg udseende: Dit farvespektrum ${chosen.name} valgt`}
@@ -105,7 +109,7 @@ export function ThemeChooser() {
                 type="button"
                 aria-pressed={option.id === theme}
                 aria-label={`Tema ${option.name}`}
-                onClick={() => select(option.id)}
+                onClick={(event) => select(option.id, event.currentTarget)}
               >
                 <motion.i
                   layoutId={`${prefix}-${option.id}`}
