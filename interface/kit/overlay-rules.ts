@@ -5,6 +5,21 @@ import { inContextMenu } from './context-menu-panel'
 type AutoFocusHandler = (event: Event) => void
 
 /**
+ * The element that focus goes back to: an entry of a menu leaves with its menu, so the trigger the menu is
+ * labelled by stands in for it (a submenu's trigger for its own menu in turn).
+ */
+export function returnTarget(active: Element | null): HTMLElement | null {
+  let element = active
+  for (let depth = 0; depth < 4; depth++) {
+    const menu = element?.closest('[role="menu"]')
+    if (!menu) break
+    const trigger = menu.getAttribute('aria-labelledby')
+    element = trigger ? menu.ownerDocument.getElementById(trigger) : null
+  }
+  return element instanceof HTMLElement && element !== element.ownerDocument.body ? element : null
+}
+
+/**
  * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
  * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
  */
@@ -13,8 +28,7 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
   return {
     onOpenAutoFocus: (event: Event) => {
       // Runs before focus moves into the panel.
-      const active = document.activeElement
-      opener.current = active instanceof HTMLElement && active !== document.body ? active : null
+      opener.current = returnTarget(document.activeElement)
       handlers.onOpenAutoFocus?.(event)
     },
     onCloseAutoFocus: (event: Event) => {

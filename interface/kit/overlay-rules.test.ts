@@ -1,0 +1,35 @@
+// @vitest-environment jsdom
+import { describe, expect, test } from 'vitest'
+import { returnTarget } from './overlay-rules'
+
+/** A trigger with a menu labelled by it, a submenu trigger in that menu, and an entry in each. */
+function page() {
+  document.body.innerHTML = `
+    <button id="plain">Plain</button>
+    <button id="trigger">Projektmenu</button>
+    <div role="menu" aria-labelledby="trigger">
+      <div role="menuitem" id="entry">Slet projekt</div>
+      <div role="menuitem" id="sub-trigger">Flyt til mappe</div>
+    </div>
+    <div role="menu" aria-labelledby="sub-trigger"><div role="menuitem" id="sub-entry">Uden mappe</div></div>
+    <div role="menu"><div role="menuitem" id="unlabelled">Kopiér</div></div>`
+  return (id: string) => document.getElementById(id)
+}
+
+describe('where focus goes back to when an overlay closes', () => {
+  test.each([
+    ['a plain opener is itself', 'plain', 'plain'],
+    ['a menu entry stands for the menu trigger', 'entry', 'trigger'],
+    ['a submenu entry stands for the trigger of the menu it hangs from', 'sub-entry', 'trigger'],
+    ['an entry of a menu without a trigger has nothing to go back to', 'unlabelled', null],
+  ])('%s', (_name, from, to) => {
+    const byId = page()
+    expect(returnTarget(byId(from))).toBe(to === null ? null : byId(to))
+  })
+
+  test('the page itself is no opener', () => {
+    page()
+    expect(returnTarget(document.body)).toBeNull()
+    expect(returnTarget(null)).toBeNull()
+  })
+})
