@@ -85,7 +85,13 @@ export const AppSidebar = memo(function AppSidebar({ collapsed: c, onOpen }: App
       </Button>
 
       <div className="sidebar-tree-heading">
-        <button type="button" className={project ? 'side-link' : 'side-link active'} aria-label="Projekter" onClick={showDashboard}>
+        <button
+          type="button"
+          className={project ? 'side-link' : 'side-link active'}
+          aria-label="Projekter"
+          aria-current={project ? undefined : 'page'}
+          onClick={showDashboard}
+        >
           <LayoutDashboard size={17} />
           <SidebarLabel collapsed={c}>Projekter</SidebarLabel>
         </button>

@@ -39,6 +39,8 @@ export function SidebarLink({ active = false, children, className, ...props }: L
       className={['side-link', 'sidebar-motion-link', active && 'active', className].filter(Boolean).join(' ')}
       whileTap={reduce ? undefined : { scale: 0.98 }}
       transition={reduce ? still : springPress}
+      // The current view is read out, not only drawn by the gliding surface.
+      aria-current={active ? 'page' : undefined}
       {...props}
     >
       {active && <motion.span className="sidebar-active-surface" layoutId="sidebar-active" transition={reduce ? still : springLayout} />}

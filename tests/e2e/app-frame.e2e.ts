@@ -344,6 +344,7 @@ describe('sidebar', () => {
     for (const link of await links.all()) expect(await link.isVisible()).toBe(true)
     await page.click('nav[aria-label="Projektets visninger"] button[title=Kalender]')
     await page.locator('[role=tab][aria-selected=true]', { hasText: 'Kalender' }).waitFor()
+    expect(await page.locator('.sidebar [aria-current=page]').evaluateAll((all) => all.map((link) => link.getAttribute('aria-label')))).toEqual(['Kalender'])
     expect(await page.locator('.sidebar-tree-toggle').count()).toBe(0)
 
     await expect.poll(() => saveText(page)).toBe('Ikke gemt')
@@ -375,6 +376,7 @@ describe('sidebar', () => {
     await page.evaluate(() => window.appHarness.store.setState({ projectId: 'findes-ikke' }))
     await page.locator('.dashboard').waitFor()
     expect(await page.locator('button.side-link[aria-label=Projekter]').getAttribute('class')).toBe('side-link active')
+    expect(await page.locator('button.side-link[aria-label=Projekter]').getAttribute('aria-current')).toBe('page')
     expect(await page.locator('#sidebar-project-branch, .project-header, .view-toolbar').count()).toBe(0)
     expect(await page.locator('.breadcrumb [aria-current=page]').textContent()).toBe('Projekter')
   })
