@@ -28,7 +28,7 @@ const moveOptions = (['todo', 'progress', 'completed'] as const).map((status) =>
 
 interface CardHandlers {
   move(id: string, target: WorkColumnStatus): void
-  moveByKey(id: string, target: WorkColumnStatus): void
+  moveKeepingFocus(id: string, target: WorkColumnStatus): void
   dragStart(event: DragEvent<HTMLElement>, id: string): void
   dragEnd(): void
 }
@@ -63,7 +63,7 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
         const target = event.altKey && !event.ctrlKey && !event.metaKey ? columnBeside(task.status, event.key) : null
         if (target === null) return
         event.preventDefault()
-        handlers.moveByKey(task.id, target)
+        handlers.moveKeepingFocus(task.id, target)
       }}
       style={{ '--work-color': color, '--work-dark-color': darkColor } as CSSProperties}
       onDragStart={(event) => handlers.dragStart(event, task.id)}
@@ -81,7 +81,7 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
         label={`Flyt ${task.title}`}
         value={workColumnOf(task.status)}
         options={moveOptions}
-        onChange={(target) => handlers.move(task.id, target as WorkColumnStatus)}
+        onChange={(target) => handlers.moveKeepingFocus(task.id, target as WorkColumnStatus)}
       />
     </article>
   )
@@ -114,12 +114,14 @@ export function WorkView({ project }: { project: Project }) {
   const root = useRef<HTMLDivElement>(null)
   const current = useRef(project)
   current.current = project
-  // A card moved by the keyboard is drawn anew in its new column; it gets the focus back there.
+  // A card moved by the keyboard or its select is drawn anew in its new column; it gets the focus back there.
   const refocus = useRef<string | null>(null)
   useLayoutEffect(() => {
     const id = refocus.current
     if (id === null) return
     refocus.current = null
+    // Only focus that the move dropped is given back: a move that drew nothing must not steal it at a later drawing.
+    if (document.activeElement !== null && document.activeElement !== document.body) return
     root.current?.querySelector<HTMLElement>(`.work-card[data-task-id="${CSS.escape(id)}"]`)?.focus()
   })
 
@@ -143,7 +145,7 @@ export function WorkView({ project }: { project: Project }) {
         }
         clear()
       },
-      moveByKey(id, target) {
+      moveKeepingFocus(id, target) {
         refocus.current = id
         handlers.move(id, target)
       },

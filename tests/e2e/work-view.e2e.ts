@@ -91,6 +91,17 @@ describe('work view', { timeout: 120_000 }, () => {
     expect(await focused()).toBe('t-sketch')
     await expect.poll(async () => (await statusOf(page, 't-sketch'))?.status).toBe('completed')
     expect((await statusOf(page, 't-sketch'))?.plannedPlaceholder).not.toBeNull()
+
+    // A move chosen in the card's select gives the focus to the card in its new column.
+    const select = card(page, 't-sketch').getByRole('combobox')
+    await select.focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Afsluttet')
+    await page.keyboard.press('ArrowUp')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('I gang')
+    await page.keyboard.press('Enter')
+    await column(page, 'progress').locator('.work-card[data-task-id=t-sketch]').waitFor()
+    await expect.poll(async () => [await focused(), await isCard()]).toEqual(['t-sketch', true])
   })
 
   test('a blocked card stands in "Planlagt" and becomes todo when dropped there; the board hides no completed task here', async () => {
