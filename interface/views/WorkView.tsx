@@ -17,6 +17,7 @@ import {
   workTaskType,
   type WorkColumnStatus,
 } from './work-rules'
+import { RowSelect } from './RowSelect'
 import './views.css'
 
 const sortOptions = [
@@ -77,12 +78,18 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
         <PriorityMark value={task.priority} />
         <span>{dates}</span>
       </footer>
-      <OptionSelect
-        label={`Flyt ${task.title}`}
-        value={workColumnOf(task.status)}
-        options={moveOptions}
-        onChange={(target) => handlers.moveKeepingFocus(task.id, target as WorkColumnStatus)}
-      />
+      {/* Until first used, a stand-in: hundreds of mounted selects make every filtering keystroke redraw seconds long. */}
+      <RowSelect label={`Flyt ${task.title}`} valueText={workColumnLabels[workColumnOf(task.status)]}>
+        {() => (
+          <OptionSelect
+            defaultOpen
+            label={`Flyt ${task.title}`}
+            value={workColumnOf(task.status)}
+            options={moveOptions}
+            onChange={(target) => handlers.moveKeepingFocus(task.id, target as WorkColumnStatus)}
+          />
+        )}
+      </RowSelect>
     </article>
   )
 })
