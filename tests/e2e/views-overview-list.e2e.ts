@@ -75,6 +75,15 @@ describe('overview', () => {
     const [left, right] = (await style(page, '.overview-top', 'grid-template-columns')).split(' ')
     expect(left).toBe(right)
   })
+
+  test('a long compound in the title of a next task keeps the two columns equal at the smallest window', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } })
+    await harnessView(page, 'overview')
+    await store(page, "store.getState().editTask('t2', { title: 'Arbejdsmiljøorganisationsudviklingsprojektledelsesmødeforberedelse' })")
+    await page.locator('.upcoming-task', { hasText: 'Arbejdsmiljø' }).waitFor()
+    const [left, right] = (await style(page, '.overview-columns', 'grid-template-columns')).split(' ')
+    expect(left).toBe(right)
+  })
 })
 
 describe('task list', () => {
