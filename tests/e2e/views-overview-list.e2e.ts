@@ -133,6 +133,20 @@ describe('task list', () => {
     await page.screenshot({ path: 'shots/views-list-filtered.png' })
   })
 
+  test('a letter typed in an open select picks its option and makes no new task', async () => {
+    const page = await browser.newPage()
+    await appView(page, '2025-03-11', 'Opgaveliste')
+    await page.getByRole('combobox', { name: 'Sortér opgaver' }).click()
+    await page.getByRole('listbox').waitFor()
+    // N is also the shortcut for a new task; in an open list it is the list's type-ahead to "Navn".
+    await page.keyboard.press('n')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Navn')
+    await page.keyboard.press('Enter')
+    await expect.poll(() => page.getByRole('combobox', { name: 'Sortér opgaver' }).textContent()).toBe('Navn')
+    expect(await texts(page, '.list-heading h2 span')).toEqual(['6'])
+    expect(await page.locator('.task-sheet').count()).toBe(0)
+  })
+
   test('ticking a row away under hideCompleted, "Åbn detaljer", and "Opret opgave" from the empty state', async () => {
     const page = await browser.newPage()
     await harnessView(page, 'list')
