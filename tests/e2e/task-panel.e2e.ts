@@ -420,6 +420,17 @@ describe('task panel', { timeout: 120_000 }, () => {
     await expect.poll(async () => (await task('t4')).actual).toBe(4)
     await actual.fill('')
     await expect.poll(async () => (await task('t4')).actual).toBe(0)
+
+    // Typed key by key: a Danish decimal comma is the decimal point, and a lone minus sign stores nothing on its way to 0.
+    for (const [field, key] of [[estimate, 'estimate'], [actual, 'actual']] as const) {
+      await field.fill('')
+      await field.pressSequentially('2,5')
+      expect(await field.inputValue()).toBe('2.5')
+      await expect.poll(async () => (await task('t4'))[key]).toBe(2.5)
+      await field.fill('')
+      await field.pressSequentially('-3')
+      await expect.poll(async () => (await task('t4'))[key]).toBe(0)
+    }
   })
 
   test('every keystroke of the description is one undo step', async () => {
