@@ -74,6 +74,11 @@ describe('frozen date header', () => {
     const lane = await box(page, '.react-flow__node[data-id="lane-ph-c"]')
     expect(label.y).toBeCloseTo(lane.y, 0)
     expect(rowInView(await box(page, '.phase-name[title="Aflevering"]'))).toBe(true)
+    // Back to the first phase, now above the view, where no scroll reaches: the canvas pans up to it.
+    await page.locator('.phase-name[title="Grundlag"]').focus()
+    await expect.poll(async () => rowInView(await box(page, '.phase-name[title="Grundlag"]'))).toBe(true)
+    expect((await box(page, '.phase-label:nth-child(1)')).y).toBeCloseTo((await box(page, '.react-flow__node[data-id="lane-ph-a"]')).y, 0)
+    await page.locator('.phase-name[title="Aflevering"]').focus()
 
     // The milestone's pin lies right of the view: focusing it pans sideways, and every tick still stands over its column.
     await page.locator('.milestone-pin').focus()
