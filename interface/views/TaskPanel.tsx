@@ -382,6 +382,14 @@ const TaskFields = memo(function TaskFields({ phases, status, priority, phaseId,
 })
 
 
+/**
+ * Hands the focus to the section's entry when the pressed control goes away with its row or is disabled by its own
+ * action, so a keyboard user stays in the section instead of being sent back to the top of the page.
+ */
+function focusEntry(from: HTMLElement): void {
+  from.closest('.panel-section')?.querySelector<HTMLElement>('.quick-row input, .quick-row [role="combobox"]')?.focus()
+}
+
 const Checklist = memo(function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
   const send = (checklist: ChecklistItem[]) => store().editTask(id, { checklist })
   const add = (event: FormEvent) => {
@@ -408,7 +416,14 @@ const Checklist = memo(function Checklist({ id, items, entries, setEntries }: { 
             value={item.title}
             onCommit={(title) => send(items.map((other) => (other.id === item.id ? { ...other, title } : other)))}
           />
-          <button type="button" aria-label="Slet delopgave" onClick={() => send(items.filter((other) => other.id !== item.id))}>
+          <button
+            type="button"
+            aria-label="Slet delopgave"
+            onClick={(event) => {
+              send(items.filter((other) => other.id !== item.id))
+              focusEntry(event.currentTarget)
+            }}
+          >
             <X size={13} />
           </button>
         </div>
@@ -463,9 +478,10 @@ const Dependencies = memo(function Dependencies({ dependencies, id, choice, setE
             <button
               type="button"
               aria-label="Slet forbindelse"
-              onClick={() =>
+              onClick={(event) => {
                 store().removeDependency(dependency.id)
-              }
+                focusEntry(event.currentTarget)
+              }}
             >
               <X size={13} />
             </button>
@@ -479,9 +495,10 @@ const Dependencies = memo(function Dependencies({ dependencies, id, choice, setE
           size="icon"
           aria-label="Tilføj forudsætning"
           disabled={choice === ''}
-          onClick={() => {
+          onClick={(event) => {
             store().connect(choice, id)
             choose('')
+            focusEntry(event.currentTarget)
           }}
         >
           <Plus />
@@ -567,7 +584,14 @@ const Links = memo(function Links({ links, entries, setEntries, onLinks }: Links
           ) : (
             <span>{link}</span>
           )}
-          <button type="button" aria-label="Fjern link" onClick={() => onLinks(links.filter((_, at) => at !== index))}>
+          <button
+            type="button"
+            aria-label="Fjern link"
+            onClick={(event) => {
+              onLinks(links.filter((_, at) => at !== index))
+              focusEntry(event.currentTarget)
+            }}
+          >
             <X size={12} />
           </button>
         </div>

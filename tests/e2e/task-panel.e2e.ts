@@ -30,6 +30,7 @@ const project = () => page.evaluate(() => window.appHarness.store.getState().cur
 const task = async (id: string): Promise<Task> => (await project()).tasks.find((candidate) => candidate.id === id)!
 const historyLength = () => page.evaluate(() => window.appHarness.store.getState().history.length)
 const taskId = () => page.evaluate(() => window.appHarness.store.getState().taskId)
+const focusedName = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
 
 async function openByCard(id: string, title: string) {
   await page.locator(`.react-flow__node[data-id=${id}] .note-bottom`).click()
@@ -293,12 +294,15 @@ describe('task panel', { timeout: 120_000 }, () => {
     await expect.poll(() => toast().textContent()).toBe('Forbindelsen ville skabe en cirkulær afhængighed')
     expect((await project()).dependencies.length).toBe(count)
 
+    // From the keyboard: the plus disables itself and a removed row goes, and each time the focus moves to the choice.
     await choose('Afhænger af', 'Vælg materialer')
-    await add.click()
+    await add.press('Enter')
     await expect.poll(rows).toEqual(['Forbundet til Skitser idéen', 'Afventer Vælg materialer'])
+    await expect.poll(focusedName).toBe('Afhænger af')
     const steps = await historyLength()
-    await panel().getByRole('button', { name: 'Slet forbindelse' }).last().click()
+    await panel().getByRole('button', { name: 'Slet forbindelse' }).last().press('Enter')
     await expect.poll(rows).toEqual(['Forbundet til Skitser idéen'])
+    await expect.poll(focusedName).toBe('Afhænger af')
     expect(await historyLength()).toBe(steps + 1)
   })
 
@@ -369,8 +373,10 @@ describe('task panel', { timeout: 120_000 }, () => {
     )
     await expect.poll(() => panel().locator('.link-row').count()).toBe(4)
     expect(await panel().locator('.link-row a').count()).toBe(0)
-    await panel().getByRole('button', { name: 'Fjern link' }).first().click()
+    // Removed from the keyboard, the row goes and the focus stays in the section, on the entry.
+    await panel().getByRole('button', { name: 'Fjern link' }).first().press('Enter')
     await expect.poll(async () => (await task('t4')).links).toEqual(['file:///etc/passwd', 'example.org', ' https://x.dk'])
+    await expect.poll(focusedName).toBe('Nyt link')
 
     // The entry belongs to the panel, not to the task.
     await entry.fill('https://half')
@@ -399,8 +405,9 @@ describe('task panel', { timeout: 120_000 }, () => {
 
     await panel().getByRole('checkbox', { name: 'Skitse' }).click()
     await expect.poll(() => heading.textContent()).toBe('Checkliste 1/1')
-    await panel().getByRole('button', { name: 'Slet delopgave' }).click()
+    await panel().getByRole('button', { name: 'Slet delopgave' }).press('Enter')
     await expect.poll(() => heading.textContent()).toBe('Checkliste 0/0')
+    await expect.poll(focusedName).toBe('Ny delopgave')
     await entry.fill('')
   })
 
