@@ -263,9 +263,13 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     const save = page.locator('.topbar > button', { hasText: 'Gem' })
     const backups = () => page.evaluate(() => JSON.parse(localStorage.getItem('vestrand-backups') ?? '[]').length as number)
     const before = await backups()
+    const statusBox = async () => JSON.stringify(await page.locator('.save-status').boundingBox())
+    const savedBox = await statusBox()
     await boardMenu(page, 'Vis ugenumre')
     await expect.poll(() => saveText(page)).toBe('Ikke gemt')
     expect(await save.getAttribute('data-variant')).toBe('default')
+    // The status keeps its box whatever it says, so its changes never move the rest of the bar.
+    expect(await statusBox()).toBe(savedBox)
 
     await save.click()
     await page.locator('.toast', { hasText: 'Gemt lokalt' }).waitFor()
