@@ -40,6 +40,8 @@ export interface ShortcutContext {
   inTextField: boolean
   /** The key was pressed inside the task panel, whose controls keep the board's keys. */
   inTaskPanel: boolean
+  /** The key was pressed in an open list, menu or popover (a select's options, a calendar), which keeps its keys too. */
+  inLayer: boolean
   /** The store's `projectId` names a project of the workspace. */
   projectOpen: boolean
   selectionEmpty: boolean
@@ -63,7 +65,7 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   if (context.inTextField) return null
   if (command && letter === 'z') return take({ kind: key.shiftKey ? 'redo' : 'undo' })
   if (command && letter === 'y') return take({ kind: 'redo' })
-  if (context.inTaskPanel) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
+  if (context.inTaskPanel || context.inLayer) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
   if (command && letter === 'd' && projectOpen) return take({ kind: 'duplicate' })
   if (command && letter === 'a' && projectOpen) return take({ kind: 'selectAll' })
   if (command && letter === 'c' && projectOpen) return take({ kind: 'copy' })
@@ -81,6 +83,15 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
 /** Whether a key event comes from inside the task panel. */
 export function inTaskPanel(target: EventTarget | null): boolean {
   return typeof Element !== 'undefined' && target instanceof Element && target.closest('.task-sheet') !== null
+}
+
+/** Whether a key event comes from an open floating layer: a select's list, a menu, a popover such as a date picker's calendar. */
+export function inOpenLayer(target: EventTarget | null): boolean {
+  return (
+    typeof Element !== 'undefined' &&
+    target instanceof Element &&
+    target.closest('[role="listbox"], [role="menu"], [data-radix-popper-content-wrapper]') !== null
+  )
 }
 
 /** Whether a key event comes from a field that types text: an input, a text area or an editable element. */
@@ -119,6 +130,7 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
     const choice = chooseShortcut(event, {
       inTextField: inTextField(event.target),
       inTaskPanel: inTaskPanel(event.target),
+      inLayer: inOpenLayer(event.target),
       projectOpen: project !== undefined,
       selectionEmpty: state.selected.length === 0,
     })
