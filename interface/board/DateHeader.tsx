@@ -1,8 +1,9 @@
-import { memo, useMemo, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
+import { memo, useMemo, useRef, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react'
 import { useStore } from '@xyflow/react'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
 import { draggedDayWidth, headerTicks, showsWeekNumbers, stripWidth, tickStep, tickWindow, type Tick, type TickStep, type TickWindow } from './header-geometry'
+import { useFrozenBand } from './frozen-band'
 import { MilestoneAccess, MilestonePins } from './MilestonePins'
 import { useWindowDrag } from './window-drag'
 import './board-frame.css'
@@ -58,6 +59,8 @@ export const DateHeader = memo(function DateHeader() {
   const { previewProject, grid, setPreviews } = useBoard()
   const zoom = useStore((state) => state.transform[2])
   const drag = useWindowDrag()
+  const track = useRef<HTMLDivElement>(null)
+  useFrozenBand(track, 'x')
 
   const step = tickStep(grid.dayWidth, zoom)
   const weekNumbers = showsWeekNumbers(previewProject.board)
@@ -94,7 +97,7 @@ export const DateHeader = memo(function DateHeader() {
         Faser <span>{previewProject.phases.length}</span>
         <MilestoneAccess />
       </div>
-      <div className="timeline-track">
+      <div className="timeline-track" ref={track}>
         <DateStrip width={stripWidth(grid)} zoom={zoom}>
           <Ticks ticks={ticks} zoom={zoom} step={step} startResize={startResize} />
           <MilestonePins />

@@ -8,6 +8,7 @@ import { dataColor } from '../model/colors'
 import type { PhaseLane } from '../model/lanes'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
+import { useFrozenBand } from './frozen-band'
 import { addedTaskY, addTaskDay, draggedPhaseHeight, phaseCounts, phaseDragType, storedPhaseHeight } from './phase-column'
 import { useWindowDrag } from './window-drag'
 import './board-frame.css'
@@ -126,6 +127,8 @@ export const PhaseColumn = memo(function PhaseColumn() {
   latestLayouts.current = layouts
   const drag = useWindowDrag()
   const resizing = useRef(false)
+  const column = useRef<HTMLDivElement>(null)
+  useFrozenBand(column, 'y')
 
   const clearPreviews = () =>
     setPreviews((current) => (current.dayWidth === null && current.phaseHeight === null ? current : { ...current, dayWidth: null, phaseHeight: null }))
@@ -160,7 +163,7 @@ export const PhaseColumn = memo(function PhaseColumn() {
   }
 
   return (
-    <div className="phase-frozen">
+    <div className="phase-frozen" ref={column}>
       <PhaseStack zoom={zoom}>
         {displayLanes.map((lane, position) => (
           <PhaseLabel key={lane.id} lane={lane} position={position} zoom={zoom} resizing={resizing} startResize={startResize} />

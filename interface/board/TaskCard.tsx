@@ -16,6 +16,7 @@ import { ArrowUpRight, Check, Clock3, LockKeyhole, MoveHorizontal } from 'lucide
 import { Checkbox } from '../kit/checkbox'
 import { cn } from '../kit/cn'
 import { ProjectColorSelector } from '../kit/color-selector'
+import { commitDecision } from '../kit/commit-input'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
@@ -370,6 +371,14 @@ function TaskCardCheck({ title, done, toggle }: { title: string; done: boolean; 
 const shellKeys = new Set(['s', 'k'])
 const reachesShell = (event: KeyboardEvent<HTMLElement>) => (event.ctrlKey || event.metaKey) && shellKeys.has(event.key.toLowerCase())
 
+/** Ends a rename once: stores the trimmed draft unless it was cancelled, is empty or changes nothing. */
+function endRename(session: { open: boolean; cancelled: boolean }, draft: string, id: string, title: string): void {
+  if (!session.open) return
+  session.open = false
+  const decision = commitDecision(draft, title)
+  if (!session.cancelled && decision.kind === 'commit') appStore.getState().editTask(id, { title: decision.text })
+}
+
 /** The title, renamed in place: Enter or leaving the field commits, Escape discards. */
 function TaskCardTitle({ task, tips }: { task: Task; tips: LazyTips }) {
   const [editing, setEditing] = useState(false)
@@ -391,12 +400,21 @@ function TaskCardTitle({ task, tips }: { task: Task; tips: LazyTips }) {
     setEditing(true)
   }
   const finish = () => {
-    if (!session.current.open) return
-    session.current.open = false
-    const next = draft.trim()
-    if (!session.current.cancelled && next !== '' && next !== task.title) appStore.getState().editTask(task.id, { title: next })
+    endRename(session.current, draft, task.id, task.title)
     setEditing(false)
   }
+  // A card panned out of the view while renamed is taken off the page without a blur: it keeps what was typed.
+  const latest = useRef({ draft, id: task.id, title: task.title })
+  useLayoutEffect(() => {
+    latest.current = { draft, id: task.id, title: task.title }
+  })
+  useEffect(
+    () => () => {
+      const { draft: text, id, title } = latest.current
+      endRename(session.current, text, id, title)
+    },
+    [],
+  )
 
   if (!editing) {
     return (

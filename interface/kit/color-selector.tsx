@@ -104,6 +104,8 @@ export function ColorSelectorItem({
   const checked = selector.value === value
   return (
     <motion.label
+      // The radio inside is the keyboard's stop; without this, the tap animation makes the label a second, nameless one.
+      tabIndex={-1}
       className={cn('relative inline-flex', off ? 'cursor-not-allowed opacity-40' : 'cursor-pointer')}
       whileTap={selector.reduce || off ? undefined : { scale: 0.94 }}
       transition={springPress}

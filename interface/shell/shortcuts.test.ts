@@ -175,6 +175,36 @@ describe('handleShortcut: which rule a key takes', () => {
     }
   })
 
+  it('an open list, menu or calendar keeps its keys (type-ahead, Delete, arrows); saving, undo and Escape still work', () => {
+    const layers: [name: string, attribute: string, value: string][] = [
+      ['a select’s options', 'role', 'listbox'],
+      ['a menu', 'role', 'menu'],
+      ['a popover’s calendar', 'data-radix-popper-content-wrapper', ''],
+    ]
+    for (const [name, attribute, value] of layers) {
+      const layer = document.createElement('div')
+      layer.setAttribute(attribute, value)
+      const control = document.createElement('div')
+      layer.append(control)
+      const cases: [key: string, mods: Mods, calls: string[]][] = [
+        ['n', {}, []],
+        ['f', {}, []],
+        ['Delete', {}, []],
+        ['Backspace', {}, []],
+        ['ArrowDown', {}, []],
+        ['d', { ctrl: true }, []],
+        ['s', { ctrl: true }, ['saveNow']],
+        ['z', { ctrl: true }, ['undo']],
+        ['Escape', {}, ['leaveFocus', 'openTask', 'select ']],
+      ]
+      for (const [key, mods, calls] of cases) {
+        const recorder = recording(true, ['t1'], 'board')
+        recorder.handle(keyEvent(key, mods, control))
+        expect(recorder.calls, `${key} in ${name}`).toEqual(calls)
+      }
+    }
+  })
+
   it('an Escape that closed a menu or popover closes nothing beneath it', () => {
     const recorder = recording(true, ['t1'], 'board')
     const event = keyEvent('Escape', {}, document.body, true)

@@ -40,7 +40,9 @@ export interface ShortcutContext {
   inTextField: boolean
   /** The key was pressed inside the task panel, whose controls keep the board's keys. */
   inTaskPanel: boolean
-  /** The key was pressed in a menu, a list box or a select, which find their entries by typed letters. */
+  /** The key was pressed in an open list, menu or popover (a select's options, a calendar), which keeps its keys too. */
+  inLayer: boolean
+  /** The key was pressed on a select's button, which picks an option by typed letters. */
   inTypeAhead?: boolean
   /** The store's `projectId` names a project of the workspace. */
   projectOpen: boolean
@@ -63,11 +65,11 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   if (key.key === 'Escape') return take({ kind: 'leave' }, false)
   // A text field keeps every other key, its own undo included.
   if (context.inTextField) return null
-  // A letter typed in an open menu or a select looks for its entry there; it is no board key.
+  // A letter typed on a select's button looks for its option; it is no board key.
   if (context.inTypeAhead && !command && key.key.length === 1) return null
   if (command && letter === 'z') return take({ kind: key.shiftKey ? 'redo' : 'undo' })
   if (command && letter === 'y') return take({ kind: 'redo' })
-  if (context.inTaskPanel) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
+  if (context.inTaskPanel || context.inLayer) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
   if (command && letter === 'd' && projectOpen) return take({ kind: 'duplicate' })
   if (command && letter === 'a' && projectOpen) return take({ kind: 'selectAll' })
   if (command && letter === 'c' && projectOpen) return take({ kind: 'copy' })
@@ -87,13 +89,18 @@ export function inTaskPanel(target: EventTarget | null): boolean {
   return typeof Element !== 'undefined' && target instanceof Element && target.closest('.task-sheet') !== null
 }
 
-/** Whether a key event comes from a menu, a list box or a select: widgets whose own type-ahead takes letters. */
-export function inTypeAhead(target: EventTarget | null): boolean {
+/** Whether a key event comes from an open floating layer: a select's list, a menu, a popover such as a date picker's calendar. */
+export function inOpenLayer(target: EventTarget | null): boolean {
   return (
     typeof Element !== 'undefined' &&
     target instanceof Element &&
-    target.closest('[role="menu"], [role="menubar"], [role="listbox"], [role="combobox"]') !== null
+    target.closest('[role="listbox"], [role="menu"], [data-radix-popper-content-wrapper]') !== null
   )
+}
+
+/** Whether a key event comes from a select's button, whose own type-ahead takes letters. */
+export function inTypeAhead(target: EventTarget | null): boolean {
+  return typeof Element !== 'undefined' && target instanceof Element && target.closest('[role="combobox"]') !== null
 }
 
 /** Whether a key event comes from a field that types text: an input, a text area or an editable element. */
@@ -132,6 +139,7 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
     const choice = chooseShortcut(event, {
       inTextField: inTextField(event.target),
       inTaskPanel: inTaskPanel(event.target),
+      inLayer: inOpenLayer(event.target),
       inTypeAhead: inTypeAhead(event.target),
       projectOpen: project !== undefined,
       selectionEmpty: state.selected.length === 0,

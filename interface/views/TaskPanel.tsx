@@ -1,4 +1,4 @@
-import { memo, useCallback, useEffect, useRef, useState, type Dispatch, type FormEvent, type SetStateAction } from 'react'
+import { memo, useCallback, useEffect, useRef, useState, type ComponentProps, type Dispatch, type FormEvent, type SetStateAction } from 'react'
 import { useStore } from 'zustand'
 import { useShallow } from 'zustand/react/shallow'
 import { createStore, type StoreApi } from 'zustand/vanilla'
@@ -219,22 +219,54 @@ const Hours = memo(function Hours({ estimate, actual, edit }: { estimate: number
   return (
     <div className="detail-fields">
       <Field label="Planlagte timer (valgfrit)">
-        <Input
-          type="number"
-          min={0}
+        <HoursInput
           step={0.5}
           aria-label="Planlagte timer"
           placeholder="Ingen timer"
           value={estimate === 0 ? '' : estimate}
-          onChange={(event) => edit({ estimate: hoursValue(event.target.value) })}
+          onHours={(estimate) => edit({ estimate })}
         />
       </Field>
       <Field label="Brugt · timer">
-        <Input type="number" min={0} value={actual} onChange={(event) => edit({ actual: hoursValue(event.target.value) })} />
+        <HoursInput value={actual} onHours={(actual) => edit({ actual })} />
       </Field>
     </div>
   )
 })
+
+interface HoursInputProps extends Omit<ComponentProps<'input'>, 'value' | 'onChange' | 'type' | 'min'> {
+  value: number | ''
+  onHours: (hours: number) => void
+}
+
+/**
+ * An hour field that sends every change and shows what is typed while it has the focus: a cleared field is not refilled
+ * with 0 under the caret, and a text that is no number yet (a lone "-") sends nothing. The field reads only a decimal
+ * point, so a typed comma becomes one.
+ */
+function HoursInput({ value, onHours, ...props }: HoursInputProps) {
+  // What the field holds while focused; an unreadable text reads as "", which leaves the typed characters in place.
+  const [typed, setTyped] = useState<string | null>(null)
+  return (
+    <Input
+      {...props}
+      type="number"
+      min={0}
+      value={typed ?? value}
+      onKeyDown={(event) => {
+        if (event.key !== ',' || event.ctrlKey || event.metaKey || event.altKey) return
+        event.preventDefault()
+        // A number field offers no caret to write at; the editing command types at it as a key would.
+        document.execCommand('insertText', false, '.')
+      }}
+      onChange={(event) => {
+        setTyped(event.target.value)
+        if (!event.target.validity.badInput) onHours(hoursValue(event.target.value))
+      }}
+      onBlur={() => setTyped(null)}
+    />
+  )
+}
 
 interface TextFieldProps {
   label: string
@@ -350,6 +382,14 @@ const TaskFields = memo(function TaskFields({ phases, status, priority, phaseId,
 })
 
 
+/**
+ * Hands the focus to the section's entry when the pressed control goes away with its row or is disabled by its own
+ * action, so a keyboard user stays in the section instead of being sent back to the top of the page.
+ */
+function focusEntry(from: HTMLElement): void {
+  from.closest('.panel-section')?.querySelector<HTMLElement>('.quick-row input, .quick-row [role="combobox"]')?.focus()
+}
+
 const Checklist = memo(function Checklist({ id, items, entries, setEntries }: { id: string; items: ChecklistItem[]; entries: Entries; setEntries: SetEntries }) {
   const send = (checklist: ChecklistItem[]) => store().editTask(id, { checklist })
   const add = (event: FormEvent) => {
@@ -376,7 +416,14 @@ const Checklist = memo(function Checklist({ id, items, entries, setEntries }: { 
             value={item.title}
             onCommit={(title) => send(items.map((other) => (other.id === item.id ? { ...other, title } : other)))}
           />
-          <button type="button" aria-label="Slet delopgave" onClick={() => send(items.filter((other) => other.id !== item.id))}>
+          <button
+            type="button"
+            aria-label="Slet delopgave"
+            onClick={(event) => {
+              send(items.filter((other) => other.id !== item.id))
+              focusEntry(event.currentTarget)
+            }}
+          >
             <X size={13} />
           </button>
         </div>
@@ -431,9 +478,10 @@ const Dependencies = memo(function Dependencies({ dependencies, id, choice, setE
             <button
               type="button"
               aria-label="Slet forbindelse"
-              onClick={() =>
+              onClick={(event) => {
                 store().removeDependency(dependency.id)
-              }
+                focusEntry(event.currentTarget)
+              }}
             >
               <X size={13} />
             </button>
@@ -447,9 +495,10 @@ const Dependencies = memo(function Dependencies({ dependencies, id, choice, setE
           size="icon"
           aria-label="Tilføj forudsætning"
           disabled={choice === ''}
-          onClick={() => {
+          onClick={(event) => {
             store().connect(choice, id)
             choose('')
+            focusEntry(event.currentTarget)
           }}
         >
           <Plus />
@@ -535,7 +584,14 @@ const Links = memo(function Links({ links, entries, setEntries, onLinks }: Links
           ) : (
             <span>{link}</span>
           )}
-          <button type="button" aria-label="Fjern link" onClick={() => onLinks(links.filter((_, at) => at !== index))}>
+          <button
+            type="button"
+            aria-label="Fjern link"
+            onClick={(event) => {
+              onLinks(links.filter((_, at) => at !== index))
+              focusEntry(event.currentTarget)
+            }}
+          >
             <X size={12} />
           </button>
         </div>

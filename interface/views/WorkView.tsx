@@ -17,6 +17,7 @@ import {
   workTaskType,
   type WorkColumnStatus,
 } from './work-rules'
+import { RowSelect } from './RowSelect'
 import './views.css'
 
 const sortOptions = [
@@ -28,7 +29,7 @@ const moveOptions = (['todo', 'progress', 'completed'] as const).map((status) =>
 
 interface CardHandlers {
   move(id: string, target: WorkColumnStatus): void
-  moveByKey(id: string, target: WorkColumnStatus): void
+  moveKeepingFocus(id: string, target: WorkColumnStatus): void
   dragStart(event: DragEvent<HTMLElement>, id: string): void
   dragEnd(): void
 }
@@ -63,7 +64,7 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
         const target = event.altKey && !event.ctrlKey && !event.metaKey ? columnBeside(task.status, event.key) : null
         if (target === null) return
         event.preventDefault()
-        handlers.moveByKey(task.id, target)
+        handlers.moveKeepingFocus(task.id, target)
       }}
       style={{ '--work-color': color, '--work-dark-color': darkColor } as CSSProperties}
       onDragStart={(event) => handlers.dragStart(event, task.id)}
@@ -77,12 +78,18 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
         <PriorityMark value={task.priority} />
         <span>{dates}</span>
       </footer>
-      <OptionSelect
-        label={`Flyt ${task.title}`}
-        value={workColumnOf(task.status)}
-        options={moveOptions}
-        onChange={(target) => handlers.move(task.id, target as WorkColumnStatus)}
-      />
+      {/* Until first used, a stand-in: hundreds of mounted selects make every filtering keystroke redraw seconds long. */}
+      <RowSelect label={`Flyt ${task.title}`} valueText={workColumnLabels[workColumnOf(task.status)]}>
+        {() => (
+          <OptionSelect
+            defaultOpen
+            label={`Flyt ${task.title}`}
+            value={workColumnOf(task.status)}
+            options={moveOptions}
+            onChange={(target) => handlers.moveKeepingFocus(task.id, target as WorkColumnStatus)}
+          />
+        )}
+      </RowSelect>
     </article>
   )
 })
@@ -114,12 +121,14 @@ export function WorkView({ project }: { project: Project }) {
   const root = useRef<HTMLDivElement>(null)
   const current = useRef(project)
   current.current = project
-  // A card moved by the keyboard is drawn anew in its new column; it gets the focus back there.
+  // A card moved by the keyboard or its select is drawn anew in its new column; it gets the focus back there.
   const refocus = useRef<string | null>(null)
   useLayoutEffect(() => {
     const id = refocus.current
     if (id === null) return
     refocus.current = null
+    // Only focus that the move dropped is given back: a move that drew nothing must not steal it at a later drawing.
+    if (document.activeElement !== null && document.activeElement !== document.body) return
     root.current?.querySelector<HTMLElement>(`.work-card[data-task-id="${CSS.escape(id)}"]`)?.focus()
   })
 
@@ -143,7 +152,7 @@ export function WorkView({ project }: { project: Project }) {
         }
         clear()
       },
-      moveByKey(id, target) {
+      moveKeepingFocus(id, target) {
         refocus.current = id
         handlers.move(id, target)
       },

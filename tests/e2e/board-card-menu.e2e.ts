@@ -182,6 +182,27 @@ describe('renaming on the card', { timeout: 120_000 }, () => {
     expect(await undoDepth(page)).toBe(depth)
   })
 
+  test('a card panned out of the view while renamed keeps the typed title', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    await title(page, 's1').click()
+    await field(page).waitFor()
+    await page.keyboard.press('End')
+    await page.keyboard.type(' i morgen')
+    // The wheel pans the board without taking the focus from the field, until the card leaves the view.
+    const empty = await page.evaluate(() => {
+      const pane = document.querySelector('.react-flow__pane')!.getBoundingClientRect()
+      for (let y = pane.bottom - 20; y > pane.top; y -= 20)
+        for (let x = pane.left + 20; x < pane.right; x += 40)
+          if (document.elementFromPoint(x, y)?.classList.contains('react-flow__pane')) return { x, y }
+      throw new Error('no empty spot on the pane')
+    })
+    await page.mouse.move(empty.x, empty.y)
+    for (let step = 0; step < 6 && (await card(page, 's1').count()) > 0; step++) await page.mouse.wheel(2000, 0)
+    await expect.poll(() => card(page, 's1').count()).toBe(0)
+    await expect.poll(async () => (await task(page, 's1'))?.title).toBe('Planlæg forløbet i morgen')
+  })
+
   test('Shift+Enter breaks the line, leaving the field commits, keys stay in the field, at most 500 characters', async () => {
     const page = await browser.sharedPage()
     await openCards(page)

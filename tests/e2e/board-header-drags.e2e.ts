@@ -61,6 +61,38 @@ describe('frozen date header', () => {
     expect(label.y).toBeCloseTo(header + view.y + 900 * view.zoom, 0)
   })
 
+  test('a control focused outside the view pans the canvas to it; header and column stay in step with the lanes', async () => {
+    const page = await openBoard({ height: '900' })
+    const pane = await box(page, '.flow-canvas')
+    const rowInView = (b: { y: number; height: number }) => b.y >= pane.y - 1 && b.y + b.height <= pane.y + pane.height + 1
+
+    // The last phase lies below the view: focusing its name brings its lane up, label and lane together.
+    await page.locator('.phase-name[title="Aflevering"]').focus()
+    await expect.poll(async () => (await viewport(page)).y).toBeLessThan(-100)
+    expect(await page.evaluate(() => document.querySelector('.phase-frozen')!.scrollTop)).toBe(0)
+    const label = await box(page, '.phase-label:nth-child(3)')
+    const lane = await box(page, '.react-flow__node[data-id="lane-ph-c"]')
+    expect(label.y).toBeCloseTo(lane.y, 0)
+    expect(rowInView(await box(page, '.phase-name[title="Aflevering"]'))).toBe(true)
+    // Back to the first phase, now above the view, where no scroll reaches: the canvas pans up to it.
+    await page.locator('.phase-name[title="Grundlag"]').focus()
+    await expect.poll(async () => rowInView(await box(page, '.phase-name[title="Grundlag"]'))).toBe(true)
+    expect((await box(page, '.phase-label:nth-child(1)')).y).toBeCloseTo((await box(page, '.react-flow__node[data-id="lane-ph-a"]')).y, 0)
+    await page.locator('.phase-name[title="Aflevering"]').focus()
+
+    // The milestone's pin lies right of the view: focusing it pans sideways, and every tick still stands over its column.
+    await page.locator('.milestone-pin').focus()
+    await expect.poll(async () => (await viewport(page)).x).toBeLessThan(-100)
+    expect(await page.evaluate(() => document.querySelector('.timeline-track')!.scrollLeft)).toBe(0)
+    const view = await viewport(page)
+    const tick = page.locator('.timeline-tick').last()
+    const left = await tick.evaluate((element) => parseFloat((element as HTMLElement).style.left))
+    expect((await tick.boundingBox())!.x).toBeCloseTo(column + view.x + left * view.zoom, 0)
+    const pin = await box(page, '.milestone-pin')
+    expect(pin.x).toBeGreaterThanOrEqual(column - 1)
+    expect(pin.x + pin.width).toBeLessThanOrEqual(pane.x + pane.width + 1)
+  })
+
   test('labels each tick with the Danish short date and, at week resolution, the week', async () => {
     const page = await openBoard({ weekNumbers: '1' })
     const first = await page.locator('.timeline-tick').first().innerText()

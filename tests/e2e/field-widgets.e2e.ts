@@ -47,6 +47,9 @@ describe('colour selectors', () => {
     expect(await page.locator('#accent .color-selector-ring').count()).toBe(1)
     // keyboard focus draws the outline around the swatch surface
     expect(await style(page, '#project input:focus + .color-selector-surface', 'outline-style')).toBe('solid')
+    // Tab leaves the group for the next one: the swatches' labels are no stops of their own
+    await page.keyboard.press('Tab')
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Opgavefarve Neutral')
   })
 
   test.each([

@@ -210,6 +210,17 @@ describe('import dialog in a browser', () => {
     await closeDialog(page)
   })
 
+  test('a project name without spaces breaks in its summary and leaves the dialog its width', async () => {
+    await showDashboard(page)
+    await openImportDialog(page)
+    await picker(page).setInputFiles(projectPayload('lang.vestrand-projekt', named('Projektplan_Q1_2025_kvalitetssikring_og_arbejdsmiljoe_gennemgang_med_styregruppen_final_v3')))
+    await waitForRows(page, ['Klar'])
+    await expect.poll(() => summaries(page).count(), settled).toBe(1)
+    const [wide, room] = await importDialog(page).evaluate((dialog) => [dialog.scrollWidth, dialog.clientWidth])
+    expect(wide).toBe(room)
+    await closeDialog(page)
+  })
+
   test('replace is offered only with an open project and one file; it keeps the id and place, takes the name, clears a foreign folder', async () => {
     await showDashboard(page)
     await openProject(page, 'Harness-projekt')

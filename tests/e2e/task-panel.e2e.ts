@@ -30,6 +30,7 @@ const project = () => page.evaluate(() => window.appHarness.store.getState().cur
 const task = async (id: string): Promise<Task> => (await project()).tasks.find((candidate) => candidate.id === id)!
 const historyLength = () => page.evaluate(() => window.appHarness.store.getState().history.length)
 const taskId = () => page.evaluate(() => window.appHarness.store.getState().taskId)
+const focusedName = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
 
 async function openByCard(id: string, title: string) {
   await page.locator(`.react-flow__node[data-id=${id}] .note-bottom`).click()
@@ -193,6 +194,24 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await zoom()).toBe(view)
     expect(await taskId()).toBe(created)
 
+    // The panel's lists and calendar open outside it: their type-ahead, Delete and Backspace stay theirs too.
+    const options = page.getByRole('listbox')
+    await panel().getByRole('combobox', { name: 'Status' }).click()
+    await options.waitFor()
+    for (const key of ['n', 'f', 'Delete']) await page.keyboard.press(key)
+    await page.keyboard.press('Escape')
+    await options.waitFor({ state: 'detached' })
+    const calendar = page.locator('[data-slot=popover-content]')
+    await panel().getByRole('button', { name: 'Opgavens startdato' }).click()
+    await calendar.waitFor()
+    for (const key of ['Backspace', 'n']) await page.keyboard.press(key)
+    await page.keyboard.press('Escape')
+    await calendar.waitFor({ state: 'detached' })
+    await settle(page)
+    expect((await project()).tasks.length).toBe(before + 1)
+    expect(await zoom()).toBe(view)
+    expect(await taskId()).toBe(created)
+
     await page.evaluate(() => window.appHarness.store.getState().deleteTasks())
     await closed()
   })
@@ -275,12 +294,15 @@ describe('task panel', { timeout: 120_000 }, () => {
     await expect.poll(() => toast().textContent()).toBe('Forbindelsen ville skabe en cirkulær afhængighed')
     expect((await project()).dependencies.length).toBe(count)
 
+    // From the keyboard: the plus disables itself and a removed row goes, and each time the focus moves to the choice.
     await choose('Afhænger af', 'Vælg materialer')
-    await add.click()
+    await add.press('Enter')
     await expect.poll(rows).toEqual(['Forbundet til Skitser idéen', 'Afventer Vælg materialer'])
+    await expect.poll(focusedName).toBe('Afhænger af')
     const steps = await historyLength()
-    await panel().getByRole('button', { name: 'Slet forbindelse' }).last().click()
+    await panel().getByRole('button', { name: 'Slet forbindelse' }).last().press('Enter')
     await expect.poll(rows).toEqual(['Forbundet til Skitser idéen'])
+    await expect.poll(focusedName).toBe('Afhænger af')
     expect(await historyLength()).toBe(steps + 1)
   })
 
@@ -351,8 +373,10 @@ describe('task panel', { timeout: 120_000 }, () => {
     )
     await expect.poll(() => panel().locator('.link-row').count()).toBe(4)
     expect(await panel().locator('.link-row a').count()).toBe(0)
-    await panel().getByRole('button', { name: 'Fjern link' }).first().click()
+    // Removed from the keyboard, the row goes and the focus stays in the section, on the entry.
+    await panel().getByRole('button', { name: 'Fjern link' }).first().press('Enter')
     await expect.poll(async () => (await task('t4')).links).toEqual(['file:///etc/passwd', 'example.org', ' https://x.dk'])
+    await expect.poll(focusedName).toBe('Nyt link')
 
     // The entry belongs to the panel, not to the task.
     await entry.fill('https://half')
@@ -381,8 +405,9 @@ describe('task panel', { timeout: 120_000 }, () => {
 
     await panel().getByRole('checkbox', { name: 'Skitse' }).click()
     await expect.poll(() => heading.textContent()).toBe('Checkliste 1/1')
-    await panel().getByRole('button', { name: 'Slet delopgave' }).click()
+    await panel().getByRole('button', { name: 'Slet delopgave' }).press('Enter')
     await expect.poll(() => heading.textContent()).toBe('Checkliste 0/0')
+    await expect.poll(focusedName).toBe('Ny delopgave')
     await entry.fill('')
   })
 
@@ -402,6 +427,17 @@ describe('task panel', { timeout: 120_000 }, () => {
     await expect.poll(async () => (await task('t4')).actual).toBe(4)
     await actual.fill('')
     await expect.poll(async () => (await task('t4')).actual).toBe(0)
+
+    // Typed key by key: a Danish decimal comma is the decimal point, and a lone minus sign stores nothing on its way to 0.
+    for (const [field, key] of [[estimate, 'estimate'], [actual, 'actual']] as const) {
+      await field.fill('')
+      await field.pressSequentially('2,5')
+      expect(await field.inputValue()).toBe('2.5')
+      await expect.poll(async () => (await task('t4'))[key]).toBe(2.5)
+      await field.fill('')
+      await field.pressSequentially('-3')
+      await expect.poll(async () => (await task('t4'))[key]).toBe(0)
+    }
   })
 
   test('every keystroke of the description is one undo step', async () => {

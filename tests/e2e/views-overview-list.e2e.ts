@@ -75,6 +75,15 @@ describe('overview', () => {
     const [left, right] = (await style(page, '.overview-top', 'grid-template-columns')).split(' ')
     expect(left).toBe(right)
   })
+
+  test('a long compound in the title of a next task keeps the two columns equal at the smallest window', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } })
+    await harnessView(page, 'overview')
+    await store(page, "store.getState().editTask('t2', { title: 'Arbejdsmiljøorganisationsudviklingsprojektledelsesmødeforberedelse' })")
+    await page.locator('.upcoming-task', { hasText: 'Arbejdsmiljø' }).waitFor()
+    const [left, right] = (await style(page, '.overview-columns', 'grid-template-columns')).split(' ')
+    expect(left).toBe(right)
+  })
 })
 
 describe('task list', () => {
@@ -122,6 +131,20 @@ describe('task list', () => {
     expect(await rowTitles(page)).toEqual(['Skitser idéen', 'Forbered præsentation', 'Aflever projektet'])
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't4').status")).toBe('progress')
     await page.screenshot({ path: 'shots/views-list-filtered.png' })
+  })
+
+  test('a letter typed in an open select picks its option and makes no new task', async () => {
+    const page = await browser.newPage()
+    await appView(page, '2025-03-11', 'Opgaveliste')
+    await page.getByRole('combobox', { name: 'Sortér opgaver' }).click()
+    await page.getByRole('listbox').waitFor()
+    // N is also the shortcut for a new task; in an open list it is the list's type-ahead to "Navn".
+    await page.keyboard.press('n')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Navn')
+    await page.keyboard.press('Enter')
+    await expect.poll(() => page.getByRole('combobox', { name: 'Sortér opgaver' }).textContent()).toBe('Navn')
+    expect(await texts(page, '.list-heading h2 span')).toEqual(['6'])
+    expect(await page.locator('.task-sheet').count()).toBe(0)
   })
 
   test('ticking a row away under hideCompleted, "Åbn detaljer", and "Opret opgave" from the empty state', async () => {

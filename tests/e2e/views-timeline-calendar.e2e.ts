@@ -108,6 +108,12 @@ describe('calendar', () => {
     await page.waitForFunction(() => document.querySelectorAll('.calendar-span').length === 0)
     expect(await texts(page, '.calendar-milestones small')).toEqual(['Gennemgang'])
     await run(page, "store.setState({ query: '' })")
+    // A long compound as a milestone's name breaks inside its day.
+    await run(page, "store.getState().patchMilestone('m1', { name: 'Styregruppegodkendelsesmødeforberedelsesmateriale' })")
+    const milestone = page.locator('.calendar-milestones small', { hasText: 'Styregruppe' })
+    const [wide, room] = await milestone.evaluate((node) => [node.scrollWidth, node.clientWidth])
+    expect(wide).toBe(room)
+    await run(page, "store.getState().patchMilestone('m1', { name: 'Gennemgang' })")
 
     // A double-click on a span adds nothing; one on a day adds a task there in the first phase and opens it.
     await page.locator('.calendar-span', { hasText: 'Forbered præsentation' }).dblclick()

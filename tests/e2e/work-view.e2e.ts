@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { useBrowser } from './support/browser'
 import { storedWorkspace } from './app-fixtures'
-import { openProjectView, workWorkspace } from './work-fixtures'
+import { openProjectView, workProject, workWorkspace } from './work-fixtures'
 
 // Tall enough that no drag scrolls the view between pressing a card and moving it.
 const browser = useBrowser({ context: { viewport: { width: 1440, height: 1200 } } })
@@ -91,6 +91,17 @@ describe('work view', { timeout: 120_000 }, () => {
     expect(await focused()).toBe('t-sketch')
     await expect.poll(async () => (await statusOf(page, 't-sketch'))?.status).toBe('completed')
     expect((await statusOf(page, 't-sketch'))?.plannedPlaceholder).not.toBeNull()
+
+    // A move chosen in the card's select gives the focus to the card in its new column.
+    const select = card(page, 't-sketch').getByRole('combobox')
+    await select.focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Afsluttet')
+    await page.keyboard.press('ArrowUp')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('I gang')
+    await page.keyboard.press('Enter')
+    await column(page, 'progress').locator('.work-card[data-task-id=t-sketch]').waitFor()
+    await expect.poll(async () => [await focused(), await isCard()]).toEqual(['t-sketch', true])
   })
 
   test('a blocked card stands in "Planlagt" and becomes todo when dropped there; the board hides no completed task here', async () => {
@@ -103,6 +114,15 @@ describe('work view', { timeout: 120_000 }, () => {
     await card(page, 't-survey').dragTo(column(page, 'todo'))
     await page.waitForFunction(async () => JSON.parse(localStorage.getItem('vestrand-workspace') ?? '{}').projects?.[0].tasks.find((task: { id: string }) => task.id === 't-survey')?.status === 'todo')
     expect(await page.locator('.work-placeholder').count()).toBe(0)
+  })
+
+  test('a long Danish compound in a title breaks inside its card', async () => {
+    const page = await browser.sharedPage()
+    const project = workProject()
+    project.tasks[0].title = 'Arbejdsmiljøorganisationsudviklingsprojektledelsesmøde'
+    await openProjectView(page, workWorkspace({}, project), 'Arbejdsflow')
+    const sizes = await card(page, 't-sketch').evaluate((element) => [element.scrollWidth, element.clientWidth])
+    expect(sizes[0]).toBe(sizes[1])
   })
 
   test('a dropped file marks the column while over it and changes nothing', async () => {
