@@ -68,12 +68,6 @@ export function SelectContent({
         )}
         onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
         {...props}
-        onKeyDown={(event) => {
-          props.onKeyDown?.(event)
-          // A letter typed in an open list is its type-ahead: marked as used on the page's event only, so the
-          // list still gets it while the application's shortcuts (N for a new task) leave it alone.
-          if (event.key.length === 1 && event.key !== ' ' && !event.ctrlKey && !event.altKey && !event.metaKey) event.nativeEvent.preventDefault()
-        }}
       >
         <SelectScrollUpButton />
         <SelectPrimitive.Viewport
