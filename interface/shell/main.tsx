@@ -1,5 +1,6 @@
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { RemoveScrollBar } from 'react-remove-scroll-bar'
 import '../styles/app.css'
 import { App } from './App'
 import { loadSchema } from '../model/load-schema'
@@ -15,5 +16,9 @@ void loadSchema()
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <App />
+    {/* Dialogs, sheets, menus and selects lock the page's scrolling with one shared style sheet, added as the first
+        opens and taken away as the last closes; WebKit keeps megabytes from every sheet taken away, so this lock holds
+        the sheet for the page's life. The page itself never scrolls. */}
+    <RemoveScrollBar />
   </StrictMode>,
 )

@@ -132,6 +132,29 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
     await page.evaluate(() => document.documentElement.classList.remove('dark'))
   })
 
+  test('dialogs and menus open and close without adding or removing a style sheet', async () => {
+    const page = shared()
+    await openProject(page, sampleName)
+    await page.evaluate(() => {
+      const seen: string[] = []
+      ;(window as unknown as { sheetChanges: string[] }).sheetChanges = seen
+      new MutationObserver((records) => {
+        for (const record of records) {
+          for (const node of [...record.addedNodes, ...record.removedNodes]) if (node.nodeName === 'STYLE') seen.push(node.nodeName)
+        }
+      }).observe(document.head, { childList: true })
+    })
+    await page.click('[aria-label=Boardindstillinger]')
+    await page.locator('[data-slot=dropdown-menu-content]').waitFor()
+    await page.keyboard.press('Escape')
+    await page.locator('[data-slot=dropdown-menu-content]').waitFor({ state: 'detached' })
+    await page.keyboard.press('Control+k')
+    await page.locator('.dravo-search-popup').waitFor()
+    await page.keyboard.press('Escape')
+    await page.locator('.dravo-search-popup').waitFor({ state: 'detached' })
+    expect(await page.evaluate(() => (window as unknown as { sheetChanges: string[] }).sheetChanges)).toEqual([])
+  })
+
   test('progress and task count of an empty and a partly completed project', async () => {
     const page = shared()
     const cases: [string, string, string][] = [
