@@ -347,7 +347,7 @@ describe('sidebar', () => {
     await openProject(page, sampleName)
     expect(await asideWidth(page)).toBe(232)
     expect(await page.locator('#sidebar-project-branch').count()).toBe(0)
-    expect(await saveText(page)).toBe('Gemt lokalt')
+    await expect.poll(() => saveText(page)).toBe('Gemt lokalt')
 
     // An undoable edit first, so the undo button has a target that collapsing must not change.
     const grid = (await storedBoard(page)).grid
