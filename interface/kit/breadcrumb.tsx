@@ -1,4 +1,15 @@
-import { useEffect, useId, useRef, type ComponentProps, type CSSProperties, type ReactElement, type Ref } from 'react'
+import {
+  Component,
+  useEffect,
+  useId,
+  useRef,
+  type ComponentProps,
+  type CSSProperties,
+  type ReactElement,
+  type ReactNode,
+  type Ref,
+  type RefObject,
+} from 'react'
 import { AnimatePresence, LayoutGroup, motion, useIsPresent, type HTMLMotionProps } from 'motion/react'
 import { ChevronRightIcon } from 'lucide-react'
 import { cn } from './cn'
@@ -32,11 +43,56 @@ export function BreadcrumbList({
       className={cn('relative flex flex-wrap items-center gap-1 text-sm break-words', className)}
       {...props}
     >
-      <AnimatePresence mode="popLayout" initial={false}>
+      {/* A leaving item takes itself out of the flow (see HoldPlace); the library's own pop-out mode would add and
+          drop a style sheet per leaving item, which WebKit never gives the memory of back. */}
+      <AnimatePresence initial={false}>
         {children}
       </AnimatePresence>
     </ol>
   )
+}
+
+interface Box {
+  top: number
+  left: number
+  width: number
+  height: number
+}
+
+const placed = ['position', 'top', 'left', 'width', 'height'] as const
+
+/** Pins a leaving item absolutely where it stood, measured before the commit that marks it leaving, so the rest of
+ *  the list closes the gap at once while it fades. Inline styles, not a style sheet. */
+class HoldPlace extends Component<{ present: boolean; element: RefObject<HTMLElement | null>; children: ReactNode }> {
+  override getSnapshotBeforeUpdate(previous: { present: boolean }): Box | null {
+    const element = this.props.element.current
+    if (!element || !previous.present || this.props.present) return null
+    const style = getComputedStyle(element)
+    return {
+      top: element.offsetTop,
+      left: element.offsetLeft,
+      width: parseFloat(style.width),
+      height: parseFloat(style.height),
+    }
+  }
+
+  override componentDidUpdate(previous: { present: boolean }, _state: unknown, box: Box | null) {
+    const element = this.props.element.current
+    if (!element) return
+    if (box) {
+      element.style.position = 'absolute'
+      element.style.top = `${box.top}px`
+      element.style.left = `${box.left}px`
+      element.style.width = `${box.width}px`
+      element.style.height = `${box.height}px`
+    } else if (!previous.present && this.props.present) {
+      for (const property of placed) element.style.removeProperty(property)
+    }
+  }
+
+  override render() {
+    return this.props.children
+  }
 }
 
 export type BreadcrumbItemProps = Omit<HTMLMotionProps<'li'>, 'ref'> & { ref?: Ref<HTMLLIElement> }
@@ -67,20 +123,22 @@ export function BreadcrumbItem({ className, style, ref, ...props }: BreadcrumbIt
   const offset = still ? 0 : 6
   const leaving: CSSProperties = present ? {} : { pointerEvents: 'none', minWidth: 'var(--breadcrumb-exit-width)' }
   return (
-    <motion.li
-      ref={setRef}
-      data-slot="breadcrumb-item"
-      layout={still ? false : 'position'}
-      initial={{ opacity: 0, y: offset }}
-      animate={{ opacity: 1, y: 0 }}
-      exit={{ opacity: 0, y: offset }}
-      transition={still ? { duration: 0 } : { duration: 0.2, ease: easeOut, layout: springLayout }}
-      inert={!present}
-      aria-hidden={present ? undefined : true}
-      className={cn('inline-flex max-w-full min-w-0 items-center gap-1', className)}
-      style={{ ...style, ...leaving }}
-      {...props}
-    />
+    <HoldPlace present={present} element={own}>
+      <motion.li
+        ref={setRef}
+        data-slot="breadcrumb-item"
+        layout={still ? false : 'position'}
+        initial={{ opacity: 0, y: offset }}
+        animate={{ opacity: 1, y: 0 }}
+        exit={{ opacity: 0, y: offset }}
+        transition={still ? { duration: 0 } : { duration: 0.2, ease: easeOut, layout: springLayout }}
+        inert={!present}
+        aria-hidden={present ? undefined : true}
+        className={cn('inline-flex max-w-full min-w-0 items-center gap-1', className)}
+        style={{ ...style, ...leaving }}
+        {...props}
+      />
+    </HoldPlace>
   )
 }
 

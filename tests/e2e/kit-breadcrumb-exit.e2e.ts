@@ -3,7 +3,7 @@ import { openHarness, useBrowser } from './support/browser'
 
 const browser = useBrowser()
 
-test('a removed item keeps its width while it fades and cannot be clicked meanwhile', async () => {
+test('a removed item keeps its place and width while it fades, cannot be clicked meanwhile, and adds no style sheet', async () => {
   const page = await browser.sharedPage()
   await openHarness(page, 'kit-navigation')
   expect(await page.getAttribute('nav[data-slot=breadcrumb]', 'aria-label')).toBe('Din placering')
@@ -15,6 +15,13 @@ test('a removed item keeps its width while it fades and cannot be clicked meanwh
     () =>
       new Promise<Record<string, unknown>>((resolve) => {
         const el = document.querySelector<HTMLElement>('#crumb-project')!
+        const before = el.getBoundingClientRect()
+        // WebKit keeps memory from every style sheet added and dropped, so the exit must not use one.
+        const counted = window as unknown as { sheetsAdded: number }
+        counted.sheetsAdded = 0
+        new MutationObserver((records) => {
+          for (const record of records) for (const node of record.addedNodes) if (node.nodeName === 'STYLE') counted.sheetsAdded++
+        }).observe(document, { childList: true, subtree: true })
         const observer = new MutationObserver(() => {
           if (!el.inert) return
           observer.disconnect()
@@ -24,14 +31,16 @@ test('a removed item keeps its width while it fades and cannot be clicked meanwh
             hidden: el.getAttribute('aria-hidden'),
             pointer: getComputedStyle(el).pointerEvents,
             position: getComputedStyle(el).position,
+            moved: Math.round(el.getBoundingClientRect().left - before.left),
           })
         })
         observer.observe(el, { attributes: true })
         document.querySelector<HTMLElement>('#toggle-crumb')!.click()
       }),
   )
-  expect(leaving).toEqual({ width, inert: true, hidden: 'true', pointer: 'none', position: 'absolute' })
+  expect(leaving).toEqual({ width, inert: true, hidden: 'true', pointer: 'none', position: 'absolute', moved: 0 })
   await page.waitForSelector('#crumb-project', { state: 'detached' })
+  expect(await page.evaluate(() => (window as unknown as { sheetsAdded: number }).sheetsAdded)).toBe(0)
 
   await page.click('#toggle-crumb')
   await page.waitForSelector('#crumb-project')
