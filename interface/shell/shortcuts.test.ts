@@ -175,11 +175,13 @@ describe('handleShortcut: which rule a key takes', () => {
     }
   })
 
-  it('an open list, menu or calendar keeps its keys (type-ahead, Delete, arrows); saving, undo and Escape still work', () => {
+  it('an open list, menu, calendar or dialog keeps its keys (type-ahead, Delete, arrows); saving, undo and Escape still work', () => {
     const layers: [name: string, attribute: string, value: string][] = [
       ['a select’s options', 'role', 'listbox'],
       ['a menu', 'role', 'menu'],
       ['a popover’s calendar', 'data-radix-popper-content-wrapper', ''],
+      ['a dialog', 'role', 'dialog'],
+      ['a confirmation', 'role', 'alertdialog'],
     ]
     for (const [name, attribute, value] of layers) {
       const layer = document.createElement('div')

@@ -89,12 +89,13 @@ export function inTaskPanel(target: EventTarget | null): boolean {
   return typeof Element !== 'undefined' && target instanceof Element && target.closest('.task-sheet') !== null
 }
 
-/** Whether a key event comes from an open floating layer: a select's list, a menu, a popover such as a date picker's calendar. */
+/** Whether a key event comes from an open layer over the page: a select's list, a menu, a popover such as a date
+ *  picker's calendar, or a dialog, whose keys must not delete, move or make tasks that it hides. */
 export function inOpenLayer(target: EventTarget | null): boolean {
   return (
     typeof Element !== 'undefined' &&
     target instanceof Element &&
-    target.closest('[role="listbox"], [role="menu"], [data-radix-popper-content-wrapper]') !== null
+    target.closest('[role="listbox"], [role="menu"], [data-radix-popper-content-wrapper], [role="dialog"], [role="alertdialog"]') !== null
   )
 }
 
