@@ -2,7 +2,8 @@
 import { sleep } from '../../tests/desktop/support.mjs'
 
 // In the page: times from the next event of a type to the frame painted after it (and, for a key, to the end of
-// the input event's own work: the script's share). `until` holds the frame back until a condition holds.
+// the input event's own work: the script's share). `until` holds the frame back until a new view shows, or until
+// an element matching it (a selector) exists.
 const probe = `(() => {
   if (window.__bench) return true
   const bench = (window.__bench = { pending: null })
@@ -10,7 +11,7 @@ const probe = `(() => {
     const old = document.querySelector('.project-view')
     const ready = until === 'new-view'
       ? () => { const views = document.querySelectorAll('.project-view'); return views.length === 1 && views[0] !== old }
-      : () => true
+      : until ? () => !!document.querySelector(until) : () => true
     bench.pending = new Promise((done) => {
       // An event that never comes (a press that missed) gives no figure rather than a hang.
       const missed = setTimeout(() => done({ frame: NaN, script: NaN, queued: NaN }), 20000)
@@ -85,7 +86,7 @@ export async function clickOn(app, finder) {
   await app.click(point.x, point.y)
 }
 
-async function timed(app, type, act, until = '') {
+export async function timed(app, type, act, until = '') {
   await app.evaluate(probe)
   await app.evaluate(`window.__bench.arm(${JSON.stringify(type)}, ${JSON.stringify(until)})`)
   await act()
@@ -161,17 +162,17 @@ export async function typeAndSettle(app, text, delay, ms = 300000) {
 }
 
 /** Keystrokes in the focused description, each timed to its painted frame. */
-export async function keystrokes(app, count, pause = 120) {
+export async function keystrokes(app, count, pause = 120, letters = 'abcdefghij') {
   const out = []
   for (let i = 0; i < count; i++) {
-    out.push(await timed(app, 'keydown', () => app.key('abcdefghij'[i % 10])))
+    out.push(await timed(app, 'keydown', () => app.key(letters[i % letters.length])))
     await sleep(pause)
   }
   return out
 }
 
 /** CPU milliseconds per keystroke of every process of the program, less what the same time costs at rest. */
-export async function cpuPerKey(app, count = 20, pause = 120) {
+export async function cpuPerKey(app, count = 20, pause = 120, letters = undefined) {
   const total = () => app.processes().reduce((sum, p) => sum + p.cpuMs, 0)
   await sleep(500)
   const restFrom = total()
@@ -180,7 +181,7 @@ export async function cpuPerKey(app, count = 20, pause = 120) {
   const restRate = (total() - restFrom) / (Date.now() - restStart)
   const from = total()
   const started = Date.now()
-  await keystrokes(app, count, pause)
+  await keystrokes(app, count, pause, letters)
   await sleep(500)
   const spent = total() - from - restRate * (Date.now() - started)
   return Math.max(0, spent) / count

@@ -60,11 +60,21 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
   )
 })
 
+// On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog.
+function Greeting() {
+  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
+  return (
+    <h1>
+      {userName ? `Hej, ${userName}` : 'Plads til den næste idé'}
+      <span>.</span>
+    </h1>
+  )
+}
+
 export function Dashboard(props: DashboardProps) {
   const { onCreate, onImport } = props
   const projects = appStore((state) => state.workspace?.projects ?? noProjects)
   const folders = appStore((state) => state.workspace?.folders ?? noFolders)
-  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
   const animations = appStore((state) => state.workspace?.settings.animations ?? true)
   const taskPalette = appStore((state) => state.workspace?.settings.taskPalette ?? 'balanced')
 
@@ -118,10 +128,7 @@ export function Dashboard(props: DashboardProps) {
     >
       <div className="dashboard-heading">
         <div>
-          <h1>
-            {userName ? `Hej, ${userName}` : 'Plads til den næste idé'}
-            <span>.</span>
-          </h1>
+          <Greeting />
           <p className="dashboard-flip-line">
             <span className="sr-only">Start dit næste projekt.</span>
             <span aria-hidden="true">

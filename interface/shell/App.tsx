@@ -1,6 +1,7 @@
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 // The shell's own class names need joining only, not the kit's utility merging.
 import { clsx as cn } from 'clsx'
+import { useShallow } from 'zustand/react/shallow'
 import type { BoardActions } from '../board/types'
 import type { ProjectTemplate } from '../model/factories'
 import type { Task } from '../model/schema'
@@ -48,8 +49,20 @@ export function App() {
 }
 
 function Screens() {
-  // Each field by its own selector: a toast, a selection or a save status re-renders none of the shell.
-  const settings = appStore((state) => state.workspace?.settings)
+  // Each field by its own selector: a toast, a selection, a save status or a typed name re-renders none of the shell.
+  const settings = appStore(
+    useShallow((state) => {
+      const all = state.workspace?.settings
+      return all && {
+        sidebarCollapsed: all.sidebarCollapsed,
+        animations: all.animations,
+        onboarded: all.onboarded,
+        theme: all.theme,
+        taskPalette: all.taskPalette,
+        uiScale: all.uiScale,
+      }
+    }),
+  )
   // Which project is open; its edits re-render the project screen below, not the shell around it.
   const projectId = appStore((state) => shownProject(state)?.id)
   const view = appStore((state) => state.view)

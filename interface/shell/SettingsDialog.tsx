@@ -1,4 +1,5 @@
 import { FolderOpen, ShieldCheck } from 'lucide-react'
+import { useShallow } from 'zustand/react/shallow'
 import { ThemeChooser } from '../intro/ThemeChooser'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
@@ -86,9 +87,38 @@ function SettingSelect({ caption, label, setting, options }: {
   )
 }
 
+/** The name on its own: a keystroke re-renders this field, not every control of the dialog. */
+function UserNameField() {
+  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
+  return (
+    <Field label="Dit navn">
+      <Input
+        aria-label="Dit navn"
+        placeholder="Hvad skal vi kalde dig?"
+        maxLength={60}
+        value={userName}
+        onChange={(event) => writeSettings({ userName: event.target.value })}
+      />
+    </Field>
+  )
+}
+
 /** Every control writes its setting the moment it changes; there is nothing to apply or cancel. */
 export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  const settings = appStore((state) => state.workspace?.settings)
+  // The fields the dialog itself shows; the name and the selects read their own.
+  const settings = appStore(
+    useShallow((state) => {
+      const all = state.workspace?.settings
+      return all && {
+        taskPalette: all.taskPalette,
+        animations: all.animations,
+        defaultZoom: all.defaultZoom,
+        workweek: all.workweek,
+        backupRetention: all.backupRetention,
+        backupDirectory: all.backupDirectory,
+      }
+    }),
+  )
   if (!settings) return null
 
   const workweek = (day: number) =>
@@ -101,15 +131,7 @@ export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () =
   return (
     <DialogShell open={open} onClose={onClose} title="Indstillinger" description="Et arbejdsrum, der passer til dig.">
       <div className="dialog-form">
-        <Field label="Dit navn">
-          <Input
-            aria-label="Dit navn"
-            placeholder="Hvad skal vi kalde dig?"
-            maxLength={60}
-            value={settings.userName}
-            onChange={(event) => writeSettings({ userName: event.target.value })}
-          />
-        </Field>
+        <UserNameField />
         <ThemeChooser />
         <Field label="Farver på opgaver">
           <OptionSelect
