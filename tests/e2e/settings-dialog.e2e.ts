@@ -112,6 +112,33 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     expect(await undoEnabled(page)).toBe(false)
   })
 
+  test('typing a name touches the field, the greeting beneath and the save status, nothing else', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    await openSettings(page)
+    await page.click('[aria-label="Dit navn"]')
+    // Every element whose text, children or attributes change while the name is typed, outside those three (the
+    // save status includes the top bar's "Gem", which turns prominent once something is unsaved).
+    await page.evaluate(() => {
+      const strays: string[] = ((window as unknown as { __strays: string[] }).__strays = [])
+      new MutationObserver((records) => {
+        for (const record of records) {
+          const node = record.target
+          const element = node instanceof Element ? node : node.parentElement!
+          if (element.closest('input[aria-label="Dit navn"], .dashboard-heading h1, .save-status')) continue
+          if (element.closest('.topbar button')?.textContent?.trim() === 'Gem') continue
+          strays.push(`${record.type} ${record.attributeName ?? ''} ${element.outerHTML.slice(0, 120)}`)
+        }
+      }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true })
+    })
+    await page.keyboard.type('Ada', { delay: 30 })
+    await waitForSetting(page, 'userName', 'Ada')
+    await expect.poll(() => page.locator('.dashboard-heading h1').textContent()).toBe('Hej, Ada.')
+    await expect.poll(() => topBar(page).textContent()).not.toContain('Gemmer')
+    expect(await page.evaluate(() => (window as unknown as { __strays: string[] }).__strays)).toEqual([])
+    await closeDialog(page)
+  })
+
   test('choosing what is already chosen writes nothing and marks nothing', async () => {
     const page = await browser.sharedPage()
     await openShell(page)
