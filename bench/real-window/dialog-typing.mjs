@@ -2,7 +2,8 @@
 // palette's search, each key timed to its painted frame, CPU per key, and each dialog's opening. Prints figures
 // (min, median, with the machine's load); never fails on a time.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" node --experimental-websocket bench/real-window/dialog-typing.mjs <build folder> [--paint] [--renders]
-// --paint adds, for the real program, what WebKit paints and composites per key (its inspector's timeline);
+// VESTRAND_PROGRAM and VESTRAND_DIST name another program or dist/ to compare against.
+// --paint adds, for the real program, the rectangles WebKit paints while keys are typed (its inspector's timeline);
 // --renders adds, for Chromium, which components render and which elements outside the dialog change per key.
 import fs from 'node:fs'
 import os from 'node:os'
@@ -62,7 +63,7 @@ const dialogs = [
 // Counts, per key, the components React renders (through the developer-tools hook React reports its commits to)
 // and the elements outside any dialog whose content or attributes change.
 const renderCounter = () => {
-  const counts = (window.__renders = {})
+  window.__renders = {}
   const nameOf = (type) => type.displayName || type.name || type.render?.displayName || type.render?.name || 'anonymous'
   const walk = (fiber) => {
     const type = fiber.type
@@ -83,7 +84,6 @@ const renderCounter = () => {
     onPostCommitFiberRoot() {},
     checkDCE() {},
   }
-  void counts
   window.__changed = new Set()
   const observe = () =>
     new MutationObserver((records) => {
@@ -135,7 +135,7 @@ async function renders(app, entry, out) {
   out.notes.push(`  changed outside the dialog: ${last.changed.join(' ') || 'nothing'}`)
 }
 
-// What WebKit does per key: paints (their rectangles), composites and layouts, from its inspector's timeline.
+// What WebKit paints over five keys (each rectangle with its count), from its inspector's timeline.
 async function paints(app, entry, out) {
   const records = []
   const off = app.inspector.onEvent((m) => {
@@ -147,11 +147,8 @@ async function paints(app, entry, out) {
   await sleep(400)
   await app.inspector.send('Timeline.stop', {})
   off()
-  const sums = {}
   const rects = new Map()
   const walk = (record) => {
-    const spent = (record.endTime ?? record.startTime) - record.startTime
-    sums[record.type] = (sums[record.type] ?? 0) + spent * 1000
     if (record.type === 'Paint' && record.data?.clip) {
       const q = record.data.clip
       const rect = `${Math.round(q[4] - q[0])}x${Math.round(q[5] - q[1])}@${Math.round(q[0])},${Math.round(q[1])}`
@@ -160,8 +157,6 @@ async function paints(app, entry, out) {
     for (const child of record.children ?? []) walk(child)
   }
   for (const record of records) walk(record)
-  const per = Object.entries(sums).filter(([, v]) => v > 1).map(([k, v]) => `${k} ${(v / 5).toFixed(1)}`).join(', ')
-  out.notes.push(`  WebKit timeline per key (ms): ${per}`)
   out.notes.push(`  paint rectangles over 5 keys: ${[...rects].map(([r, n]) => `${r}×${n}`).join(' ') || 'none'}`)
 }
 
@@ -187,7 +182,7 @@ try {
 } finally {
   await real.close()
 }
-const chromium = await startChromium(path.join(repo, 'dist'), text, size)
+const chromium = await startChromium(process.env.VESTRAND_DIST ?? path.join(repo, 'dist'), text, size)
 try {
   let extra = null
   if (args.includes('--renders')) {
