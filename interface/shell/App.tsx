@@ -219,7 +219,8 @@ function Screens() {
   if (!settings.onboarded) {
     return (
       <MotionConfig reducedMotion="user">
-        <IntroScreen onEnter={() => update({ introEntered: true })} />
+        {/* Ctrl+K and "?" have nothing to open over the intro; they must not open it over the shell that follows. */}
+        <IntroScreen onEnter={() => update({ introEntered: true, paletteOpen: false, shortcutsOpen: false })} />
         <Toast />
         {closeConfirm}
       </MotionConfig>
