@@ -48,6 +48,8 @@ const frameSizes = { '--board-header-height': `${headerHeight}px`, '--board-colu
 const nodeTypes: NodeTypes = { task: TaskNode, lane: LaneNode }
 const proOptions = { hideAttribution: true }
 const panButtons = [0, 1, 2]
+// What a screen reader hears on a focused line, in the interface's language and saying what the keys do here.
+const ariaTexts = { 'edge.a11yDescription.default': 'Tryk Enter eller mellemrum for at vælge forbindelsen. Delete fjerner den, Escape fravælger den.' }
 const controlsFitPadding = 0.2
 const controlsSelectedPadding = 0.5
 
@@ -243,6 +245,8 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   onConnect={pointer.onConnect}
                   onConnectEnd={pointer.onConnectEnd}
                   onReconnect={pointer.onReconnect}
+                  onKeyDown={pointer.onKeyDown}
+                  ariaLabelConfig={ariaTexts}
                   onMoveStart={zoom.onMoveStart}
                   onMoveEnd={zoom.onMoveEnd}
                   defaultViewport={defaultViewport}

@@ -103,6 +103,31 @@ describe('edge keys', () => {
   )
 
   test(
+    'a focused line is picked by Enter like a click, and Delete then hands the focus to its first card',
+    async () => {
+      const page = await browser.sharedPage()
+      await open(page)
+      await page.evaluate(() => window.interactionHarness.store.setState({ selected: ['t5'], taskId: 't5' }))
+      await page.locator('.react-flow__edge[data-id="d2"]').focus()
+      expect(await page.locator('.react-flow__edge[data-id="d2"]').getAttribute('aria-describedby')).toBeTruthy()
+      const description = await page.evaluate(() => document.getElementById(document.activeElement!.getAttribute('aria-describedby')!)?.textContent)
+      expect(description).toContain('Enter')
+      expect(description).not.toContain('Press')
+      await page.keyboard.press('Enter')
+      await page.locator('.edge-editor').waitFor()
+      expect(await state(page)).toEqual({ selected: [], taskId: null })
+      await page.keyboard.press('Delete')
+      await frames(page)
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd3', 'd4'])
+      expect(await page.evaluate(() => document.activeElement?.closest('.react-flow__node-task')?.getAttribute('data-id'))).toBe('t3')
+      await page.keyboard.press('Control+z')
+      await frames(page)
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd2', 'd3', 'd4'])
+    },
+    slow,
+  )
+
+  test(
     'Escape clears the edge; with a dialog open Delete leaves it alone',
     async () => {
       const page = await browser.sharedPage()
