@@ -126,6 +126,8 @@ function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger 
                 onClick={() => {
                   if (item.disabled) return
                   chosen.current = true
+                  // The entry goes with the menu: a dialog or panel the choice opens takes the trigger as its opener.
+                  trigger.current?.focus({ preventScroll: true })
                   setOpen(false)
                   item.onSelect()
                 }}
