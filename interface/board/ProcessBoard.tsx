@@ -31,6 +31,7 @@ import { TaskNode } from './TaskNode'
 import { DeadlineLine, TodayLine } from './TimeLines'
 import { noPreviews, type BoardActions, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
 import { useBoardActions } from './board-actions'
+import { useRevealFocus } from './frozen-band'
 import { EdgeEditor } from './EdgeEditor'
 import { useBoardKeys } from './use-board-keys'
 import { useBoardPointer } from './use-board-pointer'
@@ -199,6 +200,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const drag = useCardDrag(board, setNodes)
   const pointer = useBoardPointer(board, drag.lastDrop)
   useBoardKeys(board)
+  useRevealFocus(canvasRef)
 
   // The library cancels the pane's own context-menu event while the right button pans; a still click opens it here.
   const onPaneContextMenu = useCallback((event: MouseEvent | ReactMouseEvent) => {
