@@ -6,15 +6,21 @@ type AutoFocusHandler = (event: Event) => void
 
 /**
  * The element that focus goes back to: an entry of a menu leaves with its menu, so the trigger the menu is
- * labelled by stands in for it (a submenu's trigger for its own menu in turn).
+ * labelled by stands in for it (a submenu's trigger for its own menu in turn), and so does a popover's trigger.
  */
 export function returnTarget(active: Element | null): HTMLElement | null {
   let element = active
   for (let depth = 0; depth < 4; depth++) {
     const menu = element?.closest('[role="menu"]')
-    if (!menu) break
-    const trigger = menu.getAttribute('aria-labelledby')
-    element = trigger ? menu.ownerDocument.getElementById(trigger) : null
+    if (menu) {
+      const trigger = menu.getAttribute('aria-labelledby')
+      element = trigger ? menu.ownerDocument.getElementById(trigger) : null
+      continue
+    }
+    // A popover's entry (a create menu's choice) leaves with its popover too: its trigger controls it.
+    const popover = element?.closest('[data-slot="popover-content"][id]')
+    if (!popover) break
+    element = [...popover.ownerDocument.querySelectorAll('[aria-controls]')].find((trigger) => trigger.getAttribute('aria-controls') === popover.id) ?? null
   }
   return element instanceof HTMLElement && element !== element.ownerDocument.body ? element : null
 }
