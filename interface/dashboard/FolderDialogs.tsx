@@ -24,11 +24,11 @@ export function FolderDialog({ title, submitLabel, name, color, onName, onColor,
     if (trimmed) onSubmit(trimmed)
   }
   return (
+    // The dialog focuses its first field itself; the field's own autofocus would come first and hide the opener.
     <DialogShell open onClose={onClose} title={title}>
       <form className="dialog-form" onSubmit={submit}>
         <Input
           className="folder-name-input"
-          autoFocus
           aria-label="Mappenavn"
           maxLength={100}
           required

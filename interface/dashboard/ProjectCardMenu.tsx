@@ -94,7 +94,12 @@ export function ProjectCardMenu({ project, folders, actions, armed, arrival, onA
         </DropdownMenuSub>
         <DropdownMenuSub>
           <DropdownMenuSubTrigger>Projektfarve</DropdownMenuSubTrigger>
-          <DropdownMenuSubContent>
+          <DropdownMenuSubContent
+            onFocus={(event) => {
+              // The menu's keys reach only its entries; the keyboard picks a colour from the chosen swatch on.
+              if (event.target === event.currentTarget) event.currentTarget.querySelector<HTMLInputElement>('input:checked')?.focus()
+            }}
+          >
             <ProjectColorSelector value={project.colorKey} onChange={(key) => setColorKey(project.id, key)} />
           </DropdownMenuSubContent>
         </DropdownMenuSub>

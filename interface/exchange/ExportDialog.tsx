@@ -114,6 +114,14 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
   const latest = useRef({ project, options, format, onClose })
   latest.current = { project, options, format, onClose }
   const mounted = useRef(true)
+  // WebKit drops the focus of a button that becomes disabled; the export button takes it back when it is done.
+  const exportButton = useRef<HTMLButtonElement>(null)
+  const refocus = useRef(false)
+  useEffect(() => {
+    if (busy || !refocus.current) return
+    refocus.current = false
+    if (!document.activeElement || document.activeElement === document.body) exportButton.current?.focus()
+  }, [busy])
   useEffect(() => {
     mounted.current = true
     return () => {
@@ -137,6 +145,7 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
 
   const run = async () => {
     const { project, options, format, onClose } = latest.current
+    refocus.current = document.activeElement === exportButton.current
     setBusy(true)
     setError('')
     const { notify } = appStore.getState()
@@ -245,7 +254,7 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
               {error}
             </p>
           )}
-          <Button disabled={busy} onClick={() => void run()}>
+          <Button ref={exportButton} disabled={busy} onClick={() => void run()}>
             <Download />
             {busy ? 'Genererer…' : 'Eksportér'}
           </Button>

@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import { AnimatePresence, motion } from 'motion/react'
 import { ArrowLeft, ArrowUpRight } from 'lucide-react'
 import { Button } from '../kit/button'
@@ -33,8 +33,13 @@ type Slide = 0 | 1 | 2
 
 const fadeEase = [0, 0, 0.58, 1] as const
 
-function SlidesView({ step, onStep, reduced }: { step: Slide; onStep: (step: Step) => void; reduced: boolean }) {
+function SlidesView({ step, onStep, reduced, returned }: { step: Slide; onStep: (step: Step) => void; reduced: boolean; returned: boolean }) {
   const slide = introSlides[step]
+  const forward = useRef<HTMLButtonElement>(null)
+  // Back from the profile step the field that held the focus is gone; the keyboard goes on from "Fortsæt".
+  useEffect(() => {
+    if (returned) forward.current?.focus()
+  }, [returned])
   return (
     <main className="intro-screen">
       <header>
@@ -62,11 +67,19 @@ function SlidesView({ step, onStep, reduced }: { step: Slide; onStep: (step: Ste
             </motion.div>
           </AnimatePresence>
           <div className="intro-controls">
-            <Button onClick={() => onStep((step + 1) as Step)}>
+            <Button ref={forward} onClick={() => onStep((step + 1) as Step)}>
               Fortsæt <ArrowUpRight size={16} />
             </Button>
             {step > 0 && (
-              <Button variant="ghost" aria-label="Forrige trin" onClick={() => onStep((step - 1) as Step)}>
+              <Button
+                variant="ghost"
+                aria-label="Forrige trin"
+                onClick={() => {
+                  // On the first slide this button goes away; the focus must not go with it.
+                  if (step === 1) forward.current?.focus()
+                  onStep((step - 1) as Step)
+                }}
+              >
                 <ArrowLeft size={16} />
               </Button>
             )}
@@ -102,6 +115,7 @@ export function IntroScreen({ onEnter }: { onEnter: () => void }) {
   // Read once: the name lives here, so it survives going back and forth to the slides.
   const [name, setName] = useState(() => appStore.getState().workspace?.settings.userName ?? '')
   const [leaving, setLeaving] = useState(false)
+  const [returned, setReturned] = useState(false)
   const reduced = useMotionOff()
   const finished = useRef(false)
 
@@ -120,11 +134,14 @@ export function IntroScreen({ onEnter }: { onEnter: () => void }) {
         onName={setName}
         leaving={leaving}
         onLeave={() => setLeaving(true)}
-        onBack={() => setStep(2)}
+        onBack={() => {
+          setReturned(true)
+          setStep(2)
+        }}
         onExited={finish}
         reduced={reduced}
       />
     )
   }
-  return <SlidesView step={step} onStep={setStep} reduced={reduced} />
+  return <SlidesView step={step} onStep={setStep} reduced={reduced} returned={returned} />
 }

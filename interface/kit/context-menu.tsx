@@ -49,6 +49,8 @@ interface MenuState {
   invocation: number
   menuId: string
   triggerRef: RefObject<HTMLElement | null>
+  /** The element that had the focus when the menu opened. */
+  openerRef: RefObject<HTMLElement | null>
   panelRef: RefObject<HTMLDivElement | null>
   activeId: string | null
   setActiveId: (id: string | null) => void
@@ -81,6 +83,7 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
   const [activeId, setActiveId] = useState<string | null>(null)
   const menuId = useId()
   const triggerRef = useRef<HTMLElement | null>(null)
+  const openerRef = useRef<HTMLElement | null>(null)
   const panelRef = useRef<HTMLDivElement | null>(null)
   const reduce = useMotionOff()
   const controlled = openProp !== undefined
@@ -100,6 +103,7 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
 
   const openAt = useCallback(
     (at: Point, how: ContextMenuModality) => {
+      openerRef.current = document.activeElement instanceof HTMLElement ? document.activeElement : null
       setPoint(at)
       setModality(how)
       setInvocation((n) => n + 1)
@@ -129,7 +133,7 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
   }, [open, setOpen])
 
   const state = useMemo<MenuState>(
-    () => ({ open, point, modality, invocation, menuId, triggerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt }),
+    () => ({ open, point, modality, invocation, menuId, triggerRef, openerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt }),
     [open, point, modality, invocation, menuId, activeId, reduce, setOpen, openAt],
   )
 
@@ -282,7 +286,7 @@ export interface ContextMenuContentProps {
 
 export function ContextMenuContent({ children, className, ariaLabel = 'Context menu' }: ContextMenuContentProps) {
   const menu = useMenu('ContextMenuContent')
-  const { open, point, modality, invocation, reduce, panelRef, setOpen, triggerRef } = menu
+  const { open, point, modality, invocation, reduce, panelRef, setOpen, triggerRef, openerRef } = menu
   // A panel first mounted by its own opening is drawn and placed at once.
   const [mounted, setMounted] = useState(open)
   const [place, setPlace] = useState<Point>({ x: 0, y: 0 })
@@ -378,7 +382,11 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
     if (event.key === 'Escape') {
       event.preventDefault()
       setOpen(false)
-      triggerRef.current?.focus({ preventScroll: true })
+      // A trigger that cannot hold the focus itself (a card) gives it back to the control inside it that had it.
+      const trigger = triggerRef.current
+      const opener = openerRef.current
+      const back = opener?.isConnected && trigger?.contains(opener) ? opener : trigger
+      back?.focus({ preventScroll: true })
       return
     }
     if (event.key === 'Tab') {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react'
+import { useCallback, useEffect, useRef, useState } from 'react'
 import { FolderOpen, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
@@ -32,6 +32,8 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
   const [pending, setPending] = useState<string | null>(null)
   const [error, setError] = useState('')
   const [busy, setBusy] = useState(false)
+  // The row's "Gendan" that asked for the confirmation, where "Annullér" hands the keyboard back.
+  const asker = useRef<HTMLButtonElement | null>(null)
 
   // An error once shown stays until the dialog closes; a later failure replaces it.
   const fail = useCallback((reason: unknown) => setError(errorText(reason)), [])
@@ -102,7 +104,14 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
               <b>{backupTimeText(backup.created)}</b>
               <small>Hele arbejdsområdet · {backupSizeText(backup.size)} KB</small>
             </div>
-            <Button variant="outline" size="sm" onClick={() => setPending(backup.name)}>
+            <Button
+              variant="outline"
+              size="sm"
+              onClick={(event) => {
+                asker.current = event.currentTarget
+                setPending(backup.name)
+              }}
+            >
               Gendan
             </Button>
           </div>
@@ -118,7 +127,13 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
           <Button disabled={busy} onClick={() => void restore()}>
             Gendan snapshot
           </Button>
-          <Button variant="ghost" onClick={() => setPending(null)}>
+          <Button
+            variant="ghost"
+            onClick={() => {
+              asker.current?.focus()
+              setPending(null)
+            }}
+          >
             Annullér
           </Button>
         </div>

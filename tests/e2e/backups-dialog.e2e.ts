@@ -73,6 +73,16 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     expect(await row.locator('b').textContent()).toBe(await page.evaluate((ms) => new Date(ms).toLocaleString('da-DK'), entry.created))
     const kb = (Math.round((entry.size * 10) / 1024) / 10).toFixed(1)
     expect(await row.locator('small').textContent()).toBe(`Hele arbejdsområdet · ${kb} KB`)
+
+    // By keyboard: "Annullér" takes the confirmation away and hands the focus back to the row's "Gendan".
+    await row.locator('button:has-text("Gendan")').focus()
+    await page.keyboard.press('Enter')
+    await page.keyboard.press('Tab')
+    await page.keyboard.press('Tab')
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Annullér')
+    await page.keyboard.press('Enter')
+    await page.waitForFunction(() => document.querySelector('.confirm-inline') === null)
+    expect(await row.locator('button:has-text("Gendan")').evaluate((button) => button === document.activeElement)).toBe(true)
   })
 
   test('restoring an older backup brings its workspace back with no project open, unsaved and without undo', async () => {

@@ -112,6 +112,29 @@ describe('card changes', () => {
     await page.getByRole('menuitem', { name: 'Redigér projekt' }).click()
     expect(await page.evaluate(() => window.dashboardHarness.calls)).toEqual([{ name: 'rename', arg: 'p-build' }])
   })
+
+  test('by keyboard: Escape in the card context menu gives the focus back to the card, and the colour submenu picks a colour', async () => {
+    const page = await browser.sharedPage()
+    await openDashboard(page)
+    const target = card(page, 'Tom idé')
+    const open = target.locator('.project-open')
+    const focusedLabel = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.className)
+    await open.focus()
+    await page.keyboard.press('Shift+F10')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent?.trim())).toBe('Gem som…')
+    await page.keyboard.press('Escape')
+    await expect.poll(() => open.evaluate((element) => element === document.activeElement)).toBe(true)
+
+    await target.getByRole('button', { name: 'Projektmenu' }).focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('menuitem', { name: 'Projektfarve' }).focus()
+    await page.keyboard.press('ArrowRight')
+    await expect.poll(focusedLabel).toBe('Ingen projektfarve')
+    await page.keyboard.press('ArrowRight')
+    await expect.poll(() => project(page, 'p-empty', 'colorKey')).toBe('sage')
+    await page.keyboard.press('ArrowLeft')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent?.trim())).toBe('Projektfarve')
+  })
 })
 
 describe('reduced motion', () => {

@@ -71,6 +71,33 @@ describe('folders', () => {
     expect(await state(page, (s) => JSON.stringify(s.workspace))).toBe(before)
   })
 
+  test('by keyboard the folder dialogs start in the name field and give the focus back to their opener, closed or sent', async () => {
+    const page = await browser.sharedPage()
+    await openDashboard(page)
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent?.trim())
+    const newFolder = page.getByRole('button', { name: 'Ny mappe' })
+    for (const leave of ['Escape', 'Enter']) {
+      await newFolder.focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(focused).toBe('Mappenavn')
+      await page.keyboard.type('Kladde')
+      await page.keyboard.press(leave)
+      await page.getByRole('dialog').waitFor({ state: 'detached' })
+      await expect.poll(focused).toBe('Ny mappe')
+    }
+    expect(await state(page, (s) => s.workspace!.folders.map((f) => f.name))).toEqual(['Arbejde', 'Kladde'])
+
+    // Rename, from the folder's own menu: the focus goes back to that menu's button.
+    const settings = page.getByRole('button', { name: 'Mappeindstillinger Kladde' })
+    await settings.focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('menuitem', { name: 'Omdøb mappe' }).press('Enter')
+    await expect.poll(focused).toBe('Mappenavn')
+    await page.keyboard.press('Escape')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    await expect.poll(focused).toBe('Mappeindstillinger Kladde')
+  })
+
   test('the expanding card opens a dialog of its projects, keeps Tab inside, and Escape gives the focus back', async () => {
     const page = await browser.sharedPage()
     await openDashboard(page)
