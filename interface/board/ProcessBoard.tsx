@@ -31,6 +31,7 @@ import { TaskNode } from './TaskNode'
 import { DeadlineLine, TodayLine } from './TimeLines'
 import { noPreviews, type BoardActions, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
 import { useBoardActions } from './board-actions'
+import { useRevealFocus } from './frozen-band'
 import { EdgeEditor } from './EdgeEditor'
 import { useBoardKeys } from './use-board-keys'
 import { useBoardPointer } from './use-board-pointer'
@@ -48,6 +49,8 @@ const frameSizes = { '--board-header-height': `${headerHeight}px`, '--board-colu
 const nodeTypes: NodeTypes = { task: TaskNode, lane: LaneNode }
 const proOptions = { hideAttribution: true }
 const panButtons = [0, 1, 2]
+// What a screen reader hears on a focused line, in the interface's language and saying what the keys do here.
+const ariaTexts = { 'edge.a11yDescription.default': 'Tryk Enter eller mellemrum for at vælge forbindelsen. Delete fjerner den, Escape fravælger den.' }
 const controlsFitPadding = 0.2
 const controlsSelectedPadding = 0.5
 
@@ -197,6 +200,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const drag = useCardDrag(board, setNodes)
   const pointer = useBoardPointer(board, drag.lastDrop)
   useBoardKeys(board)
+  useRevealFocus(canvasRef)
 
   // The library cancels the pane's own context-menu event while the right button pans; a still click opens it here.
   const onPaneContextMenu = useCallback((event: MouseEvent | ReactMouseEvent) => {
@@ -243,6 +247,8 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   onConnect={pointer.onConnect}
                   onConnectEnd={pointer.onConnectEnd}
                   onReconnect={pointer.onReconnect}
+                  onKeyDown={pointer.onKeyDown}
+                  ariaLabelConfig={ariaTexts}
                   onMoveStart={zoom.onMoveStart}
                   onMoveEnd={zoom.onMoveEnd}
                   defaultViewport={defaultViewport}

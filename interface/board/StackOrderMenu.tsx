@@ -12,6 +12,11 @@ export const stackTaskType = 'vestrand-stack-task'
 
 const stop = (event: SyntheticEvent) => event.stopPropagation()
 
+/** A button about to be disabled by its own move hands the focus to the row's other arrow, which the page would take otherwise. */
+function keepFocusInRow(pressed: HTMLElement, other: 'up' | 'down') {
+  pressed.closest('li')?.querySelector<HTMLElement>(`[data-move="${other}"]`)?.focus()
+}
+
 /** One undoable change: the card goes right before the target, or last without one. */
 function move(cardId: string, targetId: string | null) {
   appStore.getState().reorderStack(cardId, targetId)
@@ -61,17 +66,25 @@ export function StackOrderMenu({ task }: { task: Task }) {
               <span>{card.title}</span>
               <button
                 type="button"
+                data-move="up"
                 aria-label={`Flyt ${card.title} op`}
                 disabled={index === 0}
-                onClick={() => move(card.id, stack[index - 1].id)}
+                onClick={(event) => {
+                  if (index === 1) keepFocusInRow(event.currentTarget, 'down')
+                  move(card.id, stack[index - 1].id)
+                }}
               >
                 <ArrowUp size={13} />
               </button>
               <button
                 type="button"
+                data-move="down"
                 aria-label={`Flyt ${card.title} ned`}
                 disabled={index === stack.length - 1}
-                onClick={() => move(card.id, moveDownTarget(stack, index))}
+                onClick={(event) => {
+                  if (index === stack.length - 2) keepFocusInRow(event.currentTarget, 'up')
+                  move(card.id, moveDownTarget(stack, index))
+                }}
               >
                 <ArrowDown size={13} />
               </button>

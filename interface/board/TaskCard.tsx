@@ -386,11 +386,18 @@ function TaskCardTitle({ task, tips }: { task: Task; tips: LazyTips }) {
   const pressed = useRef<{ x: number; y: number } | null>(null)
   const session = useRef({ open: false, cancelled: false })
   const field = useRef<HTMLTextAreaElement | null>(null)
+  const button = useRef<HTMLButtonElement | null>(null)
+  // Set when Enter or Escape ends the renaming: the field goes, and the focus goes back to the title instead of the page.
+  const refocus = useRef(false)
 
   useLayoutEffect(() => {
-    if (!editing) return
-    field.current?.focus({ preventScroll: true })
-    field.current?.select()
+    if (editing) {
+      field.current?.focus({ preventScroll: true })
+      field.current?.select()
+    } else if (refocus.current) {
+      refocus.current = false
+      button.current?.focus({ preventScroll: true })
+    }
   }, [editing])
 
   const start = () => {
@@ -420,6 +427,7 @@ function TaskCardTitle({ task, tips }: { task: Task; tips: LazyTips }) {
     return (
       <LazyTip tips={tips} label="Klik for at omdøbe opgaven">
         <button
+          ref={button}
           type="button"
           className="note-title note-title-editable"
           onPointerDown={(event) => {
@@ -454,10 +462,12 @@ function TaskCardTitle({ task, tips }: { task: Task; tips: LazyTips }) {
         if (!reachesShell(event)) event.stopPropagation()
         if (event.key === 'Enter' && !event.shiftKey) {
           event.preventDefault()
+          refocus.current = true
           finish()
         } else if (event.key === 'Escape') {
           event.preventDefault()
           session.current.cancelled = true
+          refocus.current = true
           finish()
         }
       }}

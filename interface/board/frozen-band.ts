@@ -60,3 +60,24 @@ export function useFrozenBand(band: RefObject<HTMLElement | null>, axis: 'x' | '
     }
   }, [band, axis, panBy])
 }
+
+/**
+ * Pans the canvas to a control inside it that takes the focus from the keyboard, when the canvas's edge clips it: the
+ * library undoes the browser's own scroll to it, which would otherwise leave the focus out of sight.
+ */
+export function useRevealFocus(canvas: RefObject<HTMLElement | null>): void {
+  const panBy = usePanBy()
+  useEffect(() => {
+    const element = canvas.current
+    if (!element) return
+    const onFocus = (event: FocusEvent) => {
+      // A press on a card focuses it too; the view then stays where the pointer found it.
+      if (!(event.target instanceof Element) || !event.target.matches(':focus-visible')) return
+      const shown = element.getBoundingClientRect()
+      const box = event.target.getBoundingClientRect()
+      panBy(revealShift(box.left, box.right, shown.left, shown.right), revealShift(box.top, box.bottom, shown.top, shown.bottom))
+    }
+    element.addEventListener('focusin', onFocus)
+    return () => element.removeEventListener('focusin', onFocus)
+  }, [canvas, panBy])
+}

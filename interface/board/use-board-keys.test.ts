@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, test } from 'vitest'
-import { edgeKeysIgnored, spaceIgnored } from './use-board-keys'
+import { edgeChosenByKey, edgeKeysIgnored, spaceIgnored } from './use-board-keys'
 
 function mount(html: string): HTMLElement {
   document.body.innerHTML = `<div class="board-shell">${html}</div>`
@@ -53,5 +53,21 @@ describe('edge keys', () => {
     expect(edgeKeysIgnored(document.getElementById('t'), document)).toBe(false)
     document.body.insertAdjacentHTML('beforeend', '<div role="dialog"></div>')
     expect(edgeKeysIgnored(document.getElementById('t'), document)).toBe(true)
+  })
+})
+
+describe('a line picked from the keyboard', () => {
+  const line = '<svg><g class="react-flow__edge" tabindex="0" data-id="d1"><path id="inner"></path></g></svg><div class="post-it" id="card"></div>'
+  test.each([
+    ['Enter on the line', 'Enter', 'd1-line', false, 'd1'],
+    ['Space on the line', ' ', 'd1-line', false, 'd1'],
+    ['Enter on a part of the line', 'Enter', 'inner', false, 'd1'],
+    ['a held Enter repeating', 'Enter', 'd1-line', true, null],
+    ['another key on the line', 'Delete', 'd1-line', false, null],
+    ['Enter on a card', 'Enter', 'card', false, null],
+  ])('%s', (_name, key, targetId, repeat, picked) => {
+    mount(line)
+    document.querySelector('.react-flow__edge')!.id = 'd1-line'
+    expect(edgeChosenByKey({ key, target: document.getElementById(targetId), repeat })).toBe(picked)
   })
 })

@@ -16,6 +16,13 @@ export function edgeKeysIgnored(target: EventTarget | null, doc: Pick<Document, 
   return closest(target, edgeKeyGuard) || doc.querySelector('[role="dialog"]') !== null
 }
 
+/** The dependency whose drawn edge has the focus when Enter or Space is pressed on it, which picks it as a click does. */
+export function edgeChosenByKey(event: Pick<KeyboardEvent, 'key' | 'target' | 'repeat'>): string | null {
+  if ((event.key !== 'Enter' && event.key !== ' ') || event.repeat) return null
+  if (typeof Element === 'undefined' || !(event.target instanceof Element)) return null
+  return event.target.closest('.react-flow__edge')?.getAttribute('data-id') ?? null
+}
+
 /** Whether a Space key event belongs to the element it came from rather than to panning. */
 export function spaceIgnored(target: EventTarget | null): boolean {
   return closest(target, spaceGuard)
@@ -35,8 +42,12 @@ export function useBoardKeys(board: BoardContextValue): void {
       if (event.key !== 'Delete' && event.key !== 'Backspace') return
       event.preventDefault()
       event.stopImmediatePropagation()
+      const source = appStore.getState().currentProject()?.dependencies.find((dependency) => dependency.id === selectedEdge)?.source
+      const edgeFocused = edgeChosenByKey({ key: 'Enter', target: document.activeElement, repeat: false }) === selectedEdge
       appStore.getState().removeDependency(selectedEdge)
       setSelectedEdge(null)
+      // The focused line goes with its dependency: its first card takes the focus, not the page.
+      if (edgeFocused && source) document.querySelector<HTMLElement>(`.react-flow__node-task[data-id="${CSS.escape(source)}"] .post-it`)?.focus()
     }
     window.addEventListener('keydown', onKey, true)
     return () => window.removeEventListener('keydown', onKey, true)

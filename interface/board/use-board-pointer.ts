@@ -1,9 +1,11 @@
 import { useMemo, useRef, type MutableRefObject } from 'react'
+import type { KeyboardEvent as ReactKeyboardEvent } from 'react'
 import type { EdgeMouseHandler, NodeMouseHandler, OnConnect, OnConnectEnd, OnConnectStart, OnReconnect } from '@xyflow/react'
 import { appStore } from '../state/store'
 import type { BoardContextValue } from './board-context'
 import { cardIdOf, connectionOnBody, releasePoint } from './connect'
 import { clickGuardMs } from './drop'
+import { edgeChosenByKey } from './use-board-keys'
 import type { BoardEdge, BoardNode } from './types'
 
 export interface BoardPointer {
@@ -14,6 +16,7 @@ export interface BoardPointer {
   onConnect: OnConnect
   onConnectEnd: OnConnectEnd
   onReconnect: OnReconnect<BoardEdge>
+  onKeyDown: (event: ReactKeyboardEvent) => void
 }
 
 /** Clicks on cards, edges and the pane, and connections dragged from a card's handles. */
@@ -23,6 +26,11 @@ export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefOb
 
   return useMemo<BoardPointer>(() => {
     const store = () => appStore.getState()
+    const chooseEdge = (id: string) => {
+      store().select([])
+      store().openTask(null)
+      live.current.setSelectedEdge(id)
+    }
     return {
       onNodeClick(_event, node) {
         live.current.setSelectedEdge(null)
@@ -30,9 +38,7 @@ export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefOb
         store().openTask(node.id)
       },
       onEdgeClick(_event, edge) {
-        store().select([])
-        store().openTask(null)
-        live.current.setSelectedEdge(edge.id)
+        chooseEdge(edge.id)
       },
       onPaneClick() {
         live.current.setSelectedEdge(null)
@@ -56,6 +62,13 @@ export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefOb
       },
       onReconnect(edge, connection) {
         if (connection.source && connection.target) store().reconnect(edge.id, connection.source, connection.target)
+      },
+      // A line reached by Tab is picked by Enter or Space, as a click picks it.
+      onKeyDown(event) {
+        const id = edgeChosenByKey(event.nativeEvent)
+        if (id === null) return
+        event.preventDefault()
+        chooseEdge(id)
       },
     }
   }, [lastDrop])

@@ -18,7 +18,7 @@ import {
   type Ref,
   type RefObject,
 } from 'react'
-import { createPortal } from 'react-dom'
+import { createPortal, flushSync } from 'react-dom'
 import { motion } from 'motion/react'
 import { FocusScope } from 'radix-ui/internal'
 import { cn } from './cn'
@@ -542,7 +542,8 @@ export function ContextMenuItem({
       }}
       onClick={() => {
         if (disabled) return
-        onSelect?.()
+        // Run while the menu is open and the entry focused, so a dialog or panel it opens notes the trigger as its opener.
+        flushSync(() => onSelect?.())
         if (closeOnSelect) menu.setOpen(false)
       }}
     >

@@ -126,8 +126,9 @@ function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger 
                 onClick={() => {
                   if (item.disabled) return
                   chosen.current = true
+                  // Run while the entry still has the focus, so a dialog or panel it opens notes the menu as its opener.
+                  flushSync(() => item.onSelect())
                   setOpen(false)
-                  item.onSelect()
                 }}
               >
                 {item.color ? (

@@ -12,7 +12,12 @@ function page() {
       <div role="menuitem" id="sub-trigger">Flyt til mappe</div>
     </div>
     <div role="menu" aria-labelledby="sub-trigger"><div role="menuitem" id="sub-entry">Uden mappe</div></div>
-    <div role="menu"><div role="menuitem" id="unlabelled">Kopiér</div></div>`
+    <div role="menu"><div role="menuitem" id="unlabelled">Kopiér</div></div>
+    <button id="popover-trigger" aria-controls="panel">Ny fase</button>
+    <div data-slot="popover-content" id="panel" role="dialog"><button id="popover-entry">Opret ny fase</button></div>
+    <div data-slot="popover-content" id="orphan" role="dialog"><button id="orphan-entry">Opret</button></div>
+    <div role="group" id="card" aria-controls="card-menu">Kort</div>
+    <div role="menu" id="card-menu"><button role="menuitem" id="card-entry">Redigér</button></div>`
   return (id: string) => document.getElementById(id)
 }
 
@@ -22,6 +27,9 @@ describe('where focus goes back to when an overlay closes', () => {
     ['a menu entry stands for the menu trigger', 'entry', 'trigger'],
     ['a submenu entry stands for the trigger of the menu it hangs from', 'sub-entry', 'trigger'],
     ['an entry of a menu without a trigger has nothing to go back to', 'unlabelled', null],
+    ['an entry of a popover stands for the trigger that controls it', 'popover-entry', 'popover-trigger'],
+    ['an entry of a popover without a trigger has nothing to go back to', 'orphan-entry', null],
+    ['an entry of a context menu stands for the element whose menu it is', 'card-entry', 'card'],
   ])('%s', (_name, from, to) => {
     const byId = page()
     expect(returnTarget(byId(from))).toBe(to === null ? null : byId(to))

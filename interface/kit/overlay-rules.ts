@@ -5,16 +5,21 @@ import { inContextMenu } from './context-menu-panel'
 type AutoFocusHandler = (event: Event) => void
 
 /**
- * The element that focus goes back to: an entry of a menu leaves with its menu, so the trigger the menu is
- * labelled by stands in for it (a submenu's trigger for its own menu in turn).
+ * The element that focus goes back to: an entry of a menu or popover leaves with it, so the trigger that names or
+ * controls it stands in for it (a submenu's trigger for its own menu in turn).
  */
 export function returnTarget(active: Element | null): HTMLElement | null {
   let element = active
   for (let depth = 0; depth < 4; depth++) {
-    const menu = element?.closest('[role="menu"]')
-    if (!menu) break
-    const trigger = menu.getAttribute('aria-labelledby')
-    element = trigger ? menu.ownerDocument.getElementById(trigger) : null
+    // A menu names its trigger by aria-labelledby; a context menu and a popover (a create menu) are named by the trigger's aria-controls.
+    const panel = element?.closest('[role="menu"], [data-slot="popover-content"][id]')
+    if (!panel) break
+    const labelledBy = panel.getAttribute('aria-labelledby')
+    element = labelledBy
+      ? panel.ownerDocument.getElementById(labelledBy)
+      : panel.id
+        ? ([...panel.ownerDocument.querySelectorAll('[aria-controls]')].find((trigger) => trigger.getAttribute('aria-controls') === panel.id) ?? null)
+        : null
   }
   return element instanceof HTMLElement && element !== element.ownerDocument.body ? element : null
 }

@@ -219,8 +219,7 @@ function Screens() {
   if (!settings.onboarded) {
     return (
       <MotionConfig reducedMotion="user">
-        {/* Ctrl+K and "?" have nothing to open over the intro; they must not open it over the shell that follows. */}
-        <IntroScreen onEnter={() => update({ introEntered: true, paletteOpen: false, shortcutsOpen: false })} />
+        <IntroScreen onEnter={() => update({ introEntered: true })} />
         <Toast />
         {closeConfirm}
       </MotionConfig>

@@ -160,9 +160,12 @@ function TaskPanelBody({ project, task, entries, setEntries, prerequisites, fres
   const body = useRef<HTMLDivElement>(null)
   useEffect(() => {
     if (!fresh) return
-    const title = body.current?.querySelector<HTMLInputElement>('input.detail-title')
-    title?.focus({ preventScroll: true })
-    title?.select()
+    // After the panel's own opening, which notes where the focus came from so that closing can give it back.
+    queueMicrotask(() => {
+      const title = body.current?.querySelector<HTMLInputElement>('input.detail-title')
+      title?.focus({ preventScroll: true })
+      title?.select()
+    })
   }, [fresh])
   // Stable for the life of the body (it is keyed by the task), so the sections below redraw only when their own data changes.
   const edit = useCallback<Edit>((patch) => store().editTask(id, patch), [id])

@@ -182,6 +182,25 @@ describe('renaming on the card', { timeout: 120_000 }, () => {
     expect(await undoDepth(page)).toBe(depth)
   })
 
+  test('renamed from the keyboard, Enter and Escape leave the focus on the title, where the next Enter renames again', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    const onTitle = () => page.evaluate(() => document.activeElement?.classList.contains('note-title') ?? false)
+    await title(page, 's2').focus()
+    await page.keyboard.press('Enter')
+    await field(page).waitFor()
+    await page.keyboard.type('Fra tastaturet')
+    await page.keyboard.press('Enter')
+    expect((await task(page, 's2'))?.title).toBe('Fra tastaturet')
+    await expect.poll(onTitle).toBe(true)
+    await page.keyboard.press('Enter')
+    await field(page).waitFor()
+    await page.keyboard.type('Forkastet')
+    await page.keyboard.press('Escape')
+    await expect.poll(onTitle).toBe(true)
+    expect((await task(page, 's2'))?.title).toBe('Fra tastaturet')
+  })
+
   test('a card panned out of the view while renamed keeps the typed title', async () => {
     const page = await browser.sharedPage()
     await openCards(page)

@@ -46,6 +46,22 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
     expect(await order(page)).toEqual({ k1: 0, k2: 1, k3: 2 })
   })
 
+  test('an arrow that its own press disables hands the focus to the row\'s other arrow, and the menu stays usable by keys', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
+    await card(page, 'k3').getByRole('button', { name: 'Rækkefølge i kortstak' }).focus()
+    await page.keyboard.press('Enter')
+    await rows(page).first().waitFor()
+    await page.getByRole('button', { name: 'Flyt Anden i stakken op' }).focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => rowTitles(page)).toEqual(['Anden i stakken', 'Første i stakken', 'Tredje i stakken'])
+    expect(await focused()).toBe('Flyt Anden i stakken ned')
+    await page.keyboard.press('Enter')
+    await expect.poll(() => rowTitles(page)).toEqual(['Første i stakken', 'Anden i stakken', 'Tredje i stakken'])
+    expect(await order(page)).toEqual({ k1: 0, k2: 1, k3: 2 })
+  })
+
   test('the order menu moves cards up, down and by dragging a row, and stores the order', async () => {
     const page = await browser.sharedPage()
     await openCards(page)

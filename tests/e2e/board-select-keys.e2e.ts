@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { useBrowser } from './support/browser'
-import { box, card, dependencies, drag, edgeMiddle, frames, grip, openInteraction, project } from './support/board-pointer'
+import { box, canvasBox, card, dependencies, drag, edgeMiddle, frames, grip, liveView, openInteraction, project } from './support/board-pointer'
 
 const browser = useBrowser()
 const slow = 120_000
@@ -103,6 +103,31 @@ describe('edge keys', () => {
   )
 
   test(
+    'a focused line is picked by Enter like a click, and Delete then hands the focus to its first card',
+    async () => {
+      const page = await browser.sharedPage()
+      await open(page)
+      await page.evaluate(() => window.interactionHarness.store.setState({ selected: ['t5'], taskId: 't5' }))
+      await page.locator('.react-flow__edge[data-id="d2"]').focus()
+      expect(await page.locator('.react-flow__edge[data-id="d2"]').getAttribute('aria-describedby')).toBeTruthy()
+      const description = await page.evaluate(() => document.getElementById(document.activeElement!.getAttribute('aria-describedby')!)?.textContent)
+      expect(description).toContain('Enter')
+      expect(description).not.toContain('Press')
+      await page.keyboard.press('Enter')
+      await page.locator('.edge-editor').waitFor()
+      expect(await state(page)).toEqual({ selected: [], taskId: null })
+      await page.keyboard.press('Delete')
+      await frames(page)
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd3', 'd4'])
+      expect(await page.evaluate(() => document.activeElement?.closest('.react-flow__node-task')?.getAttribute('data-id'))).toBe('t3')
+      await page.keyboard.press('Control+z')
+      await frames(page)
+      expect((await dependencies(page)).map((entry) => entry.id)).toEqual(['d1', 'd2', 'd3', 'd4'])
+    },
+    slow,
+  )
+
+  test(
     'Escape clears the edge; with a dialog open Delete leaves it alone',
     async () => {
       const page = await browser.sharedPage()
@@ -161,6 +186,33 @@ describe('Space', () => {
         return event.defaultPrevented
       })
       expect(prevented).toBe(true)
+    },
+    slow,
+  )
+})
+
+describe('focus', () => {
+  test(
+    'a control on a card that the canvas edge clips is panned into view when Tab reaches it, and a click pans nothing',
+    async () => {
+      const page = await browser.sharedPage()
+      await openInteraction(page, { zoom: '1.5', motion: 'off' })
+      const canvas = await canvasBox(page)
+      // Pan so that the first card's top runs under the canvas's upper edge.
+      const t1 = await box(page, `${card('t1')} .post-it`)
+      await page.mouse.move(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2)
+      await page.mouse.wheel(0, (t1.y - canvas.y + 70) * 2)
+      await expect.poll(async () => (await box(page, `${card('t1')} .post-it`)).y).toBeLessThan(canvas.y - 50)
+      const before = await liveView(page)
+      await page.locator(`${card('t1')} .post-it`).click({ position: { x: 30, y: t1.height - 12 } })
+      expect(await liveView(page)).toEqual(before)
+      await page.keyboard.press('Escape')
+      for (let presses = 0; presses < 4 && !(await page.evaluate(() => document.activeElement?.classList.contains('note-check'))); presses++) {
+        await page.keyboard.press('Tab')
+      }
+      expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Afslut Afklar rammer')
+      const check = await box(page, `${card('t1')} .note-check`)
+      expect(check.y).toBeGreaterThanOrEqual(canvas.y - 0.5)
     },
     slow,
   )

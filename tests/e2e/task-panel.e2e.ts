@@ -269,6 +269,43 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await blue.isChecked()).toBe(false)
   })
 
+  test('opened from a card\'s context menu by keyboard, Escape gives the focus back to the card', async () => {
+    if ((await panel().count()) > 0) {
+      await page.keyboard.press('Escape')
+      await closed()
+    }
+    const card = page.locator('.react-flow__node[data-id=t4] .post-it')
+    await card.focus()
+    await page.keyboard.press('Shift+F10')
+    const edit = page.locator('[role=menu][aria-label="Context menu"] [role=menuitem]', { hasText: 'Redigér' })
+    await edit.focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => titleField().inputValue()).toBe('Vælg materialer')
+    await page.keyboard.press('Escape')
+    await closed()
+    await expect.poll(focusedName).toBe('Vælg materialer, opgave')
+  })
+
+  test('a phase name of one long word stays inside the panel: both field columns keep their half', async () => {
+    const long = 'Projekteringsforudsætningsgennemgangen'
+    await page.evaluate((name) => {
+      const state = window.appHarness.store.getState()
+      const phase = state.currentProject()!.phases.find((candidate) => candidate.id === 'ph-b')!
+      state.savePhase({ ...phase, name }, false)
+    }, long)
+    await open('t3', 'Skitser idéen')
+    await expect.poll(() => panel().locator('.inherit-color').textContent()).toContain(long)
+    const sheet = (await panel().boundingBox())!
+    for (const name of ['Fase', 'Prioritet']) {
+      const box = (await panel().getByRole('combobox', { name }).boundingBox())!
+      expect(box.x + box.width).toBeLessThanOrEqual(sheet.x + sheet.width)
+    }
+    const inherit = (await panel().locator('.inherit-color').boundingBox())!
+    expect(inherit.x + inherit.width).toBeLessThanOrEqual(sheet.x + sheet.width)
+    expect(await panel().locator('.inherit-color').evaluate((button) => button.scrollWidth <= button.clientWidth)).toBe(true)
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+  })
+
   test('dependencies: wording by direction, the cycle toast, and a repeated prerequisite adding nothing', async () => {
     await open('t3', 'Skitser idéen')
     // A toast of an earlier step may still be showing on a slow machine; this test counts its own.
