@@ -86,8 +86,11 @@ describe('keyboard focus', () => {
     await page.keyboard.press('Enter')
     // Opened from the keyboard, the menu puts its first item under focus: walk from there once it has.
     await page.waitForSelector('[data-slot=dropdown-menu-item][data-highlighted]')
-    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown')
-    expect(await page.textContent('[data-slot=dropdown-menu-item][data-highlighted]')).toBe('Slet projekt')
+    // Each arrow moves the highlight one entry, the submenu's trigger included; waiting for each keeps a slow machine in step.
+    for (const entry of ['Vis gitter', 'Flyt til mappe', 'Slet projekt']) {
+      await page.keyboard.press('ArrowDown')
+      await expect.poll(() => page.textContent('#menu-panel [data-highlighted]')).toBe(entry)
+    }
     await page.keyboard.press('Enter')
     await page.waitForSelector('[data-slot=dropdown-menu-content]', { state: 'detached' })
     expect(await page.textContent('#chosen')).toBe('delete')
