@@ -1,7 +1,6 @@
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 // The shell's own class names need joining only, not the kit's utility merging.
 import { clsx as cn } from 'clsx'
-import { useShallow } from 'zustand/react/shallow'
 import type { BoardActions } from '../board/types'
 import type { ProjectTemplate } from '../model/factories'
 import type { Task } from '../model/schema'
@@ -13,6 +12,7 @@ import { StartupScreen } from './StartupScreen'
 import { StoreKitSettings } from './kit-settings'
 import type { BoardProps } from './views'
 import { applyRootSettings, darkSchemeQuery, scaleFailureText, setWebViewZoom } from './root-settings'
+import { useSettingsFields } from './settings-values'
 import { initialShellState, type ShellState, type UpdateShell } from './shell-state'
 import { delay, startupDelay, waitForFont } from './startup'
 import { scheduleImportArrival } from './import-arrival'
@@ -50,19 +50,7 @@ export function App() {
 
 function Screens() {
   // Each field by its own selector: a toast, a selection, a save status or a typed name re-renders none of the shell.
-  const settings = appStore(
-    useShallow((state) => {
-      const all = state.workspace?.settings
-      return all && {
-        sidebarCollapsed: all.sidebarCollapsed,
-        animations: all.animations,
-        onboarded: all.onboarded,
-        theme: all.theme,
-        taskPalette: all.taskPalette,
-        uiScale: all.uiScale,
-      }
-    }),
-  )
+  const settings = useSettingsFields('sidebarCollapsed', 'animations', 'onboarded', 'theme', 'taskPalette', 'uiScale')
   // Which project is open; its edits re-render the project screen below, not the shell around it.
   const projectId = appStore((state) => shownProject(state)?.id)
   const view = appStore((state) => state.view)

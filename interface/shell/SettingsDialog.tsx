@@ -1,5 +1,4 @@
 import { FolderOpen, ShieldCheck } from 'lucide-react'
-import { useShallow } from 'zustand/react/shallow'
 import { ThemeChooser } from '../intro/ThemeChooser'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
@@ -12,7 +11,7 @@ import { colorKeys } from '../model/colors'
 import type { Settings } from '../model/schema'
 import { hostStart, isDesktop, pickFolder } from '../state/persistence'
 import { appStore } from '../state/store'
-import { retentionFrom, toggleWorkday, writeSettings, zoomFromPercent, zoomPercent } from './settings-values'
+import { retentionFrom, toggleWorkday, useSettingsFields, writeSettings, zoomFromPercent, zoomPercent } from './settings-values'
 import './settings.css'
 
 const paletteOptions = [
@@ -106,19 +105,7 @@ function UserNameField() {
 /** Every control writes its setting the moment it changes; there is nothing to apply or cancel. */
 export function SettingsDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   // The fields the dialog itself shows; the name and the selects read their own.
-  const settings = appStore(
-    useShallow((state) => {
-      const all = state.workspace?.settings
-      return all && {
-        taskPalette: all.taskPalette,
-        animations: all.animations,
-        defaultZoom: all.defaultZoom,
-        workweek: all.workweek,
-        backupRetention: all.backupRetention,
-        backupDirectory: all.backupDirectory,
-      }
-    }),
-  )
+  const settings = useSettingsFields('taskPalette', 'animations', 'defaultZoom', 'workweek', 'backupRetention', 'backupDirectory')
   if (!settings) return null
 
   const workweek = (day: number) =>

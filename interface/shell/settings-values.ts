@@ -1,5 +1,19 @@
+import { useShallow } from 'zustand/react/shallow'
 import type { Settings } from '../model/schema'
 import { appStore } from '../state/store'
+
+/** The named settings, re-rendering the caller only when one of them changes; undefined before the workspace loads. */
+export function useSettingsFields<K extends keyof Settings>(...keys: K[]): Pick<Settings, K> | undefined {
+  return appStore(
+    useShallow((state) => {
+      const all = state.workspace?.settings
+      if (!all) return undefined
+      const picked = {} as Pick<Settings, K>
+      for (const key of keys) picked[key] = all[key]
+      return picked
+    }),
+  )
+}
 
 /** Every settings control writes through here: no undo step, but the workspace is marked and saved. */
 export function writeSettings(partial: Partial<Settings>): void {
