@@ -9,8 +9,9 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
+import { saveDialogs, useRound } from './soak-round.mjs'
 import {
-  bySelector, byText, cardId, clickOn, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
+  cardId, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
   switchView, toDashboard, toggles, typeAndSettle, viewLabels, waitFor,
 } from './steps.mjs'
 
@@ -154,81 +155,6 @@ async function idleFigures() {
   } finally {
     await app.close()
   }
-}
-
-/** One round of ordinary use: a project opened, edits, every view, dialogs and an export. Counts its edits. */
-async function useRound(app, round, projects, until) {
-  let edits = 0
-  const inTime = () => {
-    if (Date.now() > until) throw new Error('the soak is over')
-  }
-  await openProject(app, projects[round % projects.length])
-  const id = await cardId(app)
-  const dropped = await drops(app, id, 2)
-  edits += 4 - dropped.unmoved * 2
-  await toggles(app, id, 2)
-  edits += 2
-  inTime()
-  await openDescription(app, await cardId(app))
-  await typeAndSettle(app, 'Lidt tekst skrevet i beskrivelsen. ', 30)
-  edits += 35
-  await app.key('Escape')
-  for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
-    await switchView(app, label, false)
-    await sleep(700)
-  }
-  inTime()
-  // Dialogs: settings, the project dialog and an export cancelled in the save dialog.
-  await clickOn(app, byText('button.side-link', 'Indstillinger'))
-  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-  await sleep(500)
-  await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
-  await clickOn(app, bySelector('button.project-rename-title'))
-  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-  await sleep(500)
-  await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
-  inTime()
-  await clickOn(app, byText('.project-header button', 'Eksportér'))
-  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-  await sleep(500)
-  await clickOn(app, byText('[role="dialog"] button', 'Eksportér'))
-  if (!(await answerSaveDialog())) throw new Error('no save dialog showed for the export')
-  // Cancelling the save dialog leaves the export dialog open.
-  await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000)
-  await toDashboard(app)
-  return edits
-}
-
-const saveDialogs = () => {
-  try {
-    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Gem som$'], { encoding: 'utf8' }).trim().split('\n').filter(Boolean)
-  } catch {
-    return []
-  }
-}
-
-/** Waits for the native save dialog (the export renders first: minutes on a busy machine) and cancels it; false when none showed. */
-async function answerSaveDialog(ms = 300000) {
-  const until = Date.now() + ms
-  let seen = false
-  while (Date.now() < until) {
-    const ids = saveDialogs()
-    if (!ids.length && seen) return true
-    if (ids.length) {
-      seen = true
-      try {
-        execFileSync('xdotool', ['windowfocus', '--sync', ids[0]])
-        execFileSync('xdotool', ['key', '--clearmodifiers', 'Escape'])
-      } catch {}
-      await sleep(500)
-      continue
-    }
-    await sleep(200)
-  }
-  return false
 }
 
 /** Memory at start, after 500 edits and over a soak of ordinary use, sampled each minute. */
