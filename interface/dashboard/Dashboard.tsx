@@ -2,6 +2,7 @@ import { memo, useCallback, useMemo, useRef, useState } from 'react'
 import { LayoutGroup, motion } from 'motion/react'
 import { ArrowUpRight, FolderPlus, Plus, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
+import { useFocusSuccessor } from '../kit/focus-successor'
 import { useMotionOff } from '../kit/motion'
 import { PullToRefresh } from '../kit/pull-to-refresh'
 import { Tabs, TabsList, TabsTrigger } from '../kit/tabs'
@@ -37,6 +38,9 @@ const noProjects: Project[] = []
 const noFolders: Folder[] = []
 const pillSpring = { type: 'spring', stiffness: 245, damping: 36, mass: 1.2 } as const
 const still = { duration: 0 } as const
+// Where the focus goes when the last card or folder has gone.
+const newProjectCard = () => document.querySelector<HTMLElement>('.project-grid .new-project-card')
+const newFolderButton = () => document.querySelector<HTMLElement>('.folder-toolbar .new-folder')
 
 // Apart from the search, so a keystroke never makes the gliding pill measure the page.
 const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: DashboardTab; onTab: (tab: DashboardTab) => void }) {
@@ -115,6 +119,11 @@ export function Dashboard(props: DashboardProps) {
     () => (tab === 'templates' ? noProjects : visibleProjects(projects, folders, tab, search, folderFilter)),
     [projects, folders, tab, search, folderFilter],
   )
+  // A card or folder that leaves while it has the focus (deleted, archived, reopened, unstarred) hands it on.
+  const cardKeys = useMemo(() => visible.map((project) => project.id), [visible])
+  useFocusSuccessor(cardKeys, newProjectCard)
+  const folderKeys = useMemo(() => folders.map((folder) => folder.id), [folders])
+  useFocusSuccessor(folderKeys, newFolderButton)
 
   return (
     <PullToRefresh
@@ -190,6 +199,7 @@ export function Dashboard(props: DashboardProps) {
           </button>
           <Button
             variant="outline"
+            className="new-folder"
             onClick={() => {
               setFolderColor(nextFreeColor(folders, taskPalette))
               setFolderName('')

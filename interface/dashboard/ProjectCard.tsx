@@ -2,6 +2,7 @@ import { memo, type CSSProperties, type DragEvent } from 'react'
 import { ArrowDown, ArrowUpRight, Circle, Copy, Diamond, Download, Pencil, Plus, Star } from 'lucide-react'
 import { useApproach, useArmed } from '../kit/approach'
 import { Button } from '../kit/button'
+import { focusItem } from '../kit/focus-successor'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
 import { Progress } from '../kit/progress'
 import { formatShortDate, today } from '../model/dates'
@@ -58,6 +59,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
       <ContextMenuTrigger>
         <div
           className={project.colorKey ? 'project-card has-project-color' : 'project-card'}
+          {...{ [focusItem]: project.id }}
           style={cardStyle(project)}
           draggable
           onDragStart={onDragStart}

@@ -1,6 +1,7 @@
 import { useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu } from './context-menu-panel'
+import { standIn } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
 
@@ -40,9 +41,11 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
       handlers.onCloseAutoFocus?.(event)
       // Only when focus went down with the panel; never take it from where the user has moved it.
       const lost = !document.activeElement || document.activeElement === document.body
-      if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
+      // An opener whose list item has left (a deleted card, a deleted task's row) is stood in for by its successor.
+      const target = opener.current?.isConnected ? opener.current : standIn(opener.current)
+      if (event.defaultPrevented || !lost || !target) return
       event.preventDefault()
-      opener.current.focus({ preventScroll: true })
+      target.focus({ preventScroll: target === opener.current })
     },
   }
 }

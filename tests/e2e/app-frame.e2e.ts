@@ -328,11 +328,22 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       await ask()
     }
 
-    await page.click('[role=dialog] button:text-is("Slet projekt")')
+    // By keyboard, so the focus has to go somewhere once the card, its menu and the dialog have gone.
+    const follower = await page.evaluate(() => {
+      const items = [...document.querySelectorAll('.project-grid [data-focus-item]')]
+      const gone = items.findIndex((item) => item.textContent?.includes('Tomt projekt'))
+      return items[gone + 1].querySelector('.project-title')?.textContent
+    })
+    await page.locator('[role=dialog] button:text-is("Slet projekt")').focus()
+    await page.keyboard.press('Enter')
     await page.locator('.toast', { hasText: 'Projekt slettet' }).waitFor()
     await page.locator('[role=dialog]').waitFor({ state: 'detached' })
     await expect.poll(ids).toEqual(before.filter((id) => id !== 'empty'))
     expect(await page.locator('.project-card', { hasText: 'Tomt projekt' }).count()).toBe(0)
+    // The next card's menu button stands in for the deleted card's.
+    await expect
+      .poll(() => page.evaluate(() => `${document.activeElement?.closest('.project-card')?.querySelector('.project-title')?.textContent} ${document.activeElement?.getAttribute('aria-label')}`))
+      .toBe(`${follower} Projektmenu`)
 
     await page.keyboard.press('Control+z')
     await expect.poll(ids).toEqual(before)
