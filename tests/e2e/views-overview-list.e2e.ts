@@ -169,6 +169,19 @@ describe('task list', () => {
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't4').priority")).toBe('high')
     await page.locator('.task-table tr:has(input[value="Vælg materialer"]) .priority-choice.priority-high').waitFor()
 
+    // Deleted in the panel opened from its row by keyboard: the next row's "Åbn detaljer" takes the focus back.
+    const titles = await rowTitles(page)
+    const follower = titles[titles.indexOf('Vælg materialer') + 1]
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) [aria-label="Åbn detaljer"]').focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('dialog').getByRole('button', { name: 'Slet opgave' }).focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    expect(await rowTitles(page)).not.toContain('Vælg materialer')
+    await expect
+      .poll(() => page.evaluate(() => `${document.activeElement?.closest('tr')?.querySelector('input')?.value} ${document.activeElement?.getAttribute('aria-label')}`))
+      .toBe(`${follower} Åbn detaljer`)
+
     await store(page, "store.setState({ query: 'ingen opgave hedder sådan' })")
     await page.getByText('Ingen opgaver i denne visning.').waitFor()
     expect(await texts(page, '.task-table th')).toEqual(['Opgave', 'Fase', 'Status', 'Deadline', 'Prioritet', 'Tags'])
