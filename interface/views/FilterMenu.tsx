@@ -1,4 +1,4 @@
-import { useState } from 'react'
+import { useRef, useState } from 'react'
 import { SlidersHorizontal } from 'lucide-react'
 import { Button } from '../kit/button'
 import { DatePicker } from '../kit/date-picker'
@@ -30,6 +30,7 @@ export function FilterMenu({ project }: { project: Project }) {
   const filter = appStore((state) => state.filter)
   const query = appStore((state) => state.query)
   const [presetName, setPresetName] = useState('')
+  const nameEntry = useRef<HTMLInputElement>(null)
   const active = isFilterActive(filter, query)
   const names = presetNames(project.board.presets)
 
@@ -40,6 +41,8 @@ export function FilterMenu({ project }: { project: Project }) {
     const presets = currentProject()?.board.presets
     if (presets) setBoard({ presets: savePreset(presets, name, current) })
     setPresetName('')
+    // The emptied entry disables "Gem", which drops its focus in WebKit: the keyboard goes on in the entry.
+    nameEntry.current?.focus()
   }
 
   return (
@@ -105,7 +108,7 @@ export function FilterMenu({ project }: { project: Project }) {
           </Field>
         )}
         <div className="quick-row">
-          <Input placeholder="Navngiv filter" value={presetName} onChange={(event) => setPresetName(event.target.value)} />
+          <Input ref={nameEntry} placeholder="Navngiv filter" value={presetName} onChange={(event) => setPresetName(event.target.value)} />
           <Button variant="outline" disabled={presetName.trim() === ''} onClick={save}>
             Gem
           </Button>
