@@ -37,18 +37,6 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
 
   // An error once shown stays until the dialog closes; a later failure replaces it.
   const fail = useCallback((reason: unknown) => setError(errorText(reason)), [])
-  // WebKit drops the focus of a button while it is disabled: the button that started the work takes it back after.
-  const worker = useRef<HTMLElement | null>(null)
-  const startWork = () => {
-    worker.current = document.activeElement instanceof HTMLButtonElement ? document.activeElement : null
-    setBusy(true)
-  }
-  useEffect(() => {
-    const button = worker.current
-    if (busy || !button) return
-    worker.current = null
-    if ((!document.activeElement || document.activeElement === document.body) && button.isConnected) button.focus()
-  }, [busy])
   const load = useCallback(() => listBackups().then(setBackups, fail), [fail])
 
   useEffect(() => {
@@ -56,7 +44,7 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
   }, [load])
 
   const create = async () => {
-    startWork()
+    setBusy(true)
     try {
       await createBackup()
       await load()
@@ -71,7 +59,7 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
   const restore = async () => {
     if (pending === null) return
     const name = pending
-    startWork()
+    setBusy(true)
     try {
       // Read before backing up: the pruning the new backup may cause never takes the chosen one first.
       const workspace = await readBackup(name)
