@@ -1,6 +1,7 @@
 import { memo, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react'
 import { Check, Diamond } from 'lucide-react'
 import { Button } from '../kit/button'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { taskColor } from '../model/colors'
 import { formatShortDate, localNoon, today, weekLanes, type DateString, type WeekLaneItem } from '../model/dates'
 import { visibleTasks } from '../model/rules'
@@ -36,6 +37,7 @@ const CalendarSpan = memo(function CalendarSpan({ task, from, to, row, continues
       type="button"
       className={`calendar-task calendar-span${continuesBefore ? ' continues-before' : ''}${continuesAfter ? ' continues-after' : ''}`}
       data-task-id={task.id}
+      {...{ [focusItem]: task.id }}
       data-span={to - from + 1}
       style={style}
       title={`${task.title} · ${formatShortDate(task.start)} – ${formatShortDate(task.deadline)}`}
@@ -98,6 +100,9 @@ export function CalendarView({ project }: { project: Project }) {
     setKeyDay(next)
   }
   const weekItems = useMemo(() => weeks.map((week) => weekLanes(shown, week[0])), [weeks, shown])
+  // A span whose task is deleted in the panel opened from it hands the focus to the next span, else to the days.
+  const spanKeys = useMemo(() => weekItems.flatMap((lanes) => lanes.map((item) => item.task.id)), [weekItems])
+  useFocusSuccessor(spanKeys, () => grid.current?.querySelector<HTMLElement>('.calendar-cell [tabindex="0"]') ?? null)
   const weekRows = weekItems.map((lanes) => lanes.reduce((most, item) => Math.max(most, item.row + 1), 0))
   // A busy month holds rows of spans far below the window: only those near the viewport are drawn.
   const scroller = useRef<HTMLDivElement>(null)

@@ -55,6 +55,19 @@ describe('overview', () => {
 
     await page.click('.upcoming-task:has-text("Vælg materialer")')
     await page.getByRole('dialog').filter({ hasText: 'Vælg materialer' }).waitFor()
+
+    // By keyboard: a next task completed in its panel leaves the list; closing the panel focuses the one after it.
+    await page.keyboard.press('Escape')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    await page.locator('.upcoming-task:has-text("Skitser idéen")').focus()
+    await page.keyboard.press('Enter')
+    const panel = page.getByRole('dialog').filter({ hasText: 'Skitser idéen' })
+    await panel.getByRole('checkbox', { name: 'Afslut opgave' }).focus()
+    await page.keyboard.press('Space')
+    await expect.poll(() => texts(page, '.upcoming-task b')).toEqual(['Saml referencer', 'Vælg materialer', 'Forbered præsentation', 'Aflever projektet'])
+    await page.keyboard.press('Escape')
+    await panel.waitFor({ state: 'detached' })
+    await expect.poll(() => page.evaluate(() => document.activeElement?.querySelector('b')?.textContent)).toBe('Vælg materialer')
   })
 
   test.each([
