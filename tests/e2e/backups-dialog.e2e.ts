@@ -73,6 +73,10 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     expect(await row.locator('b').textContent()).toBe(await page.evaluate((ms) => new Date(ms).toLocaleString('da-DK'), entry.created))
     const kb = (Math.round((entry.size * 10) / 1024) / 10).toFixed(1)
     expect(await row.locator('small').textContent()).toBe(`Hele arbejdsområdet · ${kb} KB`)
+    // Every row's "Gendan" shares its name; the row's time describes it.
+    expect(await row.locator('button:has-text("Gendan")').evaluate((button) => document.getElementById(button.getAttribute('aria-describedby')!)?.textContent)).toBe(
+      await row.locator('b').textContent(),
+    )
 
     // By keyboard: "Annullér" takes the confirmation away and hands the focus back to the row's "Gendan".
     await row.locator('button:has-text("Gendan")').focus()

@@ -152,8 +152,14 @@ describe('card changes', () => {
       await page.keyboard.press('Enter')
       await expect.poll(() => cardNames(page)).not.toContain(name)
     }
+    // The cards' buttons share their names; each is described by its card's title.
+    const description = (name: string, label: string) =>
+      card(page, name).getByRole('button', { name: label, exact: true }).evaluate((button) => document.getElementById(button.getAttribute('aria-describedby')!)?.textContent)
+    expect(await description('Tom idé', 'Projektmenu')).toBe('Tom idé')
+    expect(await description('Tom idé', 'Favorit')).toBe('Tom idé')
     await archive('Byggeri på Vestervej')
     await expect.poll(focused).toBe('Tom idé Projektmenu')
+    expect(await description('Tom idé', 'Projektmenu')).toBe('Tom idé')
     // The last card has no next one: the card before it takes the focus.
     await archive('Næste milepæl')
     await expect.poll(focused).toBe('Forældreløs Projektmenu')
