@@ -21,11 +21,13 @@ afterAll(async () => {
 })
 
 // Every case starts with no dialog, menu or list open, so one failed case leaves the next its own page to fail on.
+// (The application menu stays in the page while closed, made inert.)
+const anyLayerOpen = () =>
+  [...document.querySelectorAll('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]')].some((layer) => !layer.closest('[inert]'))
 beforeEach(async () => {
-  const open = () => page.evaluate(() => !!document.querySelector('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]'))
-  for (let i = 0; i < 5 && (await open()); i++) {
+  for (let i = 0; i < 5 && (await page.evaluate(anyLayerOpen)); i++) {
     await page.keyboard.press('Escape')
-    await page.waitForFunction(() => !document.querySelector('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]'), null, { timeout: 2000 }).catch(() => {})
+    await page.waitForFunction(`!(${anyLayerOpen})()`, null, { timeout: 2000 }).catch(() => {})
   }
 })
 
@@ -73,7 +75,10 @@ async function appMenuEntries() {
     Object.fromEntries(items.map((item) => [item.textContent, item.hasAttribute('data-disabled')])),
   )
   await page.keyboard.press('Escape')
-  await page.waitForFunction(() => !document.querySelector('[role=menu][aria-label=Appmenu]'))
+  await page.waitForFunction(() => {
+    const element = document.querySelector('[role=menu][aria-label=Appmenu]')
+    return !element || !!element.closest('[inert]')
+  })
   return entries
 }
 
