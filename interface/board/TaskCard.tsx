@@ -283,6 +283,9 @@ function CardBottom({ task }: { task: Task }) {
   )
 }
 
+// The swatches are entries of the menu: its arrow keys reach them, Enter or Space chooses one.
+const swatchAsEntry = { role: 'menuitemradio', tabIndex: -1, 'data-context-menu-item': 'true' } as const
+
 function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean }) {
   const store = appStore.getState
   const phaseColor = appStore((state) => state.currentProject()?.phases.find((candidate) => candidate.id === task.phaseId)?.color)
@@ -321,6 +324,7 @@ function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean 
           onChange={(key) => {
             if (key) store().editTask(task.id, { color: key })
           }}
+          itemProps={swatchAsEntry}
         />
       </div>
       <ContextMenuItem onSelect={() => store().editTask(task.id, { locked: !task.locked })}>{task.locked ? 'Lås op' : 'Lås position'}</ContextMenuItem>

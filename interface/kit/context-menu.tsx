@@ -393,9 +393,17 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
       setOpen(false)
       return
     }
-    if (['ArrowDown', 'ArrowUp', 'Home', 'End'].includes(event.key)) {
+    // An entry that is a radio (a colour swatch) is chosen by Enter or Space only, never by an arrow passing over it.
+    const radio = current >= 0 && items[current] instanceof HTMLInputElement
+    if (radio && event.key === 'Enter') {
       event.preventDefault()
-      const target = menuKeyTarget(event.key, current, items.length)
+      items[current].click()
+      return
+    }
+    const key = radio && event.key === 'ArrowLeft' ? 'ArrowUp' : radio && event.key === 'ArrowRight' ? 'ArrowDown' : event.key
+    if (['ArrowDown', 'ArrowUp', 'Home', 'End'].includes(key)) {
+      event.preventDefault()
+      const target = menuKeyTarget(key, current, items.length)
       if (target !== null) items[target].focus({ preventScroll: true })
       return
     }
@@ -480,9 +488,9 @@ function reveal(
 // Never changed by React after the first render; the reveal animations own these two properties.
 const initialLook = { opacity: 0, clipPath: openClip }
 
-function enabledItems(panel: HTMLElement | null): HTMLButtonElement[] {
+function enabledItems(panel: HTMLElement | null): (HTMLButtonElement | HTMLInputElement)[] {
   if (!panel) return []
-  return Array.from(panel.querySelectorAll<HTMLButtonElement>('[data-context-menu-item]:not(:disabled)'))
+  return Array.from(panel.querySelectorAll<HTMLButtonElement | HTMLInputElement>('[data-context-menu-item]:not(:disabled)'))
 }
 
 function itemText(item: HTMLElement): string {
