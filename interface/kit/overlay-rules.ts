@@ -24,6 +24,54 @@ export function returnTarget(active: Element | null): HTMLElement | null {
   return element instanceof HTMLElement && element !== element.ownerDocument.body ? element : null
 }
 
+/** How long the opener takes no Enter or Space after an overlay closed on it: a hurried second press would open it again. */
+export const hurriedKeyMs = 500
+
+/**
+ * Keeps a hurried Enter or Space, or one held down from the overlay and repeating, from activating the element focus
+ * went back to; the first fresh press after the moment, a release after it or leaving the element ends the hold.
+ */
+export function holdHurriedKeys(element: HTMLElement, ms = hurriedKeyMs): void {
+  const until = performance.now() + ms
+  const release = () => {
+    element.removeEventListener('keydown', swallow, true)
+    element.removeEventListener('keyup', ended, true)
+    element.removeEventListener('blur', release)
+  }
+  const swallow = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return
+    if (!event.repeat && performance.now() >= until) return release()
+    event.preventDefault()
+    event.stopImmediatePropagation()
+  }
+  const ended = () => {
+    if (performance.now() >= until) release()
+  }
+  element.addEventListener('keydown', swallow, true)
+  element.addEventListener('keyup', ended, true)
+  element.addEventListener('blur', release)
+}
+
+// When Enter or Space was last pressed anywhere: an overlay closed by it hands the opener a hold.
+let lastActivation = Number.NEGATIVE_INFINITY
+let watching = false
+function watchActivations(): void {
+  if (watching) return
+  watching = true
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.key === 'Enter' || event.key === ' ') lastActivation = performance.now()
+    },
+    true,
+  )
+}
+
+/** Whether the overlay closing now was closed by a key press (Enter or Space) rather than Escape or the pointer. */
+export function closedByActivation(now = performance.now()): boolean {
+  return now - lastActivation < hurriedKeyMs
+}
+
 /**
  * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
  * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
@@ -34,6 +82,7 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
     onOpenAutoFocus: (event: Event) => {
       // Runs before focus moves into the panel.
       opener.current = returnTarget(document.activeElement)
+      watchActivations()
       handlers.onOpenAutoFocus?.(event)
     },
     onCloseAutoFocus: (event: Event) => {
@@ -43,6 +92,7 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
       if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
       event.preventDefault()
       opener.current.focus({ preventScroll: true })
+      if (closedByActivation()) holdHurriedKeys(opener.current)
     },
   }
 }

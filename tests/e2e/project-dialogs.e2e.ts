@@ -183,6 +183,20 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await expect.poll(async () => (await phase('Udvikling')).height).toBe(60 + 156 + 24)
   })
 
+  test('Enter in the name field saves and closes; a hurried second Enter on the phase name does not reopen it', async () => {
+    await openProject('Harness-projekt')
+    await page.locator('.phase-name', { hasText: 'Udvikling' }).focus()
+    await page.keyboard.press('Enter')
+    await dialog().getByRole('textbox', { name: 'Navn' }).fill('Udvikling 2')
+    await page.keyboard.press('Enter')
+    await page.waitForFunction(() => document.activeElement?.classList.contains('phase-name'))
+    await page.keyboard.press('Enter')
+    await settle(page)
+    expect(await dialog().count()).toBe(0)
+    expect(await phase('Udvikling 2')).toBeDefined()
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+  })
+
   test('duplicate names the copy from the form; delete takes tasks and dependencies, and one undo brings all back', async () => {
     const before = await project()
     await openPhase('Udvikling')
