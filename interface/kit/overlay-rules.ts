@@ -1,4 +1,4 @@
-import { useRef, type ComponentProps } from 'react'
+import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu } from './context-menu-panel'
 
@@ -76,8 +76,16 @@ export function closedByActivation(now = performance.now()): boolean {
  * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
  * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
  */
-function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }) {
+function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }, subject: unknown) {
   const opener = useRef<HTMLElement | null>(null)
+  // A panel that stays open for another subject takes the element that asked for it as its opener, unless asked from inside.
+  const noted = useRef(subject)
+  useLayoutEffect(() => {
+    if (noted.current === subject) return
+    noted.current = subject
+    const target = returnTarget(document.activeElement)
+    if (target && !target.closest('[role="dialog"]')) opener.current = target
+  }, [subject])
   return {
     onOpenAutoFocus: (event: Event) => {
       // Runs before focus moves into the panel.
@@ -111,9 +119,9 @@ export type OverlayHandlers = Pick<
   'onOpenAutoFocus' | 'onCloseAutoFocus' | 'onPointerDownOutside' | 'onFocusOutside' | 'onInteractOutside' | 'onEscapeKeyDown'
 >
 
-/** One rule for dialogs and side panels: focus goes back to the opener; an outside press, focus or Escape closes, unless in a context menu. */
-export function useOverlayRules(handlers: OverlayHandlers) {
-  const focus = useReturnFocus(handlers)
+/** One rule for dialogs and side panels: focus goes back to the opener (of the latest `subject` shown); an outside press, focus or Escape closes, unless in a context menu. */
+export function useOverlayRules(handlers: OverlayHandlers, subject?: unknown) {
+  const focus = useReturnFocus(handlers, subject)
   return {
     ...focus,
     onPointerDownOutside: menuAware(handlers.onPointerDownOutside),

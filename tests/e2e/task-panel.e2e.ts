@@ -269,21 +269,31 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await blue.isChecked()).toBe(false)
   })
 
-  test('opened from a card\'s context menu by keyboard, Escape gives the focus back to the card', async () => {
+  test('opened from a card\'s context menu by keyboard, Escape gives the focus back to the card that opened it last', async () => {
     if ((await panel().count()) > 0) {
       await page.keyboard.press('Escape')
       await closed()
     }
-    const card = page.locator('.react-flow__node[data-id=t4] .post-it')
-    await card.focus()
-    await page.keyboard.press('Shift+F10')
-    const edit = page.locator('[role=menu][aria-label="Context menu"] [role=menuitem]', { hasText: 'Redigér' })
-    await edit.focus()
-    await page.keyboard.press('Enter')
-    await expect.poll(() => titleField().inputValue()).toBe('Vælg materialer')
+    const editFrom = async (id: string, title: string) => {
+      await page.locator(`.react-flow__node[data-id=${id}] .post-it`).focus()
+      await page.keyboard.press('Shift+F10')
+      const edit = page.locator('[data-context-menu-portal]:not([inert]) [role=menuitem]', { hasText: 'Redigér' })
+      await edit.focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(() => titleField().inputValue()).toBe(title)
+    }
+    await editFrom('t4', 'Vælg materialer')
     await page.keyboard.press('Escape')
     await closed()
     await expect.poll(focusedName).toBe('Vælg materialer, opgave')
+
+    // A second card's menu while the panel is open: closing goes back to that card.
+    await editFrom('t4', 'Vælg materialer')
+    await editFrom('t3', 'Skitser idéen')
+    await titleField().focus()
+    await page.keyboard.press('Escape')
+    await closed()
+    await expect.poll(focusedName).toBe('Skitser idéen, opgave')
   })
 
   test('a phase name of one long word stays inside the panel: both field columns keep their half', async () => {
