@@ -1,6 +1,7 @@
 import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu } from './context-menu-panel'
+import { focusHomeOf, giveFocusHome } from './focus-home'
 
 type AutoFocusHandler = (event: Event) => void
 
@@ -52,24 +53,19 @@ export function holdHurriedKeys(element: HTMLElement, ms = hurriedKeyMs): void {
   element.addEventListener('blur', release)
 }
 
-// When Enter or Space was last pressed anywhere: an overlay closed by it hands the opener a hold.
-let lastActivation = Number.NEGATIVE_INFINITY
+// Whether the user's last input was Enter or Space (not another key or a pointer press): an overlay closed by it hands the opener a hold.
+let lastInputActivated = false
 let watching = false
 function watchActivations(): void {
   if (watching) return
   watching = true
-  window.addEventListener(
-    'keydown',
-    (event) => {
-      if (event.key === 'Enter' || event.key === ' ') lastActivation = performance.now()
-    },
-    true,
-  )
+  window.addEventListener('keydown', (event) => (lastInputActivated = event.key === 'Enter' || event.key === ' '), true)
+  window.addEventListener('pointerdown', () => (lastInputActivated = false), true)
 }
 
 /** Whether the overlay closing now was closed by a key press (Enter or Space) rather than Escape or the pointer. */
-export function closedByActivation(now = performance.now()): boolean {
-  return now - lastActivation < hurriedKeyMs
+function closedByActivation(): boolean {
+  return lastInputActivated
 }
 
 /**
@@ -78,18 +74,24 @@ export function closedByActivation(now = performance.now()): boolean {
  */
 function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }, subject: unknown) {
   const opener = useRef<HTMLElement | null>(null)
+  // Where the focus goes when the opener went with what the overlay deleted.
+  const home = useRef<HTMLElement | null>(null)
+  const note = (target: HTMLElement | null) => {
+    opener.current = target
+    home.current = focusHomeOf(target)
+  }
   // A panel that stays open for another subject takes the element that asked for it as its opener, unless asked from inside.
   const noted = useRef(subject)
   useLayoutEffect(() => {
     if (noted.current === subject) return
     noted.current = subject
     const target = returnTarget(document.activeElement)
-    if (target && !target.closest('[role="dialog"]')) opener.current = target
+    if (target && !target.closest('[role="dialog"]')) note(target)
   }, [subject])
   return {
     onOpenAutoFocus: (event: Event) => {
       // Runs before focus moves into the panel.
-      opener.current = returnTarget(document.activeElement)
+      note(returnTarget(document.activeElement))
       watchActivations()
       handlers.onOpenAutoFocus?.(event)
     },
@@ -97,10 +99,15 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
       handlers.onCloseAutoFocus?.(event)
       // Only when focus went down with the panel; never take it from where the user has moved it.
       const lost = !document.activeElement || document.activeElement === document.body
-      if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
+      if (event.defaultPrevented || !lost) return
+      const back = opener.current
+      if (!back?.isConnected) {
+        if (giveFocusHome(home.current)) event.preventDefault()
+        return
+      }
       event.preventDefault()
-      opener.current.focus({ preventScroll: true })
-      if (closedByActivation()) holdHurriedKeys(opener.current)
+      back.focus({ preventScroll: true })
+      if (closedByActivation()) holdHurriedKeys(back)
     },
   }
 }

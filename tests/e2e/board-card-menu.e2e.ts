@@ -156,6 +156,23 @@ describe('the card context menu', { timeout: 120_000 }, () => {
     expect(await page.locator('.react-flow__node-task[data-id="s1"]').count()).toBe(0)
   })
 
+  test('Slet by keyboard hands the focus to the card nearest to the deleted one', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    const focusedCard = () => page.evaluate(() => document.activeElement?.closest<HTMLElement>('.react-flow__node-task')?.dataset.id ?? document.activeElement?.tagName)
+    const byKeys = async (id: string, keys: string[]) => {
+      await card(page, id).focus()
+      await page.keyboard.press('Shift+F10')
+      await menu(page).waitFor()
+      for (const key of keys) await page.keyboard.press(key)
+      await settle(page)
+    }
+    await byKeys('s1', ['End', 'Enter'])
+    expect(await task(page, 's1')).toBeUndefined()
+    const next = await focusedCard()
+    expect((await storedProject(page)).tasks.map((candidate) => candidate.id)).toContain(next)
+  })
+
   test('detach from a stack and attach again; the entry is disabled on a locked card', async () => {
     const page = await browser.sharedPage()
     await openCards(page)

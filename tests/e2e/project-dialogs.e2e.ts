@@ -213,8 +213,12 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await openPhase('Udvikling')
     await dialog().getByRole('button', { name: 'Slet', exact: true }).click()
     expect(await dialog().locator('.confirm-inline p').textContent()).toBe('Slet fasen og dens 2 opgaver?')
-    await dialog().getByRole('button', { name: 'Slet fase og opgaver' }).click()
+    // Pressed by keyboard, the focus goes on to the neighbouring phase, not the page.
+    await dialog().getByRole('button', { name: 'Slet fase og opgaver' }).focus()
+    await page.keyboard.press('Enter')
     await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
+    await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('phase-name')
+    expect(['Grundlag', 'Aflevering']).toContain(await page.evaluate(() => document.activeElement?.textContent))
     const deleted = await project()
     expect(deleted.phases.map((candidate) => candidate.name)).toEqual(['Grundlag', 'Aflevering'])
     expect(deleted.tasks.map((task) => task.id)).toEqual(['t1', 't2', 't5', 't6'])

@@ -499,6 +499,23 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect((await task('t4')).description).toBe('ab')
   })
 
+  test('"Slet opgave" pressed by keyboard hands the focus to the card nearest to the deleted one', async () => {
+    if ((await panel().count()) > 0) {
+      await page.keyboard.press('Escape')
+      await closed()
+    }
+    await page.locator('.react-flow__node[data-id=t5] .post-it').focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(taskId).toBe('t5')
+    await panel().getByRole('button', { name: 'Slet opgave' }).focus()
+    await page.keyboard.press('Enter')
+    await closed()
+    const focusedCard = () => page.evaluate(() => document.activeElement?.closest<HTMLElement>('.react-flow__node-task')?.dataset.id ?? document.activeElement?.tagName)
+    await expect.poll(focusedCard).not.toBe('BODY')
+    expect((await project()).tasks.map((candidate) => candidate.id)).toContain(await focusedCard())
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+  })
+
   test('"Slet opgave" closes the panel and an undo keeps it closed; undoing a creation closes it, redo reopens it', async () => {
     await open('t6', 'Aflever projektet')
     await panel().getByRole('button', { name: 'Slet opgave' }).click()
