@@ -1,4 +1,4 @@
-import { memo, useCallback, useMemo, useRef, useState } from 'react'
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import { LayoutGroup, motion } from 'motion/react'
 import { ArrowUpRight, FolderPlus, Plus, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
@@ -60,15 +60,42 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
   )
 })
 
-// On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog.
+// On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog. It
+// follows the name two frames after the top bar's save status has settled: WebKit lays out the heading and the status
+// changing in one frame as one whole-page layout and repaints the dashboard (and re-blurs the dialog's backdrop) per key.
 function Greeting() {
-  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
+  const stored = appStore((state) => state.workspace?.settings.userName ?? '')
+  const saving = appStore((state) => state.saveStatus === 'saving')
+  const [userName, setUserName] = useState(stored)
+  useEffect(() => {
+    if (saving || userName === stored) return
+    let frame = requestAnimationFrame(() => (frame = requestAnimationFrame(() => setUserName(stored))))
+    return () => cancelAnimationFrame(frame)
+  }, [stored, saving, userName])
   return (
     <h1>
       {userName ? `Hej, ${userName}` : 'Plads til den næste idé'}
       <span>.</span>
     </h1>
   )
+}
+
+// The heading is a layout boundary as tall as its tallest child: a change of the greeting then lays out and repaints
+// the heading alone, not the whole dashboard beneath it.
+function useHeadingHeight() {
+  const ref = useRef<HTMLDivElement>(null)
+  useLayoutEffect(() => {
+    const heading = ref.current
+    if (!heading) return
+    const heights = new Map<Element, number>()
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) heights.set(entry.target, entry.borderBoxSize[0].blockSize)
+      heading.style.setProperty('--heading-height', `${Math.max(...heights.values())}px`)
+    })
+    for (const child of heading.children) observer.observe(child)
+    return () => observer.disconnect()
+  }, [])
+  return ref
 }
 
 export function Dashboard(props: DashboardProps) {
@@ -78,6 +105,7 @@ export function Dashboard(props: DashboardProps) {
   const animations = appStore((state) => state.workspace?.settings.animations ?? true)
   const taskPalette = appStore((state) => state.workspace?.settings.taskPalette ?? 'balanced')
 
+  const heading = useHeadingHeight()
   const [tab, setTab] = useState<DashboardTab>('recent')
   const [search, setSearch] = useState('')
   const [folderFilter, setFolderFilter] = useState<FolderFilter>(null)
@@ -126,7 +154,7 @@ export function Dashboard(props: DashboardProps) {
       refreshingLabel="Opdaterer projekter…"
       onRefresh={refreshProjects}
     >
-      <div className="dashboard-heading">
+      <div className="dashboard-heading" ref={heading}>
         <div>
           <Greeting />
           <p className="dashboard-flip-line">

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest'
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest'
 import type { BrowserContext, Page } from 'playwright-core'
 import type { Project } from '../../interface/model/schema'
 import { openHarness, useBrowser } from './support/browser'
@@ -18,6 +18,15 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await context.close()
+})
+
+// Every case starts with no dialog, menu or list open, so one failed case leaves the next its own page to fail on.
+beforeEach(async () => {
+  const open = () => page.evaluate(() => !!document.querySelector('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]'))
+  for (let i = 0; i < 5 && (await open()); i++) {
+    await page.keyboard.press('Escape')
+    await page.waitForFunction(() => !document.querySelector('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]'), null, { timeout: 2000 }).catch(() => {})
+  }
 })
 
 const state = <T>(read: string) => page.evaluate((body) => new Function('s', `return ${body}`)(window.appHarness.store.getState()), read) as Promise<T>
@@ -64,6 +73,7 @@ async function appMenuEntries() {
     Object.fromEntries(items.map((item) => [item.textContent, item.hasAttribute('data-disabled')])),
   )
   await page.keyboard.press('Escape')
+  await page.waitForFunction(() => !document.querySelector('[role=menu][aria-label=Appmenu]'))
   return entries
 }
 

@@ -106,6 +106,8 @@ describe('task list', () => {
       await calendar.locator(`td[data-day="${isoDay}"]:not([data-outside]) button`).click()
       await page.keyboard.press('Escape')
       await calendar.waitFor({ state: 'detached' })
+      // The closed calendar hands the focus back to its field; a key pressed before that lands on the page.
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label')?.startsWith('Deadline: '))
     }
     await pick('Afklar rammer', '2025-03-20')
     await page.waitForFunction(() => document.querySelector('.task-table tbody tr:last-child input')?.getAttribute('value') === 'Afklar rammer')
@@ -114,6 +116,7 @@ describe('task list', () => {
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't6').deadline")).toBe('2025-03-17')
     expect(await deadline('Aflever projektet').textContent()).toBe('17. mar.')
     await deadline('Saml referencer').focus()
+    await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Deadline: 7. mar.')
     await page.keyboard.press('Enter')
     await calendar.waitFor()
     expect(await calendar.locator('.rdp-caption_label').textContent()).toBe('marts 2025')
