@@ -18,6 +18,7 @@ import { cn } from '../kit/cn'
 import { ProjectColorSelector } from '../kit/color-selector'
 import { commitDecision } from '../kit/commit-input'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
+import { focusHomeOf, giveFocusHome } from '../kit/focus-home'
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { dataColor } from '../model/colors'
@@ -84,6 +85,20 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     element.addEventListener('mousedown', keep)
     return () => element.removeEventListener('mousedown', keep)
   }, [])
+
+  // A card deleted while it has the focus (the Delete key) hands it on to the board, not the page.
+  useLayoutEffect(
+    () => () => {
+      const element = cardRef.current
+      if (!element?.contains(document.activeElement)) return
+      const home = focusHomeOf(element)
+      queueMicrotask(() => {
+        const lost = !document.activeElement || document.activeElement === document.body
+        if (lost && !storedProject()?.tasks.some((candidate) => candidate.id === id)) giveFocusHome(home)
+      })
+    },
+    [id],
+  )
 
   const commit = (rect: Rect) => {
     setSettling(motionAllowed)

@@ -499,7 +499,7 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect((await task('t4')).description).toBe('ab')
   })
 
-  test('"Slet opgave" pressed by keyboard hands the focus to the card nearest to the deleted one', async () => {
+  test('"Slet opgave" pressed by keyboard, or Delete on a focused card, hands the focus to the card nearest to the deleted one', async () => {
     if ((await panel().count()) > 0) {
       await page.keyboard.press('Escape')
       await closed()
@@ -511,6 +511,14 @@ describe('task panel', { timeout: 120_000 }, () => {
     await page.keyboard.press('Enter')
     await closed()
     const focusedCard = () => page.evaluate(() => document.activeElement?.closest<HTMLElement>('.react-flow__node-task')?.dataset.id ?? document.activeElement?.tagName)
+    await expect.poll(focusedCard).not.toBe('BODY')
+    expect((await project()).tasks.map((candidate) => candidate.id)).toContain(await focusedCard())
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+
+    await page.locator('.react-flow__node[data-id=t5] .post-it').focus()
+    await page.evaluate(() => window.appHarness.store.getState().select(['t5']))
+    await page.keyboard.press('Delete')
+    await expect.poll(async () => (await project()).tasks.some((candidate) => candidate.id === 't5')).toBe(false)
     await expect.poll(focusedCard).not.toBe('BODY')
     expect((await project()).tasks.map((candidate) => candidate.id)).toContain(await focusedCard())
     await page.evaluate(() => window.appHarness.store.getState().undo())
