@@ -198,6 +198,20 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await expect.poll(async () => (await phase('Udvikling')).height).toBe(60 + 156 + 24)
   })
 
+  test('Enter in the name field saves and closes; a hurried second Enter on the phase name does not reopen it', async () => {
+    await openProject('Harness-projekt')
+    await page.locator('.phase-name', { hasText: 'Udvikling' }).focus()
+    await page.keyboard.press('Enter')
+    await dialog().getByRole('textbox', { name: 'Navn' }).fill('Udvikling 2')
+    await page.keyboard.press('Enter')
+    await page.waitForFunction(() => document.activeElement?.classList.contains('phase-name'))
+    await page.keyboard.press('Enter')
+    await settle(page)
+    expect(await dialog().count()).toBe(0)
+    expect(await phase('Udvikling 2')).toBeDefined()
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+  })
+
   test('duplicate names the copy from the form; delete takes tasks and dependencies, and one undo brings all back', async () => {
     const before = await project()
     await openPhase('Udvikling')
@@ -214,8 +228,12 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await openPhase('Udvikling')
     await dialog().getByRole('button', { name: 'Slet', exact: true }).click()
     expect(await dialog().locator('.confirm-inline p').textContent()).toBe('Slet fasen og dens 2 opgaver?')
-    await dialog().getByRole('button', { name: 'Slet fase og opgaver' }).click()
+    // Pressed by keyboard, the focus goes on to the neighbouring phase, not the page.
+    await dialog().getByRole('button', { name: 'Slet fase og opgaver' }).focus()
+    await page.keyboard.press('Enter')
     await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
+    await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('phase-name')
+    expect(['Grundlag', 'Aflevering']).toContain(await page.evaluate(() => document.activeElement?.textContent))
     const deleted = await project()
     expect(deleted.phases.map((candidate) => candidate.name)).toEqual(['Grundlag', 'Aflevering'])
     expect(deleted.tasks.map((task) => task.id)).toEqual(['t1', 't2', 't5', 't6'])
