@@ -1,5 +1,6 @@
 import { useRef, useState } from 'react'
 import { SlidersHorizontal } from 'lucide-react'
+import { useShallow } from 'zustand/react/shallow'
 import { Button } from '../kit/button'
 import { DatePicker } from '../kit/date-picker'
 import { Input } from '../kit/input'
@@ -24,6 +25,19 @@ function setField<Key extends keyof TaskFilter>(key: Key, value: TaskFilter[Key]
 function applyPreset(project: Project, name: string) {
   const filter = presetFilter(project.board.presets, name)
   if (filter) appStore.getState().setFilter(filter)
+}
+
+/** The tags as stored now: the project drawn behind the task panel does not follow tags typed there. */
+function TagFilter({ value }: { value: string }) {
+  const tags = appStore(useShallow((state) => tagOptions(state.currentProject()?.tasks ?? [])))
+  return (
+    <OptionSelect
+      label="Filtrér tag"
+      value={value}
+      options={[['', 'Alle tags'], ...tags.map((tag) => [tag, tag] as const)]}
+      onChange={(next) => setField('tag', next)}
+    />
+  )
 }
 
 export function FilterMenu({ project }: { project: Project }) {
@@ -78,12 +92,7 @@ export function FilterMenu({ project }: { project: Project }) {
           <OptionSelect label="Filtrér prioritet" value={filter.priority} options={priorityOptions} onChange={(value) => setField('priority', value)} />
         </Field>
         <Field label="Tag">
-          <OptionSelect
-            label="Filtrér tag"
-            value={filter.tag}
-            options={[['', 'Alle tags'], ...tagOptions(project.tasks).map((tag) => [tag, tag] as const)]}
-            onChange={(value) => setField('tag', value)}
-          />
+          <TagFilter value={filter.tag} />
         </Field>
         <div className="detail-fields">
           <Field label="Deadline fra">
