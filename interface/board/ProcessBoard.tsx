@@ -32,6 +32,7 @@ import { DeadlineLine, TodayLine } from './TimeLines'
 import { noPreviews, type BoardActions, type BoardNode, type BoardPreviews, type ProcessBoardProps } from './types'
 import { useBoardActions } from './board-actions'
 import { useRevealFocus } from './frozen-band'
+import { useFocusHome } from './focus-home'
 import { EdgeEditor } from './EdgeEditor'
 import { useBoardKeys } from './use-board-keys'
 import { useBoardPointer } from './use-board-pointer'
@@ -201,6 +202,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const pointer = useBoardPointer(board, drag.lastDrop)
   useBoardKeys(board)
   useRevealFocus(canvasRef)
+  useFocusHome(shellRef)
 
   // The library cancels the pane's own context-menu event while the right button pans; a still click opens it here.
   const onPaneContextMenu = useCallback((event: MouseEvent | ReactMouseEvent) => {
@@ -223,7 +225,13 @@ export function BoardCanvas(props: ProcessBoardProps) {
 
   return (
     <BoardContext.Provider value={board}>
-      <div ref={shellRef} className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')} style={frameSizes}>
+      <div
+        ref={shellRef}
+        className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}
+        style={frameSizes}
+        // Asked for a new place for the focus when what had it was deleted.
+        data-focus-home=""
+      >
         {/* Before the canvas in the page, so Tab reaches the phases first and the cards after them. */}
         <PhaseColumn />
         <NewPhaseMenu />

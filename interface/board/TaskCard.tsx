@@ -18,6 +18,7 @@ import { cn } from '../kit/cn'
 import { ProjectColorSelector } from '../kit/color-selector'
 import { commitDecision } from '../kit/commit-input'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
+import { focusHomeOf, giveFocusHome } from '../kit/focus-home'
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { dataColor } from '../model/colors'
@@ -84,6 +85,20 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     element.addEventListener('mousedown', keep)
     return () => element.removeEventListener('mousedown', keep)
   }, [])
+
+  // A card deleted while it has the focus (the Delete key) hands it on to the board, not the page.
+  useLayoutEffect(
+    () => () => {
+      const element = cardRef.current
+      if (!element?.contains(document.activeElement)) return
+      const home = focusHomeOf(element)
+      queueMicrotask(() => {
+        const lost = !document.activeElement || document.activeElement === document.body
+        if (lost && !storedProject()?.tasks.some((candidate) => candidate.id === id)) giveFocusHome(home)
+      })
+    },
+    [id],
+  )
 
   const commit = (rect: Rect) => {
     setSettling(motionAllowed)
@@ -283,6 +298,9 @@ function CardBottom({ task }: { task: Task }) {
   )
 }
 
+// The swatches are entries of the menu: its arrow keys reach them, Enter or Space chooses one.
+const swatchAsEntry = { role: 'menuitemradio', tabIndex: -1, 'data-context-menu-item': 'true' } as const
+
 function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean }) {
   const store = appStore.getState
   const phaseColor = appStore((state) => state.currentProject()?.phases.find((candidate) => candidate.id === task.phaseId)?.color)
@@ -321,6 +339,7 @@ function TaskCardMenu({ task, stackMember }: { task: Task; stackMember: boolean 
           onChange={(key) => {
             if (key) store().editTask(task.id, { color: key })
           }}
+          itemProps={swatchAsEntry}
         />
       </div>
       <ContextMenuItem onSelect={() => store().editTask(task.id, { locked: !task.locked })}>{task.locked ? 'Lås op' : 'Lås position'}</ContextMenuItem>

@@ -1,7 +1,8 @@
-import { memo, useCallback, useMemo, useRef, useState } from 'react'
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import { LayoutGroup, motion } from 'motion/react'
 import { ArrowUpRight, FolderPlus, Plus, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
+import { useFocusSuccessor } from '../kit/focus-successor'
 import { useMotionOff } from '../kit/motion'
 import { PullToRefresh } from '../kit/pull-to-refresh'
 import { Tabs, TabsList, TabsTrigger } from '../kit/tabs'
@@ -37,6 +38,9 @@ const noProjects: Project[] = []
 const noFolders: Folder[] = []
 const pillSpring = { type: 'spring', stiffness: 245, damping: 36, mass: 1.2 } as const
 const still = { duration: 0 } as const
+// Where the focus goes when the last card or folder has gone.
+const newProjectCard = () => document.querySelector<HTMLElement>('.project-grid .new-project-card')
+const newFolderButton = () => document.querySelector<HTMLElement>('.folder-toolbar .new-folder')
 
 // Apart from the search, so a keystroke never makes the gliding pill measure the page.
 const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: DashboardTab; onTab: (tab: DashboardTab) => void }) {
@@ -60,15 +64,42 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
   )
 })
 
-// On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog.
+// On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog. It
+// follows the name two frames after the top bar's save status has settled: WebKit lays out the heading and the status
+// changing in one frame as one whole-page layout and repaints the dashboard (and re-blurs the dialog's backdrop) per key.
 function Greeting() {
-  const userName = appStore((state) => state.workspace?.settings.userName ?? '')
+  const stored = appStore((state) => state.workspace?.settings.userName ?? '')
+  const saving = appStore((state) => state.saveStatus === 'saving')
+  const [userName, setUserName] = useState(stored)
+  useEffect(() => {
+    if (saving || userName === stored) return
+    let frame = requestAnimationFrame(() => (frame = requestAnimationFrame(() => setUserName(stored))))
+    return () => cancelAnimationFrame(frame)
+  }, [stored, saving, userName])
   return (
     <h1>
       {userName ? `Hej, ${userName}` : 'Plads til den næste idé'}
       <span>.</span>
     </h1>
   )
+}
+
+// The heading is a layout boundary as tall as its tallest child: a change of the greeting then lays out and repaints
+// the heading alone, not the whole dashboard beneath it.
+function useHeadingHeight() {
+  const ref = useRef<HTMLDivElement>(null)
+  useLayoutEffect(() => {
+    const heading = ref.current
+    if (!heading) return
+    const heights = new Map<Element, number>()
+    const observer = new ResizeObserver((entries) => {
+      for (const entry of entries) heights.set(entry.target, entry.borderBoxSize[0].blockSize)
+      heading.style.setProperty('--heading-height', `${Math.max(...heights.values())}px`)
+    })
+    for (const child of heading.children) observer.observe(child)
+    return () => observer.disconnect()
+  }, [])
+  return ref
 }
 
 export function Dashboard(props: DashboardProps) {
@@ -78,6 +109,7 @@ export function Dashboard(props: DashboardProps) {
   const animations = appStore((state) => state.workspace?.settings.animations ?? true)
   const taskPalette = appStore((state) => state.workspace?.settings.taskPalette ?? 'balanced')
 
+  const heading = useHeadingHeight()
   const [tab, setTab] = useState<DashboardTab>('recent')
   const [search, setSearch] = useState('')
   const [folderFilter, setFolderFilter] = useState<FolderFilter>(null)
@@ -115,6 +147,11 @@ export function Dashboard(props: DashboardProps) {
     () => (tab === 'templates' ? noProjects : visibleProjects(projects, folders, tab, search, folderFilter)),
     [projects, folders, tab, search, folderFilter],
   )
+  // A card or folder that leaves while it has the focus (deleted, archived, reopened, unstarred) hands it on.
+  const cardKeys = useMemo(() => visible.map((project) => project.id), [visible])
+  useFocusSuccessor(cardKeys, newProjectCard)
+  const folderKeys = useMemo(() => folders.map((folder) => folder.id), [folders])
+  useFocusSuccessor(folderKeys, newFolderButton)
 
   return (
     <PullToRefresh
@@ -126,7 +163,7 @@ export function Dashboard(props: DashboardProps) {
       refreshingLabel="Opdaterer projekter…"
       onRefresh={refreshProjects}
     >
-      <div className="dashboard-heading">
+      <div className="dashboard-heading" ref={heading}>
         <div>
           <Greeting />
           <p className="dashboard-flip-line">
@@ -190,6 +227,7 @@ export function Dashboard(props: DashboardProps) {
           </button>
           <Button
             variant="outline"
+            className="new-folder"
             onClick={() => {
               setFolderColor(nextFreeColor(folders, taskPalette))
               setFolderName('')

@@ -1,6 +1,7 @@
 import { memo, useMemo, useState, type CSSProperties, type DragEvent } from 'react'
 import { Ellipsis, Folder as FolderIcon, Pencil, Trash2 } from 'lucide-react'
 import { Button } from '../kit/button'
+import { focusItem } from '../kit/focus-successor'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../kit/dropdown-menu'
 import type { Folder, Project } from '../model/schema'
@@ -58,6 +59,7 @@ function FolderChipView({ folder, projects, expanded, onExpandedChange, onEdit }
         <div
           className={dropping ? 'folder-card folder-chip folder-drop-active' : 'folder-card folder-chip'}
           tabIndex={-1}
+          {...{ [focusItem]: folder.id }}
           data-folder-id={folder.id}
           style={{ '--folder-color': folder.color } as CSSProperties}
           onDragOver={(event) => {

@@ -1,7 +1,8 @@
-import { memo, type CSSProperties, type DragEvent } from 'react'
+import { memo, useId, type CSSProperties, type DragEvent } from 'react'
 import { ArrowDown, ArrowUpRight, Circle, Copy, Diamond, Download, Pencil, Plus, Star } from 'lucide-react'
 import { useApproach, useArmed } from '../kit/approach'
 import { Button } from '../kit/button'
+import { focusItem } from '../kit/focus-successor'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
 import { Progress } from '../kit/progress'
 import { formatShortDate, today } from '../model/dates'
@@ -43,6 +44,8 @@ function cardStyle(project: Project): CSSProperties {
 function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
   // The menus are built on the card's first approach, not for every card up front.
   const menus = useApproach()
+  // Every card's buttons share their names; the project's name tells a screen reader which card they are on.
+  const titleId = useId()
   const { armed, arrival } = useArmed(menus)
   const approach = () => menus.arm()
   const lanes = previewLanes(project)
@@ -58,6 +61,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
       <ContextMenuTrigger>
         <div
           className={project.colorKey ? 'project-card has-project-color' : 'project-card'}
+          {...{ [focusItem]: project.id }}
           style={cardStyle(project)}
           draggable
           onDragStart={onDragStart}
@@ -92,7 +96,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
               <span className="preview-badge">{project.tasks.length} opgaver</span>
             </span>
             <span className="project-info">
-              <span className="project-title">
+              <span className="project-title" id={titleId}>
                 {/* Free text from imported files: only ever a colour property, never the background shorthand. */}
                 <span style={{ backgroundColor: project.colorKey ? `var(--task-${project.colorKey})` : project.color }} />
                 {project.name}
@@ -121,11 +125,20 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
               className={project.favorite ? 'favorite-active' : undefined}
               aria-pressed={project.favorite}
               aria-label={project.favorite ? 'Fjern favorit' : 'Favorit'}
+              aria-describedby={titleId}
               onClick={() => setFavorite(project.id, !project.favorite)}
             >
               <Star size={14} fill={project.favorite ? 'currentColor' : 'none'} />
             </Button>
-            <ProjectCardMenu project={project} folders={folders} actions={actions} armed={armed} arrival={arrival} onArm={menus.arm} />
+            <ProjectCardMenu
+              project={project}
+              folders={folders}
+              actions={actions}
+              armed={armed}
+              arrival={arrival}
+              onArm={menus.arm}
+              describedBy={titleId}
+            />
           </div>
         </div>
       </ContextMenuTrigger>

@@ -31,11 +31,13 @@ export interface ProjectCardMenuProps {
   armed: boolean
   arrival: Arrival
   onArm: (arrival: Arrival) => void
+  /** The id of the card's title, which tells the menu buttons of the cards apart. */
+  describedBy: string
 }
 
 const opensMenu = new Set(['Enter', ' ', 'ArrowDown'])
 
-export function ProjectCardMenu({ project, folders, actions, armed, arrival, onArm }: ProjectCardMenuProps) {
+export function ProjectCardMenu({ project, folders, actions, armed, arrival, onArm, describedBy }: ProjectCardMenuProps) {
   const trigger = useRef<HTMLButtonElement>(null)
   useEffect(() => {
     if (armed && arrival === 'focus') trigger.current?.focus()
@@ -47,6 +49,7 @@ export function ProjectCardMenu({ project, folders, actions, armed, arrival, onA
         variant="ghost"
         size="icon"
         aria-label="Projektmenu"
+        aria-describedby={describedBy}
         aria-haspopup="menu"
         onFocus={() => onArm('focus')}
         onPointerDown={(event) => {
@@ -65,7 +68,7 @@ export function ProjectCardMenu({ project, folders, actions, armed, arrival, onA
   return (
     <DropdownMenu defaultOpen={arrival === 'open'}>
       <DropdownMenuTrigger asChild>
-        <Button ref={trigger} variant="ghost" size="icon" aria-label="Projektmenu">
+        <Button ref={trigger} variant="ghost" size="icon" aria-label="Projektmenu" aria-describedby={describedBy}>
           <Ellipsis />
         </Button>
       </DropdownMenuTrigger>

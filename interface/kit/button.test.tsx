@@ -1,5 +1,8 @@
-import { describe, expect, it } from 'vitest'
+// @vitest-environment jsdom
+import { act } from 'react'
+import { createRoot } from 'react-dom/client'
 import { renderToStaticMarkup } from 'react-dom/server'
+import { describe, expect, it } from 'vitest'
 import { Button } from './button'
 import { DropdownMenu, DropdownMenuTrigger } from './dropdown-menu'
 import { Popover, PopoverTrigger } from './popover'
@@ -13,5 +16,37 @@ describe('a button inside a trigger', () => {
   ])('keeps its own slot, which its look is keyed on (%s)', (_, element) => {
     const html = renderToStaticMarkup(element)
     expect(html).toMatch(/^<button[^>]*data-slot="button"/)
+  })
+})
+
+describe('a button disabled while it works', () => {
+  // What WebKit does when a focused button is disabled: the focus leaves it for the page (jsdom keeps it, so by hand).
+  const dropFocus = (button: HTMLElement) => {
+    const passing = document.body.appendChild(document.createElement('input'))
+    passing.focus()
+    passing.remove()
+    expect(document.activeElement).toBe(document.body)
+    button.dispatchEvent(new FocusEvent('focusout', { bubbles: true, relatedTarget: null }))
+  }
+
+  it.each([
+    ['takes the focus back when it is enabled again', false, true],
+    ['leaves alone a focus the user has put elsewhere meanwhile', true, false],
+  ])('%s', (_, moveAway, expected) => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    const host = document.body.appendChild(document.createElement('div'))
+    const other = document.body.appendChild(document.createElement('input'))
+    const root = createRoot(host)
+    act(() => root.render(<Button>Gem</Button>))
+    const button = host.querySelector('button')!
+    button.focus()
+    act(() => root.render(<Button disabled>Gem</Button>))
+    dropFocus(button)
+    if (moveAway) other.focus()
+    act(() => root.render(<Button>Gem</Button>))
+    expect(document.activeElement === button).toBe(expected)
+    act(() => root.unmount())
+    host.remove()
+    other.remove()
   })
 })

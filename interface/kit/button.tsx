@@ -1,4 +1,4 @@
-import type { ComponentProps } from 'react'
+import { useEffect, useRef, type ComponentProps, type FocusEvent } from 'react'
 import { Slot } from 'radix-ui'
 import { cva, type VariantProps } from 'class-variance-authority'
 import { cn } from './cn'
@@ -56,13 +56,37 @@ export interface ButtonProps extends ComponentProps<'button'> {
   asChild?: boolean
 }
 
-export function Button({ className, variant = 'default', size = 'default', asChild = false, ...props }: ButtonProps) {
+/**
+ * WebKit drops the focus of a button while it is disabled (a save or a backup in progress); the button takes it back
+ * when it is enabled again, unless the user has put the focus somewhere since.
+ */
+function useFocusThroughDisabled(disabled: boolean | undefined) {
+  const dropped = useRef<HTMLElement | null>(null)
+  useEffect(() => {
+    const element = dropped.current
+    if (disabled || !element) return
+    dropped.current = null
+    const lost = !document.activeElement || document.activeElement === document.body
+    if (lost && element.isConnected) element.focus()
+  }, [disabled])
+  return (event: FocusEvent<HTMLElement>) => {
+    if (disabled && event.relatedTarget === null) dropped.current = event.currentTarget
+  }
+}
+
+export function Button({ className, variant = 'default', size = 'default', asChild = false, disabled, onBlur, ...props }: ButtonProps) {
   const Comp = asChild ? Slot.Root : 'button'
+  const noteBlur = useFocusThroughDisabled(disabled)
   return (
     <Comp
       data-variant={variant}
       data-size={size}
       className={buttonVariants({ variant, size, className })}
+      disabled={disabled}
+      onBlur={(event: FocusEvent<HTMLButtonElement>) => {
+        noteBlur(event)
+        onBlur?.(event)
+      }}
       {...props}
       // Last, so a trigger that wraps the button (a tooltip, a menu) cannot rename it and take its look.
       data-slot="button"

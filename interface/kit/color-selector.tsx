@@ -156,9 +156,11 @@ export interface ProjectColorSelectorProps {
   onChange: (value: ColorKey | null) => void
   allowNone?: boolean
   label?: string
+  /** Given to every swatch's radio, e.g. to make the swatches entries of a menu. */
+  itemProps?: Omit<ColorSelectorItemProps, 'value' | 'color' | 'label'> & { [data: `data-${string}`]: string }
 }
 
-export function ProjectColorSelector({ value, onChange, allowNone = true, label = 'Projektfarve' }: ProjectColorSelectorProps) {
+export function ProjectColorSelector({ value, onChange, allowNone = true, label = 'Projektfarve', itemProps }: ProjectColorSelectorProps) {
   return (
     <ColorSelector
       aria-label={label}
@@ -168,12 +170,12 @@ export function ProjectColorSelector({ value, onChange, allowNone = true, label 
     >
       <ColorSelectorGroup>
         {allowNone && (
-          <ColorSelectorItem value="none" color="transparent" label="Ingen projektfarve" className="no-color">
+          <ColorSelectorItem {...itemProps} value="none" color="transparent" label="Ingen projektfarve" className="no-color">
             <X aria-hidden="true" />
           </ColorSelectorItem>
         )}
         {colorKeys.map((key) => (
-          <ColorSelectorItem key={key} value={key} color={`var(--task-${key})`} label={`${label} ${colorKeyNames[key]}`} />
+          <ColorSelectorItem {...itemProps} key={key} value={key} color={`var(--task-${key})`} label={`${label} ${colorKeyNames[key]}`} />
         ))}
       </ColorSelectorGroup>
     </ColorSelector>

@@ -38,6 +38,7 @@ import {
   type Point,
 } from './context-menu-geometry'
 import { inContextMenu } from './context-menu-panel'
+import { focusHomeOf, giveFocusHome } from './focus-home'
 import './context-menu.css'
 
 export type ContextMenuModality = 'pointer' | 'touch' | 'keyboard'
@@ -57,6 +58,8 @@ interface MenuState {
   reduce: boolean
   setOpen: (open: boolean) => void
   openAt: (point: Point, modality: ContextMenuModality) => void
+  /** Focus to the home around the trigger, once an entry has deleted what the menu was opened on. */
+  focusHomeIfGone: () => void
 }
 
 const MenuContext = createContext<MenuState | null>(null)
@@ -101,9 +104,11 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
     [controlled],
   )
 
+  const homeRef = useRef<HTMLElement | null>(null)
   const openAt = useCallback(
     (at: Point, how: ContextMenuModality) => {
       openerRef.current = document.activeElement instanceof HTMLElement ? document.activeElement : null
+      homeRef.current = focusHomeOf(triggerRef.current)
       setPoint(at)
       setModality(how)
       setInvocation((n) => n + 1)
@@ -132,9 +137,14 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
     }
   }, [open, setOpen])
 
+  const focusHomeIfGone = useCallback(() => {
+    const active = document.activeElement
+    if (!triggerRef.current?.isConnected && (!active || active === document.body)) giveFocusHome(homeRef.current)
+  }, [])
+
   const state = useMemo<MenuState>(
-    () => ({ open, point, modality, invocation, menuId, triggerRef, openerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt }),
-    [open, point, modality, invocation, menuId, activeId, reduce, setOpen, openAt],
+    () => ({ open, point, modality, invocation, menuId, triggerRef, openerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt, focusHomeIfGone }),
+    [open, point, modality, invocation, menuId, activeId, reduce, setOpen, openAt, focusHomeIfGone],
   )
 
   return (
@@ -393,9 +403,17 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
       setOpen(false)
       return
     }
-    if (['ArrowDown', 'ArrowUp', 'Home', 'End'].includes(event.key)) {
+    // An entry that is a radio (a colour swatch) is chosen by Enter or Space only, never by an arrow passing over it.
+    const radio = current >= 0 && items[current] instanceof HTMLInputElement
+    if (radio && event.key === 'Enter') {
       event.preventDefault()
-      const target = menuKeyTarget(event.key, current, items.length)
+      items[current].click()
+      return
+    }
+    const key = radio && event.key === 'ArrowLeft' ? 'ArrowUp' : radio && event.key === 'ArrowRight' ? 'ArrowDown' : event.key
+    if (['ArrowDown', 'ArrowUp', 'Home', 'End'].includes(key)) {
+      event.preventDefault()
+      const target = menuKeyTarget(key, current, items.length)
       if (target !== null) items[target].focus({ preventScroll: true })
       return
     }
@@ -480,9 +498,9 @@ function reveal(
 // Never changed by React after the first render; the reveal animations own these two properties.
 const initialLook = { opacity: 0, clipPath: openClip }
 
-function enabledItems(panel: HTMLElement | null): HTMLButtonElement[] {
+function enabledItems(panel: HTMLElement | null): (HTMLButtonElement | HTMLInputElement)[] {
   if (!panel) return []
-  return Array.from(panel.querySelectorAll<HTMLButtonElement>('[data-context-menu-item]:not(:disabled)'))
+  return Array.from(panel.querySelectorAll<HTMLButtonElement | HTMLInputElement>('[data-context-menu-item]:not(:disabled)'))
 }
 
 function itemText(item: HTMLElement): string {
@@ -545,6 +563,8 @@ export function ContextMenuItem({
         // Run while the menu is open and the entry focused, so a dialog or panel it opens notes the trigger as its opener.
         flushSync(() => onSelect?.())
         if (closeOnSelect) menu.setOpen(false)
+        // An entry that deleted what the menu was opened on (a card) took the focus with it; it goes on, not to the page.
+        menu.focusHomeIfGone()
       }}
     >
       {active && (

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { describe, expect, test } from 'vitest'
-import { returnTarget } from './overlay-rules'
+import { afterEach, describe, expect, test, vi } from 'vitest'
+import { holdHurriedKeys, hurriedKeyMs, returnTarget } from './overlay-rules'
 
 /** A trigger with a menu labelled by it, a submenu trigger in that menu, and an entry in each. */
 function page() {
@@ -39,5 +39,51 @@ describe('where focus goes back to when an overlay closes', () => {
     page()
     expect(returnTarget(document.body)).toBeNull()
     expect(returnTarget(null)).toBeNull()
+  })
+})
+
+describe('keys on the opener just after an overlay closed on it', () => {
+  afterEach(() => vi.useRealTimers())
+
+  /** Presses a key on the held opener; says whether it would activate it (not prevented and reaching the page). */
+  function setup() {
+    vi.useFakeTimers()
+    document.body.innerHTML = '<button id="opener">Udvikling</button><input id="other">'
+    const opener = document.getElementById('opener')!
+    const reached: string[] = []
+    document.addEventListener('keydown', (event) => reached.push(event.key))
+    opener.focus()
+    holdHurriedKeys(opener)
+    const press = (key: string, init: KeyboardEventInit = {}) => {
+      const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...init })
+      reached.length = 0
+      opener.dispatchEvent(event)
+      return !event.defaultPrevented && reached.includes(key)
+    }
+    return { opener, press }
+  }
+
+  test('Enter and Space within the moment do nothing; other keys pass, and a fresh press afterwards activates', () => {
+    const { press } = setup()
+    expect(press('Enter')).toBe(false)
+    expect(press(' ')).toBe(false)
+    expect(press('ArrowDown')).toBe(true)
+    vi.advanceTimersByTime(hurriedKeyMs)
+    expect(press('Enter')).toBe(true)
+  })
+
+  test('a key held down from the overlay keeps repeating into nothing until it is released after the moment', () => {
+    const { opener, press } = setup()
+    vi.advanceTimersByTime(hurriedKeyMs + 100)
+    expect(press('Enter', { repeat: true })).toBe(false)
+    opener.dispatchEvent(new KeyboardEvent('keyup', { key: 'Enter', bubbles: true }))
+    expect(press('Enter', { repeat: true })).toBe(true)
+  })
+
+  test('leaving the opener ends the hold', () => {
+    const { opener, press } = setup()
+    opener.blur()
+    opener.focus()
+    expect(press('Enter')).toBe(true)
   })
 })

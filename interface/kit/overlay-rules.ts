@@ -1,6 +1,8 @@
-import { useRef, type ComponentProps } from 'react'
+import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu } from './context-menu-panel'
+import { focusHomeOf, giveFocusHome } from './focus-home'
+import { standIn } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
 
@@ -24,25 +26,94 @@ export function returnTarget(active: Element | null): HTMLElement | null {
   return element instanceof HTMLElement && element !== element.ownerDocument.body ? element : null
 }
 
+/** How long the opener takes no Enter or Space after an overlay closed on it: a hurried second press would open it again. */
+export const hurriedKeyMs = 500
+
+/**
+ * Keeps a hurried Enter or Space, or one held down from the overlay and repeating, from activating the element focus
+ * went back to; the first fresh press after the moment, a release after it or leaving the element ends the hold.
+ */
+export function holdHurriedKeys(element: HTMLElement, ms = hurriedKeyMs): void {
+  const until = performance.now() + ms
+  const release = () => {
+    element.removeEventListener('keydown', swallow, true)
+    element.removeEventListener('keyup', ended, true)
+    element.removeEventListener('blur', release)
+  }
+  const swallow = (event: KeyboardEvent) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return
+    if (!event.repeat && performance.now() >= until) return release()
+    event.preventDefault()
+    event.stopImmediatePropagation()
+  }
+  const ended = () => {
+    if (performance.now() >= until) release()
+  }
+  element.addEventListener('keydown', swallow, true)
+  element.addEventListener('keyup', ended, true)
+  element.addEventListener('blur', release)
+}
+
+// Whether the user's last input was Enter or Space (not another key or a pointer press): an overlay closed by it hands the opener a hold.
+let lastInputActivated = false
+let watching = false
+function watchActivations(): void {
+  if (watching) return
+  watching = true
+  window.addEventListener('keydown', (event) => (lastInputActivated = event.key === 'Enter' || event.key === ' '), true)
+  window.addEventListener('pointerdown', () => (lastInputActivated = false), true)
+}
+
+/** Whether the overlay closing now was closed by a key press (Enter or Space) rather than Escape or the pointer. */
+function closedByActivation(): boolean {
+  return lastInputActivated
+}
+
 /**
  * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
  * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
  */
-function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }) {
+function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }, subject: unknown) {
   const opener = useRef<HTMLElement | null>(null)
+  // Where the focus goes when the opener went with what the overlay deleted.
+  const home = useRef<HTMLElement | null>(null)
+  const note = (target: HTMLElement | null) => {
+    opener.current = target
+    home.current = focusHomeOf(target)
+  }
+  // A panel that stays open for another subject takes the element that asked for it as its opener, unless asked from inside.
+  const noted = useRef(subject)
+  useLayoutEffect(() => {
+    if (noted.current === subject) return
+    noted.current = subject
+    const target = returnTarget(document.activeElement)
+    if (target && !target.closest('[role="dialog"]')) note(target)
+  }, [subject])
   return {
     onOpenAutoFocus: (event: Event) => {
       // Runs before focus moves into the panel.
-      opener.current = returnTarget(document.activeElement)
+      note(returnTarget(document.activeElement))
+      watchActivations()
       handlers.onOpenAutoFocus?.(event)
     },
     onCloseAutoFocus: (event: Event) => {
       handlers.onCloseAutoFocus?.(event)
       // Only when focus went down with the panel; never take it from where the user has moved it.
       const lost = !document.activeElement || document.activeElement === document.body
-      if (event.defaultPrevented || !lost || !opener.current?.isConnected) return
+      if (event.defaultPrevented || !lost) return
+      const back = opener.current
+      if (!back?.isConnected) {
+        // An opener whose list item has left (a deleted project card, a deleted task's row) is stood in for by its successor.
+        const successor = standIn(back)
+        if (successor) {
+          event.preventDefault()
+          successor.focus()
+        } else if (giveFocusHome(home.current)) event.preventDefault()
+        return
+      }
       event.preventDefault()
-      opener.current.focus({ preventScroll: true })
+      back.focus({ preventScroll: true })
+      if (closedByActivation()) holdHurriedKeys(back)
     },
   }
 }
@@ -61,9 +132,9 @@ export type OverlayHandlers = Pick<
   'onOpenAutoFocus' | 'onCloseAutoFocus' | 'onPointerDownOutside' | 'onFocusOutside' | 'onInteractOutside' | 'onEscapeKeyDown'
 >
 
-/** One rule for dialogs and side panels: focus goes back to the opener; an outside press, focus or Escape closes, unless in a context menu. */
-export function useOverlayRules(handlers: OverlayHandlers) {
-  const focus = useReturnFocus(handlers)
+/** One rule for dialogs and side panels: focus goes back to the opener (of the latest `subject` shown); an outside press, focus or Escape closes, unless in a context menu. */
+export function useOverlayRules(handlers: OverlayHandlers, subject?: unknown) {
+  const focus = useReturnFocus(handlers, subject)
   return {
     ...focus,
     onPointerDownOutside: menuAware(handlers.onPointerDownOutside),

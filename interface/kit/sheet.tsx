@@ -32,9 +32,10 @@ export function SheetContent({
   children,
   side = 'right',
   showCloseButton = true,
+  subject,
   ...props
-}: ComponentProps<typeof SheetPrimitive.Content> & { side?: SheetSide; showCloseButton?: boolean }) {
-  const rules = useOverlayRules(props)
+}: ComponentProps<typeof SheetPrimitive.Content> & { side?: SheetSide; showCloseButton?: boolean; subject?: unknown }) {
+  const rules = useOverlayRules(props, subject)
   return (
     <SheetPortal>
       <SheetOverlay />

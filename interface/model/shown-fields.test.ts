@@ -14,13 +14,16 @@ function project(): Project {
 describe('sameWhereShown', () => {
   const base = project()
   // Each edit as the store makes it: a copy-on-write draft of the project.
-  const cases: [string, (draft: Project) => void, string, boolean][] = [
+  const tags = (draft: Project) => void (draft.tasks[0].tags = ['kunde'])
+  const cases: [string, (draft: Project) => void, string, boolean, boolean?][] = [
     ['notes', (draft) => void (draft.tasks[1].notes = 'noter'), '', true],
     ['links', (draft) => void draft.tasks[0].links.push('https://example.org'), '', true],
     ['description, no search text', (draft) => void (draft.tasks[0].description = 'tekst'), '', true],
     ['description while a search text is set', (draft) => void (draft.tasks[0].description = 'tekst'), 'tek', false],
     ['title', (draft) => void (draft.tasks[0].title = 'Ny titel'), '', false],
-    ['tags', (draft) => void (draft.tasks[0].tags = ['kunde']), '', false],
+    ['tags, where nothing shows them', tags, '', true, false],
+    ['tags, where the task list or a tag filter shows them', tags, '', false, true],
+    ['tags while a search text is set', tags, 'ku', false, false],
     ['checklist', (draft) => void draft.tasks[0].checklist.push({ id: 'c1', title: 'Punkt', done: false }), '', false],
     ['notes and the deadline in one edit', (draft) => void Object.assign(draft.tasks[0], { notes: 'x', deadline: '2025-03-20' }), '', false],
     ['a task added', (draft) => void draft.tasks.push(createTask(draft, 'ph1', '2025-03-12', 28)), '', false],
@@ -28,8 +31,8 @@ describe('sameWhereShown', () => {
     ['the project name', (draft) => void (draft.name = 'Andet'), '', false],
     ['the board settings', (draft) => void (draft.board.hideCompleted = true), '', false],
   ]
-  it.each(cases)('an edit of %s keeps the drawn project: %s', (_what, edit, query, same) => {
-    expect(sameWhereShown(base, produce(base, edit), query)).toBe(same)
+  it.each(cases)('an edit of %s keeps the drawn project: %s', (_what, edit, query, same, tagsShown = true) => {
+    expect(sameWhereShown(base, produce(base, edit), query, tagsShown)).toBe(same)
   })
 
   it('a field that a task gains or loses counts as shown', () => {

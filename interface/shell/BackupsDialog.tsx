@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useCallback, useEffect, useId, useRef, useState } from 'react'
 import { FolderOpen, ShieldCheck } from 'lucide-react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
@@ -34,6 +34,8 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
   const [busy, setBusy] = useState(false)
   // The row's "Gendan" that asked for the confirmation, where "Annullér" hands the keyboard back.
   const asker = useRef<HTMLButtonElement | null>(null)
+  // Every row's "Gendan" shares its name; the row's time tells a screen reader which backup it restores.
+  const rowId = useId()
 
   // An error once shown stays until the dialog closes; a later failure replaces it.
   const fail = useCallback((reason: unknown) => setError(errorText(reason)), [])
@@ -97,16 +99,17 @@ export function BackupsDialog({ open, onClose }: { open: boolean; onClose: () =>
         )}
       </div>
       <div className="backup-list">
-        {backups.map((backup) => (
+        {backups.map((backup, index) => (
           <div key={backup.name}>
             <ShieldCheck size={18} />
             <div>
-              <b>{backupTimeText(backup.created)}</b>
+              <b id={`${rowId}-${index}`}>{backupTimeText(backup.created)}</b>
               <small>Hele arbejdsområdet · {backupSizeText(backup.size)} KB</small>
             </div>
             <Button
               variant="outline"
               size="sm"
+              aria-describedby={`${rowId}-${index}`}
               onClick={(event) => {
                 asker.current = event.currentTarget
                 setPending(backup.name)

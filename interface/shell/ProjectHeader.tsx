@@ -1,4 +1,4 @@
-import { memo, useMemo } from 'react'
+import { memo, useLayoutEffect, useMemo, useRef, type MouseEvent, type RefObject } from 'react'
 import { Download, Redo2, Settings as SettingsIcon, Undo2 } from 'lucide-react'
 import { Button } from '../kit/button'
 import { CreateMenu, type CreateMenuItem } from '../kit/create-menu'
@@ -36,6 +36,22 @@ export const ProjectHeader = memo(function ProjectHeader({ name, description, ph
   const canUndo = appStore((state) => state.history.length > 0)
   const canRedo = appStore((state) => state.future.length > 0)
   const items = useMemo(() => newTaskItems({ phases }, (phaseId) => appStore.getState().addTask(phaseId)), [phases])
+  const undoButton = useRef<HTMLButtonElement>(null)
+  const redoButton = useRef<HTMLButtonElement>(null)
+  // The button that took the last step back or forward is disabled by it: the other one, enabled now, takes the focus.
+  const handOver = useRef<RefObject<HTMLButtonElement | null> | null>(null)
+  useLayoutEffect(() => {
+    const target = handOver.current
+    handOver.current = null
+    target?.current?.focus()
+  }, [canUndo, canRedo])
+  const historyStep = (step: 'undo' | 'redo', other: RefObject<HTMLButtonElement | null>) => (event: MouseEvent<HTMLButtonElement>) => {
+    const pressed = event.currentTarget
+    appStore.getState()[step]()
+    const { history, future } = appStore.getState()
+    const spent = step === 'undo' ? history.length === 0 : future.length === 0
+    if (spent && document.activeElement === pressed) handOver.current = other
+  }
   return (
     <div className="project-header">
       <div>
@@ -63,12 +79,12 @@ export const ProjectHeader = memo(function ProjectHeader({ name, description, ph
       </div>
       <div className="project-header-actions">
         <WithTooltip label="Fortryd · Ctrl+Z">
-          <Button variant="ghost" size="icon" aria-label="Fortryd" disabled={!canUndo} onClick={() => appStore.getState().undo()}>
+          <Button ref={undoButton} variant="ghost" size="icon" aria-label="Fortryd" disabled={!canUndo} onClick={historyStep('undo', redoButton)}>
             <Undo2 />
           </Button>
         </WithTooltip>
         <WithTooltip label="Gentag · Ctrl+Shift+Z">
-          <Button variant="ghost" size="icon" aria-label="Gentag" disabled={!canRedo} onClick={() => appStore.getState().redo()}>
+          <Button ref={redoButton} variant="ghost" size="icon" aria-label="Gentag" disabled={!canRedo} onClick={historyStep('redo', undoButton)}>
             <Redo2 />
           </Button>
         </WithTooltip>

@@ -29,11 +29,13 @@ export interface SaveClose {
   readonly closingAllowed: boolean
 }
 
-/** A field that commits on blur writes its value before the workspace is saved or the window goes. */
-export function blurFocused(): void {
-  if (typeof document === 'undefined') return
+/** A field that commits on blur writes its value before the workspace is saved or the window goes; gives back what it blurred. */
+export function blurFocused(): HTMLElement | null {
+  if (typeof document === 'undefined') return null
   const active = document.activeElement
-  if (active instanceof HTMLElement && active !== document.body) active.blur()
+  if (!(active instanceof HTMLElement) || active === document.body) return null
+  active.blur()
+  return active
 }
 
 export function createSaveClose(host: SaveCloseHost): SaveClose {
@@ -47,7 +49,9 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
     saveInFlight = true
     host.setSaveBusy(true)
     try {
-      blurFocused()
+      const focused = blurFocused()
+      // Its text is in the store now; the keyboard stays where it was, so keys typed on are not taken for shortcuts.
+      if (focused?.isConnected && (!document.activeElement || document.activeElement === document.body)) focused.focus({ preventScroll: true })
       await state().checkpoint()
       if (!state().needsSave) {
         state().notify(savedMessage)

@@ -1,12 +1,13 @@
-import { memo, useMemo, useRef, useState, type CSSProperties } from 'react'
+import { memo, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react'
 import { Check, Diamond } from 'lucide-react'
 import { Button } from '../kit/button'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { taskColor } from '../model/colors'
 import { formatShortDate, localNoon, today, weekLanes, type DateString, type WeekLaneItem } from '../model/dates'
 import { visibleTasks } from '../model/rules'
 import type { Milestone, Project, Task } from '../model/schema'
 import { appStore } from '../state/store'
-import { calendarGrid, calendarSpanRow, calendarSpanTop, calendarWeekHeight, stepMonth, weekdayHeads } from './calendar'
+import { calendarGrid, calendarSpanRow, calendarSpanTop, calendarWeekHeight, dayFromKey, stepMonth, weekdayHeads } from './calendar'
 import { useRowWindows } from './use-row-windows'
 import './views.css'
 
@@ -15,6 +16,8 @@ const monthHeading = new Intl.DateTimeFormat('da-DK', { month: 'long', year: 'nu
 function monthTitle(month: string): string {
   return monthHeading.format(localNoon(`${month}-01`))
 }
+
+const dayName = new Intl.DateTimeFormat('da-DK', { weekday: 'long', day: 'numeric', month: 'long', year: 'numeric' })
 
 const noMilestones: Milestone[] = []
 
@@ -34,6 +37,7 @@ const CalendarSpan = memo(function CalendarSpan({ task, from, to, row, continues
       type="button"
       className={`calendar-task calendar-span${continuesBefore ? ' continues-before' : ''}${continuesAfter ? ' continues-after' : ''}`}
       data-task-id={task.id}
+      {...{ [focusItem]: task.id }}
       data-span={to - from + 1}
       style={style}
       title={`${task.title} · ${formatShortDate(task.start)} – ${formatShortDate(task.deadline)}`}
@@ -52,6 +56,9 @@ export function CalendarView({ project }: { project: Project }) {
   const query = appStore((state) => state.query)
   const firstDay = appStore((state) => state.workspace?.settings.firstDay ?? 'monday')
   const [month, setMonth] = useState(() => project.start.slice(0, 7))
+  // The day the keyboard is on: the days' one tab stop, moved by the arrows.
+  const [keyDay, setKeyDay] = useState<DateString | null>(null)
+  const movedByKey = useRef(false)
   // Taken at every render, so today's mark moves on at the next drawing.
   const now = today()
 
@@ -69,7 +76,33 @@ export function CalendarView({ project }: { project: Project }) {
   }, [project.milestones])
 
   const weeks = useMemo(() => Array.from({ length: 6 }, (_, w) => days.slice(w * 7, w * 7 + 7)), [days])
+  const tabDay = keyDay !== null && days.includes(keyDay) ? keyDay : now.startsWith(month) ? now : `${month}-01`
+  const grid = useRef<HTMLDivElement>(null)
+  useEffect(() => {
+    if (!movedByKey.current) return
+    movedByKey.current = false
+    grid.current?.querySelector<HTMLElement>(`[data-day="${tabDay}"]`)?.focus()
+  }, [tabDay])
+  // Enter or Space on a day adds a task there as a double-click does; the arrows, Home and End move between days.
+  const onDayKey = (event: KeyboardEvent<HTMLElement>, day: DateString, column: number) => {
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault()
+      if (!event.repeat) appStore.getState().addTask(undefined, day)
+      return
+    }
+    const next = dayFromKey(event.key, day, column)
+    if (next === null || event.altKey || event.ctrlKey || event.metaKey) return
+    // Taken from the window's shortcuts, which would move the selected tasks.
+    event.preventDefault()
+    if (next === day) return
+    movedByKey.current = true
+    if (!days.includes(next)) setMonth(next.slice(0, 7))
+    setKeyDay(next)
+  }
   const weekItems = useMemo(() => weeks.map((week) => weekLanes(shown, week[0])), [weeks, shown])
+  // A span whose task is deleted in the panel opened from it hands the focus to the next span, else to the days.
+  const spanKeys = useMemo(() => weekItems.flatMap((lanes) => lanes.map((item) => item.task.id)), [weekItems])
+  useFocusSuccessor(spanKeys, () => grid.current?.querySelector<HTMLElement>('.calendar-cell [tabindex="0"]') ?? null)
   const weekRows = weekItems.map((lanes) => lanes.reduce((most, item) => Math.max(most, item.row + 1), 0))
   // A busy month holds rows of spans far below the window: only those near the viewport are drawn.
   const scroller = useRef<HTMLDivElement>(null)
@@ -89,7 +122,7 @@ export function CalendarView({ project }: { project: Project }) {
           Næste
         </Button>
       </div>
-      <div className="calendar-grid">
+      <div className="calendar-grid" ref={grid}>
         {weekdayHeads[firstDay].map((head) => (
           <div className="calendar-weekday" key={head}>
             {head}
@@ -106,7 +139,18 @@ export function CalendarView({ project }: { project: Project }) {
                   style={{ gridColumn: k + 1, gridRow: 1 }}
                   onDoubleClick={() => appStore.getState().addTask(undefined, day)}
                 >
-                  <span>{Number(day.slice(8, 10))}</span>
+                  {/* The day's number is where the keyboard stands on the day. */}
+                  <span
+                    role="button"
+                    tabIndex={day === tabDay ? 0 : -1}
+                    aria-label={dayName.format(localNoon(day))}
+                    aria-current={day === now ? 'date' : undefined}
+                    data-day={day}
+                    onKeyDown={(event) => onDayKey(event, day, k)}
+                    onFocus={() => setKeyDay(day)}
+                  >
+                    {Number(day.slice(8, 10))}
+                  </span>
                   <div className="calendar-milestones">
                     {(milestonesByDay.get(day) ?? noMilestones).map((milestone) => (
                       <small key={milestone.id} style={{ color: milestone.color }}>

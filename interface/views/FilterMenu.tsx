@@ -1,5 +1,6 @@
-import { useState } from 'react'
+import { useRef, useState } from 'react'
 import { SlidersHorizontal } from 'lucide-react'
+import { useShallow } from 'zustand/react/shallow'
 import { Button } from '../kit/button'
 import { DatePicker } from '../kit/date-picker'
 import { Input } from '../kit/input'
@@ -26,10 +27,24 @@ function applyPreset(project: Project, name: string) {
   if (filter) appStore.getState().setFilter(filter)
 }
 
+/** The tags as stored now: the project drawn behind the task panel does not follow tags typed there. */
+function TagFilter({ value }: { value: string }) {
+  const tags = appStore(useShallow((state) => tagOptions(state.currentProject()?.tasks ?? [])))
+  return (
+    <OptionSelect
+      label="Filtrér tag"
+      value={value}
+      options={[['', 'Alle tags'], ...tags.map((tag) => [tag, tag] as const)]}
+      onChange={(next) => setField('tag', next)}
+    />
+  )
+}
+
 export function FilterMenu({ project }: { project: Project }) {
   const filter = appStore((state) => state.filter)
   const query = appStore((state) => state.query)
   const [presetName, setPresetName] = useState('')
+  const nameEntry = useRef<HTMLInputElement>(null)
   const active = isFilterActive(filter, query)
   const names = presetNames(project.board.presets)
 
@@ -40,6 +55,8 @@ export function FilterMenu({ project }: { project: Project }) {
     const presets = currentProject()?.board.presets
     if (presets) setBoard({ presets: savePreset(presets, name, current) })
     setPresetName('')
+    // The emptied entry disables "Gem", which drops its focus in WebKit: the keyboard goes on in the entry.
+    nameEntry.current?.focus()
   }
 
   return (
@@ -75,12 +92,7 @@ export function FilterMenu({ project }: { project: Project }) {
           <OptionSelect label="Filtrér prioritet" value={filter.priority} options={priorityOptions} onChange={(value) => setField('priority', value)} />
         </Field>
         <Field label="Tag">
-          <OptionSelect
-            label="Filtrér tag"
-            value={filter.tag}
-            options={[['', 'Alle tags'], ...tagOptions(project.tasks).map((tag) => [tag, tag] as const)]}
-            onChange={(value) => setField('tag', value)}
-          />
+          <TagFilter value={filter.tag} />
         </Field>
         <div className="detail-fields">
           <Field label="Deadline fra">
@@ -105,7 +117,7 @@ export function FilterMenu({ project }: { project: Project }) {
           </Field>
         )}
         <div className="quick-row">
-          <Input placeholder="Navngiv filter" value={presetName} onChange={(event) => setPresetName(event.target.value)} />
+          <Input ref={nameEntry} placeholder="Navngiv filter" value={presetName} onChange={(event) => setPresetName(event.target.value)} />
           <Button variant="outline" disabled={presetName.trim() === ''} onClick={save}>
             Gem
           </Button>

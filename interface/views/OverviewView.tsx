@@ -1,4 +1,5 @@
 import { useMemo } from 'react'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { Progress } from '../kit/progress'
 import { taskColor } from '../model/colors'
 import { formatShortDate, today } from '../model/dates'
@@ -42,6 +43,9 @@ export function OverviewView({ project }: { project: Project }) {
   const day = today()
   const figures = useMemo(() => overviewFigures(project, day), [project, day])
   const phaseNames = useMemo(() => new Map(project.phases.map((phase) => [phase.id, phase.name])), [project.phases])
+  // A next task completed or deleted in the panel opened from it hands the focus to the next one.
+  const nextKeys = useMemo(() => figures.nextTasks.map((task) => task.id), [figures.nextTasks])
+  useFocusSuccessor(nextKeys)
   const milestone = figures.nextMilestone
   const stats: [number, string][] = [
     [figures.total, 'Opgaver i alt'],
@@ -115,7 +119,7 @@ export function OverviewView({ project }: { project: Project }) {
         <section>
           <h2>Det næste på din vej</h2>
           {figures.nextTasks.map((task) => (
-            <button type="button" className="upcoming-task" key={task.id} onClick={() => appStore.getState().openTask(task.id)}>
+            <button type="button" className="upcoming-task" key={task.id} {...{ [focusItem]: task.id }} onClick={() => appStore.getState().openTask(task.id)}>
               <span className={`color-dot ${task.color}`} style={{ background: taskColor(project, task, 'light') }} />
               <div>
                 <b>{task.title}</b>

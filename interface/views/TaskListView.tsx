@@ -3,6 +3,7 @@ import { ArrowDown, ArrowUpRight, Plus } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
 import { CommitInput } from '../kit/commit-input'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { PriorityMark, PrioritySelect, priorityChoiceClass } from '../kit/priority'
 import { OptionSelect } from '../kit/select'
 import { taskColor } from '../model/colors'
@@ -35,7 +36,7 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, phaseName, rowColor,
   const style: Record<string, string> = { '--row-color': rowColor, '--row-dark-color': rowDarkColor }
   if (phaseColor !== undefined) style['--phase-row-color'] = phaseColor
   return (
-    <tr data-task-color={task.color} style={style}>
+    <tr data-task-color={task.color} style={style} {...{ [focusItem]: id }}>
       <td>
         <Checkbox aria-label={`Afslut ${task.title}`} checked={task.status === 'completed'} onCheckedChange={() => appStore.getState().toggleTask(id)} />
         <CommitInput label="Opgavetitel" value={task.title} onCommit={(title) => edit(id, { title })} />
@@ -89,6 +90,10 @@ export function TaskListView({ project }: { project: Project }) {
     return sortTaskRows(visibleTasks(project, filter, query), project.phases, sortKey, descending)
   }, [project, filter, query, sortKey, descending])
 
+  // A row that leaves with the focus (its task deleted in the panel, or edited out of the filter) hands it on.
+  const rowKeys = useMemo(() => rows.map((task) => task.id), [rows])
+  const emptyAdd = useRef<HTMLButtonElement>(null)
+  useFocusSuccessor(rowKeys, () => emptyAdd.current)
   const phaseOptions = useMemo<Options>(() => phases.map((phase) => [phase.id, phase.name] as const), [phases])
   const phaseById = useMemo(() => new Map(phases.map((phase) => [phase.id, phase])), [phases])
   const scroller = useRef<HTMLDivElement>(null)
@@ -152,7 +157,7 @@ export function TaskListView({ project }: { project: Project }) {
       {rows.length === 0 && (
         <div className="inline-empty">
           <p>Ingen opgaver i denne visning.</p>
-          <Button onClick={() => appStore.getState().addTask()}>
+          <Button ref={emptyAdd} onClick={() => appStore.getState().addTask()}>
             <Plus />
             Opret opgave
           </Button>

@@ -93,6 +93,8 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
         // Space types and toggles in here; the board behind must not take it for panning.
         data-keeps-space
         side="right"
+        // Another task opened while the panel is open: closing goes back to where that one was opened.
+        subject={shown.id}
         // The view behind stays usable: a press or focus outside neither closes the panel nor is blocked.
         onInteractOutside={(event) => event.preventDefault()}
         onPointerDownOutside={(event) => event.preventDefault()}

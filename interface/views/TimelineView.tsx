@@ -1,5 +1,6 @@
 import { memo, useMemo, useRef } from 'react'
 import { Check, Circle } from 'lucide-react'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { taskColor } from '../model/colors'
 import { addDays, formatShortDate } from '../model/dates'
@@ -25,7 +26,7 @@ const TimelineRow = memo(function TimelineRow({ task, left, width, background }:
   const completed = task.status === 'completed'
   const open = () => appStore.getState().openTask(task.id)
   return (
-    <div className="gantt-row">
+    <div className="gantt-row" {...{ [focusItem]: task.id }}>
       <button type="button" onClick={open}>
         {completed ? <Check size={13} /> : <Circle size={12} />} {task.title}
       </button>
@@ -69,6 +70,9 @@ export function TimelineView({ project }: { project: Project }) {
   const scroller = useRef<HTMLDivElement>(null)
   const bodies = useRef<(HTMLElement | null)[]>([])
   const phaseRows = project.phases.map((phase) => byPhase.get(phase.id) ?? noTasks)
+  // A row whose task is deleted in the panel opened from it hands the focus to the next row.
+  const rowKeys = useMemo(() => project.phases.flatMap((phase) => (byPhase.get(phase.id) ?? noTasks).map((task) => task.id)), [project.phases, byPhase])
+  useFocusSuccessor(rowKeys)
   const windows = useRowWindows(scroller, bodies, phaseRows.map((rows) => rows.length), rowHeight)
 
   return (

@@ -1,4 +1,5 @@
 import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent } from 'react'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { OptionSelect } from '../kit/select'
 import { PriorityMark } from '../kit/priority'
 import { taskColor } from '../model/colors'
@@ -50,6 +51,7 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
     <article
       className={dragging ? 'work-card is-dragging' : 'work-card'}
       data-task-id={task.id}
+      {...{ [focusItem]: task.id }}
       tabIndex={0}
       aria-label={task.title}
       aria-keyshortcuts="Enter Alt+ArrowLeft Alt+ArrowRight"
@@ -172,6 +174,9 @@ export function WorkView({ project }: { project: Project }) {
     const shownProject = { ...project, board: { ...project.board, hideCompleted: false } }
     return workColumns(sortWorkTasks(visibleTasks(shownProject, filter, query), workSort))
   }, [project, filter, query, workSort])
+  // A card whose task is deleted in the panel opened from it, or filtered out by a move, hands the focus on.
+  const cardKeys = useMemo(() => columns.flatMap((column) => column.items.filter((item) => item.kind === 'card').map((item) => item.task.id)), [columns])
+  useFocusSuccessor(cardKeys)
 
   return (
     <div className="content-view work-view view-enter" ref={root}>

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest'
-import { calendarGrid, calendarSpanTop, calendarWeekHeight, stepMonth } from './calendar'
+import { calendarGrid, calendarSpanTop, calendarWeekHeight, dayFromKey, stepMonth } from './calendar'
 
 describe('calendarGrid', () => {
   test.each([
@@ -32,5 +32,17 @@ describe('month steps and week heights', () => {
     expect(calendarWeekHeight(0)).toBe(125)
     expect(calendarWeekHeight(3)).toBe(154)
     expect([0, 1, 2].map(calendarSpanTop)).toEqual([34, 62, 90])
+  })
+})
+
+describe('dayFromKey', () => {
+  test.each([
+    ['ArrowRight crosses into the next month', 'ArrowRight', '2025-03-31', 0, '2025-04-01'],
+    ['ArrowUp goes a week back across a year end', 'ArrowUp', '2025-01-03', 4, '2024-12-27'],
+    ['Home goes to the first day of the week row', 'Home', '2025-03-13', 3, '2025-03-10'],
+    ['End goes to the last day of the week row', 'End', '2025-03-13', 3, '2025-03-16'],
+    ['any other key moves nowhere', 'Enter', '2025-03-13', 3, null],
+  ])('%s', (_name, key, day, column, expected) => {
+    expect(dayFromKey(key, day, column)).toBe(expected)
   })
 })

@@ -44,3 +44,18 @@ export const weekdayHeads: Record<WeekStart, readonly string[]> = {
   monday: ['Man', 'Tir', 'Ons', 'Tor', 'Fre', 'Lør', 'Søn'],
   sunday: ['Søn', 'Man', 'Tir', 'Ons', 'Tor', 'Fre', 'Lør'],
 }
+
+const dayKeySteps: Record<string, (column: number) => number> = {
+  ArrowLeft: () => -1,
+  ArrowRight: () => 1,
+  ArrowUp: () => -7,
+  ArrowDown: () => 7,
+  Home: (column) => -column,
+  End: (column) => 6 - column,
+}
+
+/** The day a key moves the keyboard to from `day` in weekday column `column` (0 to 6), or null for any other key. */
+export function dayFromKey(key: string, day: DateString, column: number): DateString | null {
+  const step = dayKeySteps[key]
+  return step ? addDays(day, step(column)) : null
+}

@@ -84,11 +84,13 @@ describe('card renders in the shell', { timeout: 120_000 }, () => {
     await settle(page)
     expect(await takeShellRenders(page)).toEqual({ ProjectHeader: 1 })
   })
-  test("keys typed in the task panel's description draw no card, no part of the shell and not the panel's sheet", async () => {
+  test.each([
+    ['description', 'Hvad skal der ske?', 'description'],
+    ['tags', 'Adskil med komma', 'tags'],
+  ] as const)("keys typed in the task panel's %s draw no card, no part of the shell and not the panel's sheet", async (_, placeholder, field) => {
     const page = await openBoard()
     await page.evaluate(() => window.appHarness.store.getState().openTask('t2'))
-    const description = page.getByPlaceholder('Hvad skal der ske?')
-    await description.click()
+    await page.getByPlaceholder(placeholder).click()
     // The first key makes undo possible, which the header shows; the keys after it change nothing outside the field.
     await page.keyboard.type('a')
     await page.waitForFunction(() => window.appHarness.store.getState().saveStatus === 'saved')
@@ -98,14 +100,23 @@ describe('card renders in the shell', { timeout: 120_000 }, () => {
     await takeFrameRenders(page)
 
     await page.keyboard.type('bcd')
-    await page.waitForFunction(() => {
+    await page.waitForFunction((field) => {
       const state = window.appHarness.store.getState()
-      return state.currentProject()?.tasks.find((task) => task.id === 't2')?.description.endsWith('abcd') && state.saveStatus === 'saved'
-    })
+      const value = state.currentProject()?.tasks.find((task) => task.id === 't2')?.[field]
+      return String(value).endsWith('abcd') && state.saveStatus === 'saved'
+    }, field)
     await settle(page)
     expect(await takeRenders(page)).toEqual({})
     expect(await takeShellRenders(page)).toEqual({})
     expect(await takeFrameRenders(page)).toEqual({})
+    await page.keyboard.press('Escape')
+    if (field !== 'tags') return
+    // Not drawn behind the panel, the typed tag is still offered by the filter menu, and filtering by it shows its card.
+    await page.getByRole('button', { name: 'Filter' }).click()
+    await page.locator('[aria-label="Filtrér tag"]').click()
+    await page.getByRole('option', { name: 'abcd', exact: true }).click()
+    await expect.poll(() => page.locator('.react-flow__node-task').evaluateAll((nodes) => nodes.map((node) => node.getAttribute('data-id')))).toEqual(['t2'])
+    await page.evaluate(() => window.appHarness.store.getState().clearFilter())
     await page.keyboard.press('Escape')
   })
   test('a pan and the save of its viewport draw no card again', async () => {

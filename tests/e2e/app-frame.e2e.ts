@@ -233,6 +233,19 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       await expect.poll(() => storedBoard(page)).toEqual(state)
     }
     expect(await undoButton(page).isEnabled()).toBe(false)
+    // The last step back disables "Fortryd", which hands the focus to "Gentag"; the last step forward hands it back.
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))
+    await expect.poll(focused).toBe('Gentag')
+    for (const state of states.slice(1)) {
+      await page.keyboard.press('Enter')
+      await expect.poll(() => storedBoard(page)).toEqual(state)
+    }
+    await expect.poll(focused).toBe('Fortryd')
+    for (const state of states.slice(0, -1).reverse()) {
+      await page.keyboard.press('Enter')
+      await expect.poll(() => storedBoard(page)).toEqual(state)
+    }
+    expect(await undoButton(page).isEnabled()).toBe(false)
   })
 
   test('focus and presentation hide the chrome; the exit button and Escape bring it back; chain mode outlives a project switch', async () => {
@@ -328,11 +341,23 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       await ask()
     }
 
-    await page.click('[role=dialog] button:text-is("Slet projekt")')
+    // By keyboard, so the focus has to go somewhere once the card, its menu and the dialog have gone.
+    const follower = await page.evaluate(() => {
+      const items = [...document.querySelectorAll('.project-grid [data-focus-item]')]
+      const gone = items.findIndex((item) => item.textContent?.includes('Tomt projekt'))
+      // The next card, or the one before when it was the last.
+      return (items[gone + 1] ?? items[gone - 1]).querySelector('.project-title')?.textContent
+    })
+    await page.locator('[role=dialog] button:text-is("Slet projekt")').focus()
+    await page.keyboard.press('Enter')
     await page.locator('.toast', { hasText: 'Projekt slettet' }).waitFor()
     await page.locator('[role=dialog]').waitFor({ state: 'detached' })
     await expect.poll(ids).toEqual(before.filter((id) => id !== 'empty'))
     expect(await page.locator('.project-card', { hasText: 'Tomt projekt' }).count()).toBe(0)
+    // The neighbouring card's menu button stands in for the deleted card's.
+    await expect
+      .poll(() => page.evaluate(() => `${document.activeElement?.closest('.project-card')?.querySelector('.project-title')?.textContent} ${document.activeElement?.getAttribute('aria-label')}`))
+      .toBe(`${follower} Projektmenu`)
 
     await page.keyboard.press('Control+z')
     await expect.poll(ids).toEqual(before)

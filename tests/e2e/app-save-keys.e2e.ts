@@ -91,6 +91,22 @@ describe('explicit save', { timeout: 120_000 }, () => {
     await field.waitFor({ state: 'detached' })
     await expect.poll(async () => (await sample(page)).tasks.find((task) => task.id === id)?.title).toBe('Omdøbt med Ctrl+S')
     await expect.poll(() => backups(page)).toBe(3)
+
+    // In a field that stays, Ctrl+S keeps the focus there: what is typed on lands in the field, N makes no task.
+    await page.click('[role=tab]:has-text("Opgaveliste")')
+    const title = page.getByRole('textbox', { name: 'Opgavetitel' }).first()
+    const before = await title.inputValue()
+    const count = (await sample(page)).tasks.length
+    await title.click()
+    await page.keyboard.press('End')
+    await page.keyboard.type(' a')
+    await page.keyboard.press('Control+s')
+    await page.keyboard.type('n')
+    await expect.poll(() => backups(page)).toBe(4)
+    expect(await title.inputValue()).toBe(`${before} an`)
+    await page.keyboard.press('Tab')
+    await expect.poll(async () => (await sample(page)).tasks.some((task) => task.title === `${before} an`)).toBe(true)
+    expect((await sample(page)).tasks.length).toBe(count)
   })
 })
 

@@ -73,6 +73,10 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     expect(await row.locator('b').textContent()).toBe(await page.evaluate((ms) => new Date(ms).toLocaleString('da-DK'), entry.created))
     const kb = (Math.round((entry.size * 10) / 1024) / 10).toFixed(1)
     expect(await row.locator('small').textContent()).toBe(`Hele arbejdsområdet · ${kb} KB`)
+    // Every row's "Gendan" shares its name; the row's time describes it.
+    expect(await row.locator('button:has-text("Gendan")').evaluate((button) => document.getElementById(button.getAttribute('aria-describedby')!)?.textContent)).toBe(
+      await row.locator('b').textContent(),
+    )
 
     // By keyboard: "Annullér" takes the confirmation away and hands the focus back to the row's "Gendan".
     await row.locator('button:has-text("Gendan")').focus()
@@ -139,7 +143,11 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     const before = await storedWorkspace(page)
     await openBackups(page)
     await expect.poll(() => rows(page).count()).toBe(1)
-    await restoreRow(page, 0)
+    // By keyboard: each button is disabled while its work runs, which drops its focus; it takes the focus back after.
+    const focusedText = () => page.evaluate(() => document.activeElement?.textContent)
+    await rows(page).first().locator('button:has-text("Gendan")').click()
+    await page.locator('.confirm-inline button:has-text("Gendan snapshot")').focus()
+    await page.keyboard.press('Enter')
     const error = page.locator('[role=dialog] .form-error')
     await error.waitFor()
     const text = await error.textContent()
@@ -147,9 +155,13 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     expect(await page.locator('.confirm-inline').count()).toBe(1)
     expect(await storedWorkspace(page)).toEqual(before as Workspace)
     expect((await storedBackups(page)).length).toBe(1)
+    await expect.poll(focusedText).toBe('Gendan snapshot')
 
-    await createBackupNow(page)
+    await page.locator('button:has-text("Opret backup nu")').focus()
+    await page.keyboard.press('Enter')
     await page.waitForSelector('.toast:has-text("Backup oprettet")')
+    await expect.poll(() => rows(page).count()).toBe(2)
     expect(await error.textContent()).toBe(text)
+    await expect.poll(focusedText).toBe('Opret backup nu')
   })
 })

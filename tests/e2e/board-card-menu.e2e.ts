@@ -58,7 +58,7 @@ describe('the card context menu', { timeout: 120_000 }, () => {
       'Slet Delete',
     ])
     // No swatch is chosen twice: the custom colour is the selected one, "Neutral" is sage.
-    expect(await menu(page).getByRole('radio', { checked: true }).getAttribute('aria-label')).toBe('Opgavefarve Neutral')
+    expect(await menu(page).getByRole('menuitemradio', { checked: true }).getAttribute('aria-label')).toBe('Opgavefarve Neutral')
     await page.keyboard.press('Escape')
 
     await openMenu(page, 's5')
@@ -97,12 +97,46 @@ describe('the card context menu', { timeout: 120_000 }, () => {
 
     await openMenu(page, 's3')
     expect(await menu(page).getByRole('menuitem', { name: 'Arv fasens farve' }).textContent()).toBe('✓ Arv fasens farve')
-    expect(await menu(page).getByRole('radio', { checked: true }).count()).toBe(0)
+    expect(await menu(page).getByRole('menuitemradio', { checked: true }).count()).toBe(0)
     await page.locator('[role=menu][data-morph-ready=true]').waitFor()
     await menu(page).locator('label', { has: page.getByLabel('Opgavefarve Rosa') }).click()
     await expect.poll(async () => (await task(page, 's3'))?.color).toBe('pink')
     expect((await task(page, 's3'))?.colorMode).toBe('custom')
     expect(await menu(page).isVisible()).toBe(true)
+  })
+
+  test('by keyboard the arrows reach each swatch by its Danish name without choosing it; Enter and Space choose', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent)
+    await card(page, 's3').focus()
+    await page.keyboard.press('Shift+F10')
+    await menu(page).waitFor()
+    await expect.poll(focused).toBe('Redigér')
+    const depth = await undoDepth(page)
+    // Redigér, Afslut, Duplikér, Arv fasens farve, then the five swatches.
+    for (let i = 0; i < 4; i++) await page.keyboard.press('ArrowDown')
+    expect(await focused()).toBe('Opgavefarve Neutral')
+    await page.keyboard.press('ArrowDown')
+    await page.keyboard.press('ArrowRight')
+    await page.keyboard.press('ArrowLeft')
+    await page.keyboard.press('ArrowRight')
+    expect(await focused()).toBe('Opgavefarve Blå')
+    expect(await undoDepth(page)).toBe(depth)
+    expect(await page.evaluate(() => document.activeElement?.closest('.task-card-swatches') !== null && document.activeElement!.matches(':focus-visible'))).toBe(true)
+
+    await page.keyboard.press('ArrowDown')
+    await page.keyboard.press('Enter')
+    await expect.poll(async () => (await task(page, 's3'))?.color).toBe('pink')
+    expect(await menu(page).getByRole('menuitemradio', { checked: true }).getAttribute('aria-label')).toBe('Opgavefarve Rosa')
+    await page.keyboard.press('ArrowDown')
+    await page.keyboard.press('Space')
+    await expect.poll(async () => (await task(page, 's3'))?.color).toBe('violet')
+    expect(await undoDepth(page)).toBe(depth + 2)
+    // The menu stays open on the chosen swatch; the next entry down is the lock.
+    await page.keyboard.press('ArrowDown')
+    expect(await focused()).toBe('Lås position')
+    await page.keyboard.press('Escape')
   })
 
   test('lock and unlock; a locked card keeps its place on Slet and loses its stretch control', async () => {
@@ -120,6 +154,23 @@ describe('the card context menu', { timeout: 120_000 }, () => {
     await choose(page, 's1', 'Slet')
     expect(await task(page, 's1')).toBeUndefined()
     expect(await page.locator('.react-flow__node-task[data-id="s1"]').count()).toBe(0)
+  })
+
+  test('Slet by keyboard hands the focus to the card nearest to the deleted one', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    const focusedCard = () => page.evaluate(() => document.activeElement?.closest<HTMLElement>('.react-flow__node-task')?.dataset.id ?? document.activeElement?.tagName)
+    const byKeys = async (id: string, keys: string[]) => {
+      await card(page, id).focus()
+      await page.keyboard.press('Shift+F10')
+      await menu(page).waitFor()
+      for (const key of keys) await page.keyboard.press(key)
+      await settle(page)
+    }
+    await byKeys('s1', ['End', 'Enter'])
+    expect(await task(page, 's1')).toBeUndefined()
+    const next = await focusedCard()
+    expect((await storedProject(page)).tasks.map((candidate) => candidate.id)).toContain(next)
   })
 
   test('detach from a stack and attach again; the entry is disabled on a locked card', async () => {

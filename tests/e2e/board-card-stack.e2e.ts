@@ -62,6 +62,35 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
     expect(await order(page)).toEqual({ k1: 0, k2: 1, k3: 2 })
   })
 
+  test('a move that puts another card in front keeps the menu open on that card, the focus on the moved row\'s arrow', async () => {
+    const page = await browser.sharedPage()
+    await openCards(page)
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
+    await card(page, 'k3').getByRole('button', { name: 'Rækkefølge i kortstak' }).focus()
+    await page.keyboard.press('Enter')
+    await rows(page).first().waitFor()
+    // The front card itself moves up: k2 comes in front and carries the menu now.
+    await page.getByRole('button', { name: 'Flyt Tredje i stakken op' }).focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => rowTitles(page)).toEqual(['Første i stakken', 'Tredje i stakken', 'Anden i stakken'])
+    await expect.poll(focused).toBe('Flyt Tredje i stakken op')
+    expect(await card(page, 'k2').locator('.stack-order-trigger').getAttribute('aria-expanded')).toBe('true')
+    // Again: the arrow is still the keyboard's, and the first row's arrow hands over to its other one.
+    await page.keyboard.press('Enter')
+    await expect.poll(() => rowTitles(page)).toEqual(['Tredje i stakken', 'Første i stakken', 'Anden i stakken'])
+    await expect.poll(focused).toBe('Flyt Tredje i stakken ned')
+    // A card moved to the end comes in front.
+    await page.getByRole('button', { name: 'Flyt Første i stakken ned' }).focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => rowTitles(page)).toEqual(['Tredje i stakken', 'Anden i stakken', 'Første i stakken'])
+    await expect.poll(focused).toBe('Flyt Første i stakken op')
+    expect(await card(page, 'k1').locator('.stack-order-trigger').getAttribute('aria-expanded')).toBe('true')
+    expect(await order(page)).toEqual({ k1: 2, k2: 1, k3: 0 })
+    expect(await page.locator('.stack-order-menu').count()).toBe(1)
+    await page.keyboard.press('Escape')
+    await expect.poll(() => page.locator('.stack-order-menu').count()).toBe(0)
+  })
+
   test('the order menu moves cards up, down and by dragging a row, and stores the order', async () => {
     const page = await browser.sharedPage()
     await openCards(page)

@@ -208,7 +208,8 @@ describe('keyboard', () => {
     const box = (await menu(page, 'Kortmenu').boundingBox())!
     expect(box.x).toBeCloseTo(card.x + 24, 0)
     expect(box.y).toBeCloseTo(card.y + card.height / 2, 0)
-    expect(await focusedText(page)).toBe('Åbn opgave')
+    // The first entry takes the focus one frame after the opening.
+    await expect.poll(() => focusedText(page)).toBe('Åbn opgave')
     expect(await isOpen(page, 'Appmenu')).toBe(false)
   })
 

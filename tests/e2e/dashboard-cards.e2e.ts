@@ -135,6 +135,41 @@ describe('card changes', () => {
     await page.keyboard.press('ArrowLeft')
     await expect.poll(() => page.evaluate(() => document.activeElement?.textContent?.trim())).toBe('Projektfarve')
   })
+
+  test('by keyboard: a card that leaves its tab hands the focus to the same button of the next card, else of the one before, else to the new-project card', async () => {
+    const page = await browser.sharedPage()
+    await openDashboard(page)
+    const focused = () =>
+      page.evaluate(() => {
+        const active = document.activeElement
+        const item = active?.closest('[data-focus-item]')
+        return `${item?.querySelector('.project-title')?.textContent ?? item?.className} ${active?.getAttribute('aria-label')}`
+      })
+    const archive = async (name: string) => {
+      await card(page, name).getByRole('button', { name: 'Projektmenu' }).focus()
+      await page.keyboard.press('Enter')
+      await page.getByRole('menuitem', { name: 'Arkivér' }).focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(() => cardNames(page)).not.toContain(name)
+    }
+    // The cards' buttons share their names; each is described by its card's title.
+    const description = (name: string, label: string) =>
+      card(page, name).getByRole('button', { name: label, exact: true }).evaluate((button) => document.getElementById(button.getAttribute('aria-describedby')!)?.textContent)
+    expect(await description('Tom idé', 'Projektmenu')).toBe('Tom idé')
+    expect(await description('Tom idé', 'Favorit')).toBe('Tom idé')
+    await archive('Byggeri på Vestervej')
+    await expect.poll(focused).toBe('Tom idé Projektmenu')
+    expect(await description('Tom idé', 'Projektmenu')).toBe('Tom idé')
+    // The last card has no next one: the card before it takes the focus.
+    await archive('Næste milepæl')
+    await expect.poll(focused).toBe('Forældreløs Projektmenu')
+
+    await page.getByRole('tab', { name: 'Favoritter' }).click()
+    await card(page, 'Skoleprojekt').getByRole('button', { name: 'Fjern favorit' }).focus()
+    await page.keyboard.press('Space')
+    await expect.poll(() => cardNames(page)).toEqual([])
+    await expect.poll(() => page.evaluate(() => document.activeElement?.className.includes('new-project-card'))).toBe(true)
+  })
 })
 
 describe('reduced motion', () => {

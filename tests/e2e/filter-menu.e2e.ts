@@ -95,8 +95,11 @@ describe('filter menu', { timeout: 180_000 }, () => {
     await save.click()
     await name.fill('Sprint')
     await save.click()
+    // By keyboard: the emptied entry disables "Gem", so the focus goes on in the entry for the next name.
     await name.fill('sprint')
-    await save.click()
+    await save.focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => name.evaluate((entry) => entry === document.activeElement)).toBe(true)
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('vestrand-workspace') ?? '{}').projects?.[0].board.presets.length === 3)
     expect(await storedPresets(page)).toEqual(['Andet:design', 'Sprint:design', 'sprint:design'])
 

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest'
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest'
 import type { BrowserContext, Page } from 'playwright-core'
 import type { Project } from '../../interface/model/schema'
 import { openHarness, useBrowser } from './support/browser'
@@ -18,6 +18,17 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await context.close()
+})
+
+// Every case starts with no dialog, menu or list open, so one failed case leaves the next its own page to fail on.
+// (The application menu stays in the page while closed, made inert.)
+const anyLayerOpen = () =>
+  [...document.querySelectorAll('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]')].some((layer) => !layer.closest('[inert]'))
+beforeEach(async () => {
+  for (let i = 0; i < 5 && (await page.evaluate(anyLayerOpen)); i++) {
+    await page.keyboard.press('Escape')
+    await page.waitForFunction(`!(${anyLayerOpen})()`, null, { timeout: 2000 }).catch(() => {})
+  }
 })
 
 const state = <T>(read: string) => page.evaluate((body) => new Function('s', `return ${body}`)(window.appHarness.store.getState()), read) as Promise<T>
@@ -64,6 +75,10 @@ async function appMenuEntries() {
     Object.fromEntries(items.map((item) => [item.textContent, item.hasAttribute('data-disabled')])),
   )
   await page.keyboard.press('Escape')
+  await page.waitForFunction(() => {
+    const element = document.querySelector('[role=menu][aria-label=Appmenu]')
+    return !element || !!element.closest('[inert]')
+  })
   return entries
 }
 
@@ -183,6 +198,20 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await expect.poll(async () => (await phase('Udvikling')).height).toBe(60 + 156 + 24)
   })
 
+  test('Enter in the name field saves and closes; a hurried second Enter on the phase name does not reopen it', async () => {
+    await openProject('Harness-projekt')
+    await page.locator('.phase-name', { hasText: 'Udvikling' }).focus()
+    await page.keyboard.press('Enter')
+    await dialog().getByRole('textbox', { name: 'Navn' }).fill('Udvikling 2')
+    await page.keyboard.press('Enter')
+    await page.waitForFunction(() => document.activeElement?.classList.contains('phase-name'))
+    await page.keyboard.press('Enter')
+    await settle(page)
+    expect(await dialog().count()).toBe(0)
+    expect(await phase('Udvikling 2')).toBeDefined()
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+  })
+
   test('duplicate names the copy from the form; delete takes tasks and dependencies, and one undo brings all back', async () => {
     const before = await project()
     await openPhase('Udvikling')
@@ -199,8 +228,12 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await openPhase('Udvikling')
     await dialog().getByRole('button', { name: 'Slet', exact: true }).click()
     expect(await dialog().locator('.confirm-inline p').textContent()).toBe('Slet fasen og dens 2 opgaver?')
-    await dialog().getByRole('button', { name: 'Slet fase og opgaver' }).click()
+    // Pressed by keyboard, the focus goes on to the neighbouring phase, not the page.
+    await dialog().getByRole('button', { name: 'Slet fase og opgaver' }).focus()
+    await page.keyboard.press('Enter')
     await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
+    await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('phase-name')
+    expect(['Grundlag', 'Aflevering']).toContain(await page.evaluate(() => document.activeElement?.textContent))
     const deleted = await project()
     expect(deleted.phases.map((candidate) => candidate.name)).toEqual(['Grundlag', 'Aflevering'])
     expect(deleted.tasks.map((task) => task.id)).toEqual(['t1', 't2', 't5', 't6'])

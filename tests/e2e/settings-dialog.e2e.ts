@@ -112,7 +112,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     expect(await undoEnabled(page)).toBe(false)
   })
 
-  test('typing a name touches the field, the greeting beneath and the save status, nothing else', async () => {
+  test('typing a name touches the field, the greeting beneath and the save status, nothing else, never the last two in one frame', async () => {
     const page = await browser.sharedPage()
     await openShell(page)
     await openSettings(page)
@@ -121,10 +121,18 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     // save status includes the top bar's "Gem", which turns prominent once something is unsaved).
     await page.evaluate(() => {
       const strays: string[] = ((window as unknown as { __strays: string[] }).__strays = [])
+      // Frames in which the greeting, and in which the save status, changed: WebKit lays the two out as one whole page.
+      const frames: Record<string, number[]> = { greeting: [], status: [] }
+      ;(window as unknown as { __frames: Record<string, number[]> }).__frames = frames
+      let frame = 0
+      const count = () => requestAnimationFrame(() => (frame++, count()))
+      count()
       new MutationObserver((records) => {
         for (const record of records) {
           const node = record.target
           const element = node instanceof Element ? node : node.parentElement!
+          if (element.closest('.dashboard-heading h1')) frames.greeting.push(frame)
+          if (element.closest('.save-status')) frames.status.push(frame)
           if (element.closest('input[aria-label="Dit navn"], .dashboard-heading h1, .save-status')) continue
           if (element.closest('.topbar button')?.textContent?.trim() === 'Gem') continue
           strays.push(`${record.type} ${record.attributeName ?? ''} ${element.outerHTML.slice(0, 120)}`)
@@ -136,6 +144,9 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     await expect.poll(() => page.locator('.dashboard-heading h1').textContent()).toBe('Hej, Ada.')
     await expect.poll(() => topBar(page).textContent()).not.toContain('Gemmer')
     expect(await page.evaluate(() => (window as unknown as { __strays: string[] }).__strays)).toEqual([])
+    const frames = await page.evaluate(() => (window as unknown as { __frames: Record<string, number[]> }).__frames)
+    expect(frames.greeting.length).toBeGreaterThan(0)
+    expect(frames.greeting.filter((frame) => frames.status.includes(frame))).toEqual([])
     await closeDialog(page)
   })
 

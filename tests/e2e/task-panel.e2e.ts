@@ -269,21 +269,31 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await blue.isChecked()).toBe(false)
   })
 
-  test('opened from a card\'s context menu by keyboard, Escape gives the focus back to the card', async () => {
+  test('opened from a card\'s context menu by keyboard, Escape gives the focus back to the card that opened it last', async () => {
     if ((await panel().count()) > 0) {
       await page.keyboard.press('Escape')
       await closed()
     }
-    const card = page.locator('.react-flow__node[data-id=t4] .post-it')
-    await card.focus()
-    await page.keyboard.press('Shift+F10')
-    const edit = page.locator('[role=menu][aria-label="Context menu"] [role=menuitem]', { hasText: 'Redigér' })
-    await edit.focus()
-    await page.keyboard.press('Enter')
-    await expect.poll(() => titleField().inputValue()).toBe('Vælg materialer')
+    const editFrom = async (id: string, title: string) => {
+      await page.locator(`.react-flow__node[data-id=${id}] .post-it`).focus()
+      await page.keyboard.press('Shift+F10')
+      const edit = page.locator('[data-context-menu-portal]:not([inert]) [role=menuitem]', { hasText: 'Redigér' })
+      await edit.focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(() => titleField().inputValue()).toBe(title)
+    }
+    await editFrom('t4', 'Vælg materialer')
     await page.keyboard.press('Escape')
     await closed()
     await expect.poll(focusedName).toBe('Vælg materialer, opgave')
+
+    // A second card's menu while the panel is open: closing goes back to that card.
+    await editFrom('t4', 'Vælg materialer')
+    await editFrom('t3', 'Skitser idéen')
+    await titleField().focus()
+    await page.keyboard.press('Escape')
+    await closed()
+    await expect.poll(focusedName).toBe('Skitser idéen, opgave')
   })
 
   test('a phase name of one long word stays inside the panel: both field columns keep their half', async () => {
@@ -487,6 +497,31 @@ describe('task panel', { timeout: 120_000 }, () => {
     await appMenu('Fortryd')
     await expect.poll(() => description.inputValue()).toBe('ab')
     expect((await task('t4')).description).toBe('ab')
+  })
+
+  test('"Slet opgave" pressed by keyboard, or Delete on a focused card, hands the focus to the card nearest to the deleted one', async () => {
+    if ((await panel().count()) > 0) {
+      await page.keyboard.press('Escape')
+      await closed()
+    }
+    await page.locator('.react-flow__node[data-id=t5] .post-it').focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(taskId).toBe('t5')
+    await panel().getByRole('button', { name: 'Slet opgave' }).focus()
+    await page.keyboard.press('Enter')
+    await closed()
+    const focusedCard = () => page.evaluate(() => document.activeElement?.closest<HTMLElement>('.react-flow__node-task')?.dataset.id ?? document.activeElement?.tagName)
+    await expect.poll(focusedCard).not.toBe('BODY')
+    expect((await project()).tasks.map((candidate) => candidate.id)).toContain(await focusedCard())
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+
+    await page.locator('.react-flow__node[data-id=t5] .post-it').focus()
+    await page.evaluate(() => window.appHarness.store.getState().select(['t5']))
+    await page.keyboard.press('Delete')
+    await expect.poll(async () => (await project()).tasks.some((candidate) => candidate.id === 't5')).toBe(false)
+    await expect.poll(focusedCard).not.toBe('BODY')
+    expect((await project()).tasks.map((candidate) => candidate.id)).toContain(await focusedCard())
+    await page.evaluate(() => window.appHarness.store.getState().undo())
   })
 
   test('"Slet opgave" closes the panel and an undo keeps it closed; undoing a creation closes it, redo reopens it', async () => {

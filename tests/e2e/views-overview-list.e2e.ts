@@ -55,6 +55,19 @@ describe('overview', () => {
 
     await page.click('.upcoming-task:has-text("Vælg materialer")')
     await page.getByRole('dialog').filter({ hasText: 'Vælg materialer' }).waitFor()
+
+    // By keyboard: a next task completed in its panel leaves the list; closing the panel focuses the one after it.
+    await page.keyboard.press('Escape')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    await page.locator('.upcoming-task:has-text("Skitser idéen")').focus()
+    await page.keyboard.press('Enter')
+    const panel = page.getByRole('dialog').filter({ hasText: 'Skitser idéen' })
+    await panel.getByRole('checkbox', { name: 'Afslut opgave' }).focus()
+    await page.keyboard.press('Space')
+    await expect.poll(() => texts(page, '.upcoming-task b')).toEqual(['Saml referencer', 'Vælg materialer', 'Forbered præsentation', 'Aflever projektet'])
+    await page.keyboard.press('Escape')
+    await panel.waitFor({ state: 'detached' })
+    await expect.poll(() => page.evaluate(() => document.activeElement?.querySelector('b')?.textContent)).toBe('Vælg materialer')
   })
 
   test.each([
@@ -106,6 +119,8 @@ describe('task list', () => {
       await calendar.locator(`td[data-day="${isoDay}"]:not([data-outside]) button`).click()
       await page.keyboard.press('Escape')
       await calendar.waitFor({ state: 'detached' })
+      // The closed calendar hands the focus back to its field; a key pressed before that lands on the page.
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label')?.startsWith('Deadline: '))
     }
     await pick('Afklar rammer', '2025-03-20')
     await page.waitForFunction(() => document.querySelector('.task-table tbody tr:last-child input')?.getAttribute('value') === 'Afklar rammer')
@@ -114,6 +129,7 @@ describe('task list', () => {
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't6').deadline")).toBe('2025-03-17')
     expect(await deadline('Aflever projektet').textContent()).toBe('17. mar.')
     await deadline('Saml referencer').focus()
+    await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Deadline: 7. mar.')
     await page.keyboard.press('Enter')
     await calendar.waitFor()
     expect(await calendar.locator('.rdp-caption_label').textContent()).toBe('marts 2025')
@@ -168,6 +184,19 @@ describe('task list', () => {
     await page.getByRole('option', { name: 'Høj' }).click()
     expect(await store(page, "return store.getState().currentProject().tasks.find((task) => task.id === 't4').priority")).toBe('high')
     await page.locator('.task-table tr:has(input[value="Vælg materialer"]) .priority-choice.priority-high').waitFor()
+
+    // Deleted in the panel opened from its row by keyboard: the next row's "Åbn detaljer" takes the focus back.
+    const titles = await rowTitles(page)
+    const follower = titles[titles.indexOf('Vælg materialer') + 1]
+    await page.locator('.task-table tr:has(input[value="Vælg materialer"]) [aria-label="Åbn detaljer"]').focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('dialog').getByRole('button', { name: 'Slet opgave' }).focus()
+    await page.keyboard.press('Enter')
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    expect(await rowTitles(page)).not.toContain('Vælg materialer')
+    await expect
+      .poll(() => page.evaluate(() => `${document.activeElement?.closest('tr')?.querySelector('input')?.value} ${document.activeElement?.getAttribute('aria-label')}`))
+      .toBe(`${follower} Åbn detaljer`)
 
     await store(page, "store.setState({ query: 'ingen opgave hedder sådan' })")
     await page.getByText('Ingen opgaver i denne visning.').waitFor()

@@ -129,6 +129,31 @@ describe('calendar', () => {
     await page.screenshot({ path: 'shots/views-calendar-light.png' })
   })
 
+  test('by keyboard: one tab stop on today, arrows across the month end, Enter adds a task on the day and the panel gives the focus back', async () => {
+    const page = await browser.newPage()
+    await harnessView(page, 'calendar')
+    const focusedDay = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))
+    // The days are one stop in the page's tab order, on today while today is shown.
+    expect(await page.locator('.calendar-cell [tabindex="0"]').count()).toBe(1)
+    await page.locator('.calendar-cell [tabindex="0"]').focus()
+    expect(await focusedDay()).toBe('tirsdag den 11. marts 2025')
+    // Three weeks down and End: Sunday 6 April, past the shown month's end, then one more week into the next grid.
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'End']) await page.keyboard.press(key)
+    await expect.poll(focusedDay).toBe('søndag den 6. april 2025')
+    await page.keyboard.press('ArrowDown')
+    await expect.poll(focusedDay).toBe('søndag den 13. april 2025')
+    expect(await page.locator('.calendar-heading h2').textContent()).toBe('april 2025')
+    await page.keyboard.press('Enter')
+    await page.getByRole('dialog').filter({ hasText: 'Ny opgave' }).waitFor()
+    expect(await run(page, `
+      const { tasks } = store.getState().currentProject()
+      const added = tasks.find((task) => task.id === store.getState().taskId)
+      return [tasks.length, added.start, added.deadline]`)).toEqual([7, '2025-04-13', '2025-04-13'])
+    await page.getByRole('dialog').getByRole('button', { name: 'Luk' }).click()
+    await page.getByRole('dialog').waitFor({ state: 'detached' })
+    await expect.poll(focusedDay).toBe('søndag den 13. april 2025')
+  })
+
   test('month steps across year ends, "I dag" under a fixed clock, a Sunday start and today in the dark', async () => {
     const page = await browser.newPage()
     await harnessView(page, 'calendar', { date: '2025-05-20', theme: 'dark' })

@@ -1,0 +1,118 @@
+// @vitest-environment jsdom
+import { act } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { afterEach, beforeEach, describe, expect, test } from 'vitest'
+import { focusItem, standIn, successorKey, useFocusSuccessor } from './focus-successor'
+
+describe('successorKey', () => {
+  test.each([
+    ['the next item still there', ['a', 'b', 'c'], ['a', 'c'], 'b', 'c'],
+    ['skips a next item that left too', ['a', 'b', 'c', 'd'], ['a', 'd'], 'b', 'd'],
+    ['the one before when the last left', ['a', 'b', 'c'], ['a', 'b'], 'c', 'b'],
+    ['the order before the change, not after', ['a', 'b', 'c'], ['c', 'a'], 'b', 'c'],
+    ['none when every item left', ['a', 'b'], [], 'a', null],
+    ['none for a key the list never had', ['a'], ['a'], 'x', null],
+  ] as const)('%s', (_name, before, after, key, expected) => {
+    expect(successorKey(before, after, key)).toBe(expected)
+  })
+})
+
+function List({ keys, withFallback }: { keys: string[]; withFallback: boolean }) {
+  useFocusSuccessor(keys, withFallback ? () => document.getElementById('fallback') : undefined)
+  return (
+    <>
+      {keys.map((key) => (
+        <div key={key} {...{ [focusItem]: key }}>
+          <input aria-label={`Titel ${key}`} />
+          <button type="button" aria-label="Menu">
+            {key}
+          </button>
+        </div>
+      ))}
+      <button type="button" id="fallback">
+        Opret
+      </button>
+    </>
+  )
+}
+
+describe('useFocusSuccessor', () => {
+  let host: HTMLDivElement
+  let root: Root
+  const show = (keys: string[], withFallback = true) => act(() => root.render(<List keys={keys} withFallback={withFallback} />))
+  const menuOf = (key: string) => document.querySelector<HTMLElement>(`[${focusItem}="${key}"] [aria-label="Menu"]`)!
+  const focused = () => document.activeElement
+
+  beforeEach(() => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    host = document.createElement('div')
+    document.body.append(host)
+    root = createRoot(host)
+  })
+  afterEach(() => {
+    act(() => root.unmount())
+    host.remove()
+  })
+
+  test('the focus goes to the same control of the next item, else of the one before, else to the fallback', () => {
+    show(['a', 'b', 'c'])
+    menuOf('b').focus()
+    show(['a', 'c'])
+    expect(focused()).toBe(menuOf('c'))
+    show(['a'])
+    expect(focused()).toBe(menuOf('a'))
+    show([])
+    expect(focused()).toBe(document.getElementById('fallback'))
+  })
+
+  test('a control without a name shared by the next item gives way to its first control', () => {
+    show(['a', 'b'])
+    document.querySelector<HTMLElement>('[aria-label="Titel a"]')!.focus()
+    show(['b'])
+    expect(focused()).toBe(document.querySelector('[aria-label="Titel b"]'))
+  })
+
+  test('focus the user has moved elsewhere stays there', () => {
+    show(['a', 'b'])
+    menuOf('a').focus()
+    document.getElementById('fallback')!.focus()
+    show(['b'])
+    expect(focused()).toBe(document.getElementById('fallback'))
+  })
+
+  test('an item that only moved has not left', () => {
+    show(['a', 'b'])
+    const menu = menuOf('b')
+    menu.focus()
+    show(['b', 'a'])
+    expect(focused()).toBe(menu)
+  })
+
+  test('a control of a gone item, kept by a dialog that closes later, is stood in for by the successor', () => {
+    show(['a', 'b', 'c'])
+    const opener = menuOf('a')
+    opener.focus()
+    // A dialog takes the focus; the item leaves while it is open, then a second one goes.
+    const dialog = document.createElement('button')
+    document.body.append(dialog)
+    dialog.focus()
+    show(['b', 'c'])
+    show(['c'])
+    expect(focused()).toBe(dialog)
+    expect(opener.isConnected).toBe(false)
+    expect(standIn(opener)).toBe(menuOf('c'))
+    dialog.remove()
+  })
+
+  test('nothing stands in for a gone item when no list item and no fallback is left', () => {
+    show(['a'], false)
+    const opener = menuOf('a')
+    const dialog = document.createElement('button')
+    opener.focus()
+    document.body.append(dialog)
+    dialog.focus()
+    show([], false)
+    expect(standIn(opener)).toBeNull()
+    dialog.remove()
+  })
+})

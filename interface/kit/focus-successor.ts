@@ -1,0 +1,76 @@
+import { useEffect, useLayoutEffect, useRef } from 'react'
+
+/** The attribute that marks an element as one item of a list, its value the item's key (unique on the page). */
+export const focusItem = 'data-focus-item'
+
+const tabbable = 'button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), a[href], [tabindex]:not([tabindex="-1"])'
+
+// A quoted attribute value for a selector (CSS.escape is missing from some test environments).
+const quoted = (value: string) => `"${value.replace(/["\\]/g, '\\$&')}"`
+
+// An item that left while it held the focus, or had opened what held it, and the element that took its place.
+const successors = new WeakMap<Element, Element | null>()
+
+/** The item after `key` in the old order that is still there, else the nearest one before it; null when none is left. */
+export function successorKey(before: readonly string[], after: readonly string[], key: string): string | null {
+  const kept = new Set(after)
+  const at = before.indexOf(key)
+  if (at < 0) return null
+  for (let i = at + 1; i < before.length; i++) if (kept.has(before[i])) return before[i]
+  for (let i = at - 1; i >= 0; i--) if (kept.has(before[i])) return before[i]
+  return null
+}
+
+/**
+ * What takes the focus for a control whose list item has left the page: the control of the same name in the item
+ * that took its place (the next card's "Projektmenu" for the gone card's), else that item's first control.
+ */
+export function standIn(control: Element | null): HTMLElement | null {
+  let item: Element | null | undefined = control?.closest(`[${focusItem}]`)
+  // The item that took the place may have left in turn.
+  for (let depth = 0; depth < 16 && item && !item.isConnected; depth++) item = successors.get(item)
+  if (!item?.isConnected) return null
+  const name = control?.getAttribute('aria-label')
+  const same = name ? item.querySelector(`[aria-label=${quoted(name)}]`) : null
+  const target = same ?? (item.matches(tabbable) ? item : item.querySelector(tabbable))
+  return target instanceof HTMLElement ? target : null
+}
+
+const lost = () => !document.activeElement || document.activeElement === document.body
+
+/**
+ * Keeps the keyboard in a list whose items can leave it (deleted, archived, filtered out by an edit): when the item
+ * that last held the focus leaves, the focus goes to the next item, else the one before, else `fallback`. A dialog or
+ * menu opened from the item and still closing hands the focus there itself (the overlay rules ask `standIn`).
+ * `keys` are all the list's keys in order, drawn or not, so a row scrolled out of a windowed list has not left.
+ */
+export function useFocusSuccessor(keys: readonly string[], fallback?: () => HTMLElement | null): void {
+  const last = useRef<{ item: Element; control: Element } | null>(null)
+  const shown = useRef(keys)
+  const latestFallback = useRef(fallback)
+  latestFallback.current = fallback
+
+  useEffect(() => {
+    const onFocusIn = (event: FocusEvent) => {
+      const control = event.target instanceof Element ? event.target : null
+      const item = control?.closest(`[${focusItem}]`)
+      if (item && control && shown.current.includes(item.getAttribute(focusItem)!)) last.current = { item, control }
+    }
+    document.addEventListener('focusin', onFocusIn)
+    return () => document.removeEventListener('focusin', onFocusIn)
+  }, [])
+
+  useLayoutEffect(() => {
+    const before = shown.current
+    shown.current = keys
+    const gone = last.current
+    if (!gone || before === keys) return
+    const key = gone.item.getAttribute(focusItem)!
+    if (keys.includes(key)) return
+    const next = successorKey(before, keys, key)
+    const successor = (next === null ? null : document.querySelector(`[${focusItem}=${quoted(next)}]`)) ?? latestFallback.current?.() ?? null
+    successors.set(gone.item, successor)
+    last.current = successor?.hasAttribute(focusItem) ? { item: successor, control: gone.control } : null
+    if (lost()) standIn(gone.control)?.focus()
+  }, [keys])
+}
