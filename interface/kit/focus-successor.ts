@@ -89,7 +89,7 @@ export function useFocusArea(ref: RefObject<HTMLElement | null>, items: string, 
 /**
  * Keeps the keyboard in a list whose items can leave it (deleted, archived, filtered out by an edit): when the item
  * that last held the focus leaves, the focus goes to the next item, else the one before, else `fallback`. A dialog or
- * menu opened from the item and still closing hands the focus there itself (the overlay rules ask `standIn`).
+ * menu opened from the item and still closing hands the focus there itself (through `focusSuccessor`).
  * `keys` are all the list's keys in order, drawn or not, so a row scrolled out of a windowed list has not left.
  */
 export function useFocusSuccessor(keys: readonly string[], fallback?: () => HTMLElement | null): void {
