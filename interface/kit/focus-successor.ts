@@ -39,7 +39,7 @@ export function standIn(control: Element | null): HTMLElement | null {
 const lost = () => !document.activeElement || document.activeElement === document.body
 
 // Marks an area (the board) that picks the focus's new place by its own rule, not by list order.
-const focusArea = 'data-focus-home'
+const focusArea = 'data-focus-area'
 
 type Last = { item: Element; at: { x: number; y: number } } | null
 /** An area's rule: what takes the focus, given the item last focused in the area and where it was then. */
