@@ -229,8 +229,6 @@ export function BoardCanvas(props: ProcessBoardProps) {
         ref={shellRef}
         className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}
         style={frameSizes}
-        // Asked for a new place for the focus when what had it was deleted.
-        data-focus-home=""
       >
         {/* Before the canvas in the page, so Tab reaches the phases first and the cards after them. */}
         <PhaseColumn />

@@ -18,7 +18,7 @@ import { cn } from '../kit/cn'
 import { ProjectColorSelector } from '../kit/color-selector'
 import { commitDecision } from '../kit/commit-input'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
-import { focusHomeOf, giveFocusHome } from '../kit/focus-home'
+import { focusPlace, focusSuccessor } from '../kit/focus-successor'
 import { useMotionOff } from '../kit/motion'
 import { PriorityMark } from '../kit/priority'
 import { dataColor } from '../model/colors'
@@ -91,10 +91,10 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
     () => () => {
       const element = cardRef.current
       if (!element?.contains(document.activeElement)) return
-      const home = focusHomeOf(element)
+      const place = focusPlace(element)
       queueMicrotask(() => {
         const lost = !document.activeElement || document.activeElement === document.body
-        if (lost && !storedProject()?.tasks.some((candidate) => candidate.id === id)) giveFocusHome(home)
+        if (lost && !storedProject()?.tasks.some((candidate) => candidate.id === id)) focusSuccessor(place)
       })
     },
     [id],

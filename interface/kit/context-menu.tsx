@@ -38,7 +38,7 @@ import {
   type Point,
 } from './context-menu-geometry'
 import { inContextMenu } from './context-menu-panel'
-import { focusHomeOf, giveFocusHome } from './focus-home'
+import { focusPlace, focusSuccessor, type FocusPlace } from './focus-successor'
 import './context-menu.css'
 
 export type ContextMenuModality = 'pointer' | 'touch' | 'keyboard'
@@ -104,11 +104,11 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
     [controlled],
   )
 
-  const homeRef = useRef<HTMLElement | null>(null)
+  const placeRef = useRef<FocusPlace>(focusPlace(null))
   const openAt = useCallback(
     (at: Point, how: ContextMenuModality) => {
       openerRef.current = document.activeElement instanceof HTMLElement ? document.activeElement : null
-      homeRef.current = focusHomeOf(triggerRef.current)
+      placeRef.current = focusPlace(triggerRef.current)
       setPoint(at)
       setModality(how)
       setInvocation((n) => n + 1)
@@ -139,7 +139,7 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
 
   const focusHomeIfGone = useCallback(() => {
     const active = document.activeElement
-    if (!triggerRef.current?.isConnected && (!active || active === document.body)) giveFocusHome(homeRef.current)
+    if (!triggerRef.current?.isConnected && (!active || active === document.body)) focusSuccessor(placeRef.current)
   }, [])
 
   const state = useMemo<MenuState>(

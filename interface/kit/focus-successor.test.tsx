@@ -2,7 +2,8 @@
 import { act } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
 import { afterEach, beforeEach, describe, expect, test } from 'vitest'
-import { focusItem, standIn, successorKey, useFocusSuccessor } from './focus-successor'
+import { useRef } from 'react'
+import { focusItem, focusPlace, focusSuccessor, standIn, successorKey, useFocusArea, useFocusSuccessor, type AreaRule } from './focus-successor'
 
 describe('successorKey', () => {
   test.each([
@@ -114,5 +115,51 @@ describe('useFocusSuccessor', () => {
     show([], false)
     expect(standIn(opener)).toBeNull()
     dialog.remove()
+  })
+})
+
+describe('focusSuccessor in an area with its own rule', () => {
+  // The rule picks the first item left, else the empty area's button, and notes which item it was given.
+  const given: (string | null)[] = []
+  const nextByLabel: AreaRule = (area, last) => {
+    given.push(last?.item.textContent ?? null)
+    return area.querySelector<HTMLElement>('.item') ?? area.querySelector('#empty')
+  }
+  function Area({ items }: { items: string[] }) {
+    const ref = useRef<HTMLDivElement>(null)
+    useFocusArea(ref, '.item', nextByLabel)
+    return (
+      <div ref={ref}>
+        {items.map((item) => (
+          <button type="button" className="item" key={item}>
+            {item}
+          </button>
+        ))}
+        <button type="button" id="empty">
+          Ny
+        </button>
+      </div>
+    )
+  }
+
+  test('the rule gets the last focused item and its pick takes the focus; nothing once the area is gone', () => {
+    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
+    const host = document.createElement('div')
+    document.body.append(host)
+    const root = createRoot(host)
+    act(() => root.render(<Area items={['a', 'b']} />))
+    const b = Array.from(document.querySelectorAll<HTMLElement>('.item')).find((item) => item.textContent === 'b')!
+    b.focus()
+    document.getElementById('empty')!.focus()
+    const place = focusPlace(b)
+    act(() => root.render(<Area items={['a']} />))
+    expect(focusSuccessor(place)).toBe(true)
+    expect(document.activeElement?.textContent).toBe('a')
+    // The empty button is no item: the rule still hears of b.
+    expect(given).toEqual(['b'])
+    expect(focusSuccessor(focusPlace(document.body))).toBe(false)
+    act(() => root.unmount())
+    expect(focusSuccessor(place)).toBe(false)
+    host.remove()
   })
 })

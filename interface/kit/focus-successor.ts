@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef } from 'react'
+import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react'
 
 /** The attribute that marks an element as one item of a list, its value the item's key (unique on the page). */
 export const focusItem = 'data-focus-item'
@@ -38,21 +38,69 @@ export function standIn(control: Element | null): HTMLElement | null {
 
 const lost = () => !document.activeElement || document.activeElement === document.body
 
+// Marks an area (the board) that picks the focus's new place by its own rule, not by list order.
+const focusArea = 'data-focus-area'
+
+type Last = { item: Element; at: { x: number; y: number } } | null
+/** An area's rule: what takes the focus, given the item last focused in the area and where it was then. */
+export type AreaRule = (area: HTMLElement, last: Last) => HTMLElement | null
+const areaRules = new WeakMap<Element, () => HTMLElement | null>()
+
+export const centre = (element: Element) => {
+  const rect = element.getBoundingClientRect()
+  return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 }
+}
+
+/** Where the focus was: the control that had it and the area around it, noted while both are still on the page. */
+export type FocusPlace = { control: HTMLElement | null; area: Element | null }
+
+export function focusPlace(control: HTMLElement | null): FocusPlace {
+  return { control, area: control?.closest(`[${focusArea}]`) ?? null }
+}
+
+/** Focuses what stands in for a control that has left: its list item's successor, else its area's pick; true when found. */
+export function focusSuccessor({ control, area }: FocusPlace): boolean {
+  const successor = standIn(control)
+  const picked = successor ?? (area?.isConnected ? areaRules.get(area)?.() : null)
+  // A list brings its successor into view; the board keeps its pan.
+  picked?.focus({ preventScroll: !successor })
+  return !!picked
+}
+
+/** Makes `ref`'s element an area where `rule` picks the stand-in, from the last focused of its `items` (a selector). */
+export function useFocusArea(ref: RefObject<HTMLElement | null>, items: string, rule: AreaRule): void {
+  useEffect(() => {
+    const area = ref.current
+    if (!area) return
+    let last: Last = null
+    const onFocusIn = (event: FocusEvent) => {
+      if (event.target instanceof Element && event.target.matches(items)) last = { item: event.target, at: centre(event.target) }
+    }
+    area.setAttribute(focusArea, '')
+    area.addEventListener('focusin', onFocusIn)
+    areaRules.set(area, () => rule(area, last))
+    return () => {
+      area.removeEventListener('focusin', onFocusIn)
+      areaRules.delete(area)
+    }
+  }, [ref, items, rule])
+}
+
 /**
  * Keeps the keyboard in a list whose items can leave it (deleted, archived, filtered out by an edit): when the item
  * that last held the focus leaves, the focus goes to the next item, else the one before, else `fallback`. A dialog or
- * menu opened from the item and still closing hands the focus there itself (the overlay rules ask `standIn`).
+ * menu opened from the item and still closing hands the focus there itself (through `focusSuccessor`).
  * `keys` are all the list's keys in order, drawn or not, so a row scrolled out of a windowed list has not left.
  */
 export function useFocusSuccessor(keys: readonly string[], fallback?: () => HTMLElement | null): void {
-  const last = useRef<{ item: Element; control: Element } | null>(null)
+  const last = useRef<{ item: Element; control: HTMLElement } | null>(null)
   const shown = useRef(keys)
   const latestFallback = useRef(fallback)
   latestFallback.current = fallback
 
   useEffect(() => {
     const onFocusIn = (event: FocusEvent) => {
-      const control = event.target instanceof Element ? event.target : null
+      const control = event.target instanceof HTMLElement ? event.target : null
       const item = control?.closest(`[${focusItem}]`)
       if (item && control && shown.current.includes(item.getAttribute(focusItem)!)) last.current = { item, control }
     }
@@ -71,6 +119,6 @@ export function useFocusSuccessor(keys: readonly string[], fallback?: () => HTML
     const successor = (next === null ? null : document.querySelector(`[${focusItem}=${quoted(next)}]`)) ?? latestFallback.current?.() ?? null
     successors.set(gone.item, successor)
     last.current = successor?.hasAttribute(focusItem) ? { item: successor, control: gone.control } : null
-    if (lost()) standIn(gone.control)?.focus()
+    if (lost()) focusSuccessor({ control: gone.control, area: null })
   }, [keys])
 }

@@ -1,8 +1,7 @@
 import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu } from './context-menu-panel'
-import { focusHomeOf, giveFocusHome } from './focus-home'
-import { standIn } from './focus-successor'
+import { focusPlace, focusSuccessor, type FocusPlace } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
 
@@ -74,12 +73,9 @@ function closedByActivation(): boolean {
  * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
  */
 function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }, subject: unknown) {
-  const opener = useRef<HTMLElement | null>(null)
-  // Where the focus goes when the opener went with what the overlay deleted.
-  const home = useRef<HTMLElement | null>(null)
+  const opener = useRef<FocusPlace>(focusPlace(null))
   const note = (target: HTMLElement | null) => {
-    opener.current = target
-    home.current = focusHomeOf(target)
+    opener.current = focusPlace(target)
   }
   // A panel that stays open for another subject takes the element that asked for it as its opener, unless asked from inside.
   const noted = useRef(subject)
@@ -101,14 +97,10 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
       // Only when focus went down with the panel; never take it from where the user has moved it.
       const lost = !document.activeElement || document.activeElement === document.body
       if (event.defaultPrevented || !lost) return
-      const back = opener.current
+      const back = opener.current.control
       if (!back?.isConnected) {
-        // An opener whose list item has left (a deleted project card, a deleted task's row) is stood in for by its successor.
-        const successor = standIn(back)
-        if (successor) {
-          event.preventDefault()
-          successor.focus()
-        } else if (giveFocusHome(home.current)) event.preventDefault()
+        // An opener that went with what the overlay deleted (a project card, a task's row, a board card) is stood in for.
+        if (focusSuccessor(opener.current)) event.preventDefault()
         return
       }
       event.preventDefault()

@@ -53,6 +53,8 @@ async function closeDialog() {
 async function choose(select: string, option: string) {
   await dialog().getByRole('combobox', { name: select }).click()
   await page.getByRole('option', { name: option, exact: true }).click()
+  // The closing list hands the focus back to its button a moment later; a field filled before that loses its keys.
+  await page.waitForFunction(() => document.querySelector('[role=listbox]') === null && document.activeElement?.getAttribute('role') === 'combobox')
 }
 
 // Picks a day of the month the picker opens on (or of the next one), then closes the picker.

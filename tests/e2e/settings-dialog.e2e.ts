@@ -55,6 +55,8 @@ async function closeDialog(page: Page) {
 async function choose(page: Page, label: string, option: string) {
   await page.click(`[role=dialog] [aria-label="${label}"]`)
   await page.click(`[role=option]:has-text("${option}")`)
+  // The closing list hands the focus back to its button a moment later; a key or fill before that goes astray.
+  await page.waitForFunction(() => document.querySelector('[role=listbox]') === null && document.activeElement?.getAttribute('role') === 'combobox')
 }
 
 async function undoEnabled(page: Page): Promise<boolean> {

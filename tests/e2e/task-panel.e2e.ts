@@ -64,6 +64,8 @@ async function appMenu(entry: 'Fortryd' | 'Gentag') {
 async function choose(select: string, option: string) {
   await panel().getByRole('combobox', { name: select }).click()
   await page.getByRole('option', { name: option, exact: true }).click()
+  // The closing list hands the focus back to its button a moment later; a key or fill before that goes astray.
+  await page.waitForFunction(() => document.querySelector('[role=listbox]') === null && document.activeElement?.getAttribute('role') === 'combobox')
 }
 
 const toast = () => page.locator('.toast')
