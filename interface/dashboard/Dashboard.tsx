@@ -65,16 +65,22 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
 })
 
 // On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog. It
-// follows the name two frames after the top bar's save status has settled: WebKit lays out the heading and the status
-// changing in one frame as one whole-page layout and repaints the dashboard (and re-blurs the dialog's backdrop) per key.
+// follows the name a moment after the top bar's save status has settled: WebKit lays out the heading and the status
+// changing in one frame as one whole-page layout and repaints the dashboard (and re-blurs the dialog's backdrop) per
+// key. The change waits for the next frame, then for the task after it (WebKit left a frame asked for from within a
+// frame callback unserved).
 function Greeting() {
   const stored = appStore((state) => state.workspace?.settings.userName ?? '')
   const saving = appStore((state) => state.saveStatus === 'saving')
   const [userName, setUserName] = useState(stored)
   useEffect(() => {
     if (saving || userName === stored) return
-    let frame = requestAnimationFrame(() => (frame = requestAnimationFrame(() => setUserName(stored))))
-    return () => cancelAnimationFrame(frame)
+    let timer = 0
+    const frame = requestAnimationFrame(() => (timer = window.setTimeout(() => setUserName(stored))))
+    return () => {
+      cancelAnimationFrame(frame)
+      clearTimeout(timer)
+    }
   }, [stored, saving, userName])
   return (
     <h1>
