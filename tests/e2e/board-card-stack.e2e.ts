@@ -21,6 +21,15 @@ async function order(page: Page): Promise<Record<string, number | null>> {
 
 const rows = (page: Page) => page.getByRole('list', { name: 'Kort i stakken' }).locator('.stack-order-row')
 const rowTitles = (page: Page) => rows(page).locator('span').allTextContents()
+const focused = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
+
+/** Opens the front card's stack order menu from the keyboard and focuses a row's arrow. */
+async function arrowByKeys(page: Page, arrow: string) {
+  await card(page, 'k3').getByRole('button', { name: 'Rækkefølge i kortstak' }).focus()
+  await page.keyboard.press('Enter')
+  await rows(page).first().waitFor()
+  await page.getByRole('button', { name: arrow }).focus()
+}
 
 describe('stack badge and stack order', { timeout: 120_000 }, () => {
   test('the badge opens and closes the stack on the board', async () => {
@@ -49,14 +58,10 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
   test('an arrow that its own press disables hands the focus to the row\'s other arrow, and the menu stays usable by keys', async () => {
     const page = await browser.sharedPage()
     await openCards(page)
-    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
-    await card(page, 'k3').getByRole('button', { name: 'Rækkefølge i kortstak' }).focus()
-    await page.keyboard.press('Enter')
-    await rows(page).first().waitFor()
-    await page.getByRole('button', { name: 'Flyt Anden i stakken op' }).focus()
+    await arrowByKeys(page, 'Flyt Anden i stakken op')
     await page.keyboard.press('Enter')
     await expect.poll(() => rowTitles(page)).toEqual(['Anden i stakken', 'Første i stakken', 'Tredje i stakken'])
-    expect(await focused()).toBe('Flyt Anden i stakken ned')
+    expect(await focused(page)).toBe('Flyt Anden i stakken ned')
     await page.keyboard.press('Enter')
     await expect.poll(() => rowTitles(page)).toEqual(['Første i stakken', 'Anden i stakken', 'Tredje i stakken'])
     expect(await order(page)).toEqual({ k1: 0, k2: 1, k3: 2 })
@@ -65,25 +70,21 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
   test('a move that puts another card in front keeps the menu open on that card, the focus on the moved row\'s arrow', async () => {
     const page = await browser.sharedPage()
     await openCards(page)
-    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
-    await card(page, 'k3').getByRole('button', { name: 'Rækkefølge i kortstak' }).focus()
-    await page.keyboard.press('Enter')
-    await rows(page).first().waitFor()
     // The front card itself moves up: k2 comes in front and carries the menu now.
-    await page.getByRole('button', { name: 'Flyt Tredje i stakken op' }).focus()
+    await arrowByKeys(page, 'Flyt Tredje i stakken op')
     await page.keyboard.press('Enter')
     await expect.poll(() => rowTitles(page)).toEqual(['Første i stakken', 'Tredje i stakken', 'Anden i stakken'])
-    await expect.poll(focused).toBe('Flyt Tredje i stakken op')
+    await expect.poll(() => focused(page)).toBe('Flyt Tredje i stakken op')
     expect(await card(page, 'k2').locator('.stack-order-trigger').getAttribute('aria-expanded')).toBe('true')
     // Again: the arrow is still the keyboard's, and the first row's arrow hands over to its other one.
     await page.keyboard.press('Enter')
     await expect.poll(() => rowTitles(page)).toEqual(['Tredje i stakken', 'Første i stakken', 'Anden i stakken'])
-    await expect.poll(focused).toBe('Flyt Tredje i stakken ned')
+    await expect.poll(() => focused(page)).toBe('Flyt Tredje i stakken ned')
     // A card moved to the end comes in front.
     await page.getByRole('button', { name: 'Flyt Første i stakken ned' }).focus()
     await page.keyboard.press('Enter')
     await expect.poll(() => rowTitles(page)).toEqual(['Tredje i stakken', 'Anden i stakken', 'Første i stakken'])
-    await expect.poll(focused).toBe('Flyt Første i stakken op')
+    await expect.poll(() => focused(page)).toBe('Flyt Første i stakken op')
     expect(await card(page, 'k1').locator('.stack-order-trigger').getAttribute('aria-expanded')).toBe('true')
     expect(await order(page)).toEqual({ k1: 2, k2: 1, k3: 0 })
     expect(await page.locator('.stack-order-menu').count()).toBe(1)
