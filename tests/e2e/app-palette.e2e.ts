@@ -156,6 +156,33 @@ describe('command palette', { timeout: 120_000 }, () => {
     await page.keyboard.press('Enter')
     await expect.poll(async () => (await state(page)).projectId).toBe(second[0]!.split(' ').at(-1))
   })
+
+  test('a dialog or panel opened from the palette gives the focus back to what had it before the palette, by Escape or its close button', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    await openProjectFromDashboard(page)
+    const card = page.locator('.react-flow__node-task[data-id=t1] .post-it')
+    const cases: [search: string, closeBy: 'Escape' | 'button'][] = [
+      ['Indstillinger', 'Escape'],
+      ['Ny fase', 'Escape'],
+      ['Ny milepæl', 'button'],
+      ['Eksportér projekt', 'Escape'],
+      ['Importér projekt', 'button'],
+      ['Ny opgave', 'Escape'],
+      ['milepæl Gennemgang', 'Escape'],
+    ]
+    for (const [search, closeBy] of cases) {
+      await card.focus()
+      await openPalette(page, search)
+      await page.keyboard.press('Enter')
+      const opened = page.locator('[data-slot=dialog-content], [data-slot=sheet-content]')
+      await page.waitForFunction(() => document.activeElement?.closest('[data-slot=dialog-content], [data-slot=sheet-content]') && !document.querySelector('[cmdk-input]'))
+      if (closeBy === 'Escape') await page.keyboard.press('Escape')
+      else await opened.locator('[data-slot=dialog-close], [data-slot=sheet-close]').click()
+      await opened.waitFor({ state: 'detached' })
+      await expect.poll(() => card.evaluate((element) => element === document.activeElement), { message: search }).toBe(true)
+    }
+  })
 })
 
 describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
