@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, test, vi } from 'vitest'
+import { noteMenuReturn } from './context-menu-panel'
 import { holdHurriedKeys, hurriedKeyMs, returnTarget } from './overlay-rules'
 
 /** A trigger with a menu labelled by it, a submenu trigger in that menu, and an entry in each. */
@@ -33,6 +34,12 @@ describe('where focus goes back to when an overlay closes', () => {
   ])('%s', (_name, from, to) => {
     const byId = page()
     expect(returnTarget(byId(from))).toBe(to === null ? null : byId(to))
+  })
+
+  test('an entry of a context menu goes where its menu says, before any trigger named by aria-controls', () => {
+    const byId = page()
+    noteMenuReturn(byId('card-menu')!, () => byId('plain'))
+    expect(returnTarget(byId('card-entry'))).toBe(byId('plain'))
   })
 
   test('the page itself is no opener', () => {

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
-import { inContextMenu } from './context-menu-panel'
+import { inContextMenu, menuReturn } from './context-menu-panel'
 import { focusPlace, focusSuccessor, type FocusPlace } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
@@ -15,6 +15,12 @@ export function returnTarget(active: Element | null): HTMLElement | null {
     // A menu names its trigger by aria-labelledby; a context menu and a popover (a create menu) are named by the trigger's aria-controls.
     const panel = element?.closest('[role="menu"], [data-slot="popover-content"][id]')
     if (!panel) break
+    // A context menu says itself where the focus goes back to (a surface around the whole page names no trigger).
+    const own = menuReturn(panel)
+    if (own !== undefined) {
+      element = own
+      continue
+    }
     const labelledBy = panel.getAttribute('aria-labelledby')
     element = labelledBy
       ? panel.ownerDocument.getElementById(labelledBy)
@@ -92,10 +98,9 @@ function giveBack(opener: Opener): HTMLElement | boolean {
   let link: Opener | null = opener
   for (let depth = 0; link && depth < 8; depth++) {
     const back = link.place.control
-    if (back?.isConnected) {
-      back.focus({ preventScroll: true })
-      return depth === 0 ? back : true
-    }
+    back?.focus({ preventScroll: true })
+    // Connected and able to hold the focus (a surface around the page that opened a menu is not).
+    if (back && document.activeElement === back) return depth === 0 ? back : true
     // An opener that went with what the overlay deleted (a project card, a task's row, a board card) is stood in for.
     if (focusSuccessor(link.place)) return true
     const from: Opener['from'] = link.from
