@@ -270,6 +270,34 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
     expect(await input.inputValue()).toBe('hello world')
   })
 
+  test('an Escape that closes the palette or a dialog closes nothing beneath it: the task panel and the selection stay', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    await openProjectFromDashboard(page)
+    await page.evaluate(() => {
+      const store = window.appHarness.store.getState()
+      store.select(['t1', 't2'])
+      store.openTask('t1')
+    })
+    const panel = page.locator('.task-sheet')
+    await panel.waitFor()
+    const opens: [string, () => Promise<void>][] = [
+      ['palette', () => openPalette(page)],
+      ['shortcuts', () => page.keyboard.press('?')],
+    ]
+    for (const [name, open] of opens) {
+      await open()
+      await page.waitForFunction(() => document.activeElement?.closest('[data-slot=dialog-content]'))
+      await page.keyboard.press('Escape')
+      await page.locator('[data-slot=dialog-content]').waitFor({ state: 'detached' })
+      const { taskId, selected } = await state(page)
+      expect({ name, taskId, selected }).toEqual({ name, taskId: 't1', selected: ['t1', 't2'] })
+    }
+    // The next Escape is the panel's.
+    await page.keyboard.press('Escape')
+    await panel.waitFor({ state: 'detached' })
+  })
+
   test('opened by keys on a sidebar button, "Indstillinger" gives the focus back to that button when the dialog closes', async () => {
     const page = await browser.sharedPage()
     await openShell(page)
