@@ -17,11 +17,12 @@ describe('successorKey', () => {
   })
 })
 
-function List({ keys, withFallback }: { keys: string[]; withFallback: boolean }) {
+// `shown` are the items drawn, by default the list's keys; a left item may stay drawn a while for its exit animation.
+function List({ keys, withFallback, shown = keys }: { keys: string[]; withFallback: boolean; shown?: string[] }) {
   useFocusSuccessor(keys, withFallback ? () => document.getElementById('fallback') : undefined)
   return (
     <>
-      {keys.map((key) => (
+      {shown.map((key) => (
         <div key={key} {...{ [focusItem]: key }}>
           <input aria-label={`Titel ${key}`} />
           <button type="button" aria-label="Menu">
@@ -38,7 +39,7 @@ function List({ keys, withFallback }: { keys: string[]; withFallback: boolean })
 
 describe('useFocusSuccessor', () => {
   let view: Mounted
-  const show = (keys: string[], withFallback = true) => view.render(<List keys={keys} withFallback={withFallback} />)
+  const show = (keys: string[], withFallback = true, shown?: string[]) => view.render(<List keys={keys} withFallback={withFallback} shown={shown} />)
   const menuOf = (key: string) => document.querySelector<HTMLElement>(`[${focusItem}="${key}"] [aria-label="Menu"]`)!
   const focused = () => document.activeElement
 
@@ -55,6 +56,16 @@ describe('useFocusSuccessor', () => {
     expect(focused()).toBe(menuOf('a'))
     show([])
     expect(focused()).toBe(document.getElementById('fallback'))
+  })
+
+  test('an item still drawn for its exit animation hands the focus on at once, not after it is gone', () => {
+    show(['a', 'b', 'c'])
+    menuOf('a').focus()
+    show(['b', 'c'], true, ['a', 'b', 'c'])
+    expect(focused()).toBe(menuOf('b'))
+    // The next one leaves while the first still plays its exit.
+    show(['c'], true, ['a', 'b', 'c'])
+    expect(focused()).toBe(menuOf('c'))
   })
 
   test('a control without a name shared by the next item gives way to its first control', () => {
