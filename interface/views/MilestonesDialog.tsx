@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type FormEvent } from 'react'
+import { useLayoutEffect, useMemo, useRef, useState, type FormEvent, type RefObject } from 'react'
 import { GripVertical, LockKeyhole, LockKeyholeOpen, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -6,6 +6,7 @@ import { AccentColorSelector } from '../kit/color-selector'
 import { CommitInput } from '../kit/commit-input'
 import { DatePicker } from '../kit/date-picker'
 import { DialogShell } from '../kit/dialog'
+import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { Input } from '../kit/input'
 import { Field } from '../kit/label'
 import { OptionSelect } from '../kit/select'
@@ -50,6 +51,12 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
   })
 
   const move = (id: string, index: number) => store().reorderMilestones(id, index)
+  // A row deleted by keys hands the focus to the same button of the next row, else the one before, else the new milestone's name.
+  const addName = useRef<HTMLInputElement>(null)
+  useFocusSuccessor(
+    useMemo(() => project.milestones.map((milestone) => milestone.id), [project.milestones]),
+    () => addName.current,
+  )
 
   return (
     <DialogShell
@@ -73,7 +80,7 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
           />
         ))}
       </div>
-      <AddMilestone end={project.end} />
+      <AddMilestone end={project.end} nameRef={addName} />
     </DialogShell>
   )
 }
@@ -89,6 +96,7 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
   return (
     <div
       data-milestone-id={id}
+      {...{ [focusItem]: id }}
       // Every drag is accepted and every drop handled here, so a dropped file never navigates the page.
       onDragOver={(event) => event.preventDefault()}
       onDrop={(event) => {
@@ -157,7 +165,7 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
 }
 
 /** The form for a new milestone; its date starts at the project's end as the dialog opens. */
-function AddMilestone({ end }: { end: DateString }) {
+function AddMilestone({ end, nameRef }: { end: DateString; nameRef: RefObject<HTMLInputElement | null> }) {
   const [name, setName] = useState('')
   const [type, setType] = useState('')
   const [description, setDescription] = useState('')
@@ -179,7 +187,7 @@ function AddMilestone({ end }: { end: DateString }) {
   return (
     <form className="dialog-form" onSubmit={add}>
       <Field label="Navn">
-        <Input required placeholder="Næste vigtige skridt" value={name} onChange={(event) => setName(event.target.value)} />
+        <Input ref={nameRef} required placeholder="Næste vigtige skridt" value={name} onChange={(event) => setName(event.target.value)} />
       </Field>
       <Field label="Type (valgfri)">
         <OptionSelect label="Milepælstype" value={type} options={typeOptions} onChange={setType} />

@@ -277,6 +277,26 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
     expect(await project()).toEqual(before)
   })
 
+  test('a row deleted by keys hands the focus to the next row, else the one before, else the new milestone\'s name', async () => {
+    await openProject('Harness-projekt')
+    await page.evaluate(() =>
+      window.appHarness.store.getState().editProject((draft) => {
+        const base = draft.milestones[0]
+        draft.milestones = ['W', 'X', 'Y'].map((name, index) => ({ ...base, id: `m-${name}`, name, date: `2025-03-2${index}` }))
+      }),
+    )
+    await page.getByRole('button', { name: 'Vis milepæle' }).click()
+    await dialog().waitFor()
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.getAttribute('placeholder'))
+    for (const [row, then] of [['X', 'Flyt Y'], ['Y', 'Flyt W'], ['W', 'Næste vigtige skridt']]) {
+      await dialog().getByRole('button', { name: `Slet ${row}` }).focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(focused, { message: row }).toBe(then)
+    }
+    expect(await names()).toEqual([])
+    await closeDialog()
+  })
+
   test('opened from the keyboard it shows no tooltip, and one Escape closes it', async () => {
     await openProject('Harness-projekt')
     await page.getByRole('button', { name: 'Vis milepæle' }).focus()
