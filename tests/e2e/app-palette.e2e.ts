@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { baseUrl, openHarness, useBrowser } from './support/browser'
+import { baseUrl, openHarness, settle, useBrowser } from './support/browser'
 
 const browser = useBrowser()
 
@@ -288,6 +288,8 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
     for (const [name, open] of opens) {
       await open()
       await page.waitForFunction(() => document.activeElement?.closest('[data-slot=dialog-content]'))
+      // The dialog has taken the Escape listener from the panel beneath (a render after it showed).
+      await settle(page)
       await page.keyboard.press('Escape')
       await page.locator('[data-slot=dialog-content]').waitFor({ state: 'detached' })
       const { taskId, selected } = await state(page)
