@@ -1,4 +1,4 @@
-import { useLayoutEffect, useMemo, useRef, useState, type FormEvent, type RefObject } from 'react'
+import { useLayoutEffect, useRef, useState, type FormEvent, type RefObject } from 'react'
 import { GripVertical, LockKeyhole, LockKeyholeOpen, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -6,7 +6,6 @@ import { AccentColorSelector } from '../kit/color-selector'
 import { CommitInput } from '../kit/commit-input'
 import { DatePicker } from '../kit/date-picker'
 import { DialogShell } from '../kit/dialog'
-import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { Input } from '../kit/input'
 import { Field } from '../kit/label'
 import { OptionSelect } from '../kit/select'
@@ -51,12 +50,8 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
   })
 
   const move = (id: string, index: number) => store().reorderMilestones(id, index)
-  // A row deleted by keys hands the focus to the same button of the next row, else the one before, else the new milestone's name.
+  // A deleted row's button goes with it: the focus goes on to the new milestone's name, as in the task panel's lists.
   const addName = useRef<HTMLInputElement>(null)
-  useFocusSuccessor(
-    useMemo(() => project.milestones.map((milestone) => milestone.id), [project.milestones]),
-    () => addName.current,
-  )
 
   return (
     <DialogShell
@@ -73,6 +68,7 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
             key={milestone.id}
             milestone={milestone}
             onDrop={(id) => move(id, index)}
+            onDeleted={() => addName.current?.focus()}
             onStep={(step) => {
               refocus.current = milestone.id
               move(milestone.id, index + step)
@@ -88,15 +84,15 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
 interface RowProps {
   milestone: Milestone
   onDrop: (id: string) => void
+  onDeleted: () => void
   onStep: (step: -1 | 1) => void
 }
 
-function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
+function MilestoneRow({ milestone, onDrop, onStep, onDeleted }: RowProps) {
   const { id, name, locked } = milestone
   return (
     <div
       data-milestone-id={id}
-      {...{ [focusItem]: id }}
       // Every drag is accepted and every drop handled here, so a dropped file never navigates the page.
       onDragOver={(event) => event.preventDefault()}
       onDrop={(event) => {
@@ -156,7 +152,10 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
         size="icon"
         aria-label={`Slet ${name}`}
         disabled={locked}
-        onClick={() => store().deleteMilestone(id)}
+        onClick={() => {
+          store().deleteMilestone(id)
+          onDeleted()
+        }}
       >
         <Trash2 />
       </Button>
