@@ -1,12 +1,10 @@
 // @vitest-environment jsdom
-import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import { beforeEach, describe, expect, test, vi } from 'vitest'
+import { mount, type Mounted } from '../kit/testing/mount'
 import { useWindowDrag, type WindowDragHandlers } from './window-drag'
 
 describe('useWindowDrag', () => {
-  let host: HTMLDivElement
-  let root: Root
+  let view: Mounted
   let start: (handlers: WindowDragHandlers) => void
 
   function Probe() {
@@ -18,15 +16,7 @@ describe('useWindowDrag', () => {
   const fire = (type: string) => window.dispatchEvent(new Event(type))
 
   beforeEach(() => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-    host = document.createElement('div')
-    document.body.append(host)
-    root = createRoot(host)
-    act(() => root.render(<Probe />))
-  })
-  afterEach(() => {
-    act(() => root.unmount())
-    host.remove()
+    view = mount(<Probe />)
   })
 
   test('follows moves on the window and ends with one release', () => {
@@ -54,11 +44,10 @@ describe('useWindowDrag', () => {
   test('removing the board cancels a running drag, and a later release writes nothing', () => {
     const drag = handlers()
     start(drag)
-    act(() => root.unmount())
+    view.unmount()
     fire('pointerup')
     expect(drag.cancel).toHaveBeenCalledTimes(1)
     expect(drag.up).not.toHaveBeenCalled()
-    root = createRoot(host)
   })
 
   test('a new drag cancels the one still running', () => {

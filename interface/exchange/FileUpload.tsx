@@ -2,6 +2,7 @@ import { useRef, useState, type ChangeEvent, type DragEvent } from 'react'
 import { AnimatePresence, motion } from 'motion/react'
 import { CloudUpload } from 'lucide-react'
 import { cn } from '../kit/cn'
+import { useFocusSuccessor } from '../kit/focus-successor'
 import { easeOut } from '../kit/motion'
 import { UploadItemRow } from './UploadItemRow'
 import { createUploadItem, type UploadItem } from './upload-item'
@@ -55,6 +56,12 @@ export function FileUpload({
   className,
 }: FileUploadProps) {
   const input = useRef<HTMLInputElement>(null)
+  const zone = useRef<HTMLButtonElement>(null)
+  // Removing a file by keys hands the focus to the next file's button, else the one before, else the drop zone.
+  useFocusSuccessor(
+    value.map((item) => item.id),
+    () => zone.current,
+  )
   const enters = useRef(0)
   const [dragging, setDragging] = useState(false)
   const [reduce] = useState(systemReducedMotion)
@@ -131,6 +138,7 @@ export function FileUpload({
         onChange={picked}
       />
       <button
+        ref={zone}
         type="button"
         disabled={blocked}
         data-dragging={dragging}

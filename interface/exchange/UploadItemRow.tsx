@@ -1,6 +1,8 @@
 import { AnimatePresence, motion, type Transition } from 'motion/react'
 import { CircleAlert, CircleCheck, File as FileIcon, LoaderCircle, RotateCcw, X, type LucideIcon } from 'lucide-react'
+import { useRef } from 'react'
 import { cn } from '../kit/cn'
+import { focusItem } from '../kit/focus-successor'
 import { easeOut } from '../kit/motion'
 import { fileTypeIcon, fileTypeLabel, formatFileSize, shownProgress, type UploadItem, type UploadStatus } from './upload-item'
 
@@ -48,12 +50,14 @@ export interface UploadItemRowProps {
 /** One queued file: its kind, name, size, status and progress, with buttons to retry or remove it. */
 export function UploadItemRow({ item, onRemove, onRetry, reduce }: UploadItemRowProps) {
   const status = item.status ?? 'queued'
+  const removeButton = useRef<HTMLButtonElement>(null)
   const Icon = fileTypeIcon(item)
   const progress = shownProgress(item)
   const meta = [fileTypeLabel(item), formatFileSize(item.size)]
   if (status === 'error' && item.error) meta.push(item.error)
   return (
     <motion.li
+      {...{ [focusItem]: item.id }}
       layout={!reduce}
       initial={reduce ? { opacity: 0 } : { opacity: 0, y: 8 }}
       animate={{ opacity: 1, y: 0 }}
@@ -74,11 +78,20 @@ export function UploadItemRow({ item, onRemove, onRetry, reduce }: UploadItemRow
             <div className="flex shrink-0 items-center gap-1">
               <UploadStatusIcon status={status} reduce={reduce} />
               {status === 'error' && (
-                <button type="button" aria-label={`Prøv igen ${item.name}`} className={rowButton} onClick={() => onRetry(item)}>
+                <button
+                  type="button"
+                  aria-label={`Prøv igen ${item.name}`}
+                  className={rowButton}
+                  onClick={() => {
+                    // The button goes with the error: the row's remove button keeps the focus.
+                    removeButton.current?.focus()
+                    onRetry(item)
+                  }}
+                >
                   <RotateCcw className="h-3.5 w-3.5" />
                 </button>
               )}
-              <button type="button" aria-label={`Fjern ${item.name}`} className={rowButton} onClick={() => onRemove(item)}>
+              <button ref={removeButton} type="button" aria-label={`Fjern ${item.name}`} className={rowButton} onClick={() => onRemove(item)}>
                 <X className="h-3.5 w-3.5" />
               </button>
             </div>

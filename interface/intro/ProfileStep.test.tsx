@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import { mount, type Mounted } from '../kit/testing/mount'
 import type { MicroSlatsProps } from './micro-slats/MicroSlats'
 
 const slats = vi.hoisted(() => ({ props: [] as MicroSlatsProps[] }))
@@ -21,27 +21,18 @@ const still = { interactive: false, paused: true, intro: false }
 const fixed = { preset: 'swell', timeOffset: 7.2, color: '#A855F7' }
 
 describe('profile step background', () => {
-  let host: HTMLDivElement
-  let root: Root
+  let view: Mounted
   beforeEach(() => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
     slats.props = []
-    host = document.createElement('div')
-    document.body.append(host)
-    root = createRoot(host)
+    view = mount()
   })
   afterEach(() => {
-    act(() => root.unmount())
-    host.remove()
+    view.unmount()
     document.documentElement.classList.remove('dark')
   })
 
   const render = (reduced: boolean) =>
-    act(() =>
-      root.render(
-        <ProfileStep name="" onName={() => {}} leaving={false} onLeave={() => {}} onBack={() => {}} onExited={() => {}} reduced={reduced} />,
-      ),
-    )
+    view.render(<ProfileStep name="" onName={() => {}} leaving={false} onLeave={() => {}} onBack={() => {}} onExited={() => {}} reduced={reduced} />)
 
   test.each([
     ['light', false, false, { ...fixed, ...light, ...moving }],

@@ -1,11 +1,10 @@
 // @vitest-environment jsdom
-import { act } from 'react'
-import { createRoot } from 'react-dom/client'
 import { renderToStaticMarkup } from 'react-dom/server'
 import { describe, expect, it } from 'vitest'
 import { Button } from './button'
 import { DropdownMenu, DropdownMenuTrigger } from './dropdown-menu'
 import { Popover, PopoverTrigger } from './popover'
+import { mount } from './testing/mount'
 import { TooltipProvider, WithTooltip } from './tooltip'
 
 describe('a button inside a trigger', () => {
@@ -33,20 +32,15 @@ describe('a button disabled while it works', () => {
     ['takes the focus back when it is enabled again', false, true],
     ['leaves alone a focus the user has put elsewhere meanwhile', true, false],
   ])('%s', (_, moveAway, expected) => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-    const host = document.body.appendChild(document.createElement('div'))
+    const view = mount(<Button>Gem</Button>)
     const other = document.body.appendChild(document.createElement('input'))
-    const root = createRoot(host)
-    act(() => root.render(<Button>Gem</Button>))
-    const button = host.querySelector('button')!
+    const button = view.host.querySelector('button')!
     button.focus()
-    act(() => root.render(<Button disabled>Gem</Button>))
+    view.render(<Button disabled>Gem</Button>)
     dropFocus(button)
     if (moveAway) other.focus()
-    act(() => root.render(<Button>Gem</Button>))
+    view.render(<Button>Gem</Button>)
     expect(document.activeElement === button).toBe(expected)
-    act(() => root.unmount())
-    host.remove()
     other.remove()
   })
 })

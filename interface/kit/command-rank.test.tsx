@@ -1,10 +1,9 @@
 // @vitest-environment jsdom
-import { act } from 'react'
-import { createRoot } from 'react-dom/client'
 import { Command } from 'cmdk'
 import { beforeAll, describe, expect, it } from 'vitest'
 import { commandScore } from './command-score'
 import { rankCommands, type CommandEntry, type CommandSection } from './command-rank'
+import { mount } from './testing/mount'
 
 // A small seeded generator, so a failure names a case that comes back on the next run.
 function random(seed: number) {
@@ -87,21 +86,16 @@ function Menu({ sections, search }: Case) {
 // The command menu itself, with its own scorer, opened on each case's search (many menus side by side, each
 // new, as the order of equal scores depends on what a menu showed before): what each shows, in order, and highlights.
 function shownByMenus(cases: Case[]): { shown: Shown; highlighted: string | null }[] {
-  const host = document.createElement('div')
-  document.body.append(host)
-  const root = createRoot(host)
-  act(() =>
-    root.render(
-      <>
-        {cases.map((one, at) => (
-          <div key={at}>
-            <Menu {...one} />
-          </div>
-        ))}
-      </>,
-    ),
+  const view = mount(
+    <>
+      {cases.map((one, at) => (
+        <div key={at}>
+          <Menu {...one} />
+        </div>
+      ))}
+    </>,
   )
-  const results = [...host.children].map((menu) => {
+  const results = [...view.host.children].map((menu) => {
     const shown: Shown = []
     for (const child of menu.querySelector('[cmdk-list-sizer]')!.children) {
       if (child.hasAttribute('cmdk-empty')) shown.push('(empty)')
@@ -114,8 +108,7 @@ function shownByMenus(cases: Case[]): { shown: Shown; highlighted: string | null
     const highlighted = menu.querySelector('[cmdk-item][aria-selected=true]')?.getAttribute('data-value') ?? null
     return { shown, highlighted }
   })
-  act(() => root.unmount())
-  host.remove()
+  view.unmount()
   return results
 }
 
@@ -151,7 +144,6 @@ function shownByRanking(sections: CommandSection<Entry>[], search: string): { sh
 
 describe('rankCommands', () => {
   beforeAll(() => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
     // The menu observes its list's size and scrolls its highlight into view; neither exists here.
     ;(globalThis as { ResizeObserver?: unknown }).ResizeObserver ??= class {
       observe() {}

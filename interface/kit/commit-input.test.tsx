@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import { beforeEach, describe, expect, test, vi } from 'vitest'
 import { CommitInput, commitDecision } from './commit-input'
+import { mount, type Mounted } from './testing/mount'
 
 describe('commitDecision', () => {
   test.each([
@@ -17,20 +17,12 @@ describe('commitDecision', () => {
 })
 
 describe('CommitInput', () => {
-  let host: HTMLDivElement
-  let root: Root
+  let view: Mounted
   beforeEach(() => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-    host = document.createElement('div')
-    document.body.append(host)
-    root = createRoot(host)
-  })
-  afterEach(() => {
-    act(() => root.unmount())
-    host.remove()
+    view = mount()
   })
 
-  const field = () => host.querySelector('input')!
+  const field = () => view.host.querySelector('input')!
   const type = (text: string) => {
     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!
     act(() => {
@@ -39,7 +31,7 @@ describe('CommitInput', () => {
     })
   }
   const render = (value: string, onCommit: (text: string) => void) =>
-    act(() => root.render(<CommitInput value={value} onCommit={onCommit} label="Titel" />))
+    view.render(<CommitInput value={value} onCommit={onCommit} label="Titel" />)
 
   test('Enter leaves the field and commits the trimmed text once', () => {
     const onCommit = vi.fn()
@@ -89,7 +81,7 @@ describe('CommitInput', () => {
       act(() => field().focus())
       if (typed !== null) type(typed)
       if (blurred) act(() => field().blur())
-      act(() => root.render(<></>))
+      view.render(<></>)
       expect(onCommit.mock.calls.map(([text]) => text), JSON.stringify(typed)).toEqual(sent)
     }
   })

@@ -37,7 +37,7 @@ import {
   typeAheadResetMs,
   type Point,
 } from './context-menu-geometry'
-import { inContextMenu } from './context-menu-panel'
+import { inContextMenu, noteMenuReturn } from './context-menu-panel'
 import { focusPlace, focusSuccessor, type FocusPlace } from './focus-successor'
 import './context-menu.css'
 
@@ -50,8 +50,6 @@ interface MenuState {
   invocation: number
   menuId: string
   triggerRef: RefObject<HTMLElement | null>
-  /** The element that had the focus when the menu opened. */
-  openerRef: RefObject<HTMLElement | null>
   panelRef: RefObject<HTMLDivElement | null>
   activeId: string | null
   setActiveId: (id: string | null) => void
@@ -60,6 +58,8 @@ interface MenuState {
   openAt: (point: Point, modality: ContextMenuModality) => void
   /** Focus to the home around the trigger, once an entry has deleted what the menu was opened on. */
   focusHomeIfGone: () => void
+  /** Where the focus goes back to: the control inside the trigger that had it (a card cannot hold it for its checkbox), else the trigger. */
+  returnTo: () => HTMLElement | null
 }
 
 const MenuContext = createContext<MenuState | null>(null)
@@ -86,6 +86,7 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
   const [activeId, setActiveId] = useState<string | null>(null)
   const menuId = useId()
   const triggerRef = useRef<HTMLElement | null>(null)
+  // The element that had the focus when the menu opened.
   const openerRef = useRef<HTMLElement | null>(null)
   const panelRef = useRef<HTMLDivElement | null>(null)
   const reduce = useMotionOff()
@@ -142,9 +143,15 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
     if (!triggerRef.current?.isConnected && (!active || active === document.body)) focusSuccessor(placeRef.current)
   }, [])
 
+  const returnTo = useCallback(() => {
+    const trigger = triggerRef.current
+    const opener = openerRef.current
+    return opener?.isConnected && trigger?.contains(opener) ? opener : trigger
+  }, [])
+
   const state = useMemo<MenuState>(
-    () => ({ open, point, modality, invocation, menuId, triggerRef, openerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt, focusHomeIfGone }),
-    [open, point, modality, invocation, menuId, activeId, reduce, setOpen, openAt, focusHomeIfGone],
+    () => ({ open, point, modality, invocation, menuId, triggerRef, panelRef, activeId, setActiveId, reduce, setOpen, openAt, focusHomeIfGone, returnTo }),
+    [open, point, modality, invocation, menuId, activeId, reduce, setOpen, openAt, focusHomeIfGone, returnTo],
   )
 
   return (
@@ -296,7 +303,7 @@ export interface ContextMenuContentProps {
 
 export function ContextMenuContent({ children, className, ariaLabel = 'Context menu' }: ContextMenuContentProps) {
   const menu = useMenu('ContextMenuContent')
-  const { open, point, modality, invocation, reduce, panelRef, setOpen, triggerRef, openerRef } = menu
+  const { open, point, modality, invocation, reduce, panelRef, setOpen, returnTo } = menu
   // A panel first mounted by its own opening is drawn and placed at once.
   const [mounted, setMounted] = useState(open)
   const [place, setPlace] = useState<Point>({ x: 0, y: 0 })
@@ -377,6 +384,11 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
     }
   }, [open, started, instant, modality, reduce, panelRef])
 
+  // A dialog or panel opened from an entry goes back where Escape would.
+  useLayoutEffect(() => {
+    if (panelRef.current) noteMenuReturn(panelRef.current, returnTo)
+  }, [mounted, panelRef, returnTo])
+
   // One frame after opening the first enabled entry takes the focus.
   useEffect(() => {
     if (!open) return
@@ -392,11 +404,7 @@ export function ContextMenuContent({ children, className, ariaLabel = 'Context m
     if (event.key === 'Escape') {
       event.preventDefault()
       setOpen(false)
-      // A trigger that cannot hold the focus itself (a card) gives it back to the control inside it that had it.
-      const trigger = triggerRef.current
-      const opener = openerRef.current
-      const back = opener?.isConnected && trigger?.contains(opener) ? opener : trigger
-      back?.focus({ preventScroll: true })
+      returnTo()?.focus({ preventScroll: true })
       return
     }
     if (event.key === 'Tab') {

@@ -2,6 +2,7 @@ import type { ComponentProps, ReactNode } from 'react'
 import { Dialog as DialogPrimitive } from 'radix-ui'
 import { XIcon } from 'lucide-react'
 import { cn } from './cn'
+import { claimingEscape } from './escape'
 import { useOverlayRules } from './overlay-rules'
 import './overlays.css'
 import './forms.css'
@@ -32,7 +33,8 @@ export function DialogContent({
   showCloseButton = true,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
-  const rules = useOverlayRules(props)
+  // An Escape that closed a dialog (the palette among them) closes nothing beneath it: not the task panel, not the selection.
+  const rules = useOverlayRules({ ...props, onEscapeKeyDown: claimingEscape(props.onEscapeKeyDown) })
   return (
     <DialogPortal>
       <DialogOverlay />

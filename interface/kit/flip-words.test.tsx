@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import { mount, type Mounted } from './testing/mount'
 
 const attention = vi.hoisted(() => ({ attended: true }))
 vi.mock('./page-attended', () => ({ usePageAttended: () => attention.attended }))
@@ -20,28 +20,22 @@ const { FlipWords } = await import('./text-effects')
 const words = ['projekt', 'kapitel', 'skridt', 'gennembrud']
 
 describe('flip words at rest', () => {
-  let host: HTMLDivElement
-  let root: Root
+  let view: Mounted
   beforeEach(() => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
     vi.useFakeTimers()
     vi.stubGlobal('IntersectionObserver', FakeIntersectionObserver)
     observed.length = 0
     attention.attended = true
-    host = document.createElement('div')
-    document.body.append(host)
-    root = createRoot(host)
-    act(() => root.render(<FlipWords words={words} duration={3200} />))
+    view = mount(<FlipWords words={words} duration={3200} />)
   })
   afterEach(() => {
-    act(() => root.unmount())
-    host.remove()
+    view.unmount()
     vi.unstubAllGlobals()
     vi.useRealTimers()
   })
 
   // The entering word is the last one; a leaving word may still be on its way out.
-  const word = () => [...host.querySelectorAll('[data-word]')].at(-1)?.getAttribute('data-word')
+  const word = () => [...view.host.querySelectorAll('[data-word]')].at(-1)?.getAttribute('data-word')
   const wait = (ms: number) => act(() => vi.advanceTimersByTime(ms))
   const report = (inView: boolean) => act(() => observed[observed.length - 1].report(inView))
 
@@ -54,7 +48,7 @@ describe('flip words at rest', () => {
 
   test('an unattended window keeps the word even while it is in view', () => {
     attention.attended = false
-    act(() => root.render(<FlipWords words={words} duration={3200} />))
+    view.render(<FlipWords words={words} duration={3200} />)
     wait(20000)
     expect(word()).toBe('projekt')
   })
@@ -63,8 +57,8 @@ describe('flip words at rest', () => {
     ['scrolled out of view', () => report(false), () => report(true)],
     [
       'paused by its owner',
-      () => act(() => root.render(<FlipWords words={words} duration={3200} paused />)),
-      () => act(() => root.render(<FlipWords words={words} duration={3200} />)),
+      () => view.render(<FlipWords words={words} duration={3200} paused />),
+      () => view.render(<FlipWords words={words} duration={3200} />),
     ],
   ])('%s, the word rests; a full duration passes once it is back before it changes', (_, rest, resume) => {
     wait(2000)

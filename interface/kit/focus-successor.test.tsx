@@ -1,9 +1,8 @@
 // @vitest-environment jsdom
-import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, test } from 'vitest'
 import { useRef } from 'react'
+import { beforeEach, describe, expect, test } from 'vitest'
 import { focusItem, focusPlace, focusSuccessor, standIn, successorKey, useFocusArea, useFocusSuccessor, type AreaRule } from './focus-successor'
+import { mount, type Mounted } from './testing/mount'
 
 describe('successorKey', () => {
   test.each([
@@ -18,11 +17,12 @@ describe('successorKey', () => {
   })
 })
 
-function List({ keys, withFallback }: { keys: string[]; withFallback: boolean }) {
+// `shown` are the items drawn, by default the list's keys; a left item may stay drawn a while for its exit animation.
+function List({ keys, withFallback, shown = keys }: { keys: string[]; withFallback: boolean; shown?: string[] }) {
   useFocusSuccessor(keys, withFallback ? () => document.getElementById('fallback') : undefined)
   return (
     <>
-      {keys.map((key) => (
+      {shown.map((key) => (
         <div key={key} {...{ [focusItem]: key }}>
           <input aria-label={`Titel ${key}`} />
           <button type="button" aria-label="Menu">
@@ -38,21 +38,13 @@ function List({ keys, withFallback }: { keys: string[]; withFallback: boolean })
 }
 
 describe('useFocusSuccessor', () => {
-  let host: HTMLDivElement
-  let root: Root
-  const show = (keys: string[], withFallback = true) => act(() => root.render(<List keys={keys} withFallback={withFallback} />))
+  let view: Mounted
+  const show = (keys: string[], withFallback = true, shown?: string[]) => view.render(<List keys={keys} withFallback={withFallback} shown={shown} />)
   const menuOf = (key: string) => document.querySelector<HTMLElement>(`[${focusItem}="${key}"] [aria-label="Menu"]`)!
   const focused = () => document.activeElement
 
   beforeEach(() => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-    host = document.createElement('div')
-    document.body.append(host)
-    root = createRoot(host)
-  })
-  afterEach(() => {
-    act(() => root.unmount())
-    host.remove()
+    view = mount()
   })
 
   test('the focus goes to the same control of the next item, else of the one before, else to the fallback', () => {
@@ -64,6 +56,16 @@ describe('useFocusSuccessor', () => {
     expect(focused()).toBe(menuOf('a'))
     show([])
     expect(focused()).toBe(document.getElementById('fallback'))
+  })
+
+  test('an item still drawn for its exit animation hands the focus on at once, not after it is gone', () => {
+    show(['a', 'b', 'c'])
+    menuOf('a').focus()
+    show(['b', 'c'], true, ['a', 'b', 'c'])
+    expect(focused()).toBe(menuOf('b'))
+    // The next one leaves while the first still plays its exit.
+    show(['c'], true, ['a', 'b', 'c'])
+    expect(focused()).toBe(menuOf('c'))
   })
 
   test('a control without a name shared by the next item gives way to its first control', () => {
@@ -143,23 +145,18 @@ describe('focusSuccessor in an area with its own rule', () => {
   }
 
   test('the rule gets the last focused item and its pick takes the focus; nothing once the area is gone', () => {
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
-    const host = document.createElement('div')
-    document.body.append(host)
-    const root = createRoot(host)
-    act(() => root.render(<Area items={['a', 'b']} />))
+    const view = mount(<Area items={['a', 'b']} />)
     const b = Array.from(document.querySelectorAll<HTMLElement>('.item')).find((item) => item.textContent === 'b')!
     b.focus()
     document.getElementById('empty')!.focus()
     const place = focusPlace(b)
-    act(() => root.render(<Area items={['a']} />))
+    view.render(<Area items={['a']} />)
     expect(focusSuccessor(place)).toBe(true)
     expect(document.activeElement?.textContent).toBe('a')
     // The empty button is no item: the rule still hears of b.
     expect(given).toEqual(['b'])
     expect(focusSuccessor(focusPlace(document.body))).toBe(false)
-    act(() => root.unmount())
+    view.unmount()
     expect(focusSuccessor(place)).toBe(false)
-    host.remove()
   })
 })

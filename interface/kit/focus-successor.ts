@@ -27,8 +27,8 @@ export function successorKey(before: readonly string[], after: readonly string[]
  */
 export function standIn(control: Element | null): HTMLElement | null {
   let item: Element | null | undefined = control?.closest(`[${focusItem}]`)
-  // The item that took the place may have left in turn.
-  for (let depth = 0; depth < 16 && item && !item.isConnected; depth++) item = successors.get(item)
+  // The item that took the place may have left in turn; one still playing its exit has left all the same.
+  for (let depth = 0; depth < 16 && item && (!item.isConnected || successors.has(item)); depth++) item = successors.get(item)
   if (!item?.isConnected) return null
   const name = control?.getAttribute('aria-label')
   const same = name ? item.querySelector(`[aria-label=${quoted(name)}]`) : null
@@ -119,6 +119,7 @@ export function useFocusSuccessor(keys: readonly string[], fallback?: () => HTML
     const successor = (next === null ? null : document.querySelector(`[${focusItem}=${quoted(next)}]`)) ?? latestFallback.current?.() ?? null
     successors.set(gone.item, successor)
     last.current = successor?.hasAttribute(focusItem) ? { item: successor, control: gone.control } : null
-    if (lost()) focusSuccessor({ control: gone.control, area: null })
+    // The focus goes on from a gone item, or from one that stays on the page only for its exit animation.
+    if (lost() || gone.item.contains(document.activeElement)) focusSuccessor({ control: gone.control, area: null })
   }, [keys])
 }

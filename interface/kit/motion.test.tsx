@@ -1,44 +1,33 @@
 // @vitest-environment jsdom
-import { act } from 'react'
-import { createRoot } from 'react-dom/client'
 import { MotionConfig } from 'motion/react'
-import { afterEach, describe, expect, test } from 'vitest'
+import { describe, expect, test } from 'vitest'
 import { useMotionOff } from './motion'
 import { defaultKitSettings, KitSettingsProvider, type KitSettings } from './settings'
-
-Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
+import { mount as mountRoot } from './testing/mount'
 
 function Probe() {
   return <output>{useMotionOff() ? 'off' : 'on'}</output>
 }
 
 function mount(reducedMotion: 'user' | 'always' | 'never' = 'user') {
-  const host = document.createElement('div')
-  document.body.append(host)
-  const root = createRoot(host)
+  const view = mountRoot()
   // The defaults are what the shell hands down before a workspace has loaded.
   let settings: KitSettings = defaultKitSettings
   const render = (mode: typeof reducedMotion) =>
-    act(() =>
-      root.render(
-        <MotionConfig reducedMotion={mode}>
-          <KitSettingsProvider value={settings}>
-            <Probe />
-          </KitSettingsProvider>
-        </MotionConfig>,
-      ),
+    view.render(
+      <MotionConfig reducedMotion={mode}>
+        <KitSettingsProvider value={settings}>
+          <Probe />
+        </KitSettingsProvider>
+      </MotionConfig>,
     )
   render(reducedMotion)
   const setAnimations = (animations: boolean) => {
     settings = { ...defaultKitSettings, animations }
     render(reducedMotion)
   }
-  return { text: () => host.textContent, rerender: render, setAnimations }
+  return { text: () => view.host.textContent, rerender: render, setAnimations }
 }
-
-afterEach(() => {
-  document.body.innerHTML = ''
-})
 
 describe('useMotionOff', () => {
   test('motion is on before a workspace has loaded and follows the animations setting live', () => {

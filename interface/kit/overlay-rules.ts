@@ -1,6 +1,7 @@
 import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
-import { inContextMenu } from './context-menu-panel'
+import { inContextMenu, menuReturn } from './context-menu-panel'
+import { claimEscape } from './escape'
 import { focusPlace, focusSuccessor, type FocusPlace } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
@@ -15,6 +16,12 @@ export function returnTarget(active: Element | null): HTMLElement | null {
     // A menu names its trigger by aria-labelledby; a context menu and a popover (a create menu) are named by the trigger's aria-controls.
     const panel = element?.closest('[role="menu"], [data-slot="popover-content"][id]')
     if (!panel) break
+    // A context menu says itself where the focus goes back to (a surface around the whole page names no trigger).
+    const own = menuReturn(panel)
+    if (own !== undefined) {
+      element = own
+      continue
+    }
     const labelledBy = panel.getAttribute('aria-labelledby')
     element = labelledBy
       ? panel.ownerDocument.getElementById(labelledBy)
@@ -68,44 +75,84 @@ function closedByActivation(): boolean {
   return lastInputActivated
 }
 
+/** An overlay's opener, and the overlay it was opened from, whose own opener stands in once both are gone. */
+type Opener = { place: FocusPlace; from: { panel: Element; opener: Opener } | null }
+
+const noOpener: Opener = { place: focusPlace(null), from: null }
+
+// The overlays from their opening until their closing has handed the focus on, the latest last.
+const shown: { panel: Element; opener: Opener }[] = []
+
+const closing = (panel: Element) => !panel.isConnected || panel.getAttribute('data-state') === 'closed'
+
+/**
+ * What an overlay opening now goes back to: the element that has the focus, and the overlay that holds it; with the
+ * focus lost, the overlay just closed to make room for this one (a palette entry that opens a dialog).
+ */
+function openerOf(target: HTMLElement | null): Opener {
+  const holder = target ? shown.findLast(({ panel }) => panel.contains(target)) : shown.findLast(({ panel }) => closing(panel))
+  return { place: focusPlace(target), from: holder ? { panel: holder.panel, opener: holder.opener } : null }
+}
+
+/** Focuses what stands for the opener: itself, its stand-in, else along the overlays it was opened from; the element itself when it is the opener. */
+function giveBack(opener: Opener): HTMLElement | boolean {
+  let link: Opener | null = opener
+  for (let depth = 0; link && depth < 8; depth++) {
+    const back = link.place.control
+    back?.focus({ preventScroll: true })
+    // Connected and able to hold the focus (a surface around the page that opened a menu is not).
+    if (back && document.activeElement === back) return depth === 0 ? back : true
+    // An opener that went with what the overlay deleted (a project card, a task's row, a board card) is stood in for.
+    if (focusSuccessor(link.place)) return true
+    const from: Opener['from'] = link.from
+    // The overlay it was opened from is still open: the focus stays within it.
+    if (from && !closing(from.panel) && from.panel instanceof HTMLElement) {
+      from.panel.focus({ preventScroll: true })
+      return true
+    }
+    link = from?.opener ?? null
+  }
+  return false
+}
+
 /**
  * Gives focus back, when an overlay closes, to the element that had it when the overlay opened.
  * Callers open dialogs from their own state, without the primitive's trigger, which would drop it.
  */
 function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }, subject: unknown) {
-  const opener = useRef<FocusPlace>(focusPlace(null))
-  const note = (target: HTMLElement | null) => {
-    opener.current = focusPlace(target)
-  }
+  const opener = useRef<Opener>(noOpener)
+  const panel = useRef<Element | null>(null)
   // A panel that stays open for another subject takes the element that asked for it as its opener, unless asked from inside.
   const noted = useRef(subject)
   useLayoutEffect(() => {
     if (noted.current === subject) return
     noted.current = subject
     const target = returnTarget(document.activeElement)
-    if (target && !target.closest('[role="dialog"]')) note(target)
+    if (target && !target.closest('[role="dialog"]')) opener.current = openerOf(target)
   }, [subject])
   return {
+    panel,
     onOpenAutoFocus: (event: Event) => {
-      // Runs before focus moves into the panel.
-      note(returnTarget(document.activeElement))
+      // Runs before focus moves into the panel, which is the event's target.
+      opener.current = openerOf(returnTarget(document.activeElement))
+      if (event.currentTarget instanceof Element) {
+        panel.current = event.currentTarget
+        shown.push({ panel: event.currentTarget, opener: opener.current })
+      }
       watchActivations()
       handlers.onOpenAutoFocus?.(event)
     },
     onCloseAutoFocus: (event: Event) => {
+      const at = shown.findIndex(({ panel }) => panel === event.currentTarget)
+      if (at >= 0) shown.splice(at, 1)
       handlers.onCloseAutoFocus?.(event)
       // Only when focus went down with the panel; never take it from where the user has moved it.
       const lost = !document.activeElement || document.activeElement === document.body
       if (event.defaultPrevented || !lost) return
-      const back = opener.current.control
-      if (!back?.isConnected) {
-        // An opener that went with what the overlay deleted (a project card, a task's row, a board card) is stood in for.
-        if (focusSuccessor(opener.current)) event.preventDefault()
-        return
-      }
+      const back = giveBack(opener.current)
+      if (!back) return
       event.preventDefault()
-      back.focus({ preventScroll: true })
-      if (closedByActivation()) holdHurriedKeys(back)
+      if (back !== true && closedByActivation()) holdHurriedKeys(back)
     },
   }
 }
@@ -126,12 +173,26 @@ export type OverlayHandlers = Pick<
 
 /** One rule for dialogs and side panels: focus goes back to the opener (of the latest `subject` shown); an outside press, focus or Escape closes, unless in a context menu. */
 export function useOverlayRules(handlers: OverlayHandlers, subject?: unknown) {
-  const focus = useReturnFocus(handlers, subject)
+  const { panel, ...focus } = useReturnFocus(handlers, subject)
+  const escape = menuAware(handlers.onEscapeKeyDown)
   return {
     ...focus,
     onPointerDownOutside: menuAware(handlers.onPointerDownOutside),
     onFocusOutside: menuAware(handlers.onFocusOutside),
     onInteractOutside: menuAware(handlers.onInteractOutside),
-    onEscapeKeyDown: menuAware(handlers.onEscapeKeyDown),
+    onEscapeKeyDown: (event: KeyboardEvent) => {
+      if (!escapeFromAbove(panel.current, event.target)) return escape(event)
+      // Not this panel's: kept open, and nothing beneath closes on it either.
+      event.preventDefault()
+      claimEscape(event)
+    },
   }
+}
+
+/**
+ * Whether an Escape was pressed in another dialog or popover, opened over this panel. The primitive hands its key
+ * listener to the newest layer only on a later render, so for a moment the panel beneath still hears that Escape.
+ */
+export function escapeFromAbove(panel: Element | null, target: EventTarget | null): boolean {
+  return panel !== null && target instanceof Element && !panel.contains(target) && target.closest('[role="dialog"], [role="alertdialog"]') !== null
 }

@@ -7,22 +7,25 @@ const toastTransition = { duration: 0.18 }
 
 export function Toast() {
   const text = appStore((state) => state.toast)
+  // The status region stays on the page, empty between messages: a screen reader announces what comes into a region
+  // it already knows, not a region that arrives with its text.
   return (
-    <AnimatePresence>
-      {text !== '' && (
-        <motion.div
-          key="toast"
-          className="toast"
-          role="status"
-          initial={{ opacity: 0, y: 12, scale: 0.97 }}
-          animate={{ opacity: 1, y: 0, scale: 1 }}
-          exit={{ opacity: 0, y: 6 }}
-          transition={toastTransition}
-        >
-          <Check size={15} />
-          {text}
-        </motion.div>
-      )}
-    </AnimatePresence>
+    <div role="status">
+      <AnimatePresence>
+        {text !== '' && (
+          <motion.div
+            key="toast"
+            className="toast"
+            initial={{ opacity: 0, y: 12, scale: 0.97 }}
+            animate={{ opacity: 1, y: 0, scale: 1 }}
+            exit={{ opacity: 0, y: 6 }}
+            transition={toastTransition}
+          >
+            <Check size={15} aria-hidden />
+            {text}
+          </motion.div>
+        )}
+      </AnimatePresence>
+    </div>
   )
 }

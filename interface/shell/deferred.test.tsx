@@ -1,23 +1,15 @@
 // @vitest-environment jsdom
 import { useState } from 'react'
 import { flushSync } from 'react-dom'
-import { createRoot, type Root } from 'react-dom/client'
-import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest'
+import { beforeEach, describe, expect, test, vi } from 'vitest'
+import { mount, type Mounted } from '../kit/testing/mount'
 import { deferred } from './deferred'
 
 describe('deferred', () => {
-  let host: HTMLDivElement
-  let root: Root
+  let view: Mounted
   beforeEach(() => {
     // Rendered as in the page, outside act(), since React reveals arrived content on a timer of its own.
-    ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = false
-    host = document.createElement('div')
-    document.body.append(host)
-    root = createRoot(host)
-  })
-  afterEach(() => {
-    root.unmount()
-    host.remove()
+    view = mount(undefined, { act: false })
   })
 
   // A stateful part, so a remount would show as a lost count.
@@ -34,21 +26,21 @@ describe('deferred', () => {
       loads += 1
       return opened.then(() => Counter)
     })
-    flushSync(() => root.render(<Part label="a" />))
-    expect(host.textContent).toBe('')
+    view.render(<Part label="a" />)
+    expect(view.host.textContent).toBe('')
     open()
-    await vi.waitFor(() => expect(host.textContent).toBe('a 0'))
-    flushSync(() => host.querySelector('button')!.click())
-    flushSync(() => root.render(<Part label="b" />))
-    expect(host.textContent).toBe('b 1')
+    await vi.waitFor(() => expect(view.host.textContent).toBe('a 0'))
+    flushSync(() => view.host.querySelector('button')!.click())
+    view.render(<Part label="b" />)
+    expect(view.host.textContent).toBe('b 1')
     expect(loads).toBe(1)
   })
 
   test('fetched ahead, it shows in the very render that mounts it', async () => {
     const Part = deferred('Part', () => Promise.resolve(Counter))
     await Part.load()
-    flushSync(() => root.render(<Part label="c" />))
-    expect(host.textContent).toBe('c 0')
+    view.render(<Part label="c" />)
+    expect(view.host.textContent).toBe('c 0')
   })
 
   test('a failed fetch is tried again by the next load', async () => {

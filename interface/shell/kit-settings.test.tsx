@@ -1,15 +1,13 @@
 // @vitest-environment jsdom
 import { act } from 'react'
-import { createRoot } from 'react-dom/client'
 import { afterEach, expect, test } from 'vitest'
 import { useKitSettings } from '../kit/settings'
+import { mount } from '../kit/testing/mount'
 import { createDefaultWorkspace } from '../model/factories'
 import type { Settings } from '../model/schema'
 import { appStore } from '../state/store'
 import { seedStore } from '../state/testing/seed'
 import { StoreKitSettings } from './kit-settings'
-
-Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true })
 
 function Probe() {
   const { animations, dateFormat, firstDay } = useKitSettings()
@@ -23,18 +21,14 @@ const load = (settings: Partial<Settings>) => {
 }
 
 afterEach(() => {
-  seedStore(appStore, { workspace: null })
-  document.body.innerHTML = ''
+  act(() => seedStore(appStore, { workspace: null }))
 })
 
 test('the kit gets the defaults before a workspace and then follows its settings live', () => {
-  const host = document.body.appendChild(document.createElement('div'))
-  act(() =>
-    createRoot(host).render(
-      <StoreKitSettings>
-        <Probe />
-      </StoreKitSettings>,
-    ),
+  const { host } = mount(
+    <StoreKitSettings>
+      <Probe />
+    </StoreKitSettings>,
   )
   expect(host.textContent).toBe('true da-DK undefined')
   load({ animations: false, dateFormat: 'en-US', firstDay: 'sunday' })

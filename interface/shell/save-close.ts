@@ -29,13 +29,17 @@ export interface SaveClose {
   readonly closingAllowed: boolean
 }
 
-/** A field that commits on blur writes its value before the workspace is saved or the window goes; gives back what it blurred. */
-export function blurFocused(): HTMLElement | null {
-  if (typeof document === 'undefined') return null
+/**
+ * A field that commits on blur writes its value before the workspace is saved or the window goes. Its text is in the
+ * store then; the keyboard stays where it was, so keys typed on are not taken for shortcuts, and the close question
+ * opened next gives the focus back to it.
+ */
+export function commitFocused(): void {
+  if (typeof document === 'undefined') return
   const active = document.activeElement
-  if (!(active instanceof HTMLElement) || active === document.body) return null
+  if (!(active instanceof HTMLElement) || active === document.body) return
   active.blur()
-  return active
+  if (active.isConnected && (!document.activeElement || document.activeElement === document.body)) active.focus({ preventScroll: true })
 }
 
 export function createSaveClose(host: SaveCloseHost): SaveClose {
@@ -49,9 +53,7 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
     saveInFlight = true
     host.setSaveBusy(true)
     try {
-      const focused = blurFocused()
-      // Its text is in the store now; the keyboard stays where it was, so keys typed on are not taken for shortcuts.
-      if (focused?.isConnected && (!document.activeElement || document.activeElement === document.body)) focused.focus({ preventScroll: true })
+      commitFocused()
       await state().checkpoint()
       if (!state().needsSave) {
         state().notify(savedMessage)
@@ -88,7 +90,7 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
     event.preventDefault()
     // Every request gets an answer the user can see: the question, the window going, or the toast.
     try {
-      blurFocused()
+      commitFocused()
       if (state().needsSave) {
         host.askBeforeClosing()
         return

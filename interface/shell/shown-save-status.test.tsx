@@ -1,22 +1,14 @@
 // @vitest-environment jsdom
 import { act } from 'react'
-import { createRoot, type Root } from 'react-dom/client'
 import { afterEach, beforeEach, expect, test, vi } from 'vitest'
+import { mount } from '../kit/testing/mount'
 import type { SaveStatus } from '../state/store-types'
 import { savingShownAfter, useShownStatus } from './shown-save-status'
 
-let host: HTMLDivElement
-let root: Root
 beforeEach(() => {
-  ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
   vi.useFakeTimers()
-  host = document.createElement('div')
-  document.body.append(host)
-  root = createRoot(host)
 })
 afterEach(() => {
-  act(() => root.unmount())
-  host.remove()
   vi.useRealTimers()
 })
 
@@ -33,11 +25,12 @@ test.each<[string, Step[], SaveStatus[]]>([
   ['the next quick save after a slow one hides it again', [['saving', savingShownAfter], ['saved', 0], ['saving', 30]], ['saving', 'saved', 'saved']],
   ['a failure shows at once and stays while a quick retry runs', [['saving', 10], ['error', 0], ['saving', 30], ['saved', 0]], ['saved', 'error', 'error', 'saved']],
 ])('%s', (_, steps, shown) => {
+  const view = mount()
   const seen: string[] = []
   for (const [status, wait] of steps) {
-    act(() => root.render(<Shown status={status} />))
+    view.render(<Shown status={status} />)
     act(() => vi.advanceTimersByTime(wait))
-    seen.push(host.textContent ?? '')
+    seen.push(view.host.textContent ?? '')
   }
   expect(seen).toEqual(shown)
 })

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type FormEvent } from 'react'
+import { useLayoutEffect, useRef, useState, type FormEvent, type RefObject } from 'react'
 import { GripVertical, LockKeyhole, LockKeyholeOpen, Plus, Trash2 } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
@@ -50,6 +50,8 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
   })
 
   const move = (id: string, index: number) => store().reorderMilestones(id, index)
+  // A deleted row's button goes with it: the focus goes on to the new milestone's name, as in the task panel's lists.
+  const addName = useRef<HTMLInputElement>(null)
 
   return (
     <DialogShell
@@ -66,6 +68,7 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
             key={milestone.id}
             milestone={milestone}
             onDrop={(id) => move(id, index)}
+            onDeleted={() => addName.current?.focus()}
             onStep={(step) => {
               refocus.current = milestone.id
               move(milestone.id, index + step)
@@ -73,7 +76,7 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
           />
         ))}
       </div>
-      <AddMilestone end={project.end} />
+      <AddMilestone end={project.end} nameRef={addName} />
     </DialogShell>
   )
 }
@@ -81,10 +84,11 @@ export function MilestonesDialog({ open, onClose, project }: MilestonesDialogPro
 interface RowProps {
   milestone: Milestone
   onDrop: (id: string) => void
+  onDeleted: () => void
   onStep: (step: -1 | 1) => void
 }
 
-function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
+function MilestoneRow({ milestone, onDrop, onStep, onDeleted }: RowProps) {
   const { id, name, locked } = milestone
   return (
     <div
@@ -148,7 +152,10 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
         size="icon"
         aria-label={`Slet ${name}`}
         disabled={locked}
-        onClick={() => store().deleteMilestone(id)}
+        onClick={() => {
+          store().deleteMilestone(id)
+          onDeleted()
+        }}
       >
         <Trash2 />
       </Button>
@@ -157,7 +164,7 @@ function MilestoneRow({ milestone, onDrop, onStep }: RowProps) {
 }
 
 /** The form for a new milestone; its date starts at the project's end as the dialog opens. */
-function AddMilestone({ end }: { end: DateString }) {
+function AddMilestone({ end, nameRef }: { end: DateString; nameRef: RefObject<HTMLInputElement | null> }) {
   const [name, setName] = useState('')
   const [type, setType] = useState('')
   const [description, setDescription] = useState('')
@@ -179,7 +186,7 @@ function AddMilestone({ end }: { end: DateString }) {
   return (
     <form className="dialog-form" onSubmit={add}>
       <Field label="Navn">
-        <Input required placeholder="Næste vigtige skridt" value={name} onChange={(event) => setName(event.target.value)} />
+        <Input ref={nameRef} required placeholder="Næste vigtige skridt" value={name} onChange={(event) => setName(event.target.value)} />
       </Field>
       <Field label="Type (valgfri)">
         <OptionSelect label="Milepælstype" value={type} options={typeOptions} onChange={setType} />

@@ -77,6 +77,28 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
     expect(await hostCalls(page, 'window_destroy')).toHaveLength(1)
   })
 
+  test('asked while typing a task title, Escape or "Annullér" leaves the panel open, the typed title kept and the focus in the field', async () => {
+    const page = await openDesktop({ onboarded: true })
+    await page.locator('.project-open').first().click()
+    await page.locator('.react-flow__node-task .post-it').first().focus()
+    await page.keyboard.press('Enter')
+    const title = page.locator('input[aria-label="Opgavens titel"]')
+    const dialog = page.getByRole('dialog', { name: question })
+    for (const [typed, answer] of [[' først', 'Escape'], [' så', 'Annullér']] as const) {
+      await title.focus()
+      await page.keyboard.press('End')
+      await page.keyboard.type(typed)
+      await requestClose(page)
+      await dialog.waitFor()
+      if (answer === 'Escape') await page.keyboard.press('Escape')
+      else await dialog.getByRole('button', { name: answer }).click()
+      await dialog.waitFor({ state: 'detached' })
+      await expect.poll(() => title.evaluate((field) => field === document.activeElement), { message: answer }).toBe(true)
+    }
+    expect(await title.inputValue()).toBe('Afklar vision og rammer først så')
+    expect(await page.evaluate(() => window.appHarness.store.getState().taskId)).not.toBeNull()
+  })
+
   test('without changes: waits for the pending save; a failed one keeps the window with the toast, a good one closes it', async () => {
     const page = await openDesktop({ onboarded: true }, ['save_workspace'])
     await settleHostCall(page, 'save_workspace')

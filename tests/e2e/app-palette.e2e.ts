@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { baseUrl, openHarness, useBrowser } from './support/browser'
+import { baseUrl, openHarness, settle, useBrowser } from './support/browser'
 
 const browser = useBrowser()
 
@@ -156,6 +156,33 @@ describe('command palette', { timeout: 120_000 }, () => {
     await page.keyboard.press('Enter')
     await expect.poll(async () => (await state(page)).projectId).toBe(second[0]!.split(' ').at(-1))
   })
+
+  test('a dialog or panel opened from the palette gives the focus back to what had it before the palette, by Escape or its close button', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    await openProjectFromDashboard(page)
+    const card = page.locator('.react-flow__node-task[data-id=t1] .post-it')
+    const cases: [search: string, closeBy: 'Escape' | 'button'][] = [
+      ['Indstillinger', 'Escape'],
+      ['Ny fase', 'Escape'],
+      ['Ny milepæl', 'button'],
+      ['Eksportér projekt', 'Escape'],
+      ['Importér projekt', 'button'],
+      ['Ny opgave', 'Escape'],
+      ['milepæl Gennemgang', 'Escape'],
+    ]
+    for (const [search, closeBy] of cases) {
+      await card.focus()
+      await openPalette(page, search)
+      await page.keyboard.press('Enter')
+      const opened = page.locator('[data-slot=dialog-content], [data-slot=sheet-content]')
+      await page.waitForFunction(() => document.activeElement?.closest('[data-slot=dialog-content], [data-slot=sheet-content]') && !document.querySelector('[cmdk-input]'))
+      if (closeBy === 'Escape') await page.keyboard.press('Escape')
+      else await opened.locator('[data-slot=dialog-close], [data-slot=sheet-close]').click()
+      await opened.waitFor({ state: 'detached' })
+      await expect.poll(() => card.evaluate((element) => element === document.activeElement), { message: search }).toBe(true)
+    }
+  })
 })
 
 describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
@@ -241,5 +268,53 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
     await expect.poll(() => page.evaluate(() => navigator.clipboard.readText())).toBe('hello')
     expect(await input.isVisible()).toBe(true)
     expect(await input.inputValue()).toBe('hello world')
+  })
+
+  test('an Escape that closes the palette or a dialog closes nothing beneath it: the task panel and the selection stay', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    await openProjectFromDashboard(page)
+    await page.evaluate(() => {
+      const store = window.appHarness.store.getState()
+      store.select(['t1', 't2'])
+      store.openTask('t1')
+    })
+    const panel = page.locator('.task-sheet')
+    await panel.waitFor()
+    const opens: [string, () => Promise<void>][] = [
+      ['palette', () => openPalette(page)],
+      ['shortcuts', () => page.keyboard.press('?')],
+    ]
+    for (const [name, open] of opens) {
+      await open()
+      await page.waitForFunction(() => document.activeElement?.closest('[data-slot=dialog-content]'))
+      // The dialog has taken the Escape listener from the panel beneath (a render after it showed).
+      await settle(page)
+      await page.keyboard.press('Escape')
+      await page.locator('[data-slot=dialog-content]').waitFor({ state: 'detached' })
+      const { taskId, selected } = await state(page)
+      expect({ name, taskId, selected }).toEqual({ name, taskId: 't1', selected: ['t1', 't2'] })
+    }
+    // The next Escape is the panel's.
+    await page.keyboard.press('Escape')
+    await panel.waitFor({ state: 'detached' })
+  })
+
+  test('opened by keys on a sidebar button, "Indstillinger" gives the focus back to that button when the dialog closes', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    const opener = page.getByRole('button', { name: 'Sikkerhedskopier' })
+    await opener.focus()
+    await page.keyboard.press('Shift+F10')
+    const entry = page.getByRole('menu', { name: 'Appmenu' }).getByRole('menuitem', { name: 'Indstillinger' })
+    await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem')
+    await page.keyboard.press('End')
+    await expect.poll(() => entry.evaluate((element) => element === document.activeElement)).toBe(true)
+    await page.keyboard.press('Enter')
+    const dialog = page.getByRole('dialog', { name: 'Indstillinger' })
+    await dialog.waitFor()
+    await page.keyboard.press('Escape')
+    await dialog.waitFor({ state: 'detached' })
+    await expect.poll(() => opener.evaluate((element) => element === document.activeElement)).toBe(true)
   })
 })

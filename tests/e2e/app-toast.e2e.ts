@@ -37,11 +37,16 @@ describe('toast', { timeout: 120_000 }, () => {
     await page.clock.runFor(700)
     await page.waitForSelector('.app-shell')
     expect(await page.locator('.toast').count()).toBe(0)
+    // The status region is there before its first message, so a screen reader announces the message.
+    await page.evaluate(() => {
+      ;(window as unknown as { regions: Element[] }).regions = [...document.querySelectorAll('[role=status]')]
+    })
 
     await settleHostCall(page, 'webview_set_zoom', 'zoom refused')
-    const toast = page.locator('.toast[role=status]')
+    const toast = page.locator('[role=status] > .toast')
     await toast.waitFor()
     expect(await toast.textContent()).toBe(`${prefix}zoom refused`)
+    expect(await page.evaluate(() => (window as unknown as { regions: Element[] }).regions.includes(document.querySelector('.toast')!.parentElement!))).toBe(true)
     expect(await page.locator('.toast svg').count()).toBe(1)
     await page.evaluate(() => {
       ;(window as unknown as { firstToast: Element | null }).firstToast = document.querySelector('.toast')

@@ -161,6 +161,28 @@ describe('upload queue widget', () => {
     expect(await page.getByRole('button', { name: 'Prøv igen a3.json' }).count()).toBe(0)
   })
 
+  test('by keys: a removed file hands the focus to the next file, else the one before, else the drop zone; a retry keeps it in the row', async () => {
+    await openHarness(page, 'file-upload')
+    await drop(json(3, 'a'))
+    await expect.poll(() => rows().count(), settled).toBe(3)
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent?.trim().slice(0, 26))
+    const steps: [press: string, then: string][] = [
+      ['Fjern a1.json', 'Fjern a2.json'],
+      ['Fjern a3.json', 'Fjern a2.json'],
+      ['Fjern a2.json', 'Slip dine projektfiler her'],
+    ]
+    for (const [press, then] of steps) {
+      await page.getByRole('button', { name: press, exact: true }).focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(focused, { ...settled, message: press }).toBe(then)
+    }
+    await drop(json(1, 'b'))
+    await patch(0, { status: 'error', progress: 0, error: 'Filen indeholder ugyldig JSON' })
+    await page.getByRole('button', { name: 'Prøv igen b1.json', exact: true }).focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(focused, settled).toBe('Fjern b1.json')
+  })
+
   test('the class strings stand on the markup as written', async () => {
     await openHarness(page, 'file-upload')
     await drop(json(1, 'a'))

@@ -277,6 +277,29 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
     expect(await project()).toEqual(before)
   })
 
+  test('a row deleted by keys, in the middle, at the end or the last one, hands the focus to the new milestone\'s name', async () => {
+    await openProject('Harness-projekt')
+    await page.evaluate(() =>
+      window.appHarness.store.getState().editProject((draft) => {
+        const base = draft.milestones[0]
+        draft.milestones = ['W', 'X', 'Y'].map((name, index) => ({ ...base, id: `m-${name}`, name, date: `2025-03-2${index}` }))
+      }),
+    )
+    await page.getByRole('button', { name: 'Vis milepæle' }).click()
+    await dialog().waitFor()
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.getAttribute('placeholder'))
+    for (const row of ['X', 'Y', 'W']) {
+      await dialog().getByRole('button', { name: `Slet ${row}` }).focus()
+      await page.keyboard.press('Enter')
+      await expect.poll(focused, { message: row }).toBe('Næste vigtige skridt')
+    }
+    expect(await names()).toEqual([])
+    await closeDialog()
+    // The three deletions and the seeding undone: the next tests start from the fixture's milestone.
+    await page.evaluate(() => Array.from({ length: 4 }, () => window.appHarness.store.getState().undo()))
+    expect(await names()).toEqual(['Gennemgang'])
+  })
+
   test('opened from the keyboard it shows no tooltip, and one Escape closes it', async () => {
     await openProject('Harness-projekt')
     await page.getByRole('button', { name: 'Vis milepæle' }).focus()
