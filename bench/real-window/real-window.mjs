@@ -122,9 +122,19 @@ async function idleFigures() {
   say(`\n# idle CPU over 30 s, animations on (load ${load()})`)
   const intro = await startProgram(program, dir(), texts.intro)
   try {
-    await waitFor(intro, `!!document.querySelector('.intro-screen, [class*="intro"]')`)
+    await waitFor(intro, `!!document.querySelector('.intro-screen')`)
     await sleep(3000)
-    say(`  intro: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
+    say(`  intro, first slide: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
+    // The wave runs on the last step, where the name is asked for: "Fortsæt" leads there.
+    const wave = `!!document.querySelector('.micro-slats canvas')`
+    for (let i = 0; i < 6 && !(await intro.evaluate(wave)); i++) {
+      await intro.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
+      await sleep(1500)
+    }
+    if (await intro.evaluate(wave)) {
+      await sleep(3000)
+      say(`  intro, name step with the wave: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
+    } else say('  intro, name step: no wave (no WebGL 2)')
   } finally {
     await intro.close()
   }
