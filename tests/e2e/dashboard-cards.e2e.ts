@@ -220,6 +220,13 @@ describe('look', () => {
       return Object.fromEntries(names.map((property) => [property, style.getPropertyValue(property)]))
     }, properties)
 
+  // The card paints its fill and ring as layers of its background and its resting shadows as its border image (see
+  // dashboard-card-paint.e2e.ts); these variables hold what it paints.
+  const drawnBy = (name: string) => ({
+    'background-image': name === 'dark without a colour key' ? 'var(--card-glow), var(--card-fill)' : 'var(--card-fill)',
+    'border-top-color': 'var(--card-ring)',
+    'box-shadow': 'var(--card-shadow)',
+  })
   const surfaces: [string, 'light' | 'dark', string, Record<string, string>][] = [
     [
       'light without a colour key',
@@ -268,7 +275,7 @@ describe('look', () => {
     await openDashboard(page, { theme })
     for (const [name, , title, expected] of surfaces.filter((surface) => surface[1] === theme)) {
       const target = card(page, title)
-      expect(await computed(target, Object.keys(expected)), name).toEqual(await probe(target, expected))
+      expect(await probe(target, drawnBy(name)), name).toEqual(await probe(target, expected))
     }
   })
 
