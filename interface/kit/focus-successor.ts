@@ -86,6 +86,33 @@ export function useFocusArea(ref: RefObject<HTMLElement | null>, items: string, 
   }, [ref, items, rule])
 }
 
+// The heading of the screen shown now (the open project's title): a focus lost with the screen before goes there.
+let screenHeading: HTMLElement | null = null
+
+/** Focuses the shown screen's heading, for a focus whose control left with the screen before; true when there is one. */
+export function focusScreenHeading(): boolean {
+  if (!screenHeading?.isConnected) return false
+  screenHeading.focus({ preventScroll: true })
+  return document.activeElement === screenHeading
+}
+
+/**
+ * Makes `ref`'s element (focusable by script, tabIndex -1) the heading of the screen shown now. When the screen comes,
+ * or shows another `subject`, and the focus was lost with the control that had it, the heading takes it: a screen
+ * reader reads the new screen's name and the next Tab goes on inside it. A focus still on a living control stays.
+ */
+export function useScreenHeading(ref: RefObject<HTMLElement | null>, subject: unknown): void {
+  useLayoutEffect(() => {
+    const heading = ref.current
+    if (!heading) return
+    screenHeading = heading
+    if (lost()) focusScreenHeading()
+    return () => {
+      if (screenHeading === heading) screenHeading = null
+    }
+  }, [ref, subject])
+}
+
 /**
  * Keeps the keyboard in a list whose items can leave it (deleted, archived, filtered out by an edit): when the item
  * that last held the focus leaves, the focus goes to the next item, else the one before, else `fallback`. A dialog or

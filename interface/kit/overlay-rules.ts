@@ -2,7 +2,7 @@ import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu, menuReturn } from './context-menu-panel'
 import { claimEscape } from './escape'
-import { focusPlace, focusSuccessor, type FocusPlace } from './focus-successor'
+import { focusPlace, focusScreenHeading, focusSuccessor, type FocusPlace } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
 
@@ -94,7 +94,7 @@ function openerOf(target: HTMLElement | null): Opener {
   return { place: focusPlace(target), from: holder ? { panel: holder.panel, opener: holder.opener } : null }
 }
 
-/** Focuses what stands for the opener: itself, its stand-in, else along the overlays it was opened from; the element itself when it is the opener. */
+/** Focuses what stands for the opener: itself, its stand-in, else along the overlays it was opened from, else the screen's heading; the element itself when it is the opener. */
 function giveBack(opener: Opener): HTMLElement | boolean {
   let link: Opener | null = opener
   for (let depth = 0; link && depth < 8; depth++) {
@@ -112,7 +112,8 @@ function giveBack(opener: Opener): HTMLElement | boolean {
     }
     link = from?.opener ?? null
   }
-  return false
+  // Nothing of the way back is left (it went with the screen the overlay changed) or there was none: the screen's heading.
+  return focusScreenHeading()
 }
 
 /**

@@ -294,6 +294,7 @@ const ProjectScreen = memo(function ProjectScreen(props: ProjectScreenProps) {
       {!focused && (
         <>
           <ProjectHeader
+            projectId={project.id}
             name={project.name}
             description={project.description}
             phases={project.phases}

@@ -2,6 +2,7 @@ import { memo, useLayoutEffect, useMemo, useRef, type MouseEvent, type RefObject
 import { Download, Redo2, Settings as SettingsIcon, Undo2 } from 'lucide-react'
 import { Button } from '../kit/button'
 import { CreateMenu, type CreateMenuItem } from '../kit/create-menu'
+import { useScreenHeading } from '../kit/focus-successor'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../kit/dropdown-menu'
 import { WithTooltip } from '../kit/tooltip'
 import type { Project } from '../model/schema'
@@ -11,6 +12,7 @@ import { backupWithToast } from './shell-actions'
 export const emptyDescription = 'Skab overblik. Find dit flow.'
 
 export interface ProjectHeaderProps {
+  projectId: string
   name: string
   description: string
   phases: Project['phases']
@@ -32,12 +34,15 @@ export function newTaskItems(project: Pick<Project, 'phases'>, add: (phaseId: st
 }
 
 /** The open project's title, description and actions; memoised, so an edit that changes none of its fields skips it. */
-export const ProjectHeader = memo(function ProjectHeader({ name, description, phases, onEdit, onMilestones, onImport, onExport }: ProjectHeaderProps) {
+export const ProjectHeader = memo(function ProjectHeader({ projectId, name, description, phases, onEdit, onMilestones, onImport, onExport }: ProjectHeaderProps) {
   const canUndo = appStore((state) => state.history.length > 0)
   const canRedo = appStore((state) => state.future.length > 0)
   const items = useMemo(() => newTaskItems({ phases }, (phaseId) => appStore.getState().addTask(phaseId)), [phases])
   const undoButton = useRef<HTMLButtonElement>(null)
   const redoButton = useRef<HTMLButtonElement>(null)
+  // The title takes a focus lost when the project opened (its control left with the dashboard or the project before).
+  const title = useRef<HTMLHeadingElement>(null)
+  useScreenHeading(title, projectId)
   // The button that took the last step back or forward is disabled by it: the other one, enabled now, takes the focus.
   const handOver = useRef<RefObject<HTMLButtonElement | null> | null>(null)
   useLayoutEffect(() => {
@@ -56,7 +61,7 @@ export const ProjectHeader = memo(function ProjectHeader({ name, description, ph
     <div className="project-header">
       <div>
         <div className="project-heading">
-          <h1>
+          <h1 ref={title} tabIndex={-1}>
             <button type="button" className="project-rename-title" aria-label={`Omdøb projekt ${name}`} onClick={onEdit}>
               {name}
             </button>

@@ -1,6 +1,9 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
+import { projectFileText } from '../../interface/exchange/data-export'
+import { basicProject } from '../harness/pages/board-fixtures'
 import { baseUrl, openHarness, settle, useBrowser } from './support/browser'
+import { importDialog } from './support/import'
 
 const browser = useBrowser()
 
@@ -181,6 +184,67 @@ describe('command palette', { timeout: 120_000 }, () => {
       else await opened.locator('[data-slot=dialog-close], [data-slot=sheet-close]').click()
       await opened.waitFor({ state: 'detached' })
       await expect.poll(() => card.evaluate((element) => element === document.activeElement), { message: search }).toBe(true)
+    }
+  })
+})
+
+describe('where the focus goes when a project opens', { timeout: 120_000 }, () => {
+  // Each way in starts on the dashboard; `kept` names the living control that keeps the focus, else the title heading takes it.
+  const cases: { way: string; open: (page: Page) => Promise<void>; kept?: string }[] = [
+    { way: 'Enter on a project card', open: (page) => page.locator('.project-open').first().press('Enter') },
+    {
+      way: 'the palette, opened from a project card',
+      open: async (page) => {
+        await page.locator('.project-open').first().focus()
+        await openPalette(page, 'Harness-projekt')
+        await page.keyboard.press('Enter')
+      },
+    },
+    {
+      way: 'the palette, opened while nothing had the focus',
+      open: async (page) => {
+        await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+        await openPalette(page, 'Harness-projekt')
+        await page.keyboard.press('Enter')
+      },
+    },
+    {
+      way: 'an import from the dashboard',
+      open: async (page) => {
+        await page.locator('.dashboard').getByRole('button', { name: 'Importér projekt' }).press('Enter')
+        await importDialog(page).getByLabel('Vælg projektfiler').setInputFiles({
+          name: 'ny.vestrand-projekt',
+          mimeType: 'application/json',
+          buffer: Buffer.from(projectFileText({ ...basicProject(), name: 'Importeret' }), 'utf8'),
+        })
+        await importDialog(page).locator('button[data-slot=button]', { hasText: 'Importér projekt' }).click()
+      },
+    },
+    {
+      way: 'the palette, opened from the sidebar',
+      open: async (page) => {
+        await page.locator('.sidebar-search').press('Enter')
+        await page.locator('[cmdk-input]').fill('Harness-projekt')
+        await page.keyboard.press('Enter')
+      },
+      kept: '.sidebar-search',
+    },
+  ]
+
+  test('the title heading takes a focus lost with the dashboard, and Tab goes on into the project; a living control keeps it', async () => {
+    const page = await browser.sharedPage()
+    await openShell(page)
+    for (const { way, open, kept } of cases) {
+      await page.evaluate(() => window.appHarness.store.getState().closeProject())
+      await page.locator('.dashboard').waitFor()
+      await open(page)
+      await page.locator('.project-header').waitFor()
+      await page.locator('[cmdk-input], .file-import-dialog').first().waitFor({ state: 'detached' })
+      const focused = kept ?? '.project-header h1'
+      await expect.poll(() => page.evaluate((selector) => document.activeElement?.matches(selector) ?? false, focused), { message: way }).toBe(true)
+      if (kept) continue
+      await page.keyboard.press('Tab')
+      expect(await page.evaluate(() => document.activeElement?.className), way).toBe('project-rename-title')
     }
   })
 })
