@@ -6,6 +6,7 @@ import { Button } from '../kit/button'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { WithTooltip } from '../kit/tooltip'
 import { appStore } from '../state/store'
+import { useShownStatus } from './shown-save-status'
 import { flipTheme } from './shell-actions'
 import { showDashboard } from './Sidebar'
 
@@ -20,9 +21,10 @@ const follow = (action: () => void) => (event: MouseEvent) => {
 }
 
 function SaveStatus() {
-  const { saveStatus, needsSave, error } = appStore(
-    useShallow((state) => ({ saveStatus: state.saveStatus, needsSave: state.needsSave, error: state.error })),
+  const { status, needsSave, error } = appStore(
+    useShallow((state) => ({ status: state.saveStatus, needsSave: state.needsSave, error: state.error })),
   )
+  const saveStatus = useShownStatus(status)
   return (
     <div className={`save-status ${saveStatus}`}>
       <span />
