@@ -5,35 +5,10 @@ import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import { createServer } from 'node:http'
 import path from 'node:path'
-import { findWindow, runEnv, sleep, start, stop } from '../../tests/desktop/support.mjs'
+import { findWindow, processTree, runEnv, sleep, start, stop } from '../../tests/desktop/support.mjs'
 import { connectInspector } from './inspector.mjs'
 
 const xdo = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString()
-const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100
-
-/** The process and every process below it, each with its name, CPU milliseconds so far and resident memory. */
-export function processTree(rootPid) {
-  const all = []
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8')
-      const close = stat.lastIndexOf(')')
-      const fields = stat.slice(close + 2).split(' ')
-      const status = fs.readFileSync(`/proc/${entry}/status`, 'utf8')
-      all.push({
-        pid: Number(entry),
-        ppid: Number(fields[1]),
-        name: stat.slice(stat.indexOf('(') + 1, close),
-        cpuMs: ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond,
-        rssMb: Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0) / 1024,
-      })
-    } catch {}
-  }
-  const found = all.filter((p) => p.pid === rootPid)
-  for (let i = 0; i < found.length; i++) found.push(...all.filter((p) => p.ppid === found[i].pid))
-  return found
-}
 
 /** Writes the workspace row the program reads, from a file (a large text does not fit a command line). */
 function seed(env, db, text) {

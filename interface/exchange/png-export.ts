@@ -76,7 +76,9 @@ export async function svgToPng(svg: string, width: number, height: number, scale
     canvas.width = Math.ceil(width * scale)
     canvas.height = Math.ceil(height * scale)
     try {
-      const context = canvas.getContext('2d')
+      // Its pixels go to the PNG encoder: a GPU canvas read them back and kept a surface of the picture's size in the
+      // GPU cache after every export (150-300 MB in WebKit on software GL).
+      const context = canvas.getContext('2d', { willReadFrequently: true })
       if (!context) throw new Error(noCanvasMessage)
       context.scale(scale, scale)
       context.drawImage(image, 0, 0, width, height)

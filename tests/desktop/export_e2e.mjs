@@ -1,14 +1,15 @@
 // The interface's file writers over the real bridge and the native save dialog, under Xvfb (run through
 // run_export_e2e.sh by CTest). The probe program is the real entry point around export-probe/, which
 // saves a project file, a CSV, a PNG and a PDF one after another, each through "Gem som"; a fifth save
-// between them is cancelled. The page stores what it computed in the row; the files must match it.
+// between them is cancelled. Two large pictures rendered after the first show what memory an export
+// keeps. The page stores what it computed in the row; the files must match it.
 // One start; time limits are generous for busy machines, an unloaded run takes a few seconds.
 //   node export_e2e.mjs <export probe program> <output folder>
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
-import { check, finish, readRow, removeAll, runEnv, screenshot, sleep, start, waitForExit } from './support.mjs'
+import { check, finish, processTree, readRow, removeAll, runEnv, screenshot, sleep, start, waitForExit } from './support.mjs'
 
 const [program, outDir] = process.argv.slice(2)
 if (!program || !outDir) {
@@ -90,13 +91,19 @@ function pdfInfo(file, pages) {
   return { pages: Number(field('Pages')), sizes }
 }
 
+/** The web process's resident memory in MB. */
+const webProcessMb = (run) => processTree(run.child.pid).find((p) => p.name === 'WebKitWebProces')?.rssMb ?? NaN
+
+/** Answers the dialogs in turn; the web process's memory as each dialog shows, while the page waits on it. */
 async function dialogsAnswered(run) {
   const waits = []
+  const memory = []
   for (const [i, key] of answers.entries()) {
     const shown = Date.now()
     const id = await nextDialog(run, 60000)
     if (!id) break
     waits.push(Date.now() - shown)
+    memory.push(webProcessMb(run))
     if (i === 0) {
       // The chooser fills in its folder and name just after it appears.
       await sleep(500)
@@ -106,6 +113,19 @@ async function dialogsAnswered(run) {
   }
   check(waits.length === answers.length, 'every save opens the native "Gem som" dialog', waits.length)
   console.log(`        from each answer to the next dialog (ms): ${JSON.stringify(waits)}`)
+  return memory
+}
+
+/** Two renders of a picture leave the web process less than one picture's pixels bigger: nothing keeps their surfaces. */
+function checkLargePictures(report, memory) {
+  const pictures = report.largePictures
+  check(pictures?.ok, 'the page rendered the two large pictures', pictures?.error)
+  if (!pictures?.ok) return
+  const { width, height } = pictures.value
+  const pictureMb = (width * height * 4) / 2 ** 20
+  const kept = memory[1] - memory[0]
+  console.log(`        web process before and after two ${width} x ${height} pictures: ${memory.slice(0, 2).map((mb) => mb.toFixed(0)).join(' and ')} MB`)
+  check(kept < pictureMb, `the web process keeps less than one picture's ${pictureMb.toFixed(0)} MB of the two`, `${kept.toFixed(0)} MB`)
 }
 
 function checkFiles(report) {
@@ -150,7 +170,7 @@ function checkFiles(report) {
 
 try {
   const run = start(program, env, folder)
-  await dialogsAnswered(run)
+  const memory = await dialogsAnswered(run)
   const exit = await waitForExit(run, 60000)
   if (exit) console.log(`        exec to exit, dialogs included: ${Date.now() - run.startedAt} ms`)
   check(exit && exit.code === 0, 'the page ran its saves and closed the window', exit ?? `no exit after the dialogs\n${run.stderr}`)
@@ -168,6 +188,7 @@ try {
       'each accepted save resolves true', calls)
     check(calls.cancelled?.ok && calls.cancelled.value === false, 'the cancelled save resolves false', calls.cancelled)
     checkFiles(report)
+    checkLargePictures(report, memory)
   }
 } finally {
   removeAll(root)

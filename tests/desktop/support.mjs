@@ -1,10 +1,12 @@
 // What the desktop drivers share: checks, a fresh set of folders per run, starting and stopping the
-// program, reading its database row, finding its window and taking screenshots under Xvfb.
+// program and reading its processes, reading its database row, finding its window and taking screenshots under Xvfb.
 import { execFileSync, spawn } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim()) || 100
 
 let failures = 0
 
@@ -123,4 +125,28 @@ export function removeAll(root) {
   } catch (error) {
     console.log(`        left behind: ${root} (${error.code})`)
   }
+}
+
+/** The process and every process below it, each with its name, CPU milliseconds so far and resident memory. */
+export function processTree(rootPid) {
+  const all = []
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8')
+      const close = stat.lastIndexOf(')')
+      const fields = stat.slice(close + 2).split(' ')
+      const status = fs.readFileSync(`/proc/${entry}/status`, 'utf8')
+      all.push({
+        pid: Number(entry),
+        ppid: Number(fields[1]),
+        name: stat.slice(stat.indexOf('(') + 1, close),
+        cpuMs: ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond,
+        rssMb: Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0) / 1024,
+      })
+    } catch {}
+  }
+  const found = all.filter((p) => p.pid === rootPid)
+  for (let i = 0; i < found.length; i++) found.push(...all.filter((p) => p.ppid === found[i].pid))
+  return found
 }

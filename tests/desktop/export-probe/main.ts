@@ -1,6 +1,7 @@
 // Runs the interface's four file writers over the desktop bridge, one native save dialog each, plus
-// one save the test cancels; then stores what it computed and saw as one extra key of a saved
-// workspace and closes the window. The desktop test answers the dialogs and reads the files and row.
+// one save the test cancels, and two large pictures between the first two dialogs; then stores what it
+// computed and saw as one extra key of a saved workspace and closes the window. The desktop test answers
+// the dialogs and reads the files, the row and the web process's memory.
 import { createDefaultWorkspace, createSampleProject } from '../../../interface/model/factories'
 import type { Project, Workspace } from '../../../interface/model/schema'
 import { renderBoardSvg } from '../../../interface/exchange/board-svg'
@@ -83,6 +84,16 @@ function pdfExpectations(project: Project, options: ExportOptions) {
   return { pageMm: [pw, ph], pages: plan.kind === 'fit' ? 1 : plan.columns.length * plan.rows.length }
 }
 
+// The whole project at twice the size, about 26 million pixels, rendered twice with the bytes dropped: the test reads
+// what the web process keeps of the two between the first two dialogs.
+async function largePictures(project: Project) {
+  const options: ExportOptions = { ...defaultExportOptions(project), scale: 2 }
+  const { width, height } = renderBoardSvg(project, options)
+  const drop = async () => true
+  for (let i = 0; i < 2; i++) await exportPng(project, options, drop)
+  return { width: width * options.scale, height: height * options.scale }
+}
+
 async function run() {
   const project = fixture()
   const cancelled = { ...fixture(), name: 'Annulleret' }
@@ -94,8 +105,10 @@ async function run() {
   report.png = pngExpectations(project, pngOptions)
   report.pdf = pdfExpectations(project, pdfOptions)
   // One after another, in the order the test answers the dialogs; the second is cancelled.
+  const projectFile = await outcome(() => exportProjectFile(project))
+  report.largePictures = await outcome(() => largePictures(project))
   report.calls = {
-    projectFile: await outcome(() => exportProjectFile(project)),
+    projectFile,
     cancelled: await outcome(() => exportCsv(cancelled)),
     csv: await outcome(() => exportCsv(project)),
     png: await outcome(() => exportPng(project, pngOptions)),
