@@ -296,6 +296,8 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
       const enabled = await undo.isEnabled()
       await page.keyboard.press('Escape')
       await page.locator('[data-context-menu-portal][aria-hidden=true]').first().waitFor({ state: 'attached' })
+      // The closed menu hands the focus back a moment later; keys pressed before that would still go to the menu.
+      await page.waitForFunction(() => !document.activeElement?.closest('[role=menu]'))
       return enabled
     }
     await openProjectFromDashboard(page)
