@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, test, vi } from 'vitest'
 import { noteMenuReturn } from './context-menu-panel'
-import { escapeFromAbove, holdHurriedKeys, hurriedKeyMs, returnTarget } from './overlay-rules'
+import { holdHurriedKeys, hurriedKeyMs, returnTarget } from './overlay-rules'
 
 /** A trigger with a menu labelled by it, a submenu trigger in that menu, and an entry in each. */
 function page() {
@@ -46,22 +46,6 @@ describe('where focus goes back to when an overlay closes', () => {
     page()
     expect(returnTarget(document.body)).toBeNull()
     expect(returnTarget(null)).toBeNull()
-  })
-})
-
-describe('an Escape pressed over a panel', () => {
-  test.each([
-    ['in the panel itself is its own', 'panel-field', false],
-    ['in a dialog opened over it is that dialog\'s', 'above-field', true],
-    ['in a popover portalled out of it is the popover\'s', 'popover-field', true],
-    ['on the page, in no dialog, is the panel\'s to judge', 'page-field', false],
-  ])('%s', (_name, target, above) => {
-    document.body.innerHTML = `
-      <div role="dialog" id="panel"><input id="panel-field"></div>
-      <div role="dialog" id="above"><button id="above-field">Close</button></div>
-      <div data-slot="popover-content" role="dialog"><button id="popover-field">1</button></div>
-      <input id="page-field">`
-    expect(escapeFromAbove(document.getElementById('panel'), document.getElementById(target))).toBe(above)
   })
 })
 

@@ -1,7 +1,6 @@
 import { useLayoutEffect, useRef, type ComponentProps } from 'react'
 import type { Dialog as DialogPrimitive } from 'radix-ui'
 import { inContextMenu, menuReturn } from './context-menu-panel'
-import { claimEscape } from './escape'
 import { focusPlace, focusScreenHeading, focusSuccessor, type FocusPlace } from './focus-successor'
 
 type AutoFocusHandler = (event: Event) => void
@@ -122,7 +121,6 @@ function giveBack(opener: Opener): HTMLElement | boolean {
  */
 function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseAutoFocus?: AutoFocusHandler }, subject: unknown) {
   const opener = useRef<Opener>(noOpener)
-  const panel = useRef<Element | null>(null)
   // A panel that stays open for another subject takes the element that asked for it as its opener, unless asked from inside.
   const noted = useRef(subject)
   useLayoutEffect(() => {
@@ -132,14 +130,10 @@ function useReturnFocus(handlers: { onOpenAutoFocus?: AutoFocusHandler; onCloseA
     if (target && !target.closest('[role="dialog"]')) opener.current = openerOf(target)
   }, [subject])
   return {
-    panel,
     onOpenAutoFocus: (event: Event) => {
       // Runs before focus moves into the panel, which is the event's target.
       opener.current = openerOf(returnTarget(document.activeElement))
-      if (event.currentTarget instanceof Element) {
-        panel.current = event.currentTarget
-        shown.push({ panel: event.currentTarget, opener: opener.current })
-      }
+      if (event.currentTarget instanceof Element) shown.push({ panel: event.currentTarget, opener: opener.current })
       watchActivations()
       handlers.onOpenAutoFocus?.(event)
     },
@@ -174,26 +168,12 @@ export type OverlayHandlers = Pick<
 
 /** One rule for dialogs and side panels: focus goes back to the opener (of the latest `subject` shown); an outside press, focus or Escape closes, unless in a context menu. */
 export function useOverlayRules(handlers: OverlayHandlers, subject?: unknown) {
-  const { panel, ...focus } = useReturnFocus(handlers, subject)
-  const escape = menuAware(handlers.onEscapeKeyDown)
+  const focus = useReturnFocus(handlers, subject)
   return {
     ...focus,
     onPointerDownOutside: menuAware(handlers.onPointerDownOutside),
     onFocusOutside: menuAware(handlers.onFocusOutside),
     onInteractOutside: menuAware(handlers.onInteractOutside),
-    onEscapeKeyDown: (event: KeyboardEvent) => {
-      if (!escapeFromAbove(panel.current, event.target)) return escape(event)
-      // Not this panel's: kept open, and nothing beneath closes on it either.
-      event.preventDefault()
-      claimEscape(event)
-    },
+    onEscapeKeyDown: menuAware(handlers.onEscapeKeyDown),
   }
-}
-
-/**
- * Whether an Escape was pressed in another dialog or popover, opened over this panel. The primitive hands its key
- * listener to the newest layer only on a later render, so for a moment the panel beneath still hears that Escape.
- */
-export function escapeFromAbove(panel: Element | null, target: EventTarget | null): boolean {
-  return panel !== null && target instanceof Element && !panel.contains(target) && target.closest('[role="dialog"], [role="alertdialog"]') !== null
 }

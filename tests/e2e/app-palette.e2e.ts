@@ -354,7 +354,7 @@ describe('shortcuts dialog and app menu', { timeout: 120_000 }, () => {
     for (const [name, open] of opens) {
       await open()
       await page.waitForFunction(() => document.activeElement?.closest('[data-slot=dialog-content]'))
-      // The dialog has taken the Escape listener from the panel beneath (a render after it showed).
+      // The dialog takes the Escape listener from the panel beneath a render after it showed.
       await settle(page)
       await page.keyboard.press('Escape')
       await page.locator('[data-slot=dialog-content]').waitFor({ state: 'detached' })
