@@ -73,6 +73,7 @@ export async function startProgram(program, dir, text) {
       xdo('type', '--delay', delay, text)
     },
     processes: () => processTree(run.child.pid),
+    stderr: () => run.stderr,
     async close() {
       inspector.close()
       await stop(run)
