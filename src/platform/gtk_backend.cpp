@@ -180,6 +180,16 @@ class GtkBackend final : public Backend {
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // The web process's own code (web_heap.c) lies beside the program; where it is missing the page runs without it.
+    gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+    if (self != nullptr) {
+      gchar* folder = g_path_get_dirname(self);
+      gchar* extensions = g_build_filename(folder, "web-extensions", nullptr);
+      webkit_web_context_set_web_extensions_directory(web_context, extensions);
+      g_free(extensions);
+      g_free(folder);
+      g_free(self);
+    }
     webkit_web_context_register_uri_scheme(web_context, scheme_.c_str(), &GtkBackend::on_scheme_request, this,
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);

@@ -8,7 +8,7 @@ import { execFile, execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
-import { check, finish, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForRow } from './support.mjs'
+import { check, finish, processTree, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForRow } from './support.mjs'
 
 const [program, outDir, frameWatcher] = process.argv.slice(2)
 if (!program || !outDir || !frameWatcher) {
@@ -55,6 +55,10 @@ async function firstStart() {
   const run = start(env)
   const row = await waitForRow(db, 60000)
   check(row !== null, 'the interface stored a workspace at start', run.stderr)
+  // The web process trims its heap with the program's own code, found beside the program.
+  const web = processTree(run.child.pid).filter((p) => p.name === 'WebKitWebProces')
+  const trimming = web.map((p) => fs.readFileSync(`/proc/${p.pid}/maps`, 'utf8').includes('/web-extensions/libvestrand_web_heap.so'))
+  check(trimming.length > 0 && trimming.every(Boolean), 'the web process loads the heap trimming', trimming)
   if (row) {
     const workspace = JSON.parse(row.data)
     firstWorkspace = workspace

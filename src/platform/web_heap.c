@@ -1,0 +1,16 @@
+// Loaded by WebKit into the web process. The web process runs on the system allocator (see prepare_process), whose
+// heap keeps the space of freed blocks resident until it is trimmed, and nothing in WebKit trims it on that
+// allocator: each round of typing or each dialog left tens of MB more. Every 30 s the freed pages go back.
+#include <malloc.h>
+#include <webkit2/webkit-web-extension.h>
+
+static gboolean trim_heap(gpointer unused) {
+  (void)unused;
+  malloc_trim(0);
+  return G_SOURCE_CONTINUE;
+}
+
+G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  (void)extension;
+  g_timeout_add_seconds(30, trim_heap, NULL);
+}
