@@ -15,7 +15,7 @@ import { renderBoardSvg, type BoardSvg } from './board-svg'
 import { exportCsv, exportProjectFile } from './data-export'
 import { defaultExportOptions, type ExportOptions, type ExportViewport } from './export-options'
 import { exportPdf } from './pdf-export'
-import { exportPng } from './png-export'
+import { exportPng, svgDataUrl } from './png-export'
 import './exchange.css'
 
 export type ExportFormat = 'png' | 'pdf' | 'project' | 'csv'
@@ -130,16 +130,7 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
   }, [])
 
   const preview = useMemo(() => (picture ? drawPreview(project, options) : null), [picture, project, options])
-  const [previewUrl, setPreviewUrl] = useState<string | null>(null)
-  useEffect(() => {
-    if (!preview) {
-      setPreviewUrl(null)
-      return
-    }
-    const url = URL.createObjectURL(new Blob([preview.svg], { type: 'image/svg+xml' }))
-    setPreviewUrl(url)
-    return () => URL.revokeObjectURL(url)
-  }, [preview])
+  const previewUrl = useMemo(() => (preview ? svgDataUrl(preview.svg) : null), [preview])
 
   const set = <K extends keyof ExportOptions>(key: K, value: ExportOptions[K]) => setOptions((current) => ({ ...current, [key]: value }))
 

@@ -65,9 +65,15 @@ export function planTiles(width: number, height: number, scale: number): TilePla
   return { kind: 'tiles', layout: { width: width * scale, height: height * scale, scale, tiles: tiles.map((tile) => tile.entry) }, tiles }
 }
 
+/**
+ * The SVG as an image address. A data address is read in the page; a blob address is served by WebKit's network
+ * process, which kept about a megabyte of every export's drawing for good.
+ */
+export const svgDataUrl = (svg: string) => `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`
+
 /** The SVG drawn at width × height and scaled by `scale`, as PNG bytes. */
 export async function svgToPng(svg: string, width: number, height: number, scale: number): Promise<Uint8Array> {
-  const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }))
+  const url = svgDataUrl(svg)
   const image = new Image()
   try {
     image.src = url
@@ -93,7 +99,6 @@ export async function svgToPng(svg: string, width: number, height: number, scale
   } finally {
     // The decoded drawing holds a whole SVG document; dropping the source frees it before the next tile instead of at collection.
     image.removeAttribute('src')
-    URL.revokeObjectURL(url)
   }
 }
 

@@ -16,3 +16,8 @@ set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 add_test(NAME desktop.typing_burst
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_typing_burst_e2e.sh $<TARGET_FILE:vestrand>)
 set_tests_properties(desktop.typing_burst PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# A key typed in the task panel's description repaints and composites only the text it changed.
+add_test(NAME desktop.key_damage
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_key_damage_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.key_damage PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
