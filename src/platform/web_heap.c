@@ -1,6 +1,7 @@
 // Loaded by WebKit into the web process. The web process runs on the system allocator (see prepare_process), whose
 // heap keeps the space of freed blocks resident until it is trimmed, and nothing in WebKit trims it on that
-// allocator: each round of typing or each dialog left tens of MB more. Every 30 s the freed pages go back.
+// allocator: each round of typing or each dialog left tens of MB more. Every 30 s the freed pages go back, at low
+// priority so that a trim waits for the page's pending work.
 #include <malloc.h>
 #include <webkit2/webkit-web-extension.h>
 
@@ -12,5 +13,5 @@ static gboolean trim_heap(gpointer unused) {
 
 G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   (void)extension;
-  g_timeout_add_seconds(30, trim_heap, NULL);
+  g_timeout_add_seconds_full(G_PRIORITY_LOW, 30, trim_heap, NULL, NULL);
 }
