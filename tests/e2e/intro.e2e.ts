@@ -197,7 +197,13 @@ describe('intro', { timeout: 120_000 }, () => {
     await page.click('.sidebar button:has-text("Sikkerhedskopier")')
     await page.click('[role=dialog] button:has-text("Opret backup nu")')
     const toast = page.locator('.toast', { hasText: 'Backup oprettet' })
-    await toast.waitFor()
+    // The backup waits for the saves before it, whose steps may sit on the paused clock: it moves on while waiting.
+    await expect
+      .poll(async () => {
+        await page.clock.runFor(50)
+        return toast.isVisible()
+      })
+      .toBe(true)
     await page.clock.runFor(300)
     // The topmost element at the toast's centre and corners is the toast itself, not the backdrop or the dialog
     // (hit-testable for the check: a modal dialog turns pointer events off around it).
