@@ -1,6 +1,7 @@
 import { motion } from 'motion/react'
 import { ArrowLeft, ArrowUpRight } from 'lucide-react'
 import { Button } from '../kit/button'
+import { blurCleared } from '../kit/motion'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { BlurRevealText } from '../kit/text-effects'
 import { MicroSlats } from './micro-slats/MicroSlats'
@@ -29,7 +30,7 @@ export function ProfileStep({ name, onName, leaving, onLeave, onBack, onExited, 
       animate={
         leaving
           ? { opacity: 0, scale: 1.08, filter: reduced ? 'blur(0px)' : 'blur(8px)' }
-          : { opacity: 1, scale: 1, filter: 'blur(0px)' }
+          : { opacity: 1, scale: 1, ...blurCleared }
       }
       transition={{ duration: reduced ? 0 : 0.45, ease: exitEase }}
       onAnimationComplete={() => {

@@ -6,6 +6,13 @@ import { useKitSettings } from './settings'
 export const easeOut = [0.16, 1, 0.3, 1] as const
 export const easeInOut = [0.77, 0, 0.175, 1] as const
 
+/**
+ * The end of a blur that clears: blur(0px) while it animates, then no filter at all. A resting blur(0px) looks like
+ * none, yet WebKit keeps a filter pass for the element and its layers in every composite of the window; with software
+ * GL that pass cost a fifth of each frame of the intro's wave and a share of every frame of the dashboard's flip.
+ */
+export const blurCleared = { filter: 'blur(0px)', transitionEnd: { filter: 'none' } } as const
+
 export const springPress = { type: 'spring', stiffness: 500, damping: 30, mass: 0.6 } as const satisfies Transition
 export const springToggle = { type: 'spring', stiffness: 460, damping: 30, mass: 0.55 } as const satisfies Transition
 export const springSettle = { type: 'spring', stiffness: 420, damping: 40, mass: 0.5 } as const satisfies Transition

@@ -1,7 +1,7 @@
 import { Children, useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
 import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
-import { useMotionOff } from './motion'
+import { blurCleared, useMotionOff } from './motion'
 import { usePageAttended } from './page-attended'
 import { shimmerSpread } from './shimmer'
 import './text-effects.css'
@@ -60,7 +60,7 @@ export function BlurRevealText({ text, className = '', as: Tag = 'div' }: { text
             key={index}
             className="mr-[0.25em] inline-block"
             initial={still ? false : { opacity: 0, filter: 'blur(8px)' }}
-            animate={{ opacity: 1, filter: 'blur(0px)' }}
+            animate={{ opacity: 1, ...blurCleared }}
             transition={still ? { duration: 0 } : { duration: 0.4, ease: [0, 0, 0.58, 1], delay: revealDelay(index) }}
           >
             {word}
@@ -160,7 +160,7 @@ export function FlipWords({
             key={`${part}-${m}`}
             className="inline-block whitespace-nowrap"
             initial={{ opacity: 0, y: 10, filter: 'blur(8px)' }}
-            animate={{ opacity: 1, y: 0, filter: 'blur(0px)' }}
+            animate={{ opacity: 1, y: 0, ...blurCleared }}
             transition={{ delay: flipDelay(m), duration: 0.3 }}
           >
             {[...part].map((character, x) => (
@@ -168,7 +168,7 @@ export function FlipWords({
                 key={`${character}-${x}`}
                 className="inline-block"
                 initial={{ opacity: 0, y: 10, filter: 'blur(8px)' }}
-                animate={{ opacity: 1, y: 0, filter: 'blur(0px)' }}
+                animate={{ opacity: 1, y: 0, ...blurCleared }}
                 transition={{ delay: flipDelay(m, x), duration: 0.2 }}
               >
                 {character}
@@ -198,7 +198,7 @@ export function BloomReveal({ children }: { children: ReactNode }) {
           key={index}
           className="min-w-0"
           initial={still ? false : { opacity: 0, scale: 0.85, filter: 'blur(6px)' }}
-          animate={{ opacity: 1, scale: 1, filter: 'blur(0px)' }}
+          animate={{ opacity: 1, scale: 1, ...blurCleared }}
           transition={
             still ? { duration: 0 } : { type: 'spring', stiffness: 440, damping: 34, delay: bloomDelay(index, items.length) }
           }

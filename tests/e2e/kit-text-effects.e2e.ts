@@ -48,6 +48,23 @@ describe('text effects', () => {
     expect(await reveal.locator('[aria-hidden=true] > span').last().evaluate((el) => getComputedStyle(el).opacity)).toBe('1')
   })
 
+  // A resting blur(0px) looks like none but keeps WebKit compositing a filter pass for the element in every frame.
+  test('blurs that clear leave no filter behind: blur reveal words, bloom children and an entered flip word', async () => {
+    const page = await browser.sharedPage()
+    await openHarness(page, 'kit-navigation', { query: { flip: '600' } })
+    await page.click('#bloom-again')
+    await page.waitForSelector('span[data-word=kapitel]', { timeout: 20_000 })
+    const unfiltered = (selector: string) => [...document.querySelectorAll(selector)].every((el) => getComputedStyle(el).filter === 'none')
+    for (const selector of [
+      'div:has(> .sr-only) > [aria-hidden=true] > span',
+      '.bloom-project-reveal > div',
+      'span[data-word=kapitel], span[data-word=kapitel] span',
+    ]) {
+      expect(await page.$$eval(selector, (all) => all.length), selector).toBeGreaterThan(0)
+      await page.waitForFunction(unfiltered, selector, { timeout: 10_000 })
+    }
+  })
+
   test('bloom reveal opens its iris and blooms its children; under no-motion it shows at once', async () => {
     const page = await browser.sharedPage()
     await openHarness(page, 'kit-navigation')
