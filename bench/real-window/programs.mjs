@@ -44,6 +44,7 @@ export async function startProgram(program, dir, text) {
     db,
     evaluate: (expression) => inspector.evaluate(expression),
     inspector,
+    geometry,
     size: () => {
       const g = geometry()
       return { width: g.WIDTH, height: g.HEIGHT }

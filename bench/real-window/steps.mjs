@@ -86,11 +86,17 @@ export async function clickOn(app, finder) {
   await app.click(point.x, point.y)
 }
 
-export async function timed(app, type, act, until = '') {
+/** Arms the page's timer for the next event of `type`; gives a function that waits for its figures. */
+export async function armTimer(app, type, until = '') {
   await app.evaluate(probe)
   await app.evaluate(`window.__bench.arm(${JSON.stringify(type)}, ${JSON.stringify(until)})`)
+  return () => app.evaluate('window.__bench.pending')
+}
+
+export async function timed(app, type, act, until = '') {
+  const pending = await armTimer(app, type, until)
   await act()
-  return app.evaluate('window.__bench.pending')
+  return pending()
 }
 
 /** From the dashboard into the named project's board. */
@@ -118,7 +124,7 @@ const cardInView = `[...document.querySelectorAll('.react-flow__node-task')].fin
 })`
 
 /** A free spot of the card to press on (not a button, handle or the title). */
-async function grip(app, id) {
+export async function grip(app, id) {
   return app.evaluate(`(() => {
     const node = document.querySelector('.react-flow__node-task[data-id="${id}"]')
     const box = node.getBoundingClientRect()
