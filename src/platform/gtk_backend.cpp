@@ -190,6 +190,9 @@ class GtkBackend final : public Backend {
       g_free(folder);
       g_free(self);
     }
+    // The page loads nothing but its own assets, which it keeps: a resource cache only keeps what the page let go of,
+    // such as every exported picture's decoded drawing (about 600 MB per export of a large project until it filled).
+    webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(web_context, scheme_.c_str(), &GtkBackend::on_scheme_request, this,
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
@@ -631,6 +634,10 @@ class GtkBackend final : public Backend {
 }  // namespace
 
 void prepare_process(char** argv) {
+  // Without a GPU, Skia's GL painting runs on the software rasteriser and compiles a shader on the first use of each
+  // kind of drawing: the first dialog of a session took seconds to show. Painting on the CPU halves that and costs
+  // nothing elsewhere. Set before the web process starts, which inherits it; a value the user set is kept.
+  if (!has_gpu_render_node()) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   // WebKit's own allocator hands a large block's pages back as soon as it is freed, so every save of a large workspace
   // faults its multi-megabyte copies into fresh memory, in this process and in the web process (about half of a save's
   // cost); the system allocator keeps them for the next save. WebKit reads the switch as its libraries load, before

@@ -21,3 +21,8 @@ set_tests_properties(desktop.typing_burst PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE
 add_test(NAME desktop.key_damage
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_key_damage_e2e.sh $<TARGET_FILE:vestrand>)
 set_tests_properties(desktop.key_damage PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# Pictures the page drew and dropped (as an export does) leave the web process.
+add_test(NAME desktop.dropped_pictures
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_dropped_pictures_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.dropped_pictures PROPERTIES TIMEOUT 180)

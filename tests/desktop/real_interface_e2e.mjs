@@ -59,6 +59,20 @@ async function firstStart() {
   const web = processTree(run.child.pid).filter((p) => p.name === 'WebKitWebProces')
   const trimming = web.map((p) => fs.readFileSync(`/proc/${p.pid}/maps`, 'utf8').includes('/web-extensions/libvestrand_web_heap.so'))
   check(trimming.length > 0 && trimming.every(Boolean), 'the web process loads the heap trimming', trimming)
+  // Without a GPU the page is painted on the CPU: software GL compiled a shader for each new kind of drawing.
+  const usable = (file) => {
+    try {
+      fs.accessSync(file, fs.constants.R_OK | fs.constants.W_OK)
+      return true
+    } catch {
+      return false
+    }
+  }
+  const gpu = fs.existsSync('/dev/dri') && fs.readdirSync('/dev/dri').some((name) => name.startsWith('renderD') && usable(path.join('/dev/dri', name)))
+  if (!gpu && !process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING) {
+    const cpuPainting = web.map((p) => fs.readFileSync(`/proc/${p.pid}/environ`, 'utf8').split('\0').includes('WEBKIT_SKIA_ENABLE_CPU_RENDERING=1'))
+    check(cpuPainting.length > 0 && cpuPainting.every(Boolean), 'without a GPU the web process paints on the CPU', cpuPainting)
+  }
   if (row) {
     const workspace = JSON.parse(row.data)
     firstWorkspace = workspace
