@@ -39,6 +39,11 @@ export async function startProgram(program, dir, text) {
     const g = geometry()
     return [Math.round(g.X + x), Math.round(g.Y + y)]
   }
+  // A move to where the pointer already is never completes with --sync (xdotool waits for a motion that never comes).
+  const pointerTo = ([x, y]) => {
+    const now = Object.fromEntries(xdo('getmouselocation', '--shell').trim().split('\n').map((line) => line.split('=')))
+    if (Number(now.X) !== x || Number(now.Y) !== y) xdo('mousemove', '--sync', x, y)
+  }
   return {
     name: 'WebKitGTK (real program)',
     db,
@@ -50,12 +55,11 @@ export async function startProgram(program, dir, text) {
       return { width: g.WIDTH, height: g.HEIGHT }
     },
     async click(x, y) {
-      xdo('mousemove', '--sync', ...at(x, y))
+      pointerTo(at(x, y))
       xdo('click', '1')
     },
-    // A move to where the pointer already is never completes with --sync: move to a different point.
     async move(x, y) {
-      xdo('mousemove', '--sync', ...at(x, y))
+      pointerTo(at(x, y))
     },
     async drag(from, to, beforeRelease) {
       xdo('mousemove', '--sync', ...at(from.x, from.y))
