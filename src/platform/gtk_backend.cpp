@@ -52,6 +52,15 @@ constexpr const char* kBridgeScript = R"JS((() => {
   });
 })();)JS";
 
+// The program's own file, or empty where the system does not tell.
+std::string own_file() {
+  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
+  if (self == nullptr) return {};
+  std::string path = self;
+  g_free(self);
+  return path;
+}
+
 // A GPU the web process can draw with shows up as a render node it may open; software GL has none.
 bool has_gpu_render_node() {
   GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
@@ -181,14 +190,12 @@ class GtkBackend final : public Backend {
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     // The web process's own code (web_heap.c) lies beside the program; where it is missing the page runs without it.
-    gchar* self = g_file_read_link("/proc/self/exe", nullptr);
-    if (self != nullptr) {
-      gchar* folder = g_path_get_dirname(self);
+    if (const std::string self = own_file(); !self.empty()) {
+      gchar* folder = g_path_get_dirname(self.c_str());
       gchar* extensions = g_build_filename(folder, "web-extensions", nullptr);
       webkit_web_context_set_web_extensions_directory(web_context, extensions);
       g_free(extensions);
       g_free(folder);
-      g_free(self);
     }
     // The page loads nothing but its own assets, which it keeps: a resource cache only keeps what the page let go of,
     // such as every exported picture's decoded drawing (about 600 MB per export of a large project until it filled).
@@ -644,12 +651,11 @@ void prepare_process(char** argv) {
   // main, so the program starts itself once more with it set; a value the user set is kept.
   if (g_getenv("Malloc") != nullptr) return;
   // Started by its own file name, so the process keeps its name.
-  gchar* self = g_file_read_link("/proc/self/exe", nullptr);
-  if (self == nullptr) return;
+  const std::string self = own_file();
+  if (self.empty()) return;
   g_setenv("Malloc", "1", TRUE);
-  execv(self, argv);
+  execv(self.c_str(), argv);
   // Where the program cannot be started again it runs on as it is.
-  g_free(self);
 }
 
 std::unique_ptr<Backend> make_backend(Platform& platform) { return std::make_unique<GtkBackend>(platform); }
