@@ -222,9 +222,15 @@ async function soak(minutes) {
     while (minute < minutes) await sleep(1000)
     clearInterval(sampler)
     say(`  ${round} rounds of use`)
-    const at10 = samples.find((s) => s.label.startsWith(`soak ${Math.min(10, minutes)} min`))
-    const end = samples[samples.length - 1]
-    if (at10) say(`  growth after the first 10 minutes: ${(((end.total - at10.total) / at10.total) * 100).toFixed(1)} % (goal under 10 %)`)
+    // One sample swings by a tenth or more with the collector and the heap trimming, so five minutes' medians are
+    // compared: minutes 10 to 14 against the last five.
+    const minuteSamples = samples.filter((s) => s.label.startsWith('soak '))
+    const median = (list) => stats(list.map((s) => s.total)).median
+    if (minuteSamples.length >= 15) {
+      const early = median(minuteSamples.slice(9, 14))
+      const late = median(minuteSamples.slice(-5))
+      say(`  growth after the first 10 minutes, medians of minutes 10-14 and of the last five: ${early.toFixed(0)} → ${late.toFixed(0)} MB, ${(((late - early) / early) * 100).toFixed(1)} % (goal under 10 %)`)
+    }
     say(`  rounds that stopped on an error: ${failures}`)
   } finally {
     await app.close()
