@@ -37,12 +37,14 @@ const app = await startProgram(process.env.VESTRAND_PROGRAM ?? path.join(build, 
 try {
   if (screen === 'wave') {
     await waitFor(app, `!!document.querySelector('.intro-screen')`)
-    const wave = `!!document.querySelector('.micro-slats canvas')`
-    for (let i = 0; i < 6 && !(await app.evaluate(wave)); i++) {
+    const nameStep = `!!document.querySelector('.intro-profile')`
+    for (let i = 0; i < 6 && !(await app.evaluate(nameStep)); i++) {
       await app.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
       await sleep(1500)
     }
-    if (!(await app.evaluate(wave))) throw new Error('no wave (no WebGL 2)')
+    if (!(await app.evaluate(nameStep))) throw new Error('the name step did not show')
+    // Without a GPU or WebGL 2 the step shows its background colour instead of the wave.
+    if (!(await app.evaluate(`!!document.querySelector('.micro-slats canvas')`))) console.log('no wave on the name step')
   } else {
     await waitFor(app, `!!document.querySelector('.project-open')`)
   }

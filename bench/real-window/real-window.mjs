@@ -125,16 +125,18 @@ async function idleFigures() {
     await waitFor(intro, `!!document.querySelector('.intro-screen')`)
     await sleep(3000)
     say(`  intro, first slide: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
-    // The wave runs on the last step, where the name is asked for: "Fortsæt" leads there.
-    const wave = `!!document.querySelector('.micro-slats canvas')`
-    for (let i = 0; i < 6 && !(await intro.evaluate(wave)); i++) {
+    // The wave runs on the last step, where the name is asked for: "Fortsæt" leads there. Without a GPU or WebGL 2
+    // the step shows its background colour instead.
+    const nameStep = `!!document.querySelector('.intro-profile')`
+    for (let i = 0; i < 6 && !(await intro.evaluate(nameStep)); i++) {
       await intro.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
       await sleep(1500)
     }
-    if (await intro.evaluate(wave)) {
+    if (await intro.evaluate(nameStep)) {
       await sleep(3000)
-      say(`  intro, name step with the wave: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
-    } else say('  intro, name step: no wave (no WebGL 2)')
+      const waves = await intro.evaluate(`!!document.querySelector('.micro-slats canvas')`)
+      say(`  intro, name step ${waves ? 'with the wave' : 'without the wave'}: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
+    } else say('  intro: the name step did not show')
   } finally {
     await intro.close()
   }

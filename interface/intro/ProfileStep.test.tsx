@@ -31,18 +31,35 @@ describe('profile step background', () => {
     document.documentElement.classList.remove('dark')
   })
 
-  const render = (reduced: boolean) =>
-    view.render(<ProfileStep name="" onName={() => {}} leaving={false} onLeave={() => {}} onBack={() => {}} onExited={() => {}} reduced={reduced} />)
+  const render = (reduced: boolean, softwareRendering?: boolean) =>
+    view.render(
+      <ProfileStep
+        name=""
+        onName={() => {}}
+        leaving={false}
+        onLeave={() => {}}
+        onBack={() => {}}
+        onExited={() => {}}
+        reduced={reduced}
+        softwareRendering={softwareRendering}
+      />,
+    )
 
   test.each([
-    ['light', false, false, { ...fixed, ...light, ...moving }],
-    ['dark', true, false, { ...fixed, ...dark, ...moving }],
-    ['light under reduced motion', false, true, { ...fixed, ...light, ...still }],
-    ['dark under reduced motion', true, true, { ...fixed, ...dark, ...still }],
-  ])('passes exactly the wave props in %s', (_, rootDark, reduced, expected) => {
+    ['light', false, false, undefined, { ...fixed, ...light, ...moving }],
+    ['dark', true, false, false, { ...fixed, ...dark, ...moving }],
+    ['light under reduced motion', false, true, undefined, { ...fixed, ...light, ...still }],
+    ['dark under reduced motion', true, true, false, { ...fixed, ...dark, ...still }],
+  ])('passes exactly the wave props in %s', (_, rootDark, reduced, softwareRendering, expected) => {
     document.documentElement.classList.toggle('dark', rootDark)
-    render(reduced)
+    render(reduced, softwareRendering)
     expect(slats.props.at(-1)).toEqual(expected)
+  })
+
+  test('a window drawn without a GPU shows the background colour and no waves', () => {
+    render(false, true)
+    expect(slats.props).toEqual([])
+    expect(document.querySelector('.intro-micro-background')).not.toBeNull()
   })
 
   test('a switch of the root class renders the step again with the other colours', async () => {

@@ -4,6 +4,7 @@ import { Button } from '../kit/button'
 import { blurCleared } from '../kit/motion'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { BlurRevealText } from '../kit/text-effects'
+import { hostStart } from '../state/platform'
 import { MicroSlats } from './micro-slats/MicroSlats'
 import { NameForm } from './NameForm'
 
@@ -16,12 +17,23 @@ export interface ProfileStepProps {
   /** Called once the exit has played; never before `leaving`. */
   onExited: () => void
   reduced: boolean
+  /** The window is drawn without a GPU: no waves behind the form. */
+  softwareRendering?: boolean
 }
 
 const exitEase = [0.22, 1, 0.36, 1] as const
 
 /** The intro's last view: the name form over the wave background, and the only way out. */
-export function ProfileStep({ name, onName, leaving, onLeave, onBack, onExited, reduced }: ProfileStepProps) {
+export function ProfileStep({
+  name,
+  onName,
+  leaving,
+  onLeave,
+  onBack,
+  onExited,
+  reduced,
+  softwareRendering = hostStart.softwareRendering === true,
+}: ProfileStepProps) {
   const dark = useResolvedTheme() === 'dark'
   return (
     <motion.main
@@ -38,16 +50,22 @@ export function ProfileStep({ name, onName, leaving, onLeave, onBack, onExited, 
       }}
     >
       <div className="intro-micro-background" aria-hidden="true">
-        <MicroSlats
-          preset="swell"
-          timeOffset={7.2}
-          color="#A855F7"
-          glintColor={dark ? '#ffffff' : '#6B21A8'}
-          backgroundColor={dark ? '#120f17' : '#ffffff'}
-          interactive={!reduced}
-          paused={reduced}
-          intro={!reduced}
-        />
+        {/* Drawn in software, the waves' canvas makes the whole window composite on the CPU for each of its frames and
+            for every caret blink even while they stand still: two to four cores busy at about 15 frames a second, and
+            each key in the name field waiting for its frame. There the background colour shows instead, as it does
+            where WebGL2 is missing. */}
+        {!softwareRendering && (
+          <MicroSlats
+            preset="swell"
+            timeOffset={7.2}
+            color="#A855F7"
+            glintColor={dark ? '#ffffff' : '#6B21A8'}
+            backgroundColor={dark ? '#120f17' : '#ffffff'}
+            interactive={!reduced}
+            paused={reduced}
+            intro={!reduced}
+          />
+        )}
       </div>
       <header>
         <span className="intro-brand">

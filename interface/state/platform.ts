@@ -4,6 +4,8 @@ export interface HostStart {
   readonly theme?: 'light' | 'dark' | 'system'
   /** Where backups go while the settings name no folder. */
   readonly backupFolder?: string
+  /** The window is drawn without a GPU: every frame of a full-window animation is composited on the CPU. */
+  readonly softwareRendering?: boolean
 }
 
 /** What the desktop host injects into its own pages; `invoke` rejects with the host's error as a plain string. */

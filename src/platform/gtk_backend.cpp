@@ -19,7 +19,7 @@ namespace {
 
 // The page side of the bridge: one frozen object whose invoke() posts [command, argument JSON] and
 // resolves with the parsed JSON answer or rejects with the error as a plain string; `start` holds
-// the host's start values. A string `data`
+// the host's start values and whether the window is drawn without a GPU. A string `data`
 // argument travels as a third element of its own, and a plain string answer comes back as the one
 // element of an array, so neither a saved nor a loaded workspace text is escaped on its way.
 constexpr const char* kBridgeScript = R"JS((() => {
@@ -47,7 +47,7 @@ constexpr const char* kBridgeScript = R"JS((() => {
     return post(payload).then((answer) => isArray(answer) ? answer[0] : parse(answer), (e) => { throw asText(e); });
   };
   Object.defineProperty(globalThis, %GLOBAL%, {
-    value: Object.freeze({ desktop: true, invoke, start: Object.freeze(%START%) }),
+    value: Object.freeze({ desktop: true, invoke, start: Object.freeze(assign({ softwareRendering: %SOFTWARE% }, %START%)) }),
     writable: false, enumerable: false, configurable: false,
   });
 })();)JS";
@@ -209,8 +209,10 @@ class GtkBackend final : public Backend {
     std::string signal = "script-message-with-reply-received::" + scheme_;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(&GtkBackend::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, scheme_.c_str(), nullptr);
+    const bool software = !has_gpu_render_node();
     std::string source = replace_all(kBridgeScript, "%HANDLER%", json_string(scheme_));
     source = replace_all(source, "%GLOBAL%", json_string(context.page_global));
+    source = replace_all(source, "%SOFTWARE%", software ? "true" : "false");
     // Last, so nothing inside the values is taken for a placeholder.
     source = replace_all(source, "%START%", start.values_json);
     std::string own_pages = scheme_ + "://localhost/*";
@@ -225,7 +227,6 @@ class GtkBackend final : public Backend {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    const bool software = !has_gpu_render_node();
     // In software GL a whole-window composite costs tens of milliseconds; a caret blink or a key changes a few pixels.
     if (software) enable_feature(settings, "UseDamagingInformationForCompositing");
 

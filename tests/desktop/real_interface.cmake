@@ -26,3 +26,8 @@ set_tests_properties(desktop.key_damage PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 add_test(NAME desktop.dropped_pictures
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_dropped_pictures_e2e.sh $<TARGET_FILE:vestrand>)
 set_tests_properties(desktop.dropped_pictures PROPERTIES TIMEOUT 180)
+
+# The intro's name step knows whether the window is drawn without a GPU, and there rests without the wave.
+add_test(NAME desktop.intro_name_step
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_intro_name_step_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.intro_name_step PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

@@ -8,7 +8,7 @@ import { execFile, execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
-import { check, finish, processTree, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForRow } from './support.mjs'
+import { check, finish, hasGpuRenderNode, processTree, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForRow } from './support.mjs'
 
 const [program, outDir, frameWatcher] = process.argv.slice(2)
 if (!program || !outDir || !frameWatcher) {
@@ -60,16 +60,7 @@ async function firstStart() {
   const trimming = web.map((p) => fs.readFileSync(`/proc/${p.pid}/maps`, 'utf8').includes('/web-extensions/libvestrand_web_heap.so'))
   check(trimming.length > 0 && trimming.every(Boolean), 'the web process loads the heap trimming', trimming)
   // Without a GPU the page is painted on the CPU: software GL compiled a shader for each new kind of drawing.
-  const usable = (file) => {
-    try {
-      fs.accessSync(file, fs.constants.R_OK | fs.constants.W_OK)
-      return true
-    } catch {
-      return false
-    }
-  }
-  const gpu = fs.existsSync('/dev/dri') && fs.readdirSync('/dev/dri').some((name) => name.startsWith('renderD') && usable(path.join('/dev/dri', name)))
-  if (!gpu && !process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING) {
+  if (!hasGpuRenderNode() && !process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING) {
     const cpuPainting = web.map((p) => fs.readFileSync(`/proc/${p.pid}/environ`, 'utf8').split('\0').includes('WEBKIT_SKIA_ENABLE_CPU_RENDERING=1'))
     check(cpuPainting.length > 0 && cpuPainting.every(Boolean), 'without a GPU the web process paints on the CPU', cpuPainting)
   }

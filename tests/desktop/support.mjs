@@ -25,6 +25,19 @@ export function finish(what) {
   process.exit(failures ? 1 : 0)
 }
 
+/** Whether this machine has a GPU the web process may draw with, as the program decides it: a render node it may open. */
+export function hasGpuRenderNode() {
+  const usable = (file) => {
+    try {
+      fs.accessSync(file, fs.constants.R_OK | fs.constants.W_OK)
+      return true
+    } catch {
+      return false
+    }
+  }
+  return fs.existsSync('/dev/dri') && fs.readdirSync('/dev/dri').some((name) => name.startsWith('renderD') && usable(path.join('/dev/dri', name)))
+}
+
 /** The environment of a run whose data, configuration, per-user data and cache folders all lie in `dir`. */
 export function runEnv(dir) {
   fs.mkdirSync(dir, { recursive: true })
