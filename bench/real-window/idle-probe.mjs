@@ -8,7 +8,7 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
-import { waitFor } from './steps.mjs'
+import { toNameStep, waitFor } from './steps.mjs'
 
 const args = process.argv.slice(2)
 const option = (name, fallback) => {
@@ -36,13 +36,7 @@ const app = await startProgram(process.env.VESTRAND_PROGRAM ?? path.join(build, 
   screen === 'wave' ? texts.intro : withAnimations(texts.small))
 try {
   if (screen === 'wave') {
-    await waitFor(app, `!!document.querySelector('.intro-screen')`)
-    const nameStep = `!!document.querySelector('.intro-profile')`
-    for (let i = 0; i < 6 && !(await app.evaluate(nameStep)); i++) {
-      await app.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
-      await sleep(1500)
-    }
-    if (!(await app.evaluate(nameStep))) throw new Error('the name step did not show')
+    if (!(await toNameStep(app))) throw new Error('the name step did not show')
     // Without a GPU or WebGL 2 the step shows its background colour instead of the wave.
     if (!(await app.evaluate(`!!document.querySelector('.micro-slats canvas')`))) console.log('no wave on the name step')
   } else {

@@ -12,7 +12,7 @@ import { startChromium, startProgram } from './programs.mjs'
 import { saveDialogs, useRound } from './soak-round.mjs'
 import {
   cardId, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
-  switchView, toDashboard, toggles, typeAndSettle, viewLabels, waitFor,
+  switchView, toDashboard, toggles, toNameStep, typeAndSettle, viewLabels, waitFor,
 } from './steps.mjs'
 
 const args = process.argv.slice(2)
@@ -125,14 +125,9 @@ async function idleFigures() {
     await waitFor(intro, `!!document.querySelector('.intro-screen')`)
     await sleep(3000)
     say(`  intro, first slide: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)
-    // The wave runs on the last step, where the name is asked for: "Fortsæt" leads there. Without a GPU or WebGL 2
-    // the step shows its background colour instead.
-    const nameStep = `!!document.querySelector('.intro-profile')`
-    for (let i = 0; i < 6 && !(await intro.evaluate(nameStep)); i++) {
-      await intro.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
-      await sleep(1500)
-    }
-    if (await intro.evaluate(nameStep)) {
+    // The wave runs on the last step, where the name is asked for. Without a GPU or WebGL 2 the step shows its
+    // background colour instead.
+    if (await toNameStep(intro)) {
       await sleep(3000)
       const waves = await intro.evaluate(`!!document.querySelector('.micro-slats canvas')`)
       say(`  intro, name step ${waves ? 'with the wave' : 'without the wave'}: ${(await idleCpu(intro, 30000)).toFixed(1)} % of a core`)

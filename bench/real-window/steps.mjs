@@ -111,6 +111,17 @@ export async function openProject(app, name) {
   await sleep(300)
 }
 
+/** From the intro's first slide on to its name step through the "Fortsæt" buttons; whether the step shows. */
+export async function toNameStep(app) {
+  const nameStep = `!!document.querySelector('.intro-profile')`
+  await waitFor(app, `!!document.querySelector('.intro-screen')`)
+  for (let i = 0; i < 6 && !(await app.evaluate(nameStep)); i++) {
+    await app.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
+    await waitFor(app, nameStep, 1500).catch(() => undefined)
+  }
+  return app.evaluate(nameStep)
+}
+
 export async function toDashboard(app) {
   await app.key('Escape')
   await clickOn(app, bySelector('button.side-link[aria-label="Projekter"]'))

@@ -9,7 +9,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { startProgram } from '../../bench/real-window/programs.mjs'
-import { waitFor } from '../../bench/real-window/steps.mjs'
+import { toNameStep, waitFor } from '../../bench/real-window/steps.mjs'
 import { check, finish, hasGpuRenderNode, removeAll, sleep } from './support.mjs'
 
 const [program] = process.argv.slice(2)
@@ -27,13 +27,7 @@ try {
   const told = await app.evaluate('globalThis.__VESTRAND__.start.softwareRendering')
   check(told === software, `the page is told the window is drawn ${software ? 'without' : 'with'} a GPU`, told)
 
-  await waitFor(app, `!!document.querySelector('.intro-screen')`)
-  const nameStep = `!!document.querySelector('.intro-profile')`
-  for (let i = 0; i < 6 && !(await app.evaluate(nameStep)); i++) {
-    await app.evaluate(`([...document.querySelectorAll('.intro-screen button')].find((b) => b.textContent.trim().startsWith('Fortsæt'))?.click(), true)`)
-    await waitFor(app, nameStep, 1500).catch(() => undefined)
-  }
-  check(await app.evaluate(nameStep), 'the intro reaches the name step')
+  check(await toNameStep(app), 'the intro reaches the name step')
   await waitFor(app, `document.activeElement?.id === 'onboarding-name'`, 10000).catch(() => undefined)
   const canvas = await app.evaluate(`!!document.querySelector('.intro-micro-background .micro-slats canvas')`)
   if (software) {
