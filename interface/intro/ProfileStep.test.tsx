@@ -46,13 +46,13 @@ describe('profile step background', () => {
     )
 
   test.each([
-    ['light', false, false, undefined, { ...fixed, ...light, ...moving }],
-    ['dark', true, false, false, { ...fixed, ...dark, ...moving }],
-    ['light under reduced motion', false, true, undefined, { ...fixed, ...light, ...still }],
-    ['dark under reduced motion', true, true, false, { ...fixed, ...dark, ...still }],
-  ])('passes exactly the wave props in %s', (_, rootDark, reduced, softwareRendering, expected) => {
+    ['light', false, false, { ...fixed, ...light, ...moving }],
+    ['dark', true, false, { ...fixed, ...dark, ...moving }],
+    ['light under reduced motion', false, true, { ...fixed, ...light, ...still }],
+    ['dark under reduced motion', true, true, { ...fixed, ...dark, ...still }],
+  ])('passes exactly the wave props in %s', (_, rootDark, reduced, expected) => {
     document.documentElement.classList.toggle('dark', rootDark)
-    render(reduced, softwareRendering)
+    render(reduced)
     expect(slats.props.at(-1)).toEqual(expected)
   })
 
