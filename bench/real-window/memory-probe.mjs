@@ -6,8 +6,9 @@
 //   used, free  glibc's account of the web process's heap (malloc_info through gdb): what is held, and what glibc
 //               keeps freed without handing it back, MB; with --trim, the freed pages are handed back after reading;
 //   nodes, sheets, rules, styles, canvases   counts in the page.
-// Prints figures only.
-//   xvfb-run -a -s '-screen 0 1920x1080x24' node --experimental-websocket bench/real-window/memory-probe.mjs <build folder> <typing|settings|both> [repeats] [--trim]
+// The steps: typing in a description, the settings dialog, both, every view and back to the board, the project
+// left for the dashboard and opened again, and a PNG export cancelled in the save dialog. Prints figures only.
+//   xvfb-run -a -s '-screen 0 1920x1080x24' node --experimental-websocket bench/real-window/memory-probe.mjs <build folder> <typing|settings|both|views|project|export> [repeats] [--trim]
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
@@ -15,11 +16,14 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
-import { byText, cardId, clickOn, openDescription, openProject, typeAndSettle, waitFor } from './steps.mjs'
+import { answerSaveDialog } from './soak-round.mjs'
+import { byText, cardId, clickOn, openDescription, openProject, switchView, toDashboard, typeAndSettle, viewLabels, waitFor } from './steps.mjs'
 
 const [buildArg = 'build', what = 'both', repeatsArg = '8'] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'))
 const trim = process.argv.includes('--trim')
 const repeats = Number(repeatsArg)
+const stepNames = ['typing', 'settings', 'both', 'views', 'project', 'export']
+if (!stepNames.includes(what)) throw new Error(`no step ${what}: ${stepNames.join(', ')}`)
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-memory-probe-'))
 const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
@@ -103,6 +107,25 @@ const steps = {
   async both() {
     await steps.typing()
     await steps.settings()
+  },
+  async views() {
+    for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
+      await switchView(app, label, false)
+      await sleep(700)
+    }
+  },
+  async project() {
+    await toDashboard(app)
+    await openProject(app, 'Projekt 1')
+  },
+  async export() {
+    await clickOn(app, byText('.project-header button', 'Eksportér'))
+    await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
+    await sleep(500)
+    await clickOn(app, byText('[role="dialog"] button', 'Eksportér'))
+    if (!(await answerSaveDialog())) throw new Error('no save dialog showed for the export')
+    await app.key('Escape')
+    await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000)
   },
 }
 

@@ -68,7 +68,7 @@ export const saveDialogs = () => {
 }
 
 /** Waits for the native save dialog (the export renders first: minutes on a busy machine) and cancels it; false when none showed. */
-async function answerSaveDialog(ms = 300000) {
+export async function answerSaveDialog(ms = 300000) {
   const until = Date.now() + ms
   let seen = false
   while (Date.now() < until) {
