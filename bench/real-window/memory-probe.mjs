@@ -16,7 +16,7 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
-import { answerSaveDialog } from './soak-round.mjs'
+import { cancelledExport } from './soak-round.mjs'
 import { byText, cardId, clickOn, openDescription, openProject, switchView, toDashboard, typeAndSettle, viewLabels, waitFor } from './steps.mjs'
 
 const [buildArg = 'build', what = 'both', repeatsArg = '8'] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'))
@@ -118,15 +118,7 @@ const steps = {
     await toDashboard(app)
     await openProject(app, 'Projekt 1')
   },
-  async export() {
-    await clickOn(app, byText('.project-header button', 'Eksportér'))
-    await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-    await sleep(500)
-    await clickOn(app, byText('[role="dialog"] button', 'Eksportér'))
-    if (!(await answerSaveDialog())) throw new Error('no save dialog showed for the export')
-    await app.key('Escape')
-    await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000)
-  },
+  export: () => cancelledExport(app),
 }
 
 const shown = (values) => Object.entries(values).map(([k, v]) => `${k} ${Number.isInteger(v) ? v : v.toFixed(1)}`).join(', ')

@@ -45,6 +45,15 @@ export async function useRound(app, round, projects, until, step = async () => {
   await waitFor(app, `!document.querySelector('[role="dialog"]')`)
   await step('project dialog')
   inTime()
+  await cancelledExport(app)
+  await step('PNG export')
+  await toDashboard(app)
+  await step('back to the dashboard')
+  return edits
+}
+
+/** The project's PNG export, drawn and then cancelled in the native save dialog. */
+export async function cancelledExport(app) {
   await clickOn(app, byText('.project-header button', 'Eksportér'))
   await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
   await sleep(500)
@@ -53,10 +62,6 @@ export async function useRound(app, round, projects, until, step = async () => {
   // Cancelling the save dialog leaves the export dialog open.
   await app.key('Escape')
   await waitFor(app, `!document.querySelector('[role="dialog"]')`, 20000)
-  await step('PNG export')
-  await toDashboard(app)
-  await step('back to the dashboard')
-  return edits
 }
 
 export const saveDialogs = () => {
@@ -68,7 +73,7 @@ export const saveDialogs = () => {
 }
 
 /** Waits for the native save dialog (the export renders first: minutes on a busy machine) and cancels it; false when none showed. */
-export async function answerSaveDialog(ms = 300000) {
+async function answerSaveDialog(ms = 300000) {
   const until = Date.now() + ms
   let seen = false
   while (Date.now() < until) {
