@@ -16,21 +16,47 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
-import { cancelledExport } from './soak-round.mjs'
-import { byText, cardId, clickOn, openDescription, openProject, switchView, toDashboard, typeAndSettle, viewLabels, waitFor } from './steps.mjs'
+import { cancelledExport, everyView } from './soak-round.mjs'
+import { byText, cardId, clickOn, openDescription, openProject, toDashboard, typeAndSettle, waitFor } from './steps.mjs'
 
 const [buildArg = 'build', what = 'both', repeatsArg = '8'] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'))
 const trim = process.argv.includes('--trim')
 const repeats = Number(repeatsArg)
-const stepNames = ['typing', 'settings', 'both', 'views', 'project', 'export']
-if (!stepNames.includes(what)) throw new Error(`no step ${what}: ${stepNames.join(', ')}`)
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
-const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-memory-probe-'))
 const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 
 process.env.JSC_logGC = '1'
 const program = process.env.VESTRAND_PROGRAM ?? path.join(path.resolve(buildArg), 'vestrand')
+/** The steps a run repeats, each given the running program. */
+const steps = {
+  async typing(app) {
+    await openDescription(app, await cardId(app))
+    await typeAndSettle(app, 'Lidt tekst skrevet i beskrivelsen. ', 30)
+    await app.key('Escape')
+    await waitFor(app, `!document.querySelector('textarea[placeholder="Hvad skal der ske?"]')`)
+  },
+  async settings(app) {
+    await clickOn(app, byText('button.side-link', 'Indstillinger'))
+    await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
+    await sleep(500)
+    await app.key('Escape')
+    await waitFor(app, `!document.querySelector('[role="dialog"]')`)
+  },
+  async both(app) {
+    await steps.typing(app)
+    await steps.settings(app)
+  },
+  views: everyView,
+  async project(app) {
+    await toDashboard(app)
+    await openProject(app, 'Projekt 1')
+  },
+  export: cancelledExport,
+}
+if (!Object.hasOwn(steps, what)) throw new Error(`no step ${what}: ${Object.keys(steps).join(', ')}`)
+
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-memory-probe-'))
 const app = await startProgram(program, path.join(root, 'run'), fixtures.workspaceTexts().soak)
 const webPid = () => app.processes().find((p) => p.name === 'WebKitWebProces')?.pid
 const mb = (bytes) => bytes / 1048576
@@ -90,36 +116,6 @@ async function settled() {
   return { ...residentMemory(pid), ...scriptHeap(app.stderr()), ...heap, ...(await app.evaluate(pageCounts)) }
 }
 
-const steps = {
-  async typing() {
-    await openDescription(app, await cardId(app))
-    await typeAndSettle(app, 'Lidt tekst skrevet i beskrivelsen. ', 30)
-    await app.key('Escape')
-    await waitFor(app, `!document.querySelector('textarea[placeholder="Hvad skal der ske?"]')`)
-  },
-  async settings() {
-    await clickOn(app, byText('button.side-link', 'Indstillinger'))
-    await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-    await sleep(500)
-    await app.key('Escape')
-    await waitFor(app, `!document.querySelector('[role="dialog"]')`)
-  },
-  async both() {
-    await steps.typing()
-    await steps.settings()
-  },
-  async views() {
-    for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
-      await switchView(app, label, false)
-      await sleep(700)
-    }
-  },
-  async project() {
-    await toDashboard(app)
-    await openProject(app, 'Projekt 1')
-  },
-  export: () => cancelledExport(app),
-}
 
 const shown = (values) => Object.entries(values).map(([k, v]) => `${k} ${Number.isInteger(v) ? v : v.toFixed(1)}`).join(', ')
 try {
@@ -132,7 +128,7 @@ try {
   let warm = start
   console.log(`  start: ${shown(start)}`)
   for (let i = 0; i < repeats; i++) {
-    await steps[what]()
+    await steps[what](app)
     const now = await settled()
     const change = Object.fromEntries(Object.entries(now).map(([k, v]) => [k, v - last[k]]))
     console.log(`  ${String(i + 1).padStart(3)} rss ${now.rss.toFixed(0)} MB, change: ${shown(change)} (load ${load()})`)

@@ -25,10 +25,7 @@ export async function useRound(app, round, projects, until, step = async () => {
   edits += 35
   await app.key('Escape')
   await step('typing in the description')
-  for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
-    await switchView(app, label, false)
-    await sleep(700)
-  }
+  await everyView(app)
   await step('every view')
   inTime()
   // Dialogs: settings, the project dialog and an export cancelled in the save dialog.
@@ -50,6 +47,14 @@ export async function useRound(app, round, projects, until, step = async () => {
   await toDashboard(app)
   await step('back to the dashboard')
   return edits
+}
+
+/** Each of the project's views in turn, then back to the board. */
+export async function everyView(app) {
+  for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
+    await switchView(app, label, false)
+    await sleep(700)
+  }
 }
 
 /** The project's PNG export, drawn and then cancelled in the native save dialog. */
