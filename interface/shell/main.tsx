@@ -6,11 +6,13 @@ import { App } from './App'
 import { loadSchema } from '../model/load-schema'
 import { fetchDisplayFont, keepStartupAnimations } from './startup'
 import { keepKeysWithTheirField } from '../kit/typed-focus'
+import { releaseEndedAnimations } from '../kit/ended-animations'
 
 // The page document already shows the start-up screen; React's copy picks up its animations where they are.
 keepStartupAnimations(document)
 fetchDisplayFont(window)
 keepKeysWithTheirField(window)
+releaseEndedAnimations(window)
 // Fetched beside React's first render, not after it.
 void loadSchema()
 createRoot(document.getElementById('root')!).render(
