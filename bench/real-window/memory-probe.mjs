@@ -6,9 +6,10 @@
 //   used, free  glibc's account of the web process's heap (malloc_info through gdb): what is held, and what glibc
 //               keeps freed without handing it back, MB; with --trim, the freed pages are handed back after reading;
 //   nodes, sheets, rules, styles, canvases   counts in the page.
-// The steps: typing in a description, the settings dialog, both, every view and back to the board, the project
-// left for the dashboard and opened again, and a PNG export cancelled in the save dialog. Prints figures only.
-//   xvfb-run -a -s '-screen 0 1920x1080x24' node --experimental-websocket bench/real-window/memory-probe.mjs <build folder> <typing|settings|both|views|project|export> [repeats] [--trim]
+// The steps: typing in a description, the settings dialog, both, every view and back to the board, the board to the
+// calendar and back, the project left for the dashboard and opened again, a PNG export cancelled in the save dialog,
+// and 30 s at rest (on the board, or on the dashboard with --on-dashboard). Prints figures only.
+//   xvfb-run -a -s '-screen 0 1920x1080x24' node --experimental-websocket bench/real-window/memory-probe.mjs <build folder> <typing|settings|both|views|calendar|project|export|rest> [repeats] [--trim] [--on-dashboard]
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
@@ -17,10 +18,11 @@ import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
 import { cancelledExport, everyView } from './soak-round.mjs'
-import { byText, cardId, clickOn, openDescription, openProject, toDashboard, typeAndSettle, waitFor } from './steps.mjs'
+import { byText, cardId, clickOn, openDescription, openProject, switchView, toDashboard, typeAndSettle, waitFor } from './steps.mjs'
 
 const [buildArg = 'build', what = 'both', repeatsArg = '8'] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'))
 const trim = process.argv.includes('--trim')
+const onDashboard = process.argv.includes('--on-dashboard')
 const repeats = Number(repeatsArg)
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
@@ -48,11 +50,20 @@ const steps = {
     await steps.settings(app)
   },
   views: everyView,
+  async calendar(app) {
+    for (const label of ['Kalender', 'Procesboard']) {
+      await switchView(app, label, false)
+      await sleep(700)
+    }
+  },
   async project(app) {
     await toDashboard(app)
     await openProject(app, 'Projekt 1')
   },
   export: cancelledExport,
+  async rest() {
+    await sleep(30000)
+  },
 }
 if (!Object.hasOwn(steps, what)) throw new Error(`no step ${what}: ${Object.keys(steps).join(', ')}`)
 
@@ -122,6 +133,7 @@ try {
   console.log(`memory probe: ${what}, ${repeats} repeats${trim ? ', freed pages handed back' : ''} (load ${load()})`)
   await waitFor(app, `!!document.querySelector('.project-open')`)
   await openProject(app, 'Projekt 1')
+  if (onDashboard) await toDashboard(app)
   await sleep(3000)
   const start = await settled()
   let last = start
