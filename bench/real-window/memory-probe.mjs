@@ -17,8 +17,8 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
-import { cancelledExport, everyView } from './soak-round.mjs'
-import { byText, cardId, clickOn, openDescription, openProject, switchView, toDashboard, typeAndSettle, waitFor } from './steps.mjs'
+import { cancelledExport, dialogShown, everyView, settingsButton, viewsInTurn } from './soak-round.mjs'
+import { cardId, openDescription, openProject, toDashboard, typeAndSettle, waitFor } from './steps.mjs'
 
 const [buildArg = 'build', what = 'both', repeatsArg = '8'] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'))
 const trim = process.argv.includes('--trim')
@@ -38,24 +38,13 @@ const steps = {
     await app.key('Escape')
     await waitFor(app, `!document.querySelector('textarea[placeholder="Hvad skal der ske?"]')`)
   },
-  async settings(app) {
-    await clickOn(app, byText('button.side-link', 'Indstillinger'))
-    await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-    await sleep(500)
-    await app.key('Escape')
-    await waitFor(app, `!document.querySelector('[role="dialog"]')`)
-  },
+  settings: (app) => dialogShown(app, settingsButton),
   async both(app) {
     await steps.typing(app)
     await steps.settings(app)
   },
   views: everyView,
-  async calendar(app) {
-    for (const label of ['Kalender', 'Procesboard']) {
-      await switchView(app, label, false)
-      await sleep(700)
-    }
-  },
+  calendar: (app) => viewsInTurn(app, ['Kalender', 'Procesboard']),
   async project(app) {
     await toDashboard(app)
     await openProject(app, 'Projekt 1')
@@ -126,7 +115,6 @@ async function settled() {
   const heap = mallocMemory(pid)
   return { ...residentMemory(pid), ...scriptHeap(app.stderr()), ...heap, ...(await app.evaluate(pageCounts)) }
 }
-
 
 const shown = (values) => Object.entries(values).map(([k, v]) => `${k} ${Number.isInteger(v) ? v : v.toFixed(1)}`).join(', ')
 try {

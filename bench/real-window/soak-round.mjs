@@ -29,17 +29,9 @@ export async function useRound(app, round, projects, until, step = async () => {
   await step('every view')
   inTime()
   // Dialogs: settings, the project dialog and an export cancelled in the save dialog.
-  await clickOn(app, byText('button.side-link', 'Indstillinger'))
-  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-  await sleep(500)
-  await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
+  await dialogShown(app, settingsButton)
   await step('settings dialog')
-  await clickOn(app, bySelector('button.project-rename-title'))
-  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
-  await sleep(500)
-  await app.key('Escape')
-  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
+  await dialogShown(app, bySelector('button.project-rename-title'))
   await step('project dialog')
   inTime()
   await cancelledExport(app)
@@ -49,12 +41,28 @@ export async function useRound(app, round, projects, until, step = async () => {
   return edits
 }
 
-/** Each of the project's views in turn, then back to the board. */
-export async function everyView(app) {
-  for (const label of [...(await viewLabels(app)).slice(1), 'Procesboard']) {
+export const settingsButton = byText('button.side-link', 'Indstillinger')
+
+/** The dialog the control `opener` finds opened, shown for a moment and closed by Escape. */
+export async function dialogShown(app, opener) {
+  await clickOn(app, opener)
+  await waitFor(app, `!!document.querySelector('[role="dialog"]')`)
+  await sleep(500)
+  await app.key('Escape')
+  await waitFor(app, `!document.querySelector('[role="dialog"]')`)
+}
+
+/** The project's views by their labels, one after the other. */
+export async function viewsInTurn(app, labels) {
+  for (const label of labels) {
     await switchView(app, label, false)
     await sleep(700)
   }
+}
+
+/** Each of the project's views in turn, then back to the board. */
+export async function everyView(app) {
+  await viewsInTurn(app, [...(await viewLabels(app)).slice(1), 'Procesboard'])
 }
 
 /** The project's PNG export, drawn and then cancelled in the native save dialog. */
