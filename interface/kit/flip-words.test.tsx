@@ -16,7 +16,7 @@ class FakeIntersectionObserver {
   disconnect() {}
 }
 
-const { FlipWords } = await import('./text-effects')
+const { FlipWords, flipExitMs } = await import('./text-effects')
 const words = ['projekt', 'kapitel', 'skridt', 'gennembrud']
 
 describe('flip words at rest', () => {
@@ -44,6 +44,30 @@ describe('flip words at rest', () => {
     expect(word()).toBe('projekt')
     wait(1)
     expect(word()).toBe('kapitel')
+  })
+
+  // The leaving word is the same element as the word it was: each flip adds only the entering word's elements.
+  test.each([
+    ['its exit ends', (leaving: Element) => act(() => leaving.dispatchEvent(new Event('animationend', { bubbles: true })))],
+    ['no animation ran, and its exit would have ended', () => wait(flipExitMs + 500)],
+  ])('the old word stays on its way out until %s; the next interval counts from then', (_, end) => {
+    const first = view.host.querySelector('[data-word=projekt]')
+    wait(3200)
+    const words = [...view.host.querySelectorAll('[data-word]')]
+    expect(words.map((w) => [w.getAttribute('data-word'), w.classList.contains('flip-word-out')])).toEqual([
+      ['projekt', true],
+      ['kapitel', false],
+    ])
+    expect(words[0]).toBe(first)
+    // A character's own end event is not the word's.
+    act(() => words[0].querySelector('.flip-char')!.dispatchEvent(new Event('animationend', { bubbles: true })))
+    expect(view.host.querySelectorAll('[data-word]')).toHaveLength(2)
+    end(words[0])
+    expect([...view.host.querySelectorAll('[data-word]')].map((w) => w.getAttribute('data-word'))).toEqual(['kapitel'])
+    wait(3199)
+    expect(word()).toBe('kapitel')
+    wait(1)
+    expect(word()).toBe('skridt')
   })
 
   test('an unattended window keeps the word even while it is in view', () => {

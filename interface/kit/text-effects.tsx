@@ -1,5 +1,5 @@
 import { Children, useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
-import { AnimatePresence, motion, useReducedMotion } from 'motion/react'
+import { motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
 import { blurCleared, useMotionOff } from './motion'
 import { usePageAttended } from './page-attended'
@@ -78,6 +78,9 @@ export function nextWord(words: readonly string[], current: string): string {
   return words[at + 1]
 }
 
+/** How long a flipped word takes to leave, in ms: its spring has settled by then (the style sheet's exit lasts as long). */
+export const flipExitMs = 1000
+
 /** Start of a flipped-in part m, and of character x inside it, in seconds. */
 export function flipDelay(part: number, character?: number): number {
   return part * 0.3 + (character ?? 0) * 0.05
@@ -101,7 +104,10 @@ export function FlipWords({
   const reduced = useReducedMotion() === true
   const first = words[0] ?? ''
   const [current, setCurrent] = useState(first)
-  const [animating, setAnimating] = useState(false)
+  // The word on its way out; the next interval starts once it has left.
+  const [leaving, setLeaving] = useState<string | null>(null)
+  // Counts the intervals that ended on the same word (a list of one), so the timer runs again.
+  const [unchanged, setUnchanged] = useState(0)
   const animated = enabled && !reduced
   // A hidden or unfocused window keeps its word until it is looked at again, and so does a word scrolled out of view.
   const attended = usePageAttended()
@@ -124,13 +130,25 @@ export function FlipWords({
   })
 
   useEffect(() => {
-    if (!animated || animating || !attended || !inView || paused) return
+    if (!animated || leaving !== null || !attended || !inView || paused) return
     const timer = window.setTimeout(() => {
-      setCurrent((word) => nextWord(wordList.current, word))
-      setAnimating(true)
+      const next = nextWord(wordList.current, current)
+      if (next === current) {
+        setUnchanged((count) => count + 1)
+        return
+      }
+      setLeaving(current)
+      setCurrent(next)
     }, duration)
     return () => window.clearTimeout(timer)
-  }, [animated, animating, attended, inView, paused, duration])
+  }, [animated, leaving, attended, inView, paused, duration, current, unchanged])
+
+  // The exit's end event clears the leaving word; should none come (no animation ran), its length does.
+  useEffect(() => {
+    if (leaving === null) return
+    const timer = window.setTimeout(() => setLeaving(null), flipExitMs + 500)
+    return () => window.clearTimeout(timer)
+  }, [leaving])
 
   if (!animated) {
     return (
@@ -140,45 +158,45 @@ export function FlipWords({
     )
   }
 
+  // Plain elements with style-sheet animations: each flip keeps the same elements for the leaving word (keyed by
+  // word), and WebKit keeps nothing of an ended style-sheet animation.
+  const shown = leaving === null ? [current] : [leaving, current]
   return (
-    <AnimatePresence onExitComplete={() => setAnimating(false)}>
-      <motion.span
-        key={current}
-        ref={watchView}
-        data-word={current}
-        initial={{ opacity: 0, y: 10 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ type: 'spring', stiffness: 100, damping: 10 }}
-        exit={{ opacity: 0, y: -40, x: 40, filter: 'blur(8px)', scale: 2, position: 'absolute' }}
-        className={cn(
-          'relative z-10 inline-block px-2 text-left text-[oklch(20.5%_0_none)] dark:text-[oklch(97%_0_none)]',
-          className,
-        )}
-      >
-        {current.split(' ').map((part, m) => (
-          <motion.span
-            key={`${part}-${m}`}
-            className="inline-block whitespace-nowrap"
-            initial={{ opacity: 0, y: 10, filter: 'blur(8px)' }}
-            animate={{ opacity: 1, y: 0, ...blurCleared }}
-            transition={{ delay: flipDelay(m), duration: 0.3 }}
+    <>
+      {shown.map((word) => {
+        const out = word === leaving
+        return (
+          <span
+            key={word}
+            ref={out ? undefined : watchView}
+            data-word={word}
+            className={cn(
+              'flip-word relative z-10 inline-block px-2 text-left text-[oklch(20.5%_0_none)] dark:text-[oklch(97%_0_none)]',
+              out ? 'flip-word-out' : 'flip-word-in',
+              className,
+            )}
+            onAnimationEnd={
+              out
+                ? (event) => {
+                    if (event.target === event.currentTarget) setLeaving(null)
+                  }
+                : undefined
+            }
           >
-            {[...part].map((character, x) => (
-              <motion.span
-                key={`${character}-${x}`}
-                className="inline-block"
-                initial={{ opacity: 0, y: 10, filter: 'blur(8px)' }}
-                animate={{ opacity: 1, y: 0, ...blurCleared }}
-                transition={{ delay: flipDelay(m, x), duration: 0.2 }}
-              >
-                {character}
-              </motion.span>
+            {word.split(' ').map((part, m) => (
+              <span key={`${part}-${m}`} className="flip-part inline-block whitespace-nowrap" style={{ animationDelay: `${flipDelay(m)}s` }}>
+                {[...part].map((character, x) => (
+                  <span key={`${character}-${x}`} className="flip-char inline-block" style={{ animationDelay: `${flipDelay(m, x)}s` }}>
+                    {character}
+                  </span>
+                ))}
+                <span className="inline-block">&nbsp;</span>
+              </span>
             ))}
-            <span className="inline-block">&nbsp;</span>
-          </motion.span>
-        ))}
-      </motion.span>
-    </AnimatePresence>
+          </span>
+        )
+      })}
+    </>
   )
 }
 

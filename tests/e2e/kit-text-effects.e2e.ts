@@ -9,7 +9,15 @@ describe('text effects', () => {
     await openHarness(page, 'kit-navigation', { query: { flip: '600' } })
     // Each change waits the interval plus the previous word's exit; generous for loaded machines.
     await page.waitForSelector('span[data-word=kapitel]', { timeout: 20_000 })
-    await page.waitForSelector('span[data-word=skridt]', { timeout: 20_000 })
+    // On its way out the old word is taken out of the flow, before the entering one.
+    await page.waitForFunction(
+      () => {
+        const [leaving, entering] = document.querySelectorAll('.flip-word')
+        return entering?.getAttribute('data-word') === 'skridt' && getComputedStyle(leaving).position === 'absolute'
+      },
+      undefined,
+      { timeout: 20_000 },
+    )
     const still = page.locator('.flip-words-static')
     expect(await still.getAttribute('data-word')).toBe('projekt')
     expect(await still.textContent()).toBe('projekt')
