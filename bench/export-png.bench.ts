@@ -53,18 +53,13 @@ function instrument(page: Page): Promise<void> {
       decodeStart = performance.now()
       return decode.call(this)
     }
-    const toBlob = HTMLCanvasElement.prototype.toBlob
-    HTMLCanvasElement.prototype.toBlob = function (callback, ...rest) {
+    const toDataURL = HTMLCanvasElement.prototype.toDataURL
+    HTMLCanvasElement.prototype.toDataURL = function (...args) {
       const encodeStart = performance.now()
       times.draw.push(encodeStart - decodeStart)
-      toBlob.call(
-        this,
-        (blob) => {
-          times.encode.push(performance.now() - encodeStart)
-          callback(blob)
-        },
-        ...rest,
-      )
+      const url = toDataURL.apply(this, args)
+      times.encode.push(performance.now() - encodeStart)
+      return url
     }
   })
 }

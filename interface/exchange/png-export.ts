@@ -71,6 +71,21 @@ export function planTiles(width: number, height: number, scale: number): TilePla
  */
 export const svgDataUrl = (svg: string) => `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`
 
+const pngDataPrefix = 'data:image/png;base64,'
+
+/**
+ * The canvas as PNG bytes, read from a data address: a blob's bytes go through WebKit's network process, which kept
+ * about a megabyte more after every export. A canvas the browser cannot encode gives an empty address.
+ */
+function canvasPng(canvas: HTMLCanvasElement): Uint8Array {
+  const url = canvas.toDataURL('image/png')
+  if (!url.startsWith(pngDataPrefix)) throw new Error(encodeFailedMessage)
+  const text = atob(url.slice(pngDataPrefix.length))
+  const bytes = new Uint8Array(text.length)
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i)
+  return bytes
+}
+
 /** The SVG drawn at width × height and scaled by `scale`, as PNG bytes. */
 export async function svgToPng(svg: string, width: number, height: number, scale: number): Promise<Uint8Array> {
   const url = svgDataUrl(svg)
@@ -88,9 +103,7 @@ export async function svgToPng(svg: string, width: number, height: number, scale
       if (!context) throw new Error(noCanvasMessage)
       context.scale(scale, scale)
       context.drawImage(image, 0, 0, width, height)
-      const blob = await new Promise<Blob | null>((done) => canvas.toBlob(done, 'image/png'))
-      if (!blob) throw new Error(encodeFailedMessage)
-      return new Uint8Array(await blob.arrayBuffer())
+      return canvasPng(canvas)
     } finally {
       // A zero-sized canvas gives its pixel memory back at once instead of at the next collection.
       canvas.width = 0

@@ -37,11 +37,11 @@ const drawing = (n) => `(async () => {
   canvas.width = 3000
   canvas.height = 1600
   canvas.getContext('2d', { willReadFrequently: true }).drawImage(image, 0, 0)
-  const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'))
+  const png = canvas.toDataURL('image/png')
   canvas.width = 0
   canvas.height = 0
   image.removeAttribute('src')
-  return blob.size
+  return png.startsWith('data:image/png;base64,') ? png.length : 0
 })()`
 
 const app = await startProgram(program, path.join(root, 'run'), fixtures.workspaceTexts().small)
