@@ -192,11 +192,20 @@ async function soak(minutes) {
     let edits = 500
     let round = 0
     let failures = 0
-    // Samples each minute by the clock, so the last one falls at the soak's end whatever round is running then.
+    // Samples each minute by the clock, so the last one falls at the soak's end whatever round is running then. Between
+    // them the total is read every 10 s for the minute's lowest: what stays, apart from what an export or a save holds
+    // for a moment until the web process hands its freed pages back.
     let minute = 0
+    let lowest = Infinity
+    const floors = []
+    const reader = setInterval(() => {
+      lowest = Math.min(lowest, Object.values(memory(app)).reduce((a, b) => a + b, 0))
+    }, 10000)
     const sampler = setInterval(() => {
       minute += 1
       sample(`soak ${minute} min, ${edits} edits`)
+      floors.push(Math.min(lowest, samples.at(-1).total))
+      lowest = Infinity
     }, 60000)
     while (Date.now() - started < minutes * 60000) {
       try {
@@ -218,6 +227,7 @@ async function soak(minutes) {
     }
     while (minute < minutes) await sleep(1000)
     clearInterval(sampler)
+    clearInterval(reader)
     say(`  ${round} rounds of use`)
     // One sample swings by a tenth or more with the collector and the heap trimming, so five minutes' medians are
     // compared: minutes 10 to 14 against the last five.
@@ -227,6 +237,9 @@ async function soak(minutes) {
       const early = median(minuteSamples.slice(9, 14))
       const late = median(minuteSamples.slice(-5))
       say(`  growth after the first 10 minutes, medians of minutes 10-14 and of the last five: ${early.toFixed(0)} → ${late.toFixed(0)} MB, ${(((late - early) / early) * 100).toFixed(1)} % (goal under 10 %)`)
+      const floorEarly = stats(floors.slice(9, 14)).median
+      const floorLate = stats(floors.slice(-5)).median
+      say(`  the same by each minute's lowest total (read every 10 s): ${floorEarly.toFixed(0)} → ${floorLate.toFixed(0)} MB, ${(((floorLate - floorEarly) / floorEarly) * 100).toFixed(1)} %`)
     }
     say(`  rounds that stopped on an error: ${failures}`)
   } finally {
