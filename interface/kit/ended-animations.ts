@@ -19,6 +19,9 @@ const release = (event: Event) => {
   if (!animation.effect || !releasable(animation)) return
   animation.effect = null
   animation.timeline = null
+  // Listeners would keep a released animation alive in Chromium.
+  animation.removeEventListener('cancel', release)
+  animation.removeEventListener('finish', release)
 }
 
 /** Every animation made through `target`'s `Element.animate` gives up its effect and timeline when it ends. */
