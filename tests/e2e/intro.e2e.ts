@@ -183,7 +183,13 @@ describe('intro', { timeout: 120_000 }, () => {
     expect(await onboarded(page)).toBe(false)
     await page.clock.runFor(150)
     await page.waitForSelector('.app-shell.onboard-enter')
-    await expect.poll(() => onboarded(page)).toBe(true)
+    // The write waits for the next painted frame, which sits on the paused clock when the exit ended late in its run.
+    await expect
+      .poll(async () => {
+        await page.clock.runFor(50)
+        return onboarded(page)
+      })
+      .toBe(true)
   })
 
   test('after the entry animation a toast shows above a dialog and its backdrop', async () => {
