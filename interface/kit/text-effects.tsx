@@ -78,7 +78,7 @@ export function nextWord(words: readonly string[], current: string): string {
   return words[at + 1]
 }
 
-/** How long a flipped word takes to leave, in ms: its spring has settled by then (the style sheet's exit lasts as long). */
+/** How long a flipped word takes to leave, in ms: its spring has settled by then. */
 export const flipExitMs = 1000
 
 /** Start of a flipped-in part m, and of character x inside it, in seconds. */
@@ -170,6 +170,7 @@ export function FlipWords({
             key={word}
             ref={out ? undefined : watchView}
             data-word={word}
+            style={out ? ({ '--flip-exit': `${flipExitMs}ms` } as CSSProperties) : undefined}
             className={cn(
               'flip-word relative z-10 inline-block px-2 text-left text-[oklch(20.5%_0_none)] dark:text-[oklch(97%_0_none)]',
               out ? 'flip-word-out' : 'flip-word-in',
