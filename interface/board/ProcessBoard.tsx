@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type MouseEvent as ReactMouseEvent } from 'react'
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react'
 import { flushSync } from 'react-dom'
 import {
   Background,
@@ -14,6 +14,7 @@ import { Plus } from 'lucide-react'
 import { columnWidth, headerHeight } from './header-geometry'
 import { Button } from '../kit/button'
 import { cn } from '../kit/cn'
+import { customPropertyClass } from '../kit/custom-properties'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
 import { boardGrid } from '../model/geometry'
 import { stackLayout } from '../model/stacks'
@@ -45,7 +46,7 @@ import { canvasSize, chainIds, displayLanes, previewProject, sameBoardContent, s
 import './board.css'
 
 // The frozen header's height and the phase column's width, for the frame's style sheets.
-const frameSizes = { '--board-header-height': `${headerHeight}px`, '--board-column-width': `${columnWidth}px` } as CSSProperties
+const frameSizes = { '--board-header-height': `${headerHeight}px`, '--board-column-width': `${columnWidth}px` }
 
 const nodeTypes: NodeTypes = { task: TaskNode, lane: LaneNode }
 const proOptions = { hideAttribution: true }
@@ -227,8 +228,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
     <BoardContext.Provider value={board}>
       <div
         ref={shellRef}
-        className={cn('board-shell', connecting && 'is-connecting', focus && 'focused')}
-        style={frameSizes}
+        className={cn('board-shell', connecting && 'is-connecting', focus && 'focused', customPropertyClass(frameSizes))}
       >
         {/* Before the canvas in the page, so Tab reaches the phases first and the cards after them. */}
         <PhaseColumn />

@@ -5,7 +5,6 @@ import {
   useLayoutEffect,
   useRef,
   useState,
-  type CSSProperties,
   type KeyboardEvent,
   type PointerEvent,
   type SyntheticEvent,
@@ -15,6 +14,7 @@ import { motion } from 'motion/react'
 import { ArrowUpRight, Check, Clock3, LockKeyhole, MoveHorizontal } from 'lucide-react'
 import { Checkbox } from '../kit/checkbox'
 import { cn } from '../kit/cn'
+import { customPropertyClass } from '../kit/custom-properties'
 import { ProjectColorSelector } from '../kit/color-selector'
 import { commitDecision } from '../kit/commit-input'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
@@ -187,8 +187,8 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
             data.stackCount !== 0 && 'has-stack',
             previewDays !== null && !settling && 'is-stretching',
             settling && 'is-stretch-settling',
+            customPropertyClass({ '--inherited-light': data.colorLight, '--inherited-dark': data.colorDark }),
           )}
-          style={{ '--inherited-light': data.colorLight, '--inherited-dark': data.colorDark } as CSSProperties}
           tabIndex={0}
           role="group"
           aria-label={`${title}, ${completed ? 'afsluttet' : 'opgave'}`}

@@ -1,8 +1,9 @@
-import { useEffect, useId, useRef, useState, type CSSProperties, type ReactNode } from 'react'
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react'
 import { createPortal } from 'react-dom'
 import { AnimatePresence, LayoutGroup, motion } from 'motion/react'
 import { X } from 'lucide-react'
 import { cn } from '../kit/cn'
+import { customPropertyClass } from '../kit/custom-properties'
 import { springLayout, springPress, useMotionOff } from '../kit/motion'
 import { countLabel, fanPose, focusableSelector, maxFanPreviews, spreadPose, tabStep } from './folder-card-rules'
 
@@ -219,9 +220,8 @@ export function ExpandingFolderCard({
                   <motion.span
                     key={preview.id}
                     layoutId={`file-${preview.id}`}
-                    className="folder-fan-preview"
                     // The stacking order stays outside the animation library, which would round it.
-                    style={{ '--fan-z': String(pose.zIndex) } as CSSProperties}
+                    className={`folder-fan-preview ${customPropertyClass({ '--fan-z': String(pose.zIndex) })}`}
                     initial={false}
                     animate={{ x: at.x, y: at.y, rotate: at.rotate, scale: at.scale, opacity: at.opacity }}
                     transition={layout}

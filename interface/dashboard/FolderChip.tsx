@@ -1,6 +1,8 @@
-import { memo, useMemo, useState, type CSSProperties, type DragEvent } from 'react'
+import { memo, useMemo, useState, type DragEvent } from 'react'
 import { Ellipsis, Folder as FolderIcon, Pencil, Trash2 } from 'lucide-react'
 import { Button } from '../kit/button'
+import { cn } from '../kit/cn'
+import { customPropertyClass } from '../kit/custom-properties'
 import { focusItem } from '../kit/focus-successor'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuLabel, ContextMenuSeparator, ContextMenuTrigger } from '../kit/context-menu'
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../kit/dropdown-menu'
@@ -28,13 +30,13 @@ export function dropProject(event: DragEvent, folderId: string | null): void {
 
 function previewOf(project: Project): FolderPreview {
   const key = project.colorKey
-  const style = (key ? { '--folder-preview-color': `var(--task-${key})`, '--folder-preview-dark': `var(--task-dark-${key})` } : {}) as CSSProperties
+  const colors = key ? customPropertyClass({ '--folder-preview-color': `var(--task-${key})`, '--folder-preview-dark': `var(--task-dark-${key})` }) : undefined
   return {
     id: project.id,
     title: project.name,
     onOpen: () => appStore.getState().openProject(project.id),
     content: (
-      <span className="folder-project-preview" style={style}>
+      <span className={cn('folder-project-preview', colors)}>
         <span className="folder-preview-dot" />
         <strong>{project.name}</strong>
         <span>{project.tasks.length} opgaver</span>
@@ -57,11 +59,10 @@ function FolderChipView({ folder, projects, expanded, onExpandedChange, onEdit }
     <ContextMenu>
       <ContextMenuTrigger>
         <div
-          className={dropping ? 'folder-card folder-chip folder-drop-active' : 'folder-card folder-chip'}
+          className={cn('folder-card folder-chip', dropping && 'folder-drop-active', customPropertyClass({ '--folder-color': folder.color }))}
           tabIndex={-1}
           {...{ [focusItem]: folder.id }}
           data-folder-id={folder.id}
-          style={{ '--folder-color': folder.color } as CSSProperties}
           onDragOver={(event) => {
             event.preventDefault()
             if (!dropping) setDropping(true)

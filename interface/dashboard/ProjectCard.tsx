@@ -1,7 +1,9 @@
-import { memo, useId, type CSSProperties, type DragEvent } from 'react'
+import { memo, useId, type DragEvent } from 'react'
 import { ArrowDown, ArrowUpRight, Circle, Copy, Diamond, Download, Pencil, Plus, Star } from 'lucide-react'
 import { useApproach, useArmed } from '../kit/approach'
 import { Button } from '../kit/button'
+import { cn } from '../kit/cn'
+import { customPropertyClass } from '../kit/custom-properties'
 import { focusItem } from '../kit/focus-successor'
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../kit/context-menu'
 import { Progress } from '../kit/progress'
@@ -32,13 +34,13 @@ function shortDate(day: string): string {
   return text
 }
 
-function cardStyle(project: Project): CSSProperties {
+function cardColors(project: Project): string {
   const key = project.colorKey
-  return {
+  return customPropertyClass({
     '--project-tone': project.color,
     '--project-palette': key ? `var(--task-${key})` : project.color,
     '--project-dark-palette': key ? `var(--task-dark-${key})` : project.color,
-  } as CSSProperties
+  })
 }
 
 function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
@@ -60,9 +62,8 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
     <ContextMenu>
       <ContextMenuTrigger>
         <div
-          className={project.colorKey ? 'project-card has-project-color' : 'project-card'}
+          className={cn('project-card', project.colorKey && 'has-project-color', cardColors(project))}
           {...{ [focusItem]: project.id }}
-          style={cardStyle(project)}
           draggable
           onDragStart={onDragStart}
           onPointerEnter={approach}

@@ -1,6 +1,7 @@
 import { Children, useCallback, useEffect, useRef, useState, type CSSProperties, type ReactNode } from 'react'
 import { motion, useReducedMotion } from 'motion/react'
 import { cn } from './cn'
+import { customPropertyClass } from './custom-properties'
 import { blurCleared, useMotionOff } from './motion'
 import { usePageAttended } from './page-attended'
 import { shimmerSpread } from './shimmer'
@@ -170,10 +171,9 @@ export function FlipWords({
             key={word}
             ref={out ? undefined : watchView}
             data-word={word}
-            style={out ? ({ '--flip-exit': `${flipExitMs}ms` } as CSSProperties) : undefined}
             className={cn(
               'flip-word relative z-10 inline-block px-2 text-left text-[oklch(20.5%_0_none)] dark:text-[oklch(97%_0_none)]',
-              out ? 'flip-word-out' : 'flip-word-in',
+              out ? ['flip-word-out', customPropertyClass({ '--flip-exit': `${flipExitMs}ms` })] : 'flip-word-in',
               className,
             )}
             onAnimationEnd={

@@ -1,6 +1,7 @@
 import { memo, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent } from 'react'
 import { Check, Diamond } from 'lucide-react'
 import { Button } from '../kit/button'
+import { customPropertyClass } from '../kit/custom-properties'
 import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { taskColor } from '../model/colors'
 import { formatShortDate, localNoon, today, weekLanes, type DateString, type WeekLaneItem } from '../model/dates'
@@ -29,13 +30,11 @@ const CalendarSpan = memo(function CalendarSpan({ task, from, to, row, continues
     gridColumn: `${from + 1} / span ${to - from + 1}`,
     gridRow: 1,
     marginTop: calendarSpanTop(row),
-    '--calendar-color': light,
-    '--calendar-dark-color': dark,
   } as CSSProperties
   return (
     <button
       type="button"
-      className={`calendar-task calendar-span${continuesBefore ? ' continues-before' : ''}${continuesAfter ? ' continues-after' : ''}`}
+      className={`calendar-task calendar-span${continuesBefore ? ' continues-before' : ''}${continuesAfter ? ' continues-after' : ''} ${customPropertyClass({ '--calendar-color': light, '--calendar-dark-color': dark })}`}
       data-task-id={task.id}
       {...{ [focusItem]: task.id }}
       data-span={to - from + 1}

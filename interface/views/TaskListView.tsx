@@ -3,6 +3,7 @@ import { ArrowDown, ArrowUpRight, Plus } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
 import { CommitInput } from '../kit/commit-input'
+import { customPropertyClass } from '../kit/custom-properties'
 import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { PriorityMark, PrioritySelect, priorityChoiceClass } from '../kit/priority'
 import { OptionSelect } from '../kit/select'
@@ -36,7 +37,7 @@ const TaskRow = memo(function TaskRow({ task, phaseOptions, phaseName, rowColor,
   const style: Record<string, string> = { '--row-color': rowColor, '--row-dark-color': rowDarkColor }
   if (phaseColor !== undefined) style['--phase-row-color'] = phaseColor
   return (
-    <tr data-task-color={task.color} style={style} {...{ [focusItem]: id }}>
+    <tr data-task-color={task.color} className={customPropertyClass(style)} {...{ [focusItem]: id }}>
       <td>
         <Checkbox aria-label={`Afslut ${task.title}`} checked={task.status === 'completed'} onCheckedChange={() => appStore.getState().toggleTask(id)} />
         <CommitInput label="Opgavetitel" value={task.title} onCommit={(title) => edit(id, { title })} />

@@ -1,5 +1,7 @@
-import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type DragEvent } from 'react'
+import { memo, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react'
+import { customPropertyClass } from '../kit/custom-properties'
 import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
+import { cn } from '../kit/cn'
 import { OptionSelect } from '../kit/select'
 import { PriorityMark } from '../kit/priority'
 import { taskColor } from '../model/colors'
@@ -49,7 +51,7 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
   const dates = task.deadline === task.start ? formatShortDate(task.start) : `${formatShortDate(task.start)} – ${formatShortDate(task.deadline)}`
   return (
     <article
-      className={dragging ? 'work-card is-dragging' : 'work-card'}
+      className={cn('work-card', dragging && 'is-dragging', customPropertyClass({ '--work-color': color, '--work-dark-color': darkColor }))}
       data-task-id={task.id}
       {...{ [focusItem]: task.id }}
       tabIndex={0}
@@ -68,7 +70,6 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
         event.preventDefault()
         handlers.moveKeepingFocus(task.id, target)
       }}
-      style={{ '--work-color': color, '--work-dark-color': darkColor } as CSSProperties}
       onDragStart={(event) => handlers.dragStart(event, task.id)}
       onDragEnd={handlers.dragEnd}
     >

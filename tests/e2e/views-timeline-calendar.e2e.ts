@@ -92,7 +92,7 @@ describe('calendar', () => {
       for (const id of ['t1', 't2', 't3']) edit(id, { start: '2025-03-25', deadline: '2025-03-27' })`)
     await page.waitForFunction(() => document.querySelectorAll('[data-task-id=t4]').length === 2)
     const spans = page.locator('[data-task-id=t4]')
-    expect(await spans.evaluateAll((nodes) => nodes.map((node) => [node.className, node.getAttribute('data-span'), node.textContent]))).toEqual([
+    expect(await spans.evaluateAll((nodes) => nodes.map((node) => [node.className.replace(/ custom-properties-\d+/, ''), node.getAttribute('data-span'), node.textContent]))).toEqual([
       ['calendar-task calendar-span continues-after', '3', 'Vælg materialer›'],
       ['calendar-task calendar-span continues-before', '2', '‹Vælg materialer'],
     ])
