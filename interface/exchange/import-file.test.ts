@@ -82,8 +82,16 @@ describe('loadImportFile', () => {
     ['no project', envelope({ project: undefined }), 'Ugyldig Vestrand-projektfil'],
     ['a name of 501 characters', envelope({}, (p) => (p.name = 'x'.repeat(501))), 'Ugyldig Vestrand-projektfil'],
     ['a task outside the period', envelope({}, (p) => (p.tasks[0].deadline = '2025-04-02')), 'Ugyldig Vestrand-projektfil'],
+    ['half a character in the name', envelope({}, (p) => (p.name = 'Plan \ud800')), 'Ugyldig Vestrand-projektfil'],
+    ['a pair in reverse order in a title', envelope({}, (p) => (p.tasks[0].title = '\ude00\ud83d')), 'Ugyldig Vestrand-projektfil'],
+    ['half a character in a key the project drops', envelope({ ['note\udc00']: 1 }), 'Ugyldig Vestrand-projektfil'],
   ])('refuses %s', async (_, text, error) => {
     expect((await load(source('plan.json', text))).result).toEqual({ error })
+  })
+
+  test('a whole pair imports, raw or as escapes in upper case', async () => {
+    const { result } = await load(source('plan.json', good.replace('"Plan"', '"Plan 😀 \\uD83D\\uDE00"')))
+    expect('project' in result && result.project.name).toBe('Plan 😀 😀')
   })
 
   test('an escaped control character is valid JSON and imports', async () => {

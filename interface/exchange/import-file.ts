@@ -1,4 +1,5 @@
 import { parseProjectFile, type Project } from '../model/schema'
+import { assertReadable } from '../model/stored-text'
 
 export const maxImportBytes = 50_000_000
 const unreadable = 'Filen kunne ikke læses'
@@ -58,6 +59,8 @@ export async function loadImportFile(source: ImportSource | undefined, onProgres
     return { error: badJson }
   }
   try {
+    // A project whose text the host would not store is no project file, however well it is formed.
+    assertReadable(value, text)
     return { project: parseProjectFile(value) }
   } catch {
     return { error: badFile }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { createDefaultWorkspace } from './factories'
 import {
+  assertReadable,
   assertStorable,
   loneSurrogateMessage,
   maxWorkspaceBytes,
@@ -79,5 +80,35 @@ describe('storedTextIssues', () => {
     }
     expect(caught).toBeInstanceOf(StoredTextError)
     expect(JSON.parse(String(caught))).toEqual([{ code: 'custom', path: ['projects', 0, 'name'], message: loneSurrogateMessage }])
+  })
+})
+
+describe('assertReadable', () => {
+  /** The issue paths `assertReadable` throws for a JSON text as another writer may have written it; [] when it passes. */
+  function refusedPaths(text: string): unknown[] {
+    try {
+      assertReadable(JSON.parse(text), text)
+    } catch (error) {
+      expect(error).toBeInstanceOf(StoredTextError)
+      return (error as StoredTextError).issues.map((issue) => [issue.path, issue.message])
+    }
+    return []
+  }
+  const at = (...path: (string | number)[]) => [[path, loneSurrogateMessage]]
+
+  it.each<[string, string, unknown[]]>([
+    ['a pair written raw', '{"name":"Plan 😀"}', []],
+    ['a pair as escapes, in either case', '{"name":"\\ud83d\\ude00 \\uD83D\\uDE00"}', []],
+    ['an escaped backslash before ud800', '{"name":"C:\\\\ud800"}', []],
+    ['other escapes', '{"name":"\\u00e6\\u0001\\uffff"}', []],
+    ['a lone high escape', '{"name":"Plan \\ud800"}', at('name')],
+    ['a lone low escape in upper case', '{"tasks":[{"title":"\\uDC00"}]}', at('tasks', 0, 'title')],
+    ['a high escape before a letter', '{"name":"\\ud800\\u0041"}', at('name')],
+    ['a pair in reverse order', '{"name":"\\ude00\\ud83d"}', at('name')],
+    ['a raw lone half', '{"name":"Plan \ud800"}', at('name')],
+    ['a lone half in a key no record defines', '{"settings":{"x\\udc00":1}}', at('settings', 'x\udc00')],
+    ['two, each where it is', '{"a":["\\udbff"],"b":{"c":"\\ud800"}}', [...at('a', 0), ...at('b', 'c')]],
+  ])('%s', (_, text, expected) => {
+    expect(refusedPaths(text)).toEqual(expected)
   })
 })

@@ -25,8 +25,18 @@ export class StoredTextError extends Error {
   }
 }
 
-// With the u flag a paired surrogate is one code point, so only a lone half matches.
-const LONE_SURROGATE = /[\ud800-\udfff]/u
+/** Whether `text` holds half of a surrogate pair, which no UTF-8 text can hold: the host refuses it in any key or value. */
+export function hasLoneSurrogate(text: string): boolean {
+  return !text.isWellFormed()
+}
+
+/** Whether compact JSON from `JSON.stringify` may hold a lone surrogate: it escapes exactly those, as \ud800 to \udfff. */
+export function escapesLoneSurrogate(json: string): boolean {
+  return json.includes('\\ud')
+}
+
+// Another writer may escape any character, pairs and upper case included.
+const SURROGATE_ESCAPE = /\\u[dD][89a-fA-F]/
 
 /** The UTF-8 length of a text; a lone surrogate counts as the three bytes of its replacement character. */
 export function utf8Length(text: string): number {
@@ -55,12 +65,12 @@ function exceedsLimit(text: string): boolean {
 
 function collectLoneSurrogates(value: unknown, path: (string | number)[], issues: StoredTextIssue[]): void {
   if (typeof value === 'string') {
-    if (LONE_SURROGATE.test(value)) issues.push({ code: 'custom', path: [...path], message: loneSurrogateMessage })
+    if (hasLoneSurrogate(value)) issues.push({ code: 'custom', path: [...path], message: loneSurrogateMessage })
   } else if (Array.isArray(value)) {
     value.forEach((item, index) => collectLoneSurrogates(item, [...path, index], issues))
   } else if (typeof value === 'object' && value !== null) {
     for (const [key, item] of Object.entries(value)) {
-      if (LONE_SURROGATE.test(key)) issues.push({ code: 'custom', path: [...path, key], message: loneSurrogateMessage })
+      if (hasLoneSurrogate(key)) issues.push({ code: 'custom', path: [...path, key], message: loneSurrogateMessage })
       collectLoneSurrogates(item, [...path, key], issues)
     }
   }
@@ -70,9 +80,8 @@ function collectLoneSurrogates(value: unknown, path: (string | number)[], issues
  * What the host would refuse in `text`, the serialised form of `workspace`: a lone surrogate anywhere (the serialiser
  * writes it as an escape that no UTF-8 text can hold) and a text over the size limit. Empty when the host accepts.
  */
-export function storedTextIssues(workspace: unknown, text: string, loneSurrogate = text.includes('\\ud')): StoredTextIssue[] {
+export function storedTextIssues(workspace: unknown, text: string, loneSurrogate = escapesLoneSurrogate(text)): StoredTextIssue[] {
   const issues: StoredTextIssue[] = []
-  // The serialiser escapes exactly the lone surrogates, as \ud800 to \udfff in lower case; only then is a walk needed.
   if (loneSurrogate) collectLoneSurrogates(workspace, [], issues)
   if (exceedsLimit(text)) issues.push({ code: 'custom', path: [], message: tooLargeMessage })
   return issues
@@ -81,5 +90,17 @@ export function storedTextIssues(workspace: unknown, text: string, loneSurrogate
 /** Throws a `StoredTextError` when the host would refuse `text`, the serialised form of `workspace`. */
 export function assertStorable(workspace: unknown, text: string, loneSurrogate?: boolean): void {
   const issues = storedTextIssues(workspace, text, loneSurrogate)
+  if (issues.length > 0) throw new StoredTextError(issues)
+}
+
+/**
+ * Throws a `StoredTextError` when `value`, read from the JSON `text` of any writer, holds a lone surrogate anywhere, keys
+ * included: the host refuses such a text, so a stored workspace or a project file with one is refused as a whole.
+ */
+export function assertReadable(value: unknown, text: string): void {
+  // Most texts hold neither a raw half nor a surrogate escape, and then the value holds no lone surrogate.
+  if (text.isWellFormed() && !SURROGATE_ESCAPE.test(text)) return
+  const issues: StoredTextIssue[] = []
+  collectLoneSurrogates(value, [], issues)
   if (issues.length > 0) throw new StoredTextError(issues)
 }

@@ -294,12 +294,14 @@ describe('loading', () => {
     })
 
     it.each([
-      ['text that is not JSON', '{"schemaVersion":', SyntaxError],
-      ['an invalid workspace', JSON.stringify({ schemaVersion: 2 }), Error],
+      ['text that is not JSON', '{"schemaVersion":', 'SyntaxError'],
+      ['an invalid workspace', JSON.stringify({ schemaVersion: 2 }), 'Error'],
+      ['half a character, even in a key the model drops', JSON.stringify({ ...workspace(), extra: { 'x\udc00': 1 } }), 'StoredTextError'],
     ])('%s rejects with that error and writes nothing', async (_name, text, kind) => {
       const persistence = await source(text)
       const error = await reason(persistence.loadWorkspace())
-      expect(error).toBeInstanceOf(kind)
+      // Each client is a fresh module graph, so the error's class is told by its name.
+      expect((error as Error).name).toBe(kind)
       if (_label === 'browser') expect(localStorage.getItem('vestrand-workspace')).toBe(text)
       expect(localStorage.getItem('vestrand-backups')).toBeNull()
     })
@@ -608,6 +610,22 @@ describe('with the real workspace model (browser)', () => {
     await persistence.saveWorkspace(stored)
     for (let round = 0; round < 5; round += 1) await persistence.createBackup()
     expect(await persistence.listBackups()).toHaveLength(3)
+  })
+
+  it('a stored workspace or a backup with half a character rejects with the issue list pointing at it', async () => {
+    const { factories } = await realModel()
+    const stored = factories.createDefaultWorkspace()
+    stored.projects[0].tasks[2].title = 'Opgave \ud800'
+    const text = JSON.stringify(stored)
+    localStorage.setItem('vestrand-workspace', text)
+    localStorage.setItem('vestrand-backups', JSON.stringify([{ name: 'vestrand-1.backup', created: 1, size: text.length, data: text }]))
+    const persistence = await client()
+    for (const reading of [persistence.loadWorkspace(), persistence.readBackup('vestrand-1.backup')]) {
+      expect(JSON.parse(String(await reason(reading)))).toEqual([
+        { code: 'custom', path: ['projects', 0, 'tasks', 2, 'title'], message: 'Teksten indeholder et halvt tegn' },
+      ])
+    }
+    expect(localStorage.getItem('vestrand-workspace')).toBe(text)
   })
 
   it('an invalid stored workspace rejects with the validation error, whose text is the issue list', async () => {

@@ -1,6 +1,8 @@
 import { createDefaultWorkspace } from '../model/factories'
 import { loadSchema } from '../model/load-schema'
+import type * as Schema from '../model/schema'
 import type { Workspace } from '../model/schema'
+import { assertReadable } from '../model/stored-text'
 import { isDesktop, platform } from './platform'
 import { storage, type BackupInfo } from './storage'
 import { workspaceText } from './workspace-text'
@@ -14,10 +16,17 @@ const backupMissing = 'Backup findes ikke'
 // The tail of the chain of saves: every save waits for the one before it, whatever its outcome.
 let saveQueue: Promise<void> = Promise.resolve()
 
+/** A stored text as a validated workspace; refused, as the host refuses it, when it holds a lone surrogate. */
+function readStored(text: string, { parseWorkspace }: typeof Schema): Workspace {
+  const value: unknown = JSON.parse(text)
+  assertReadable(value, text)
+  return parseWorkspace(value)
+}
+
 export async function loadWorkspace(): Promise<Workspace> {
-  const [text, { parseWorkspace }] = await Promise.all([storage.load(), loadSchema()])
+  const [text, schema] = await Promise.all([storage.load(), loadSchema()])
   if (text === null || text === undefined || text === '') return createDefaultWorkspace()
-  return parseWorkspace(JSON.parse(text))
+  return readStored(text, schema)
 }
 
 // A save's text crosses to the host in one piece, a copy that costs the page time in proportion to the workspace; it
@@ -72,9 +81,9 @@ export function listBackups(): Promise<BackupInfo[]> {
 
 /** The backup's workspace, validated; does not wait for pending saves. */
 export async function readBackup(name: string): Promise<Workspace> {
-  const [text, { parseWorkspace }] = await Promise.all([storage.readBackup(name), loadSchema()])
+  const [text, schema] = await Promise.all([storage.readBackup(name), loadSchema()])
   if (!text) throw new Error(backupMissing)
-  return parseWorkspace(JSON.parse(text))
+  return readStored(text, schema)
 }
 
 /** True when written, false when the user cancelled the save dialog. */

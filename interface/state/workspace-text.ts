@@ -1,3 +1,5 @@
+import { escapesLoneSurrogate } from '../model/stored-text'
+
 // The saved text of a workspace, put together from the texts of its projects and of their lists. Each text is kept by
 // object identity from one serialisation to the next, so a save after an edit serialises only the records the edit
 // replaced. The result is always the text JSON.stringify gives for the whole workspace. Texts are joined with `+`,
@@ -12,9 +14,6 @@ interface Kept {
 type Texts = Map<object, Kept>
 
 export type SavedText = Kept
-
-// JSON.stringify escapes exactly the lone surrogates, as \ud800 to \udfff in lower case.
-const escapesSurrogate = (text: string) => text.includes('\\ud')
 
 // Only the texts of the latest serialisation are kept, so memory holds one workspace's worth however long the undo history.
 let kept: Texts = new Map()
@@ -40,7 +39,7 @@ function recordText(record: Record<string, unknown>, valueText: (key: string, va
     text += first ? name : ',' + name
     text += ':'
     text += part.text
-    loneSurrogate ||= part.loneSurrogate || escapesSurrogate(name)
+    loneSurrogate ||= part.loneSurrogate || escapesLoneSurrogate(name)
     first = false
   }
   return { text: text + '}', loneSurrogate }
@@ -48,7 +47,7 @@ function recordText(record: Record<string, unknown>, valueText: (key: string, va
 
 function plain(value: unknown): Kept | undefined {
   const text = JSON.stringify(value)
-  return text === undefined ? undefined : { text, loneSurrogate: escapesSurrogate(text) }
+  return text === undefined ? undefined : { text, loneSurrogate: escapesLoneSurrogate(text) }
 }
 
 /** The compact JSON text of the workspace, equal to `JSON.stringify(workspace)`; throws where that throws. */
