@@ -7,7 +7,7 @@ import { describe, expect, it } from 'vitest'
 import { addDays } from './dates'
 import { createDefaultSettings, createDefaultWorkspace, createPhase, createProject, createTask } from './factories'
 import { parseWorkspace, type Project, type Workspace } from './schema'
-import { maxWorkspaceBytes, storedTextIssues } from './stored-text'
+import { assertReadable, maxWorkspaceBytes, storedTextIssues } from './stored-text'
 
 const cli = process.env.VESTRAND_VALIDATE_CLI ?? ''
 
@@ -128,6 +128,54 @@ function generated(seed: number): Workspace {
   return workspace
 }
 
+/** How the page reads a stored text: whether the records pass, and whether the text rule lets it through. */
+function readingVerdict(text: string): { schema: boolean; readable: boolean } {
+  const value: unknown = JSON.parse(text)
+  let schema = true
+  try {
+    parseWorkspace(value)
+  } catch {
+    schema = false
+  }
+  try {
+    assertReadable(value, text)
+  } catch {
+    return { schema, readable: false }
+  }
+  return { schema, readable: true }
+}
+
+// JSON as another program may write it in UTF-8: any character escaped or not, the hex digits in either case, a pair
+// escaped as two halves or written whole; the lone halves it cannot write raw are escaped.
+function otherWriter(value: unknown, rng: Random): string {
+  const escape = (unit: number) => {
+    const hex = unit.toString(16).padStart(4, '0')
+    return '\\u' + (rng.next() < 0.5 ? hex : hex.toUpperCase())
+  }
+  const string = (text: string) => {
+    let out = '"'
+    for (const char of text) {
+      const lone = char.length === 1 && !char.isWellFormed()
+      if (lone || char === '"' || char === '\\' || char < ' ' || rng.next() < 0.3) {
+        for (let i = 0; i < char.length; i += 1) out += escape(char.charCodeAt(i))
+      } else {
+        out += char
+      }
+    }
+    return out + '"'
+  }
+  const write = (item: unknown): string => {
+    if (typeof item === 'string') return string(item)
+    if (Array.isArray(item)) return '[' + item.map((element) => (element === undefined ? 'null' : write(element))).join(',') + ']'
+    if (typeof item === 'object' && item !== null) {
+      const members = Object.entries(item).filter(([, member]) => member !== undefined)
+      return '{' + members.map(([key, member]) => string(key) + ':' + write(member)).join(',') + '}'
+    }
+    return JSON.stringify(item)
+  }
+  return write(value)
+}
+
 /** A workspace whose saved text is `bytes` UTF-8 bytes long, filled up with `filler`. */
 function sized(bytes: number, filler: string): { workspace: Workspace; text: string } {
   const workspace = createDefaultWorkspace()
@@ -162,6 +210,28 @@ describe.skipIf(cli === '' || !existsSync(cli))('the host stores every workspace
     })
     expect(disagreements).toEqual([])
     // The generator reaches every outcome, so agreement is not agreement over nothing.
+    expect(tally.taken).toBeGreaterThan(100)
+    expect(tally.refusedByText).toBeGreaterThan(20)
+    expect(tally.refusedBySchema).toBeGreaterThan(20)
+  })
+
+  it('agrees on stored texts that other writers escaped their own way', () => {
+    const seeds = Array.from({ length: 600 }, (_, i) => i + 1)
+    const texts = seeds.map((seed) => otherWriter(generated(seed), random(-seed)))
+    const host = hostVerdicts(texts)
+    const tally = { taken: 0, refusedByText: 0, refusedBySchema: 0 }
+    const disagreements: { seed: number; text: string; host: string | null }[] = []
+    texts.forEach((text, i) => {
+      const verdict = readingVerdict(text)
+      if (!verdict.schema) {
+        tally.refusedBySchema += 1
+        return
+      }
+      if (verdict.readable) tally.taken += 1
+      else tally.refusedByText += 1
+      if (verdict.readable !== (host[i] === null)) disagreements.push({ seed: seeds[i], text: text.slice(0, 200), host: host[i] })
+    })
+    expect(disagreements).toEqual([])
     expect(tally.taken).toBeGreaterThan(100)
     expect(tally.refusedByText).toBeGreaterThan(20)
     expect(tally.refusedBySchema).toBeGreaterThan(20)
