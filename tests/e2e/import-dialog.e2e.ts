@@ -360,16 +360,29 @@ describe('import dialog in the desktop host', () => {
     expect((await hostCalls(page, 'save_workspace')).length).toBe(saves)
     expect(await page.evaluate(() => (window as unknown as { __fakeHost: { stored: string } }).__fakeHost.stored)).toBe(stored)
 
-    // An escaped control character is valid JSON: the file imports with it.
+    // Half a character, in a title or in a key the project drops: well-formed JSON that the host would refuse to store.
+    const halves: [string, string][] = [
+      ['halvt-tegn.json', envelope((file) => (file.project.tasks[0].title = 'Afklar \ud800'))],
+      ['noegle.json', envelope((file) => Object.assign(file, { ['note\udc00']: 1 }))],
+    ]
     await openImportDialog(page)
-    await picker(page).setInputFiles(payload('escaped.json', good.replace('"Afklar rammer"', '"Afklar\\u0001rammer"')))
+    await picker(page).setInputFiles(halves.map(([name, text]) => payload(name, text)))
+    await waitForRows(page, ['Afvist', 'Afvist'])
+    expect((await meta(page)).map((line) => line.split(' · ').slice(2).join(' · '))).toEqual(['Ugyldig Vestrand-projektfil', 'Ugyldig Vestrand-projektfil'])
+    expect(await importButton(page).isDisabled()).toBe(true)
+    await closeDialog(page)
+    expect((await hostCalls(page, 'save_workspace')).length).toBe(saves)
+
+    // An escaped control character is valid JSON, and so is a whole pair escaped in upper case: the file imports with them.
+    await openImportDialog(page)
+    await picker(page).setInputFiles(payload('escaped.json', good.replace('"Afklar rammer"', '"Afklar\\u0001rammer \\uD83D\\uDE00"')))
     await waitForRows(page, ['Klar'])
     await importButton(page).click()
     await page.locator('.project-header h1', { hasText: 'God' }).waitFor()
     await expect.poll(async () => {
       const workspace = JSON.parse((await page.evaluate(() => (window as unknown as { __fakeHost: { stored: string } }).__fakeHost.stored))) as Workspace
       return workspace.projects.find((project) => project.name === 'God')?.tasks[0].title
-    }, settled).toBe('Afklar\u0001rammer')
+    }, settled).toBe('Afklar\u0001rammer 😀')
   })
 
   test('a save that failed before the import: its text, nothing added, the button enabled', async () => {

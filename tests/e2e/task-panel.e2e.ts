@@ -395,6 +395,23 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await tags.inputValue()).toBe('design, bygning')
   })
 
+  test('a title pasted with half a character is refused with the toast, and nothing is stored', async () => {
+    await open('t2', 'Saml referencer')
+    const stored = () => page.evaluate(() => localStorage.getItem('vestrand-workspace'))
+    // Earlier edits' saves have landed once the stored text holds the title the panel shows.
+    await expect.poll(async () => (await stored())?.includes('"Saml referencer"')).toBe(true)
+    const [before, history] = [await stored(), await historyLength()]
+    await titleField().click()
+    await page.keyboard.press('ControlOrMeta+A')
+    await page.evaluate(() => document.execCommand('insertText', false, 'Saml \ud800'))
+    expect(await titleField().evaluate((field: HTMLInputElement) => field.value.isWellFormed())).toBe(false)
+    await page.keyboard.press('Enter')
+    await expect.poll(() => toast().textContent()).toMatch(/^Ændring afvist: .*Teksten indeholder et halvt tegn/s)
+    expect((await task('t2')).title).toBe('Saml referencer')
+    expect(await historyLength()).toBe(history)
+    expect(await stored()).toBe(before)
+  })
+
   test('links: refused without a scheme, anchors only for web links', async () => {
     await open('t4', 'Vælg materialer')
     const entry = panel().getByRole('textbox', { name: 'Nyt link' })
