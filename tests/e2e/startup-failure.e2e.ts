@@ -15,6 +15,11 @@ describe('start-up failure', { timeout: 120_000 }, () => {
       stored: JSON.stringify({ ...workspaceFixture(), schemaVersion: 2 }),
       error: /"path": \[\s*"schemaVersion"\s*\]/,
     },
+    {
+      name: 'a workspace with half a character, which the host would refuse',
+      stored: JSON.stringify({ ...workspaceFixture(), note: 'x\udc00' }),
+      error: /"path": \[\s*"note"\s*\],\s*"message": "Teksten indeholder et halvt tegn"/,
+    },
   ])('$name shows the failure screen with the error and writes nothing', async ({ stored, error }) => {
     const page = await browser.newPage()
     await seedStorage(page, stored)
