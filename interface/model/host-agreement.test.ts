@@ -1,5 +1,5 @@
 // The interface's acceptance of a workspace held against the host's own check of its saved text, over generated
-// and mutated workspaces. Needs the host's check as a program, `host_validate_cli` of the C++ build: CTest runs this
+// and mutated workspaces, as the page saves them and as other writers may have stored them. Needs the host's check as a program, `host_validate_cli` of the C++ build: CTest runs this
 // file as host.workspace_agreement with VESTRAND_VALIDATE_CLI naming it; without that variable the file is skipped.
 import { spawnSync } from 'node:child_process'
 import { existsSync } from 'node:fs'
@@ -128,8 +128,15 @@ function generated(seed: number): Workspace {
   return workspace
 }
 
-/** How the page reads a stored text: whether the records pass, and whether the text rule lets it through. */
-function readingVerdict(text: string): { schema: boolean; readable: boolean } {
+/** The page's verdict on one text: whether the records pass, whether the text rule takes it, and what to show of it. */
+interface Verdict {
+  schema: boolean
+  taken: boolean
+  shown: unknown
+}
+
+/** How the page reads a stored text: the records checked, and the text rule over the value as read, keys included. */
+function readingVerdict(text: string): Verdict {
   const value: unknown = JSON.parse(text)
   let schema = true
   try {
@@ -139,10 +146,30 @@ function readingVerdict(text: string): { schema: boolean; readable: boolean } {
   }
   try {
     assertReadable(value, text)
-  } catch {
-    return { schema, readable: false }
+  } catch (error) {
+    return { schema, taken: false, shown: String(error) }
   }
-  return { schema, readable: true }
+  return { schema, taken: true, shown: text.slice(0, 200) }
+}
+
+/** Among the texts whose records pass, the page's text rule takes exactly what the host takes. */
+function expectAgreement(seeds: number[], host: (string | null)[], verdict: (index: number) => Verdict) {
+  const tally = { taken: 0, refusedByText: 0, refusedBySchema: 0 }
+  const disagreements: { seed: number; page: unknown; host: string | null }[] = []
+  seeds.forEach((seed, i) => {
+    const { schema, taken, shown } = verdict(i)
+    if (!schema) {
+      tally.refusedBySchema += 1
+      return
+    }
+    tally[taken ? 'taken' : 'refusedByText'] += 1
+    if (taken !== (host[i] === null)) disagreements.push({ seed, page: shown, host: host[i] })
+  })
+  expect(disagreements).toEqual([])
+  // The generator reaches every outcome, so agreement is not agreement over nothing.
+  expect(tally.taken).toBeGreaterThan(100)
+  expect(tally.refusedByText).toBeGreaterThan(20)
+  expect(tally.refusedBySchema).toBeGreaterThan(20)
 }
 
 // JSON as another program may write it in UTF-8: any character escaped or not, the hex digits in either case, a pair
@@ -194,47 +221,16 @@ describe.skipIf(cli === '' || !existsSync(cli))('the host stores every workspace
     const seeds = Array.from({ length: 600 }, (_, i) => i + 1)
     const workspaces = seeds.map(generated)
     const texts = workspaces.map((workspace) => JSON.stringify(workspace))
-    const host = hostVerdicts(texts)
-    const tally = { taken: 0, refusedByText: 0, refusedBySchema: 0 }
-    const disagreements: { seed: number; interface: string[]; host: string | null }[] = []
-    workspaces.forEach((workspace, i) => {
-      const verdict = interfaceVerdict(workspace, texts[i])
-      if (!verdict.schema) {
-        tally.refusedBySchema += 1
-        return
-      }
-      // Among workspaces the records allow, the text rule refuses exactly what the host refuses.
-      if (verdict.text.length === 0) tally.taken += 1
-      else tally.refusedByText += 1
-      if ((verdict.text.length === 0) !== (host[i] === null)) disagreements.push({ seed: seeds[i], interface: verdict.text, host: host[i] })
+    expectAgreement(seeds, hostVerdicts(texts), (i) => {
+      const verdict = interfaceVerdict(workspaces[i], texts[i])
+      return { schema: verdict.schema, taken: verdict.text.length === 0, shown: verdict.text }
     })
-    expect(disagreements).toEqual([])
-    // The generator reaches every outcome, so agreement is not agreement over nothing.
-    expect(tally.taken).toBeGreaterThan(100)
-    expect(tally.refusedByText).toBeGreaterThan(20)
-    expect(tally.refusedBySchema).toBeGreaterThan(20)
   })
 
   it('agrees on stored texts that other writers escaped their own way', () => {
     const seeds = Array.from({ length: 600 }, (_, i) => i + 1)
     const texts = seeds.map((seed) => otherWriter(generated(seed), random(-seed)))
-    const host = hostVerdicts(texts)
-    const tally = { taken: 0, refusedByText: 0, refusedBySchema: 0 }
-    const disagreements: { seed: number; text: string; host: string | null }[] = []
-    texts.forEach((text, i) => {
-      const verdict = readingVerdict(text)
-      if (!verdict.schema) {
-        tally.refusedBySchema += 1
-        return
-      }
-      if (verdict.readable) tally.taken += 1
-      else tally.refusedByText += 1
-      if (verdict.readable !== (host[i] === null)) disagreements.push({ seed: seeds[i], text: text.slice(0, 200), host: host[i] })
-    })
-    expect(disagreements).toEqual([])
-    expect(tally.taken).toBeGreaterThan(100)
-    expect(tally.refusedByText).toBeGreaterThan(20)
-    expect(tally.refusedBySchema).toBeGreaterThan(20)
+    expectAgreement(seeds, hostVerdicts(texts), (i) => readingVerdict(texts[i]))
   })
 
   it.each([
