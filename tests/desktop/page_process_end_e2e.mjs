@@ -108,6 +108,8 @@ try {
       await sleep(Math.max(0, 31000 - (Date.now() - reloadedAt)))
       const again = await killPage(run)
       check(again !== null && (await until(30000, () => reloads(run) === 2)), 'an end 30 s after the last reload reloads again', run.stderr)
+      // WebKit ends the program when a process dies before it has reported in, so the page must have started working.
+      check(again !== null && (await until(60000, () => (processTree(again)[0]?.cpuMs ?? 0) >= 500)), 'the reloaded page runs')
       if (again) process.kill(again, 'SIGKILL')
       check(await until(30000, () => /soon after a reload/.test(run.stderr)), 'an end right after a reload shows why instead', run.stderr)
       await sleep(1000) // the label's first frame
