@@ -71,14 +71,24 @@ async function openProject(id, projectId) {
   return null
 }
 
-/** Kills the page's process; the program's next web process, or null when none comes. */
+/** The page's process once it is the program's only web process and has done some work, or null. WebKit ends the
+ * program when a process dies before it has reported in, which no test should provoke. */
+async function workingPage(run, ended = []) {
+  let pid = null
+  await until(60000, () => {
+    const live = webProcesses(run).filter((p) => !ended.includes(p))
+    pid = live.length === 1 && (processTree(live[0])[0]?.cpuMs ?? 0) >= 500 ? live[0] : null
+    return pid !== null
+  })
+  return pid
+}
+
+/** Kills the page's process; the program's next one once it works, or null when none comes. */
 async function killPage(run) {
-  const [pid] = webProcesses(run)
+  const pid = await workingPage(run)
   if (!pid) return null
   process.kill(pid, 'SIGKILL')
-  let next = null
-  await until(60000, () => (next = webProcesses(run).find((p) => p !== pid) ?? null) !== null)
-  return next
+  return workingPage(run, [pid])
 }
 
 let run = null
@@ -108,8 +118,6 @@ try {
       await sleep(Math.max(0, 31000 - (Date.now() - reloadedAt)))
       const again = await killPage(run)
       check(again !== null && (await until(30000, () => reloads(run) === 2)), 'an end 30 s after the last reload reloads again', run.stderr)
-      // WebKit ends the program when a process dies before it has reported in, so the page must have started working.
-      check(again !== null && (await until(60000, () => (processTree(again)[0]?.cpuMs ?? 0) >= 500)), 'the reloaded page runs')
       if (again) process.kill(again, 'SIGKILL')
       check(await until(30000, () => /soon after a reload/.test(run.stderr)), 'an end right after a reload shows why instead', run.stderr)
       await sleep(1000) // the label's first frame
