@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -121,7 +122,7 @@ TEST_F(Bridge, HostCommandsGetTheirArgumentsAndAStringDataAsGiven) {
 // The ending goes by the filter the page gives; a name already ending in it (any letter case) is kept.
 TEST_F(Bridge, SaveDialogAddsTheFormatsEndingToANameWithout) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "vestrand-bridge-ending";
+  const fs::path dir = fs::temp_directory_path() / ("vestrand-bridge-ending-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string d = dir.string() + "/";
@@ -210,8 +211,8 @@ TEST(PageRecovery, ReloadsUnlessThePageEndsWithinTheLoopWindowOfTheLastReload) {
 
 TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "vestrand-instance-lock";
-  const fs::path other = fs::temp_directory_path() / "vestrand-instance-lock-other";
+  const fs::path dir = fs::temp_directory_path() / ("vestrand-instance-lock-" + std::to_string(getpid()));
+  const fs::path other = dir.string() + "-other";
   for (const fs::path& d : {dir, other}) {
     fs::remove_all(d);
     fs::create_directories(d);
