@@ -44,6 +44,19 @@ int main(int, char** argv) {
   platform::Platform app;
 
   if (Result<std::filesystem::path> data_dir = choose_data_dir(data_dir_variable(), user_data_dir()); data_dir.ok()) {
+    // One program per data folder, decided before anything opens the database: two would each save their whole
+    // workspace over the other's. A folder that cannot be made fails in the setup step as before.
+    create_dir_all(data_dir.value());
+    platform::InstanceLock lock = platform::InstanceLock::take(data_dir.value());
+    if (lock.outcome() == platform::InstanceLock::Outcome::in_use) {
+      bool asked = platform::ask_holder_to_show(data_dir.value());
+      std::error_code failed;
+      std::filesystem::path folder = std::filesystem::absolute(data_dir.value(), failed);
+      std::fprintf(stderr, "The data folder %s is in use by another running Vestrand%s\n",
+                   (failed ? data_dir.value() : folder).c_str(), asked ? "; its window was asked to come forward" : "");
+      return platform::kStartFailedExitCode;
+    }
+    app.set_instance_lock(std::move(lock));
     // The web view keeps its storage in the data folder, so a second data folder never shares it.
     std::error_code failed;
     std::filesystem::path web = std::filesystem::absolute(data_dir.value() / "webview", failed);

@@ -118,7 +118,8 @@ Status save_workspace(AppState& state, std::string_view data) {
     if (!valid->ok()) return valid->failure();
   }
   return with_db(state, [&](sqlite3* db) -> Status {
-    Status begun = exec_batch(db, "BEGIN DEFERRED");
+    // The write lock first, so another writer is waited for; a read that turns into a write would fail at once.
+    Status begun = exec_batch(db, "BEGIN IMMEDIATE");
     if (!begun.ok()) return begun;
     // A text of the stored length is written over the stored one in place; any other is written after the
     // stored one is freed, so it reuses its pages instead of growing the file.

@@ -46,6 +46,14 @@ class Backend {
   virtual WindowState window_state() = 0;
   // Fires a plain event on the page's window object.
   virtual void dispatch_page_event(const std::string& name) = 0;
+  // Calls `ready` on the main thread whenever `fd` has something to read.
+  virtual void watch_readable(int fd, std::function<void()> ready) = 0;
+  // Shows the window and brings it to the front, as far as the desktop allows.
+  virtual void present_window() = 0;
+  // Loads `url` into the web view afresh, with a new page process when the last one ended.
+  virtual void reload_page(const std::string& url) = 0;
+  // Puts a plain message in place of the web view for good.
+  virtual void show_message(const std::string& heading, const std::string& text) = 0;
 };
 
 // Defined by the one backend linked into the program.

@@ -1,4 +1,5 @@
 // The GTK 3 / WebKitGTK 4.1 backend of the platform layer.
+#include <glib-unix.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -249,6 +250,7 @@ class GtkBackend final : public Backend {
     gtk_window_set_default_size(window, config.width, config.height);
     set_icon(context.default_icon_png);
     bool dark = start.color_scheme == "dark" || (start.color_scheme == "system" && desktop_prefers_dark());
+    dark_ = dark;
     paint_background(dark ? config.dark_background : config.background);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     // Each software frame already sits in memory; GTK's back buffer made the X server copy the whole window again.
@@ -329,7 +331,9 @@ class GtkBackend final : public Backend {
     run_dialog(dialog, std::move(done));
   }
 
-  void set_zoom(double factor) override { webkit_web_view_set_zoom_level(view_, factor); }
+  void set_zoom(double factor) override {
+    if (view_) webkit_web_view_set_zoom_level(view_, factor);
+  }
 
   void request_close() override {
     if (window_) gtk_window_close(GTK_WINDOW(window_));
@@ -353,10 +357,62 @@ class GtkBackend final : public Backend {
   }
 
   void dispatch_page_event(const std::string& name) override {
+    if (!view_) return;
     std::string script = "window.dispatchEvent(new CustomEvent(" + json_string(name) + "));";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
+  void watch_readable(int fd, std::function<void()> ready) override {
+    auto* heap = new std::function<void()>(std::move(ready));
+    g_unix_fd_add_full(
+        G_PRIORITY_DEFAULT, fd, G_IO_IN,
+        [](gint, GIOCondition, gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_CONTINUE;
+        },
+        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
+  void present_window() override {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
+  }
+
+  void reload_page(const std::string& url) override {
+    if (view_) webkit_web_view_load_uri(view_, url.c_str());
+  }
+
+  void show_message(const std::string& heading, const std::string& text) override {
+    if (!window_) return;
+    if (view_) {
+      gtk_widget_destroy(GTK_WIDGET(view_));
+      view_ = nullptr;
+    }
+    GtkWidget* title = gtk_label_new(nullptr);
+    gchar* markup = g_markup_printf_escaped("<span size=\"x-large\" weight=\"bold\">%s</span>", heading.c_str());
+    gtk_label_set_markup(GTK_LABEL(title), markup);
+    g_free(markup);
+    GtkWidget* body = gtk_label_new(text.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(body), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(body), 60);
+    gtk_label_set_justify(GTK_LABEL(body), GTK_JUSTIFY_CENTER);
+    // The text in the page's own colours, readable on the window's background whatever the desktop's theme.
+    GtkCssProvider* css = gtk_css_provider_new();
+    std::string rule = std::string("label { color: ") + (dark_ ? "#ececef" : "#1c1c21") + "; }";
+    if (gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) {
+      for (GtkWidget* label : {title, body}) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(css),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      }
+    }
+    g_object_unref(css);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_widget_set_halign(box, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(box, GTK_ALIGN_CENTER);
+    gtk_container_add(GTK_CONTAINER(box), title);
+    gtk_container_add(GTK_CONTAINER(box), body);
+    gtk_container_add(GTK_CONTAINER(window_), box);
+    gtk_widget_show_all(box);
+  }
 
  private:
   static void open_external(const std::string& url) {
@@ -467,7 +523,7 @@ class GtkBackend final : public Backend {
                                     gpointer self_data) {
     auto* self = static_cast<GtkBackend*>(self_data);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    const char* current = webkit_web_view_get_uri(self->view_);
+    const char* current = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
     std::string page_url = current ? current : "";
     std::string command;
     std::string args;
@@ -545,8 +601,14 @@ class GtkBackend final : public Backend {
 
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    static_cast<GtkBackend*>(data)->platform_.on_web_process_terminated();
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    if (!self->window_) return;  // the window is going and takes the page with it
+    PageEnd end = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? PageEnd::crashed
+                  : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? PageEnd::memory_limit
+                                                                       : PageEnd::stopped;
+    // Handled at the loop's next turn, outside the web view's own signal.
+    self->post_to_main([self, end]() { self->platform_.on_web_process_terminated(end); });
   }
 
   // WebKit's own entries (reload, back, open in new window, inspect) would lead away from the
@@ -637,6 +699,7 @@ class GtkBackend final : public Backend {
   WindowState normal_{0, 0, 0, 0, false, false, true, true};
   bool maximized_ = false;
   bool fullscreen_ = false;
+  bool dark_ = false;
 };
 
 }  // namespace

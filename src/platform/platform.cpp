@@ -10,6 +10,7 @@
 
 #include "backend.h"
 #include "base64.h"
+#include "file_ending.h"
 #include "files.h"
 #include "json.h"
 
@@ -52,6 +53,23 @@ std::optional<std::string> optional_string(const CommandArgs& args, const char* 
   return std::string(v->GetString(), v->GetStringLength());
 }
 
+// Asks for a file name with the filter's ending. Where adding the ending names a file that exists, the dialog asks
+// again with that name, so its own question before replacing a file is never skipped.
+void ask_save_path(Backend& backend, const std::optional<std::string>& default_path, const std::string& filter,
+                   const std::vector<std::string>& extensions, Backend::PathCallback done) {
+  backend.show_save_dialog(default_path, filter, extensions,
+                           [&backend, filter, extensions, done = std::move(done)](std::optional<std::string> chosen) mutable {
+                             if (!chosen) return done(std::nullopt);
+                             std::string path = with_file_ending(*chosen, extensions);
+                             std::error_code missing;
+                             if (path != *chosen && std::filesystem::symlink_status(path, missing).type() !=
+                                                        std::filesystem::file_type::not_found) {
+                               return ask_save_path(backend, path, filter, extensions, std::move(done));
+                             }
+                             done(path);
+                           });
+}
+
 }  // namespace
 
 Platform::Platform() : backend_(make_backend(*this)) {
@@ -78,6 +96,8 @@ void Platform::set_web_data_dir(std::string folder) { web_data_dir_ = std::move(
 
 void Platform::set_page_start(PageStart start) { page_start_ = std::move(start); }
 
+void Platform::set_instance_lock(InstanceLock lock) { instance_ = std::move(lock); }
+
 std::optional<std::string> Platform::build(AppContext context) {
   if (context.windows.empty()) return "the application context has no window";
   context_ = std::move(context);
@@ -95,6 +115,11 @@ int Platform::run() {
   auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
   backend_->create_window(*context_, window, read_window_state(state_file, window.label), web_data_dir_,
                           app_base_url() + window.start_page, page_start_);
+  if (instance_.listen_fd() >= 0) {
+    backend_->watch_readable(instance_.listen_fd(), [this]() {
+      if (instance_.take_show_request()) backend_->present_window();
+    });
+  }
   if (setup_) {
     if (auto error = setup_()) {
       std::fprintf(stderr, "error while running setup hook: %s\n", error->c_str());
@@ -184,7 +209,7 @@ void Platform::dialog_save(const CommandArgs& args, Responder respond) {
     error = args.invalid("filter", "{ name: string, extensions: string[] }");
   }
   if (!error.empty()) return respond(fail(error));
-  backend_->show_save_dialog(default_path, name, extensions, [this, respond](std::optional<std::string> path) {
+  ask_save_path(*backend_, default_path, name, extensions, [this, respond](std::optional<std::string> path) {
     if (path) writable_.allow_file(*path);
     respond(path_or_null(path));
   });
@@ -257,8 +282,7 @@ void Platform::window_state_save(const CommandArgs&, Responder respond) {
 }
 
 bool Platform::on_close_requested() {
-  // A crashed page can never answer, so its window must still close.
-  if (close_listening_ && !web_process_crashed_) {
+  if (close_listening_) {
     backend_->dispatch_page_event(context_->scheme + ":close-requested");
     return true;
   }
@@ -266,7 +290,20 @@ bool Platform::on_close_requested() {
   return false;
 }
 
-void Platform::on_web_process_terminated() { web_process_crashed_ = true; }
+void Platform::on_web_process_terminated(PageEnd end) {
+  // The page that listened for the close request is gone; until a new one listens, the window closes by itself.
+  close_listening_ = false;
+  PageRecovery::Action action = recovery_.on_page_ended(std::chrono::steady_clock::now());
+  bool reload = action == PageRecovery::Action::reload;
+  std::fprintf(stderr, "%s; %s\n", page_end_reason(end).c_str(),
+               reload ? "loading the interface again" : "it ended again soon after a reload, so the window shows why");
+  if (reload) {
+    backend_->reload_page(app_base_url() + context_->windows.front().start_page);
+  } else {
+    PageLostMessage message = page_lost_message(end);
+    backend_->show_message(message.heading, message.text);
+  }
+}
 
 void Platform::on_window_closing() { save_window_state(); }
 

@@ -11,6 +11,8 @@
 
 #include "access.h"
 #include "context.h"
+#include "instance_lock.h"
+#include "page_recovery.h"
 
 namespace vestrand::platform {
 
@@ -81,6 +83,8 @@ class Platform {
   // The folder the web view keeps its own storage in; its default is chosen by the backend.
   void set_web_data_dir(std::string folder);
   void set_page_start(PageStart start);
+  // The data folder's lock, kept for the run; a later start on the folder brings this window forward.
+  void set_instance_lock(InstanceLock lock);
   // Takes the context and opens the display; the error text when that fails.
   std::optional<std::string> build(AppContext context);
   // Creates the window, runs the setup step, then the event loop. Returns the exit code.
@@ -92,7 +96,7 @@ class Platform {
                    std::optional<PageText> data, Responder respond);
   // True when the close is cancelled and handed to the page.
   bool on_close_requested();
-  void on_web_process_terminated();
+  void on_web_process_terminated(PageEnd end);
   void on_window_closing();
   std::string app_base_url() const;
   bool is_local(std::string_view url) const;
@@ -119,7 +123,8 @@ class Platform {
   std::map<std::string, PlatformCommand, std::less<>> commands_;
   WritablePaths writable_;
   bool close_listening_ = false;
-  bool web_process_crashed_ = false;
+  InstanceLock instance_;
+  PageRecovery recovery_;
   bool ready_ = false;
   std::vector<std::function<void()>> waiting_;  // calls that arrived before the setup step returned
 };

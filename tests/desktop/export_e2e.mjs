@@ -1,7 +1,8 @@
 // The interface's file writers over the real bridge and the native save dialog, under Xvfb (run through
 // run_export_e2e.sh by CTest). The probe program is the real entry point around export-probe/, which
 // saves a project file, a CSV, a PNG and a PDF one after another, each through "Gem som"; a fifth save
-// between them is cancelled. Two large pictures rendered after the first show what memory an export
+// between them is cancelled. The project file and the CSV get a name typed without its ending, which the program
+// adds; the CSV's full name is taken, so the dialog asks again and its question before replacing the file is answered. Two large pictures rendered after the first show what memory an export
 // keeps. The page stores what it computed in the row; the files must match it.
 // One start; time limits are generous for busy machines, an unloaded run takes a few seconds.
 //   node export_e2e.mjs <export probe program> <output folder>
@@ -25,9 +26,13 @@ const { env, db } = runEnv(path.join(root, 'run'))
 
 // The project's name with the characters a file name cannot hold replaced.
 const base = 'Prøve- eksport -æøå- · 🚀'
-const expectedFiles = [`${base}.vestrand-projekt`, `${base}.csv`, `${base}.png`, `${base}.pdf`].sort()
-// The dialogs in the order the page opens them: project file, the cancelled CSV, CSV, PNG, PDF.
-const answers = ['Return', 'Escape', 'Return', 'Return', 'Return']
+const names = { 'vestrand-projekt': 'plan.vestrand-projekt', csv: 'plan.csv', png: `${base}.png`, pdf: `${base}.pdf` }
+const expectedFiles = Object.values(names).sort()
+fs.writeFileSync(path.join(folder, 'plan.csv'), 'an older file')
+// The dialogs in the order the page opens them: project file, the cancelled CSV, CSV (asked again with the
+// ending added, then the question before replacing), PNG, PDF. A typed name replaces the suggested one.
+const typed = (name) => ({ name })
+const answers = [typed('plan'), 'Escape', typed('plan'), 'Replace', 'Return', 'Return']
 
 const xdo = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] })
 
@@ -50,16 +55,51 @@ async function nextDialog(run, ms) {
   return null
 }
 
-/** Presses the key in the dialog until the dialog is gone; a busy machine may drop a key sent as it appears. */
-async function answer(id, key) {
+/** Every visible window of the program's process, by id. */
+function programWindows(run) {
+  try {
+    return xdo('search', '--onlyvisible', '--pid', run.child.pid, '').toString().trim().split('\n').filter(Boolean)
+  } catch {
+    return []
+  }
+}
+
+/** The window of the program that was not among `before`, or null when none comes in `ms`. */
+async function newWindow(run, before, ms) {
+  const until = Date.now() + ms
+  while (Date.now() < until) {
+    const found = programWindows(run).find((w) => !before.includes(w))
+    if (found) return found
+    await sleep(50)
+  }
+  return null
+}
+
+/** Presses the key in the dialog until the dialog is gone; a busy machine may drop a key sent as it appears. A name
+ * is typed over the suggested one, then Return pressed; 'Replace' presses Return and then accepts the question
+ * that comes over the dialog, and counts only when that question came. */
+async function answer(run, id, key) {
+  let asked = false
   for (let attempt = 0; attempt < 5; attempt++) {
     try {
+      const before = programWindows(run)
       xdo('windowfocus', '--sync', id)
-      xdo('key', '--clearmodifiers', key)
+      if (key.name) {
+        xdo('key', '--clearmodifiers', 'ctrl+a')
+        xdo('type', '--delay', '30', key.name)
+      }
+      xdo('key', '--clearmodifiers', key === 'Escape' ? 'Escape' : 'Return')
+      const question = key === 'Replace' ? await newWindow(run, before, 10000) : null
+      if (question) {
+        asked = true
+        // Its default button replaces the file.
+        xdo('windowfocus', '--sync', question)
+        xdo('key', '--clearmodifiers', 'Return')
+      }
     } catch {}
     const until = Date.now() + 5000
     while (Date.now() < until) {
-      if (!visibleDialogs().includes(id)) return true
+      if (!visibleDialogs().includes(id)) return key !== 'Replace' || asked
       await sleep(50)
     }
   }
@@ -109,7 +149,7 @@ async function dialogsAnswered(run) {
       await sleep(500)
       console.log(`        screenshot: ${screenshot(path.join(outDir, 'desktop-export-save-dialog.png'))}`)
     }
-    check(await answer(id, key), `save dialog ${i + 1} of ${answers.length} is answered with ${key}`)
+    check(await answer(run, id, key), `save dialog ${i + 1} of ${answers.length} is answered with ${JSON.stringify(key)}`)
   }
   check(waits.length === answers.length, 'every save opens the native "Gem som" dialog', waits.length)
   console.log(`        from each answer to the next dialog (ms): ${JSON.stringify(waits)}`)
@@ -131,8 +171,8 @@ function checkLargePictures(report, memory) {
 function checkFiles(report) {
   const onDisk = fs.readdirSync(folder).sort()
   check(JSON.stringify(onDisk) === JSON.stringify(expectedFiles),
-    'the working folder holds the four files under the suggested names, and nothing of the cancelled save', onDisk)
-  const file = (ext) => path.join(folder, `${base}.${ext}`)
+    'the working folder holds the four files, the typed names with their endings added, and nothing of the cancelled save', onDisk)
+  const file = (ext) => path.join(folder, names[ext])
   const read = (ext) => (fs.existsSync(file(ext)) ? fs.readFileSync(file(ext)) : Buffer.alloc(0))
 
   const projectFile = read('vestrand-projekt')

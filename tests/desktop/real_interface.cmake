@@ -31,3 +31,14 @@ set_tests_properties(desktop.dropped_pictures PROPERTIES TIMEOUT 180)
 add_test(NAME desktop.intro_name_step
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_intro_name_step_e2e.sh $<TARGET_FILE:vestrand>)
 set_tests_properties(desktop.intro_name_step PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+
+# One program per data folder: a second start on it ends at once and brings the running window forward.
+add_test(NAME desktop.one_copy_per_folder
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_one_copy_per_folder_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.one_copy_per_folder PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# The page's process killed: the window loads the interface again, and shows why when it keeps ending.
+add_test(NAME desktop.page_process_end
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_page_process_end_e2e.sh
+          $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots $<TARGET_FILE:vestrand_send_close>)
+set_tests_properties(desktop.page_process_end PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE)

@@ -1,5 +1,9 @@
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "commands.h"
 #include "fixtures.h"
 #include "json_text.h"
@@ -107,20 +111,44 @@ TEST_F(HostWorkspaceRow, FailedSaveKeepsPreviousRow) {
   EXPECT_EQ(load_text(*state), first);
 }
 
-TEST_F(HostWorkspaceRow, LockedByAnotherConnectionKeepsPreviousRow) {
-  const std::string first = workspace_with_settings("{}");
-  ASSERT_TRUE(save_workspace(*state, first).ok());
-  sqlite3_busy_timeout(state->db.connection, 50);  // the real 5 s wait would only slow the test
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open((tmp / "vestrand.sqlite").c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  auto failed = save_workspace(*state, workspace_with_settings("{\"later\":true}"));
-  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), "database is locked");
-  EXPECT_EQ(sqlite3_get_autocommit(state->db.connection), 1);
-  EXPECT_EQ(load_text(*state), first);
+// Another process's write transaction is waited for up to the 5 s busy timeout; past it the save fails and the
+// previous row stays.
+TEST_F(HostWorkspaceRow, WaitsForAnotherWriterUpToTheBusyTimeout) {
+  struct Case {
+    std::chrono::milliseconds held;
+    bool saved;
+  };
+  for (const Case& c : {Case{std::chrono::milliseconds(1000), true}, Case{std::chrono::milliseconds(7000), false}}) {
+    SCOPED_TRACE(c.held.count());
+    const std::string first = workspace_with_settings("{}");
+    const std::string later = workspace_with_settings("{\"later\":true}");
+    ASSERT_TRUE(save_workspace(*state, first).ok());
+    std::promise<bool> locked;
+    std::thread holder([&] {
+      sqlite3* other = nullptr;
+      bool began = sqlite3_open((tmp / "vestrand.sqlite").c_str(), &other) == SQLITE_OK &&
+                   sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+      locked.set_value(began);
+      std::this_thread::sleep_for(c.held);
+      sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(other);
+    });
+    ASSERT_TRUE(locked.get_future().get());
+    auto began = std::chrono::steady_clock::now();
+    Status result = save_workspace(*state, later);
+    auto waited = std::chrono::steady_clock::now() - began;
+    holder.join();
+    EXPECT_EQ(result.ok(), c.saved);
+    EXPECT_EQ(sqlite3_get_autocommit(state->db.connection), 1);
+    if (c.saved) {
+      EXPECT_GE(waited, c.held - std::chrono::milliseconds(100));
+      EXPECT_EQ(load_text(*state), later);
+    } else {
+      EXPECT_EQ(result.error(), "database is locked");
+      EXPECT_GE(waited, std::chrono::milliseconds(4900));
+      EXPECT_EQ(load_text(*state), first);
+    }
+  }
 }
 
 TEST_F(HostWorkspaceRow, InvalidStoredRowIsReportedAndNeverChanged) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "app_context.h"
 #include "backend.h"
+#include "json.h"
 #include "platform.h"
 
 namespace vestrand::platform {
@@ -18,16 +22,51 @@ class QuietBackend final : public Backend {
                      const std::string&, const PageStart&) override {}
   void run_loop() override {}
   void post_to_main(std::function<void()> task) override { task(); }
-  void show_save_dialog(const std::optional<std::string>&, const std::string&, const std::vector<std::string>&,
-                        PathCallback done) override { done(std::nullopt); }
+  void show_save_dialog(const std::optional<std::string>& default_path, const std::string&,
+                        const std::vector<std::string>&, PathCallback done) override {
+    shown_names.push_back(default_path.value_or(""));
+    std::optional<std::string> chosen;
+    if (!chosen_paths.empty()) {
+      chosen = chosen_paths.front();
+      chosen_paths.pop_front();
+    }
+    done(chosen);
+  }
   void show_folder_dialog(const std::optional<std::string>&, PathCallback done) override { done(std::nullopt); }
   void set_zoom(double factor) override { zoom = factor; }
   void request_close() override {}
   void destroy_window() override {}
   WindowState window_state() override { return {}; }
-  void dispatch_page_event(const std::string&) override {}
+  void dispatch_page_event(const std::string& name) override { page_events.push_back(name); }
+  void watch_readable(int fd, std::function<void()> ready) override {
+    watched_fd = fd;
+    on_readable = std::move(ready);
+  }
+  void present_window() override { ++presented; }
+  void reload_page(const std::string& url) override { reloads.push_back(url); }
+  void show_message(const std::string& heading, const std::string&) override { messages.push_back(heading); }
+
+  static void reset() {
+    chosen_paths.clear();
+    shown_names.clear();
+    page_events.clear();
+    reloads.clear();
+    messages.clear();
+    watched_fd = -1;
+    on_readable = nullptr;
+    presented = 0;
+  }
 
   static inline double zoom = 1;
+  // What the user picks in each save dialog in turn (nullopt: cancelled), and the names the dialogs showed.
+  static inline std::deque<std::optional<std::string>> chosen_paths;
+  static inline std::vector<std::string> shown_names;
+  static inline std::vector<std::string> page_events;
+  static inline std::vector<std::string> reloads;
+  static inline std::vector<std::string> messages;
+  static inline int watched_fd = -1;
+  static inline std::function<void()> on_readable;
+  static inline int presented = 0;
 };
 
 }  // namespace
@@ -39,6 +78,7 @@ namespace {
 class Bridge : public ::testing::Test {
  protected:
   void SetUp() override {
+    QuietBackend::reset();
     ASSERT_FALSE(app.build(config::build_app_context(config::embedded_asset_table())));
     app.set_command_handler([this](std::string_view name, std::string_view args, std::optional<std::string_view> data) {
       host_calls.push_back(std::string(name) + " " + std::string(args) + (data ? " | " + std::string(*data) : ""));
@@ -77,6 +117,127 @@ TEST_F(Bridge, HostCommandsGetTheirArgumentsAndAStringDataAsGiven) {
   EXPECT_TRUE(call("save_workspace", "{}", std::string("{\"a\":\"\\\"\"}")).ok);
   EXPECT_TRUE(call("read_backup", "{\"name\":\"x\"}").ok);
   EXPECT_EQ(host_calls, (std::vector<std::string>{"save_workspace {} | {\"a\":\"\\\"\"}", "read_backup {\"name\":\"x\"}"}));
+}
+
+// The ending goes by the filter the page gives; a name already ending in it (any letter case) is kept.
+TEST_F(Bridge, SaveDialogAddsTheFormatsEndingToANameWithout) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vestrand-bridge-ending-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string d = dir.string() + "/";
+  struct Case {
+    std::string extension;
+    std::string chosen;
+    std::string saved;
+  };
+  for (const Case& c : {Case{"vestrand-projekt", "plan", "plan.vestrand-projekt"},
+                        Case{"vestrand-projekt", "Plan.Vestrand-Projekt", "Plan.Vestrand-Projekt"},
+                        Case{"pdf", "plan.vestrand", "plan.vestrand.pdf"},
+                        Case{"pdf", "PLAN.PDF", "PLAN.PDF"},
+                        Case{"png", "plan.", "plan.png"},
+                        Case{"csv", "plan.csv.bak", "plan.csv.bak.csv"},
+                        Case{"zip", "Plan-PNG-felter", "Plan-PNG-felter.zip"},
+                        Case{"csv", "mappe.v2/plan", "mappe.v2/plan.csv"}}) {
+    SCOPED_TRACE(c.chosen);
+    QuietBackend::reset();
+    QuietBackend::chosen_paths = {d + c.chosen};
+    CommandReply reply = call("dialog_save", "{\"defaultPath\":\"x." + c.extension + "\",\"filter\":{\"name\":\"X\",\"extensions\":[\"" +
+                                                 c.extension + "\"]}}");
+    ASSERT_TRUE(reply.ok) << reply.text;
+    EXPECT_EQ(reply.text, json_string(d + c.saved));
+    EXPECT_EQ(QuietBackend::shown_names.size(), 1u);
+  }
+
+  // Where the ending names a file that exists, the dialog asks again with that name, so its own question about
+  // replacing the file comes; cancelling then saves nothing, and the page may write only the name it was given.
+  std::ofstream(dir / "plan.csv") << "old";
+  const std::string csv = "{\"defaultPath\":\"Plan.csv\",\"filter\":{\"name\":\"CSV\",\"extensions\":[\"csv\"]}}";
+  QuietBackend::reset();
+  QuietBackend::chosen_paths = {d + "plan", d + "plan.csv"};
+  CommandReply replaced = call("dialog_save", csv);
+  EXPECT_EQ(replaced.text, json_string(d + "plan.csv"));
+  EXPECT_EQ(QuietBackend::shown_names, (std::vector<std::string>{"Plan.csv", d + "plan.csv"}));
+  QuietBackend::reset();
+  QuietBackend::chosen_paths = {d + "plan", std::nullopt};
+  CommandReply cancelled = call("dialog_save", csv);
+  EXPECT_TRUE(cancelled.ok);
+  EXPECT_EQ(cancelled.text, "null");
+  EXPECT_EQ(QuietBackend::shown_names.size(), 2u);
+  CommandReply refused = call("file_write", "{\"path\":" + json_string(d + "plan") + ",\"base64\":\"\"}");
+  EXPECT_FALSE(refused.ok);
+  fs::remove_all(dir);
+}
+
+// A page whose process ends is loaded again; one that ends again soon after gives way to a message. Without a
+// live page the window closes by itself.
+TEST_F(Bridge, EndedPageIsReloadedOnceThenExplained) {
+  EXPECT_TRUE(call("window_close_listen", "{}").ok);
+  EXPECT_TRUE(app.on_close_requested());
+  EXPECT_EQ(QuietBackend::page_events.size(), 1u);
+
+  app.on_web_process_terminated(PageEnd::crashed);
+  EXPECT_EQ(QuietBackend::reloads, (std::vector<std::string>{"vestrand://localhost/index.html"}));
+  EXPECT_FALSE(app.on_close_requested());
+  EXPECT_TRUE(call("window_close_listen", "{}").ok);  // the reloaded page listens again
+  EXPECT_TRUE(app.on_close_requested());
+
+  app.on_web_process_terminated(PageEnd::memory_limit);
+  EXPECT_EQ(QuietBackend::reloads.size(), 1u);
+  EXPECT_EQ(QuietBackend::messages, (std::vector<std::string>{page_lost_message(PageEnd::memory_limit).heading}));
+  EXPECT_FALSE(app.on_close_requested());
+}
+
+TEST(PageRecovery, ReloadsUnlessThePageEndsWithinTheLoopWindowOfTheLastReload) {
+  using namespace std::chrono_literals;
+  const PageRecovery::Clock::time_point t0{};
+  using A = PageRecovery::Action;
+  struct Step {
+    std::chrono::seconds at;
+    A expected;
+  };
+  const std::vector<std::vector<Step>> runs = {
+      {{0s, A::reload}, {30s, A::reload}, {59s, A::show_message}},
+      {{0s, A::reload}, {29s, A::show_message}, {500s, A::show_message}},  // a message, once shown, stays
+  };
+  for (const auto& run : runs) {
+    PageRecovery recovery;
+    for (const Step& step : run) {
+      SCOPED_TRACE(step.at.count());
+      EXPECT_EQ(recovery.on_page_ended(t0 + step.at), step.expected);
+    }
+  }
+}
+
+TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vestrand-instance-lock-" + std::to_string(getpid()));
+  const fs::path other = dir.string() + "-other";
+  for (const fs::path& d : {dir, other}) {
+    fs::remove_all(d);
+    fs::create_directories(d);
+  }
+  QuietBackend::reset();
+  {
+    Platform first;
+    ASSERT_FALSE(first.build(config::build_app_context(config::embedded_asset_table())));
+    InstanceLock lock = InstanceLock::take(dir);
+    ASSERT_EQ(lock.outcome(), InstanceLock::Outcome::held);
+    int listening = lock.listen_fd();
+    first.set_instance_lock(std::move(lock));
+    ASSERT_EQ(first.run(), 0);
+    ASSERT_EQ(QuietBackend::watched_fd, listening);
+
+    // The lock is taken through a second open of the file, as a second program takes it.
+    EXPECT_EQ(InstanceLock::take(dir).outcome(), InstanceLock::Outcome::in_use);
+    EXPECT_EQ(InstanceLock::take(other).outcome(), InstanceLock::Outcome::held);
+    EXPECT_TRUE(ask_holder_to_show(dir));
+    QuietBackend::on_readable();
+    EXPECT_EQ(QuietBackend::presented, 1);
+    EXPECT_FALSE(ask_holder_to_show(other));  // its holder let go of it above
+  }
+  EXPECT_EQ(InstanceLock::take(dir).outcome(), InstanceLock::Outcome::held);
+  for (const fs::path& d : {dir, other}) fs::remove_all(d);
 }
 
 }  // namespace

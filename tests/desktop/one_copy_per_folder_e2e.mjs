@@ -1,0 +1,93 @@
+// One program per data folder, under Xvfb: a second start on the folder of a running program ends with exit code
+// 101 and a line on standard error, and brings the running window forward (here: maps it again after the test
+// unmapped it); it never writes. A start on another folder runs alongside, and a start after the first program was
+// killed with SIGKILL takes the folder over. Time limits are generous for busy machines.
+//   node one_copy_per_folder_e2e.mjs <real program>
+import { execFileSync } from 'node:child_process'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import { check, findWindow, finish, readRow, removeAll, runEnv, sleep, start, stop, waitForExit, waitForRow } from './support.mjs'
+
+const [program] = process.argv.slice(2)
+if (!program) {
+  console.error('usage: node one_copy_per_folder_e2e.mjs <real program>')
+  process.exit(2)
+}
+const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-one-copy-'))
+const { env, db } = runEnv(path.join(root, 'first'))
+const other = runEnv(path.join(root, 'other'))
+
+const visible = (id) => {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vestrand$'], { encoding: 'utf8' }).split('\n').includes(id)
+  } catch {
+    return false
+  }
+}
+
+async function until(ms, test) {
+  const end = Date.now() + ms
+  while (Date.now() < end) {
+    if (test()) return true
+    await sleep(100)
+  }
+  return test()
+}
+
+/** The row once it has stayed the same for 2 s: the first program has done its start-up saves. */
+async function settledRow(ms) {
+  const end = Date.now() + ms
+  let last = readRow(db)
+  let since = Date.now()
+  while (Date.now() < end) {
+    await sleep(250)
+    const now = readRow(db)
+    if (now?.updated !== last?.updated) [last, since] = [now, Date.now()]
+    else if (last && Date.now() - since >= 2000) return last
+  }
+  return null
+}
+
+const runs = []
+try {
+  const first = start(program, env)
+  runs.push(first)
+  const id = await findWindow(60000)
+  const stored = (await waitForRow(db, 60000)) && (await settledRow(60000))
+  check(id !== null && stored !== null, 'the first program shows its window and stores its workspace', first.stderr)
+  if (id && stored) {
+    execFileSync('xdotool', ['windowunmap', '--sync', id])
+    const second = start(program, env)
+    runs.push(second)
+    const exit = await waitForExit(second, 60000)
+    check(exit?.code === 101, 'a second start on the same folder exits with 101', exit ?? 'still running')
+    check(/data folder .* is in use by another running Vestrand/.test(second.stderr), 'and says on standard error that the folder is in use',
+      second.stderr)
+    check(await until(30000, () => visible(id)), 'the running window is brought forward')
+    check(first.exit === null, 'the first program keeps running', first.exit)
+    const after = readRow(db)
+    check(after?.updated === stored.updated && after?.data === stored.data, 'the stored row is untouched by the second start')
+
+    const beside = start(program, other.env)
+    runs.push(beside)
+    const besideRow = await waitForRow(other.db, 60000)
+    check(besideRow !== null && beside.exit === null, 'a program on another data folder runs alongside', beside.stderr)
+    await stop(beside)
+
+    first.child.kill('SIGKILL')
+    await waitForExit(first, 30000)
+    const next = start(program, env)
+    runs.push(next)
+    const taken = await findWindow(60000)
+    await sleep(3000)
+    check(taken !== null && next.exit === null, 'a start after the first program was killed takes the folder over', next.exit ?? next.stderr)
+    check(!/in use/.test(next.stderr), 'without a word about the folder being in use', next.stderr)
+    check(readRow(db)?.data === stored.data, 'and finds the stored workspace as it was')
+  }
+} finally {
+  for (const run of runs) if (run.exit === null) run.child.kill('SIGKILL')
+  await sleep(500)
+  removeAll(root)
+}
+finish('one copy per folder')
