@@ -5,7 +5,7 @@ import { workItemKey, workItemOffsets, type WorkColumn } from './work-rules'
 // Drawn beyond the viewport on either side: a short scroll or the next Tab finds its cards already there.
 const overscan = 480
 // A card with its margin, before any card is measured; then the mean of those measured.
-const firstCardEstimate = 177
+const firstCardEstimate = 162
 const cardGap = 11
 
 const sameWindows = (a: readonly ListWindow[], b: readonly ListWindow[]) => a.length === b.length && a.every((w, i) => w.from === b[i].from && w.to === b[i].to)
