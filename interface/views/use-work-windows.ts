@@ -27,13 +27,14 @@ export interface WorkWindows {
  */
 export function useWorkWindows(view: RefObject<HTMLElement | null>, columns: readonly WorkColumn[]): WorkWindows {
   const measured = useRef(new Map<string, number>())
-  const cards = useRef({ total: 0, count: 0 })
+  const cards = useRef({ total: 0, count: 0, estimate: firstCardEstimate })
   // Counted up when a drawn item's height changes, as the measured heights live in a ref.
   const [version, setVersion] = useState(0)
   const [windows, setWindows] = useState<ListWindow[] | null>(null)
   const offsets = useMemo(() => {
     const { total, count } = cards.current
     const estimate = count ? total / count : firstCardEstimate
+    cards.current.estimate = estimate
     return columns.map((column) => workItemOffsets(column.items, measured.current, estimate, cardGap))
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [columns, version])
@@ -55,8 +56,7 @@ export function useWorkWindows(view: RefObject<HTMLElement | null>, columns: rea
     const inView = latest.current.map((each, i) => measuredRows(each, bands[i].top, bands[i].bottom))
     // A scroll draws exactly the items around the viewport; a measurement or resize keeps those drawn while they hold the ones in view.
     setWindows((current) => {
-      const drawn = current ?? firstScreenful(latest.current)
-      if (!scrolled && covers(drawn, inView)) return drawn
+      if (!scrolled && covers(current ?? firstScreenful(latest.current), inView)) return current
       return current && sameWindows(current, next) ? current : next
     })
   }).current
@@ -79,7 +79,7 @@ export function useWorkWindows(view: RefObject<HTMLElement | null>, columns: rea
     }
   }, [view, update])
 
-  // Measured after every drawing; heights change only when a drawn item says otherwise, so it settles.
+  // Measured after every drawing; drawn again only for a height other than the one its place was reckoned with, so it settles.
   // eslint-disable-next-line react-hooks/exhaustive-deps
   useLayoutEffect(() => {
     const root = view.current
@@ -97,7 +97,8 @@ export function useWorkWindows(view: RefObject<HTMLElement | null>, columns: rea
         cards.current.total += height - (before ?? 0)
         cards.current.count += before === undefined ? 1 : 0
       }
-      changed = true
+      const reckoned = before ?? (card ? cards.current.estimate : parseFloat(element.style.height) + cardGap)
+      if (!(Math.abs(reckoned - height) < 0.5)) changed = true
     }
     if (changed) setVersion((value) => value + 1)
   })
