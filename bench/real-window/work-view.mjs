@@ -4,7 +4,7 @@
 // from Xvfb, to the first change and to the settled columns on screen (each read takes ImageMagick 0.3-1 s, so a
 // screen figure is an upper bound within one read). Chromium gives the page's own figure for comparison. Animations
 // are off. Prints figures; never fails.
-//   xvfb-run -a -s "-screen 0 1920x1080x24" node --experimental-websocket bench/real-window/work-view.mjs <build folder> [--rounds N]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" node --experimental-websocket bench/real-window/work-view.mjs <build folder> [--rounds N] [--tasks 10|2000]
 // VESTRAND_PROGRAM and VESTRAND_DIST name another program or dist/.
 import fs from 'node:fs'
 import os from 'node:os'
@@ -41,9 +41,11 @@ const still = (text) => {
   return JSON.stringify(workspace)
 }
 const projects = [
-  { name: 'one project of 10 tasks', project: 'Stort projekt', text: still(fixtures.oneProjectText(10)) },
-  { name: 'one project of 2,000 tasks', project: 'Stort projekt', text: still(fixtures.oneProjectText(2000)) },
+  { name: 'one project of 10 tasks', tasks: 10 },
+  { name: 'one project of 2,000 tasks', tasks: 2000 },
 ]
+  .filter((entry) => !option('--tasks') || Number(option('--tasks')) === entry.tasks)
+  .map((entry) => ({ ...entry, project: 'Stort projekt', text: still(fixtures.oneProjectText(entry.tasks)) }))
 
 async function round(app, out, screen) {
   const box = (size) => ({ x: Math.round(size.width / 2 - 150), y: Math.round(size.height / 2), w: 300, h: 150 })
