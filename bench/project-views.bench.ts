@@ -5,8 +5,9 @@
 // machine may be shared, so each figure comes with the CPU time of the page's main thread, read from a trace.
 // The views beside the board: each view's first render, and one edit through the store (a status choice in the
 // list and overview, a task completed in the timeline and calendar) to the end of the next frame. Goals: 2,000 tasks,
-// list under 1,500 ms, overview 300 ms, timeline 800 ms, calendar 400 ms, an edit under 100 ms; 100 x 100, list and
-// overview under 200 ms, timeline and calendar 150 ms, an edit under 60 ms.
+// list under 1,500 ms, overview 300 ms, timeline 800 ms, calendar 400 ms, work 300 ms, an edit under 100 ms; 100 x 100,
+// list and overview under 200 ms, timeline, calendar and work 150 ms, an edit under 60 ms. The work view's edit moves a
+// task between "Planlagt" and "I gang".
 // Run: npx vitest bench --run bench/project-views.bench.ts (read the last lines starting "views:").
 import { bench, describe } from 'vitest'
 import { chromium, type BrowserContext, type Page } from 'playwright-core'
@@ -106,8 +107,10 @@ async function firstPaint(page: Page): Promise<number> {
   return page.evaluate(() => performance.getEntriesByName('view-painted')[0].startTime - performance.getEntriesByName('view-render-start')[0].startTime)
 }
 
+type EditKind = 'status' | 'complete' | 'move'
+
 // Edits of a task in the middle of the project through the store, each timed to the end of the next frame.
-function edits(page: Page, kind: 'status' | 'complete', count: number): Promise<number[]> {
+function edits(page: Page, kind: EditKind, count: number): Promise<number[]> {
   return page.evaluate(
     ({ kind, count }) =>
       new Promise<number[]>((done) => {
@@ -122,7 +125,7 @@ function edits(page: Page, kind: 'status' | 'complete', count: number): Promise<
           performance.mark('edit')
           const started = performance.now()
           if (kind === 'complete') store.getState().toggleTask(task.id)
-          else store.getState().editTask(task.id, { status: times.length % 2 ? 'todo' : 'blocked' })
+          else store.getState().editTask(task.id, { status: times.length % 2 ? 'todo' : kind === 'move' ? 'progress' : 'blocked' })
           await afterPaint()
           times.push(performance.now() - started)
           performance.mark('edit-painted')
@@ -141,7 +144,7 @@ function record(label: string, wall: number[], cpu: number[]): void {
   figures.set(label, figure)
 }
 
-async function viewRound(view: string, kind: 'status' | 'complete', name: string, query: Record<string, string>): Promise<void> {
+async function viewRound(view: string, kind: EditKind, name: string, query: Record<string, string>): Promise<void> {
   // A first load warms the fonts and the code cache, as a view opened inside the running app finds them.
   const context = await browser.newContext({ viewport: { width: 1440, height: 900 } })
   const warm = await newViewsPage(context)
@@ -181,6 +184,7 @@ async function round(): Promise<void> {
     await viewRound('overview', 'status', name, query)
     await viewRound('timeline', 'complete', name, query)
     await viewRound('calendar', 'complete', name, query)
+    await viewRound('work', 'move', name, query)
   }
   // Printed after every round; the last lines hold the figures over all rounds.
   report()

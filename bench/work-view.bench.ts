@@ -2,7 +2,7 @@
 // project and on the 100 × 100 workspace, the work view's first render (from the click on its tab to the first frame
 // with its cards) and one move through a card's select (from releasing the option to the next frame); on the 2,000
 // tasks also a phase filter, one search character and the status "Blokeret" through the filter menu. Goals
-// (medians): 2,000 tasks render under 1,500 ms, a move under 100 ms, each filter step under 200 ms; 100 × 100:
+// (medians): 2,000 tasks render under 300 ms, a move under 100 ms, each filter step under 200 ms; 100 × 100:
 // render under 200 ms, a move under 60 ms. The saves go to a stand-in desktop bridge (the 100 × 100 workspace
 // outgrows local storage).
 // Run: npx vitest bench --run bench/work-view.bench.ts (read the last lines starting "work:").

@@ -6,14 +6,13 @@
 // the page's own figure (click to the painted frame inside the page) for comparison. Prints figures; never fails.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" node --experimental-websocket bench/real-window/dialog-opening.mjs <build folder> [--starts N] [--still]
 // --still opens with the animations setting off. VESTRAND_PROGRAM and VESTRAND_DIST name another program or dist/.
-import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
-import { armTimer, byText, cardId, grip, openProject, stats, waitFor } from './steps.mjs'
+import { armTimer, byText, cardId, grip, openProject, stats, toScreen, untilGone, waitFor } from './steps.mjs'
 
 const args = process.argv.slice(2)
 const option = (name, fallback) => {
@@ -39,49 +38,6 @@ const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-wind
 const workspace = JSON.parse(fixtures.workspaceTexts().small)
 workspace.settings.animations = !args.includes('--still')
 const text = JSON.stringify(workspace)
-
-/** A rectangle of the screen (window coordinates) as raw pixels. */
-const shot = (app, box) => {
-  const g = app.geometry()
-  return execFileSync('import', ['-window', 'root', '-crop', `${box.w}x${box.h}+${g.X + box.x}+${g.Y + box.y}`, '-depth', '8', 'rgb:-'], {
-    maxBuffer: 1 << 24,
-  })
-}
-
-/**
- * Clicks, then reads the rectangle until it has stood still for `still` ms after a change (or `ms` pass); gives the
- * time to the first change and to the first read equal to the last one.
- */
-async function toScreen(app, box, click, ms = 12000, still = 1500) {
-  const before = shot(app, box)
-  const reads = []
-  const started = performance.now()
-  await click()
-  let changedAt = null
-  while (performance.now() - started < ms) {
-    const pixels = shot(app, box)
-    const at = performance.now() - started
-    if (!reads.length || !pixels.equals(reads.at(-1).pixels)) reads.push({ at, pixels })
-    if (changedAt === null && !pixels.equals(before)) changedAt = at
-    if (changedAt !== null && at - reads.at(-1).at > still) break
-  }
-  const last = reads.at(-1)
-  return { first: changedAt ?? NaN, settled: changedAt === null ? NaN : reads.find((r) => r.pixels.equals(last.pixels)).at, shown: last?.pixels ?? before }
-}
-
-/** Waits until the rectangle no longer shows `shown` and has stood still for `still` ms: the closing reached the screen. */
-async function untilGone(app, box, shown, ms = 15000, still = 1000) {
-  const started = performance.now()
-  let last = shot(app, box)
-  let since = performance.now()
-  while (performance.now() - started < ms) {
-    const pixels = shot(app, box)
-    if (!pixels.equals(last)) {
-      last = pixels
-      since = performance.now()
-    } else if (!pixels.equals(shown) && performance.now() - since > still) return
-  }
-}
 
 const entries = [
   {

@@ -1,7 +1,7 @@
 // The workspaces of the real-window benchmark, as stored texts: one project of three tasks, 100 projects of 100
 // tasks, and the soak's mid-sized workspace. Loaded by real-window.mjs through Vite's module runner.
 import { parseWorkspace, type Workspace } from '../../interface/model/schema'
-import { basicProject, fixtureWorkspace, manyWorkspace } from '../../tests/harness/pages/board-fixtures'
+import { basicProject, fixtureWorkspace, manyProject, manyWorkspace } from '../../tests/harness/pages/board-fixtures'
 
 function stored(workspace: Workspace, onboarded = true): string {
   workspace.settings.onboarded = onboarded
@@ -18,4 +18,9 @@ export function workspaceTexts(): Record<'small' | 'large' | 'soak' | 'intro', s
     soak: stored(manyWorkspace(20, 60)),
     intro: stored(fixtureWorkspace(basicProject()), false),
   }
+}
+
+/** One project of `count` tasks ("Stort projekt"), as the project views' benchmarks open it. */
+export function oneProjectText(count: number): string {
+  return stored(fixtureWorkspace(manyProject(count)))
 }

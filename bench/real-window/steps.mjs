@@ -1,4 +1,5 @@
 // The steps the benchmark times and the soak repeats, written once for both drivers of programs.mjs.
+import { execFileSync } from 'node:child_process'
 import { sleep } from '../../tests/desktop/support.mjs'
 
 // In the page: times from the next event of a type to the frame painted after it (and, for a key, to the end of
@@ -274,4 +275,47 @@ export function memory(app) {
   const byName = {}
   for (const p of app.processes()) byName[p.name] = (byName[p.name] ?? 0) + p.rssMb
   return byName
+}
+
+/** A rectangle of the screen (window coordinates) as raw pixels. */
+export const shot = (app, box) => {
+  const g = app.geometry()
+  return execFileSync('import', ['-window', 'root', '-crop', `${box.w}x${box.h}+${g.X + box.x}+${g.Y + box.y}`, '-depth', '8', 'rgb:-'], {
+    maxBuffer: 1 << 24,
+  })
+}
+
+/**
+ * Clicks, then reads the rectangle until it has stood still for `still` ms after a change (or `ms` pass); gives the
+ * time to the first change and to the first read equal to the last one.
+ */
+export async function toScreen(app, box, click, ms = 12000, still = 1500) {
+  const before = shot(app, box)
+  const reads = []
+  const started = performance.now()
+  await click()
+  let changedAt = null
+  while (performance.now() - started < ms) {
+    const pixels = shot(app, box)
+    const at = performance.now() - started
+    if (!reads.length || !pixels.equals(reads.at(-1).pixels)) reads.push({ at, pixels })
+    if (changedAt === null && !pixels.equals(before)) changedAt = at
+    if (changedAt !== null && at - reads.at(-1).at > still) break
+  }
+  const last = reads.at(-1)
+  return { first: changedAt ?? NaN, settled: changedAt === null ? NaN : reads.find((r) => r.pixels.equals(last.pixels)).at, shown: last?.pixels ?? before }
+}
+
+/** Waits until the rectangle no longer shows `shown` and has stood still for `still` ms: the closing reached the screen. */
+export async function untilGone(app, box, shown, ms = 15000, still = 1000) {
+  const started = performance.now()
+  let last = shot(app, box)
+  let since = performance.now()
+  while (performance.now() - started < ms) {
+    const pixels = shot(app, box)
+    if (!pixels.equals(last)) {
+      last = pixels
+      since = performance.now()
+    } else if (!pixels.equals(shown) && performance.now() - since > still) return
+  }
 }

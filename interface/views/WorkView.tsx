@@ -1,4 +1,4 @@
-import { memo, useLayoutEffect, useMemo, useRef, useState, type DragEvent } from 'react'
+import { memo, useLayoutEffect, useMemo, useRef, useState, type DragEvent, type FocusEvent } from 'react'
 import { customPropertyClass } from '../kit/custom-properties'
 import { focusItem, useFocusSuccessor } from '../kit/focus-successor'
 import { cn } from '../kit/cn'
@@ -11,6 +11,8 @@ import type { Project, Task, WorkSort } from '../model/schema'
 import { appStore } from '../state/store'
 import {
   columnBeside,
+  drawnRuns,
+  heldItems,
   leavesPlaceholder,
   placeholderHeight,
   sortWorkTasks,
@@ -21,6 +23,7 @@ import {
   type WorkColumnStatus,
 } from './work-rules'
 import { RowSelect } from './RowSelect'
+import { useWorkWindows } from './use-work-windows'
 import './views.css'
 
 const sortOptions = [
@@ -39,6 +42,9 @@ interface CardHandlers {
 
 interface WorkCardProps {
   task: Task
+  /** The card's place among its column's cards, and how many there are: most of them are not drawn. */
+  position: number
+  count: number
   phaseName: string
   color: string
   darkColor: string
@@ -47,7 +53,7 @@ interface WorkCardProps {
 }
 
 // Memoised on the task record and its drag mark: a move or a drag redraws only the cards it touches.
-const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dragging, handlers }: WorkCardProps) {
+const WorkCard = memo(function WorkCard({ task, position, count, phaseName, color, darkColor, dragging, handlers }: WorkCardProps) {
   const dates = task.deadline === task.start ? formatShortDate(task.start) : `${formatShortDate(task.start)} – ${formatShortDate(task.deadline)}`
   return (
     <article
@@ -56,6 +62,8 @@ const WorkCard = memo(function WorkCard({ task, phaseName, color, darkColor, dra
       {...{ [focusItem]: task.id }}
       tabIndex={0}
       aria-label={task.title}
+      aria-posinset={position}
+      aria-setsize={count}
       aria-keyshortcuts="Enter Alt+ArrowLeft Alt+ArrowRight"
       draggable
       onKeyDown={(event) => {
@@ -111,6 +119,11 @@ const WorkPlaceholder = memo(function WorkPlaceholder({ task }: { task: Task }) 
   )
 })
 
+// Stands in for the items of a column that are not drawn; none when there are none.
+function Spacer({ height }: { height: number }) {
+  return height > 0 ? <div className="work-spacer" aria-hidden="true" style={{ height }} /> : null
+}
+
 function changeSort(value: string) {
   appStore.getState().setSettings({ workSort: value as WorkSort }, { undoable: true })
 }
@@ -121,6 +134,8 @@ export function WorkView({ project }: { project: Project }) {
   const workSort = appStore((state) => state.workspace?.settings.workSort ?? 'date')
   const [over, setOver] = useState<WorkColumnStatus | null>(null)
   const [dragging, setDragging] = useState<string | null>(null)
+  // The card that last had the focus in the view: kept drawn when scrolled out, so the focus and Tab go on from it.
+  const [focused, setFocused] = useState<string | null>(null)
   const root = useRef<HTMLDivElement>(null)
   const current = useRef(project)
   current.current = project
@@ -157,6 +172,7 @@ export function WorkView({ project }: { project: Project }) {
       },
       moveKeepingFocus(id, target) {
         refocus.current = id
+        setFocused(id)
         handlers.move(id, target)
       },
       dragStart(event, id) {
@@ -178,9 +194,16 @@ export function WorkView({ project }: { project: Project }) {
   // A card whose task is deleted in the panel opened from it, or filtered out by a move, hands the focus on.
   const cardKeys = useMemo(() => columns.flatMap((column) => column.items.filter((item) => item.kind === 'card').map((item) => item.task.id)), [columns])
   useFocusSuccessor(cardKeys)
+  const { windows, offsets } = useWorkWindows(root, columns)
+  const onFocus = (event: FocusEvent<HTMLElement>) => {
+    // A select's options are portalled out of the view; their card keeps the mark.
+    if (!(event.target instanceof Node) || !event.currentTarget.contains(event.target)) return
+    const card = event.target instanceof Element ? event.target.closest<HTMLElement>('.work-card') : null
+    setFocused(card?.dataset.taskId ?? null)
+  }
 
   return (
-    <div className="content-view work-view view-enter" ref={root}>
+    <div className="content-view work-view view-enter" ref={root} onFocus={onFocus}>
       <div className="work-heading">
         <h2>Dit arbejde lige nu</h2>
         <p>Træk dagens opgaver til I gang. Afsluttet tjekker dem også af på procesboardet.</p>
@@ -189,7 +212,7 @@ export function WorkView({ project }: { project: Project }) {
         <OptionSelect label="Sortér arbejdsflow" value={workSort} options={sortOptions} onChange={changeSort} />
       </div>
       <div className="work-columns">
-        {columns.map((column) => (
+        {columns.map((column, index) => (
           <section
             key={column.status}
             data-work-status={column.status}
@@ -213,21 +236,27 @@ export function WorkView({ project }: { project: Project }) {
               <span>{column.cards}</span>
               {column.placeholders > 0 && <small className="work-moved-count">{column.placeholders} flyttet</small>}
             </header>
-            {column.items.map((item) =>
-              item.kind === 'card' ? (
-                <WorkCard
-                  key={item.task.id}
-                  task={item.task}
-                  phaseName={phaseNames.get(item.task.phaseId) ?? ''}
-                  color={taskColor(project, item.task, 'light')}
-                  darkColor={taskColor(project, item.task, 'dark')}
-                  dragging={dragging === item.task.id}
-                  handlers={handlers}
-                />
-              ) : (
-                <WorkPlaceholder key={item.task.id} task={item.task} />
+            {drawnRuns(windows[index], heldItems(column.items, focused, dragging), column.items.length).flatMap((run, at, runs) => [
+              <Spacer key={`spacer-${at}`} height={offsets[index][run.from] - (at ? offsets[index][runs[at - 1].to] : 0)} />,
+              ...column.items.slice(run.from, run.to).map((item) =>
+                item.kind === 'card' ? (
+                  <WorkCard
+                    key={item.task.id}
+                    task={item.task}
+                    position={item.position}
+                    count={column.cards}
+                    phaseName={phaseNames.get(item.task.phaseId) ?? ''}
+                    color={taskColor(project, item.task, 'light')}
+                    darkColor={taskColor(project, item.task, 'dark')}
+                    dragging={dragging === item.task.id}
+                    handlers={handlers}
+                  />
+                ) : (
+                  <WorkPlaceholder key={item.task.id} task={item.task} />
+                ),
               ),
-            )}
+              ...(at === runs.length - 1 ? [<Spacer key="spacer-end" height={offsets[index][column.items.length] - offsets[index][run.to]} />] : []),
+            ])}
             {column.items.length === 0 && <p className="work-empty">Træk en opgave hertil</p>}
           </section>
         ))}

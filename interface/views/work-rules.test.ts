@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { createProject, createTask } from '../model/factories'
 import type { Task } from '../model/schema'
-import { columnBeside, leavesPlaceholder, placeholderHeight, sortWorkTasks, workColumns } from './work-rules'
+import { columnBeside, drawnRuns, heldItems, leavesPlaceholder, placeholderHeight, sortWorkTasks, workColumns, workItemOffsets, type WorkItem } from './work-rules'
 
 const project = createProject('Sortering', '2025-01-01', '2025-12-31')
 const task = (title: string, patch: Partial<Task> = {}): Task => ({ ...createTask(project), id: title, title, ...patch })
@@ -132,5 +132,44 @@ describe('columnBeside', () => {
     ['todo', 'ArrowUp', null],
   ] as const)('%s with %s goes to %s', (status, key, expected) => {
     expect(columnBeside(status, key)).toBe(expected)
+  })
+})
+
+describe('drawing a long column', () => {
+  const card = (id: string): WorkItem => ({ kind: 'card', task: task(id), position: 0 })
+  const placeholder = (id: string, height: number): WorkItem => ({ kind: 'placeholder', task: task(id, { status: 'progress', plannedPlaceholder: { height } }) })
+  const items = [card('a'), placeholder('b', 90), card('c'), card('d'), card('e')]
+
+  it('stacks measured heights, a placeholder by its own height and the gap, and the rest by the estimate', () => {
+    const measured = new Map([['card:c', 200], ['card:b', 999]])
+    expect([...workItemOffsets(items, measured, 160, 11)]).toEqual([0, 160, 261, 461, 621, 781])
+    expect([...workItemOffsets([], measured, 160, 11)]).toEqual([0])
+  })
+
+  it.each([
+    { name: 'nothing focused or dragged: the two ends', focused: null, dragged: null, held: [0, 4] },
+    { name: 'the focused card and its neighbours', focused: 'c', dragged: null, held: [0, 4, 1, 2, 3] },
+    { name: 'a focused first card reaches before the list', focused: 'a', dragged: null, held: [0, 4, -1, 0, 1] },
+    { name: 'the dragged card', focused: null, dragged: 'd', held: [0, 4, 3] },
+    { name: 'a placeholder of the focused id is not the card', focused: 'b', dragged: 'b', held: [0, 4] },
+    { name: 'a card of another column', focused: 'x', dragged: 'y', held: [0, 4] },
+  ])('holds $name', ({ focused, dragged, held }) => {
+    expect(heldItems(items, focused, dragged)).toEqual(held)
+  })
+
+  it('holds nothing in an empty column', () => {
+    expect(heldItems([], 'a', 'a')).toEqual([])
+  })
+
+  it.each([
+    { name: 'the window alone', window: { from: 3, to: 6 }, held: [], count: 10, runs: [[3, 6]] },
+    { name: 'the ends apart from the window', window: { from: 4, to: 7 }, held: [0, 9], count: 10, runs: [[0, 1], [4, 7], [9, 10]] },
+    { name: 'held items touching or inside the window join it', window: { from: 4, to: 7 }, held: [3, 5, 7, 8], count: 10, runs: [[3, 9]] },
+    { name: 'neighbours past either end are dropped', window: { from: 0, to: 2 }, held: [-1, 0, 1, 12], count: 10, runs: [[0, 2]] },
+    { name: 'a window beyond a shrunken column is cut to it', window: { from: 40, to: 60 }, held: [0, 4], count: 5, runs: [[0, 1], [4, 5]] },
+    { name: 'held items in any order, repeated', window: { from: 0, to: 0 }, held: [9, 2, 2, 3], count: 10, runs: [[2, 4], [9, 10]] },
+    { name: 'an empty column', window: { from: 0, to: 3 }, held: [], count: 0, runs: [] },
+  ])('draws $name', ({ window, held, count, runs }) => {
+    expect(drawnRuns(window, held, count).map((run) => [run.from, run.to])).toEqual(runs)
   })
 })

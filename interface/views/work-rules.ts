@@ -1,3 +1,4 @@
+import { listWindow, type ListWindow } from '../kit/list-window'
 import { danishCollation } from '../model/collation'
 import type { Task, TaskPriority, TaskStatus, WorkSort } from '../model/schema'
 
@@ -38,7 +39,8 @@ export function workColumnOf(status: TaskStatus): WorkColumnStatus {
   return status === 'progress' || status === 'completed' ? status : 'todo'
 }
 
-export type WorkItem = { kind: 'card'; task: Task } | { kind: 'placeholder'; task: Task }
+/** `position` is the card's place among its column's cards, from 1, placeholders not counted. */
+export type WorkItem = { kind: 'card'; task: Task; position: number } | { kind: 'placeholder'; task: Task }
 
 export interface WorkColumn {
   status: WorkColumnStatus
@@ -53,8 +55,8 @@ export function workColumns(sorted: readonly Task[]): WorkColumn[] {
   const [planned] = columns
   for (const task of sorted) {
     const column = columns[workColumnOrder.indexOf(workColumnOf(task.status))]
-    column.items.push({ kind: 'card', task })
     column.cards += 1
+    column.items.push({ kind: 'card', task, position: column.cards })
     if (column !== planned && task.plannedPlaceholder) {
       planned.items.push({ kind: 'placeholder', task })
       planned.placeholders += 1
@@ -82,4 +84,50 @@ const placeholderLimits = [50, 1000] as const
 export function placeholderHeight(measured: number | null | undefined): number {
   if (!measured || !Number.isFinite(measured)) return fallbackPlaceholderHeight
   return Math.min(placeholderLimits[1], Math.max(placeholderLimits[0], Math.round(measured)))
+}
+
+/** The key of an item's measured height: a task's card and its placeholder are measured apart. */
+export const workItemKey = (kind: WorkItem['kind'], id: string) => `${kind}:${id}`
+
+/**
+ * Where each item of a column starts, the last entry where the items end: the measured height (margin included) where
+ * known, else a placeholder's own height and `gap`, else `cardEstimate`.
+ */
+export function workItemOffsets(items: readonly WorkItem[], measured: ReadonlyMap<string, number>, cardEstimate: number, gap: number): Float64Array {
+  const offsets = new Float64Array(items.length + 1)
+  items.forEach((item, i) => {
+    const known = measured.get(workItemKey(item.kind, item.task.id))
+    const height = known ?? (item.kind === 'placeholder' ? (item.task.plannedPlaceholder?.height ?? fallbackPlaceholderHeight) + gap : cardEstimate)
+    offsets[i + 1] = offsets[i] + height
+  })
+  return offsets
+}
+
+/**
+ * Items drawn wherever they stand, scrolled out or not: the first and last, so Tab reaches another column as it
+ * would with every card drawn; the focused card and its neighbours, so the focus stays and Tab goes on from it; the
+ * dragged card, whose end of the drag would be lost with it.
+ */
+export function heldItems(items: readonly WorkItem[], focused: string | null, dragged: string | null): number[] {
+  const held = items.length ? [0, items.length - 1] : []
+  items.forEach((item, i) => {
+    if (item.kind !== 'card') return
+    if (item.task.id === focused) held.push(i - 1, i, i + 1)
+    if (item.task.id === dragged) held.push(i)
+  })
+  return held
+}
+
+/** The runs of items to draw, in order and apart: `window`'s and each of `held` within the `count` items. */
+export function drawnRuns(window: ListWindow, held: readonly number[], count: number): ListWindow[] {
+  const runs = [listWindow(window.from, window.to, count), ...held.filter((i) => i >= 0 && i < count).map((i) => ({ from: i, to: i + 1 }))]
+    .filter((run) => run.to > run.from)
+    .sort((a, b) => a.from - b.from)
+  const merged: ListWindow[] = []
+  for (const run of runs) {
+    const last = merged.at(-1)
+    if (last && run.from <= last.to) last.to = Math.max(last.to, run.to)
+    else merged.push({ ...run })
+  }
+  return merged
 }

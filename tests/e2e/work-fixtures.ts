@@ -1,5 +1,6 @@
 /** A small project for the work board and the filter menu: one task in every state those views show. */
 import type { Page } from 'playwright-core'
+import { addDays } from '../../interface/model/dates'
 import { createPhase, createProject, createTask } from '../../interface/model/factories'
 import type { Project, Settings, Task, Workspace } from '../../interface/model/schema'
 import { openApp } from './support/browser'
@@ -27,6 +28,23 @@ export function workProject(): Project {
   // "Venter" waits for "Montage", which is not finished: blocked without the status saying so.
   project.dependencies = [{ id: 'd-1', source: 't-mount', target: 't-wait', type: 'depends' }]
   project.board.hideCompleted = true
+  return project
+}
+
+/**
+ * `count` tasks a day apart: the even ones planned, the odd ones of the first half completed and of the second half in
+ * progress, so a planned card's sorted place in "I gang" lies far above where it stands.
+ */
+export function longWorkProject(count: number): Project {
+  const project = createProject('Langt arbejdsflow', '2026-01-01', addDays('2026-01-01', count))
+  const phase = { ...createPhase('Udførelse'), id: 'ph-long', color: '#8fb3d9' }
+  project.phases = [phase]
+  project.tasks = Array.from({ length: count }, (_, i): Task => {
+    const start = addDays(project.start, i)
+    const status = i % 2 === 0 ? 'todo' : i < count / 2 ? 'completed' : 'progress'
+    const completedAt = status === 'completed' ? `${start}T12:00:00.000Z` : null
+    return { ...createTask(project, phase.id, start), id: `t-${i}`, title: `Opgave ${i}`, deadline: start, status, completedAt }
+  })
   return project
 }
 

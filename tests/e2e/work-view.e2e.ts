@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { useBrowser } from './support/browser'
 import { storedWorkspace } from './app-fixtures'
-import { openProjectView, workProject, workWorkspace } from './work-fixtures'
+import { longWorkProject, openProjectView, workProject, workWorkspace } from './work-fixtures'
 
 // Tall enough that no drag scrolls the view between pressing a card and moving it.
 const browser = useBrowser({ context: { viewport: { width: 1440, height: 1200 } } })
@@ -176,5 +176,110 @@ describe('work view', { timeout: 120_000 }, () => {
     // The card's CSS height, not its enlarged on-screen box: on screen it is then as tall as the card was.
     expect(offset).toBe(measured[0])
     expect(Math.abs(onScreen - measured[1])).toBeLessThan(1.5)
+  })
+})
+
+describe('work view of a long project', { timeout: 180_000 }, () => {
+  const focusedCard = (page: Page) => page.evaluate(() => document.activeElement?.closest('.work-card')?.getAttribute('data-task-id') ?? null)
+  // Whether the card is drawn within the view's visible box.
+  const inView = (page: Page, id: string) =>
+    page.evaluate((id) => {
+      const element = document.querySelector(`.work-card[data-task-id="${id}"]`)
+      const view = document.querySelector('.work-view')!.getBoundingClientRect()
+      const box = element?.getBoundingClientRect()
+      return !!box && box.top >= view.top - 1 && box.bottom <= Math.min(view.bottom, innerHeight) + 1
+    }, id)
+  const scrollTo = (page: Page, top: number) => page.evaluate((top) => void (document.querySelector('.work-view')!.scrollTop = top), top)
+  const drawn = (page: Page) => page.locator('.work-card').count()
+
+  async function openLong(page: Page) {
+    await openProjectView(page, workWorkspace({}, longWorkProject(600)), 'Arbejdsflow')
+    await page.waitForSelector('.work-view .work-card')
+  }
+
+  test('draws the cards around the viewport; Tab walks on into cards not drawn at first and from the last card to the next column', async () => {
+    const page = await browser.sharedPage()
+    await openLong(page)
+    expect([await header(page, 'todo'), await header(page, 'progress'), await header(page, 'completed')].map((each) => each.count)).toEqual(['300', '150', '150'])
+    expect(await drawn(page)).toBeLessThan(50)
+    // The view is as tall as with every card drawn: 300 cards of 151 px and their 11 px gaps.
+    expect(await page.evaluate(() => document.querySelector('.work-view')!.scrollHeight)).toBeGreaterThan(300 * 162)
+
+    await page.getByRole('combobox', { name: 'Sortér arbejdsflow' }).focus()
+    const walked: (string | null)[] = []
+    // Each card holds three stops: the card, its title and its select.
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press('Tab')
+      walked.push(await focusedCard(page))
+      await page.keyboard.press('Tab')
+      await page.keyboard.press('Tab')
+    }
+    expect(walked).toEqual(Array.from({ length: 30 }, (_, i) => `t-${i * 2}`))
+    expect(await inView(page, 't-58')).toBe(true)
+    expect(await drawn(page)).toBeLessThan(60)
+
+    // The last planned card stays drawn, so the next Tab goes on to the first card in "I gang" as with every card drawn.
+    await card(page, 't-598').focus()
+    await expect.poll(() => inView(page, 't-598')).toBe(true)
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab')
+    expect(await focusedCard(page)).toBe('t-301')
+    await expect.poll(() => inView(page, 't-301')).toBe(true)
+  })
+
+  test('a card moved by Alt+arrow to a place not drawn is drawn there, brought into view and keeps the focus', async () => {
+    const page = await browser.sharedPage()
+    await openLong(page)
+    // "Opgave 450" stands as planned card 226 far down; in "I gang" its place is the 75th card, far above.
+    await scrollTo(page, 225 * 162)
+    await card(page, 't-450').waitFor()
+    expect(await column(page, 'progress').locator('[data-task-id=t-449]').count()).toBe(0)
+    await card(page, 't-450').focus()
+    await page.keyboard.press('Alt+ArrowRight')
+    await column(page, 'progress').locator('.work-card[data-task-id=t-450]').waitFor()
+    await expect.poll(() => inView(page, 't-450')).toBe(true)
+    expect(await focusedCard(page)).toBe('t-450')
+    // Drawn in its sorted place, between the cards before and after it.
+    const order = await column(page, 'progress').locator('.work-card').evaluateAll((cards) => cards.map((each) => each.getAttribute('data-task-id')))
+    expect(order.slice(order.indexOf('t-450') - 1, order.indexOf('t-450') + 2)).toEqual(['t-449', 't-450', 't-451'])
+    expect((await statusOf(page, 't-450'))?.status).toBe('progress')
+  })
+
+  test('a focused card scrolled out of view stays on the page with the focus, and Tab goes on from it', async () => {
+    const page = await browser.sharedPage()
+    await openLong(page)
+    await card(page, 't-4').focus()
+    await scrollTo(page, 200 * 162)
+    await expect.poll(() => page.evaluate(() => !!document.querySelector('.work-card[data-task-id="t-400"]'))).toBe(true)
+    expect(await drawn(page)).toBeLessThan(60)
+    expect(await focusedCard(page)).toBe('t-4')
+    await page.keyboard.press('Tab')
+    expect(await page.evaluate(() => document.activeElement?.className)).toContain('work-card-title')
+    expect(await focusedCard(page)).toBe('t-4')
+    await expect.poll(() => inView(page, 't-4')).toBe(true)
+  })
+
+  test('a card dragged while the view scrolls away from it drops onto a column where its place is not drawn', async () => {
+    const page = await browser.sharedPage()
+    await openLong(page)
+    await scrollTo(page, 225 * 162)
+    const source = card(page, 't-450')
+    await source.waitFor()
+    const from = (await source.boundingBox())!
+    await page.mouse.move(from.x + from.width / 2, from.y + 20)
+    await page.mouse.down()
+    await page.mouse.move(from.x + from.width / 2 + 30, from.y + 40, { steps: 4 })
+    await page.waitForSelector('.work-card.is-dragging')
+    // The view scrolls far up under the drag: the dragged card stays drawn, so the end of the drag still reaches it.
+    await scrollTo(page, 100 * 162)
+    await expect.poll(() => page.evaluate(() => !!document.querySelector('.work-card[data-task-id="t-200"]'))).toBe(true)
+    expect(await source.getAttribute('class')).toContain('is-dragging')
+    const target = (await column(page, 'progress').boundingBox())!
+    await page.mouse.move(target.x + target.width / 2, 500, { steps: 6 })
+    await page.waitForSelector('.work-column[data-work-status=progress].is-over')
+    await page.mouse.up()
+    await expect.poll(async () => (await statusOf(page, 't-450'))?.status).toBe('progress')
+    expect(await page.locator('.work-column.is-over, .work-card.is-dragging').count()).toBe(0)
+    // The placeholder has the card's own height, measured while it was dragged out of view.
+    expect((await statusOf(page, 't-450'))?.plannedPlaceholder).toEqual({ height: 151 })
   })
 })
