@@ -186,11 +186,11 @@ describe('task panel', { timeout: 120_000 }, () => {
     const created = (await taskId())!
     await expect.poll(async () => (await task(created)).title).toBe('Interview brugere')
 
-    // The new task is selected: N, F, Delete and Ctrl+D on a control of the panel would otherwise add, fit, delete and copy.
+    // The new task is selected: N, F and Delete on a control of the panel would otherwise add, fit and delete.
     const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
     const view = await zoom()
     await panel().getByRole('checkbox', { name: 'Afslut opgave' }).focus()
-    for (const key of ['n', 'f', 'Delete', 'Control+d']) await page.keyboard.press(key)
+    for (const key of ['n', 'f', 'Delete']) await page.keyboard.press(key)
     await settle(page)
     expect((await project()).tasks.length).toBe(before + 1)
     expect(await zoom()).toBe(view)
@@ -215,6 +215,36 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await taskId()).toBe(created)
 
     await page.evaluate(() => window.appHarness.store.getState().deleteTasks())
+    await closed()
+  })
+
+  test('Ctrl+C, Ctrl+V, Ctrl+D and Ctrl+Z act from the panel; while it is open a typed key reaches no shortcut, wherever the focus is', async () => {
+    const before = (await project()).tasks.length
+    const steps = await historyLength()
+    await openByCard('t4', (await task('t4')).title)
+    await expect.poll(focusedName).toBe('Afslut opgave')
+    await page.keyboard.press('Control+c')
+    await toast().filter({ hasText: '1 opgaver kopieret' }).waitFor()
+    await page.keyboard.press('Control+v')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 1)
+    await page.keyboard.press('Control+d')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 2)
+    expect((await project()).tasks.at(-1)!.title).toBe(`${(await task('t4')).title} — kopi`)
+    await page.keyboard.press('Control+z')
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before)
+    expect(await historyLength()).toBe(steps)
+    expect(await taskId()).toBe('t4')
+
+    // The focus outside the panel (as in the moment before a new panel's title takes it): N and F add and fit nothing.
+    const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
+    const view = await zoom()
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    for (const key of ['n', 'f', 'N']) await page.keyboard.press(key)
+    await settle(page)
+    expect((await project()).tasks.length).toBe(before)
+    expect(await zoom()).toBe(view)
+    await page.keyboard.press('Escape')
     await closed()
   })
 
