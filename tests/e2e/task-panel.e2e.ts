@@ -173,6 +173,37 @@ describe('task panel', { timeout: 120_000 }, () => {
     await closed()
   })
 
+  test('Escape stores what the title and a checklist title hold when it is pressed, so an undo straight after takes it back', async () => {
+    const first = (await task('t5')).title
+    await open('t5', first)
+    // Escape and an undo in one go, before the panel's closing could store anything late.
+    const escapeThenUndo = () =>
+      page.evaluate(() => {
+        document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))
+        const store = window.appHarness.store
+        const read = () => store.getState().currentProject()!.tasks.find((candidate) => candidate.id === 't5')!
+        const atEscape = read()
+        store.getState().undo()
+        return { open: store.getState().taskId, atEscape: [atEscape.title, atEscape.checklist.map((item) => item.title)], undone: [read().title, read().checklist.map((item) => item.title)] }
+      })
+
+    await titleField().fill('Forbered oplæg')
+    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: ['Forbered oplæg', []], undone: [first, []] })
+    await closed()
+    expect((await task('t5')).title).toBe(first)
+
+    await open('t5', first)
+    const entry = panel().getByRole('textbox', { name: 'Ny delopgave' })
+    await entry.fill('Slides')
+    await entry.press('Enter')
+    await panel().getByRole('textbox', { name: 'Delopgave', exact: true }).fill('Slides og noter')
+    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: [first, ['Slides og noter']], undone: [first, ['Slides']] })
+    await closed()
+    expect((await task('t5')).checklist.map((item) => item.title)).toEqual(['Slides'])
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+    expect((await task('t5')).checklist).toEqual([])
+  })
+
   test('a new task opens with its title selected, and keys inside the panel never reach the board', async () => {
     const before = (await project()).tasks.length
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
