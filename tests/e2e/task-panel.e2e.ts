@@ -279,6 +279,52 @@ describe('task panel', { timeout: 120_000 }, () => {
     await closed()
   })
 
+  test('Space selects a card reached by Tab and Shift+Space adds one, so Ctrl+C, the arrows, Ctrl+D and Delete act on them; Tab alone changes nothing', async () => {
+    const card = (id: string) => page.locator(`.react-flow__node[data-id=${id}] .post-it`)
+    const selected = () => page.evaluate(() => window.appHarness.store.getState().selected)
+    const focusedCard = () => page.evaluate(() => (document.activeElement?.classList.contains('post-it') ? document.activeElement.closest('.react-flow__node')?.getAttribute('data-id') : null))
+    async function tabTo(id: string, key: 'Tab' | 'Shift+Tab') {
+      for (let presses = 0; presses < 12 && (await focusedCard()) !== id; presses++) await page.keyboard.press(key)
+      expect(await focusedCard()).toBe(id)
+    }
+    await page.evaluate(() => window.appHarness.store.getState().select([]))
+    const stored = await page.evaluate(() => localStorage.getItem('vestrand-workspace'))
+    const before = (await project()).tasks.length
+    await card('t1').focus()
+    await tabTo('t2', 'Tab')
+    expect(await selected()).toEqual([])
+    await page.keyboard.press('Space')
+    expect(await selected()).toEqual(['t2'])
+    expect(await taskId()).toBeNull()
+    await tabTo('t1', 'Shift+Tab')
+    await page.keyboard.press('Shift+Space')
+    expect(await selected()).toEqual(['t2', 't1'])
+    await expect.poll(() => page.locator('.post-it.is-selected').count()).toBe(2)
+    expect(await page.evaluate(() => localStorage.getItem('vestrand-workspace'))).toBe(stored)
+
+    await page.keyboard.press('Control+c')
+    await toast().filter({ hasText: '2 opgaver kopieret' }).waitFor()
+    const heights = async () => [(await task('t1')).y, (await task('t2')).y]
+    const [y1, y2] = await heights()
+    await page.keyboard.press('ArrowDown')
+    await expect.poll(heights).toEqual([y1 + 16, y2 + 16])
+    await page.keyboard.press('Control+d')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 2)
+    await page.keyboard.press('Control+z')
+    await page.keyboard.press('Control+z')
+    await expect.poll(heights).toEqual([y1, y2])
+    expect((await project()).tasks.length).toBe(before)
+
+    await card('t2').focus()
+    await page.keyboard.press('Space')
+    expect(await selected()).toEqual(['t2'])
+    await page.keyboard.press('Delete')
+    await expect.poll(async () => (await project()).tasks.map((candidate) => candidate.id)).not.toContain('t2')
+    expect((await project()).tasks.length).toBe(before - 1)
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before)
+  })
+
   test('Enter on a focused board card opens its panel and leaves the stored workspace byte for byte as it was', async () => {
     const stored = () => page.evaluate(() => localStorage.getItem('vestrand-workspace'))
     // One card of each completion state: the key must flip none of them.
