@@ -175,6 +175,7 @@ describe('task panel', { timeout: 120_000 }, () => {
 
   test('Escape stores what the title and a checklist title hold when it is pressed, so an undo straight after takes it back', async () => {
     const first = (await task('t5')).title
+    const items = (await task('t5')).checklist.map((item) => item.title)
     await open('t5', first)
     // Escape and an undo in one go, before the panel's closing could store anything late.
     const escapeThenUndo = () =>
@@ -188,7 +189,7 @@ describe('task panel', { timeout: 120_000 }, () => {
       })
 
     await titleField().fill('Forbered oplæg')
-    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: ['Forbered oplæg', []], undone: [first, []] })
+    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: ['Forbered oplæg', items], undone: [first, items] })
     await closed()
     expect((await task('t5')).title).toBe(first)
 
@@ -196,12 +197,12 @@ describe('task panel', { timeout: 120_000 }, () => {
     const entry = panel().getByRole('textbox', { name: 'Ny delopgave' })
     await entry.fill('Slides')
     await entry.press('Enter')
-    await panel().getByRole('textbox', { name: 'Delopgave', exact: true }).fill('Slides og noter')
-    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: [first, ['Slides og noter']], undone: [first, ['Slides']] })
+    await panel().getByRole('textbox', { name: 'Delopgave', exact: true }).last().fill('Slides og noter')
+    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: [first, [...items, 'Slides og noter']], undone: [first, [...items, 'Slides']] })
     await closed()
-    expect((await task('t5')).checklist.map((item) => item.title)).toEqual(['Slides'])
+    expect((await task('t5')).checklist.map((item) => item.title)).toEqual([...items, 'Slides'])
     await page.evaluate(() => window.appHarness.store.getState().undo())
-    expect((await task('t5')).checklist).toEqual([])
+    expect((await task('t5')).checklist.map((item) => item.title)).toEqual(items)
   })
 
   test('a new task opens with its title selected, and keys inside the panel never reach the board', async () => {
