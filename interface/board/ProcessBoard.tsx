@@ -37,6 +37,7 @@ import { useFocusHome } from './focus-home'
 import { EdgeEditor } from './EdgeEditor'
 import { useBoardKeys } from './use-board-keys'
 import { useBoardPointer } from './use-board-pointer'
+import { useCardTabs } from './use-card-tabs'
 import { useCardDrag } from './use-card-drag'
 import { useToday } from './use-today'
 import { useWorkingCopy } from './use-working-copy'
@@ -217,6 +218,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   // Stable, so the memoised controls do not render again with every change of the working copy.
   const latestNodes = useRef(nodes)
   latestNodes.current = nodes
+  useCardTabs(shellRef, latestNodes, lanes)
   const fitCards = useCallback(
     () => zoom.fitNodes(latestNodes.current.filter((node) => node.type === 'task').map((node) => node.id), controlsFitPadding, zoomDuration),
     [zoom],

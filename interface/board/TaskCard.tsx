@@ -32,6 +32,7 @@ import { appStore } from '../state/store'
 import { LazyTip, useLazyTips, type LazyTips } from './lazy-tips'
 import { daysText, keyboardStretchDays, settleMs, statusText } from './card-rules'
 import { StackBadge } from './StackBadge'
+import { keySelection } from './selection'
 import { StackOrderMenu } from './StackOrderMenu'
 import type { TaskNodeData } from './types'
 import './task-card.css'
@@ -162,7 +163,14 @@ export const TaskCard = memo(function TaskCard({ id, data, selected, dragging = 
   }
 
   const onCardKey = (event: KeyboardEvent) => {
-    if (event.key !== 'Enter' || event.target !== event.currentTarget) return
+    if (event.target !== event.currentTarget) return
+    // Space selects the card reached by Tab, as a click does, so the keys that act on the selection act on it.
+    if (event.key === ' ' && !event.repeat && !event.ctrlKey && !event.metaKey && !event.altKey) {
+      const { selected, select } = appStore.getState()
+      select(keySelection(selected, id, event.shiftKey))
+      return
+    }
+    if (event.key !== 'Enter') return
     // The panel takes focus at once; the key's own press would otherwise reach its completion box.
     event.preventDefault()
     appStore.getState().openTask(id)

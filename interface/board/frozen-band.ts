@@ -12,7 +12,8 @@ export function revealShift(start: number, end: number, from: number, to: number
   return 0
 }
 
-function usePanBy(): (dx: number, dy: number) => void {
+/** Moves the view by a distance in screen px, at once. */
+export function usePanBy(): (dx: number, dy: number) => void {
   const flow = useStoreApi()
   return useCallback(
     (dx, dy) => {

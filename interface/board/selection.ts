@@ -17,3 +17,9 @@ export function nextSelection(current: readonly string[], changes: readonly Node
 export function sameIds(a: readonly string[], b: readonly string[]): boolean {
   return a.length === b.length && a.every((id, index) => id === b[index])
 }
+
+/** The selection after Space on a focused card: that card alone, or with Shift that card added to it or taken out again. */
+export function keySelection(current: readonly string[], id: string, adding: boolean): string[] {
+  if (!adding) return [id]
+  return current.includes(id) ? current.filter((other) => other !== id) : [...current, id]
+}

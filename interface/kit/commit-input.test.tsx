@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act } from 'react'
 import { beforeEach, describe, expect, test, vi } from 'vitest'
-import { CommitInput, commitDecision } from './commit-input'
+import { CommitInput, PendingCommits, PendingCommitsScope, commitDecision } from './commit-input'
 import { mount, type Mounted } from './testing/mount'
 
 describe('commitDecision', () => {
@@ -84,6 +84,27 @@ describe('CommitInput', () => {
       view.render(<></>)
       expect(onCommit.mock.calls.map(([text]) => text), JSON.stringify(typed)).toEqual(sent)
     }
+  })
+
+  test('its form sends an unfinished edit at once, while the field keeps the focus, and only once', () => {
+    const pending = new PendingCommits()
+    const onCommit = vi.fn()
+    view.render(
+      <PendingCommitsScope.Provider value={pending}>
+        <CommitInput value="Gammel" onCommit={onCommit} label="Titel" />
+      </PendingCommitsScope.Provider>,
+    )
+    act(() => field().focus())
+    type(' Ny ')
+    act(() => pending.flush())
+    expect(onCommit.mock.calls).toEqual([['Ny']])
+    expect(document.activeElement).toBe(field())
+    act(() => pending.flush())
+    view.render(<></>)
+    expect(onCommit).toHaveBeenCalledTimes(1)
+    // A field that has gone is no longer sent.
+    act(() => pending.flush())
+    expect(onCommit).toHaveBeenCalledTimes(1)
   })
 
   test('a new value replaces an unfinished edit', () => {

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'react'
+import { createContext, useContext, useEffect, useLayoutEffect, useRef, useState } from 'react'
 import { Input } from './input'
 
 export type CommitDecision = { kind: 'commit'; text: string } | { kind: 'revert' }
@@ -8,6 +8,23 @@ export function commitDecision(working: string, value: string): CommitDecision {
   const text = working.trim()
   return text !== '' && text !== value ? { kind: 'commit', text } : { kind: 'revert' }
 }
+
+/**
+ * The fields of one form that hold an unfinished edit until they are left: the form's owner sends them all at once
+ * when it is asked to close, before anything that follows (an undo, a switch of view) can meet the old text.
+ */
+export class PendingCommits {
+  private readonly fields = new Set<() => void>()
+  add(finish: () => void): () => void {
+    this.fields.add(finish)
+    return () => this.fields.delete(finish)
+  }
+  flush(): void {
+    for (const finish of [...this.fields]) finish()
+  }
+}
+
+export const PendingCommitsScope = createContext<PendingCommits | null>(null)
 
 export interface CommitInputProps {
   value: string
@@ -31,15 +48,23 @@ export function CommitInput({ value, onCommit, label, className = '' }: CommitIn
   useLayoutEffect(() => {
     latest.current = { working, value, onCommit }
   })
-  // A field that goes while it holds an edit (its row scrolled away, its panel closed by Escape) commits it, as leaving it would.
-  useEffect(
-    () => () => {
+  // A field that goes while it holds an edit (its row scrolled away, its panel closed by Escape) commits it, as leaving
+  // it would; its form can ask for the same at once.
+  const pending = useContext(PendingCommitsScope)
+  useEffect(() => {
+    const finish = () => {
       const { working: text, value: stored, onCommit: commit } = latest.current
       const decision = commitDecision(text, stored)
-      if (decision.kind === 'commit' && text !== sent.current) commit(decision.text)
-    },
-    [],
-  )
+      if (decision.kind !== 'commit' || text === sent.current) return
+      sent.current = text
+      commit(decision.text)
+    }
+    const remove = pending?.add(finish)
+    return () => {
+      remove?.()
+      finish()
+    }
+  }, [pending])
   return (
     <Input
       aria-label={label}

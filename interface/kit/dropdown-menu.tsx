@@ -3,7 +3,7 @@ import { DropdownMenu as DropdownMenuPrimitive } from 'radix-ui'
 import { CheckIcon, ChevronRightIcon } from 'lucide-react'
 import { cn } from './cn'
 import { claimingEscape } from './escape'
-import { floatingSurface } from './popover'
+import { floatingSurface, focusMovedOn } from './popover'
 import './overlays.css'
 
 export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
@@ -18,6 +18,7 @@ export function DropdownMenuContent({
   className,
   sideOffset = 4,
   onEscapeKeyDown,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DropdownMenuPrimitive.Content>) {
   return (
@@ -31,6 +32,11 @@ export function DropdownMenuContent({
           className,
         )}
         onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event)
+          // As a popover's: a menu that goes late leaves the focus where a key has moved it meanwhile.
+          if (!event.defaultPrevented && focusMovedOn(event.currentTarget)) event.preventDefault()
+        }}
         {...props}
       />
     </DropdownMenuPrimitive.Portal>

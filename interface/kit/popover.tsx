@@ -17,11 +17,18 @@ export function PopoverTrigger(props: ComponentProps<typeof PopoverPrimitive.Tri
 export const floatingSurface =
   'z-50 rounded-[10px] border border-[color:var(--forge-ring)] bg-[linear-gradient(to_right,var(--forge-from),var(--forge-to))] p-1.5 text-popover-foreground shadow-(--shadow-floating) outline-hidden animate-[menu-in_var(--duration-quick)_var(--ease-out)]'
 
+/** Whether the focus has moved on to something else since the surface closed: its trigger must not take it back. */
+export function focusMovedOn(surface: EventTarget | null): boolean {
+  const active = document.activeElement
+  return !!active && active !== document.body && !(surface instanceof Node && surface.contains(active))
+}
+
 export function PopoverContent({
   className,
   align = 'center',
   sideOffset = 4,
   onEscapeKeyDown,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
   return (
@@ -32,6 +39,11 @@ export function PopoverContent({
         sideOffset={sideOffset}
         className={cn(floatingSurface, 'w-72 origin-(--radix-popover-content-transform-origin)', className)}
         onEscapeKeyDown={claimingEscape(onEscapeKeyDown)}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event)
+          // A surface that goes late (its animation still running) finds the focus in what a key opened meanwhile.
+          if (!event.defaultPrevented && focusMovedOn(event.currentTarget)) event.preventDefault()
+        }}
         {...props}
       />
     </PopoverPrimitive.Portal>

@@ -38,7 +38,7 @@ function keyEvent(key: string, mods: Mods = {}, target: EventTarget | null = doc
 
 describe('handleShortcut: which rule a key takes', () => {
   // A store stand-in that records the actions called; the effects themselves are tested on the real store below.
-  function recording(projectOpen: boolean, selected: string[], view: ViewId) {
+  function recording(projectOpen: boolean, selected: string[], view: ViewId, taskId: string | null = null) {
     const calls: string[] = []
     const record = (name: string) => () => {
       calls.push(name)
@@ -48,6 +48,7 @@ describe('handleShortcut: which rule a key takes', () => {
     const state = {
       selected,
       view,
+      taskId,
       currentProject: () => (projectOpen ? project : undefined),
       openTask: record('openTask'),
       select: (ids: string[]) => calls.push(`select ${ids.join(',')}`),
@@ -148,20 +149,27 @@ describe('handleShortcut: which rule a key takes', () => {
     }
   })
 
-  it('inside the task panel the board keys do nothing; saving, the palette, Escape, undo and "?" still work', () => {
+  it('inside the task panel typed keys, Delete and the arrows stay its own; every Ctrl shortcut, Escape and "?" act', () => {
     const panel = document.createElement('aside')
     panel.className = 'task-sheet'
+    panel.setAttribute('role', 'dialog')
     const control = document.createElement('button')
     panel.append(control)
     const cases: [key: string, mods: Mods, calls: string[]][] = [
       ['n', {}, []],
+      ['N', { shift: true }, []],
       ['f', {}, []],
+      ['7', {}, []],
+      [' ', {}, []],
       ['Delete', {}, []],
+      ['Backspace', { ctrl: true }, []],
       ['ArrowDown', {}, []],
-      ['d', { ctrl: true }, []],
-      ['a', { ctrl: true }, []],
-      ['c', { ctrl: true }, []],
-      ['v', { ctrl: true }, []],
+      ['ArrowDown', { ctrl: true }, []],
+      ['d', { ctrl: true }, ['duplicateTasks']],
+      ['a', { ctrl: true }, ['select t1,t2']],
+      ['c', { ctrl: true }, ['notify 1 opgaver kopieret']],
+      ['v', { ctrl: true }, ['pasteTasks']],
+      ['f', { ctrl: true }, ['fit']],
       ['s', { ctrl: true }, ['saveNow']],
       ['k', { ctrl: true }, ['togglePalette']],
       ['Escape', {}, ['leaveFocus', 'openTask', 'select ']],
@@ -169,8 +177,28 @@ describe('handleShortcut: which rule a key takes', () => {
       ['?', { shift: true }, ['openShortcuts']],
     ]
     for (const [key, mods, calls] of cases) {
-      const recorder = recording(true, ['t1'], 'board')
+      const recorder = recording(true, ['t1'], 'board', 't1')
       recorder.handle(keyEvent(key, mods, control))
+      expect(recorder.calls, `${mods.ctrl ? 'Ctrl+' : ''}${key}`).toEqual(calls)
+    }
+  })
+
+  it('while a panel is open or opening, a key that types reaches no shortcut wherever the focus is; the others act', () => {
+    const cases: [key: string, mods: Mods, calls: string[]][] = [
+      ['n', {}, []],
+      ['f', {}, []],
+      ['F', { shift: true }, []],
+      ['å', {}, []],
+      ['3', {}, []],
+      [' ', {}, []],
+      ['Delete', {}, ['deleteTasks']],
+      ['ArrowUp', {}, ['moveTasks']],
+      ['c', { ctrl: true }, ['notify 1 opgaver kopieret']],
+      ['?', { shift: true }, ['openShortcuts']],
+    ]
+    for (const [key, mods, calls] of cases) {
+      const recorder = recording(true, ['t1'], 'board', 't1')
+      recorder.handle(keyEvent(key, mods, document.body))
       expect(recorder.calls, key).toEqual(calls)
     }
   })

@@ -38,8 +38,10 @@ export interface ShortcutKey {
 export interface ShortcutContext {
   /** The key was pressed in an input, a text area or an editable element. */
   inTextField: boolean
-  /** The key was pressed inside the task panel, whose controls keep the board's keys. */
+  /** The key was pressed inside the task panel, whose controls keep the keys that type and their own Delete and arrows. */
   inTaskPanel: boolean
+  /** A task panel is open or opening (the store names an open task), wherever the focus is yet. */
+  panelOpen?: boolean
   /** The key was pressed in an open list, menu or popover (a select's options, a calendar), which keeps its keys too. */
   inLayer: boolean
   /** The key was pressed on a select's button, which picks an option by typed letters. */
@@ -52,6 +54,11 @@ export interface ShortcutContext {
 const arrows: Record<string, MoveDirection> = { ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right' }
 
 const take = (action: ShortcutAction, prevent = true): ShortcutChoice => ({ action, prevent })
+
+/** Whether a key without Ctrl or Cmd types a letter, a digit or a space. */
+export function typesText(key: ShortcutKey): boolean {
+  return !key.ctrlKey && !key.metaKey && /^[\p{L}\p{N} ]$/u.test(key.key)
+}
 
 /** The first global shortcut whose key and condition hold, or null when the key is left to the page. */
 export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): ShortcutChoice | null {
@@ -67,9 +74,13 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   if (context.inTextField) return null
   // A letter typed on a select's button looks for its option; it is no board key.
   if (context.inTypeAhead && !command && key.key.length === 1) return null
+  // While a panel is open or still taking the focus, a typed title must never become a board command.
+  if ((context.inTaskPanel || context.panelOpen) && typesText(key)) return null
   if (command && letter === 'z') return take({ kind: key.shiftKey ? 'redo' : 'undo' })
   if (command && letter === 'y') return take({ kind: 'redo' })
-  if (context.inTaskPanel || context.inLayer) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
+  if (context.inLayer && !context.inTaskPanel) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
+  // The panel's own controls keep Delete and the arrows; its Ctrl and Cmd shortcuts act as anywhere else.
+  if (context.inTaskPanel && !(command && letter.length === 1)) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
   if (command && letter === 'd' && projectOpen) return take({ kind: 'duplicate' })
   if (command && letter === 'a' && projectOpen) return take({ kind: 'selectAll' })
   if (command && letter === 'c' && projectOpen) return take({ kind: 'copy' })
@@ -140,6 +151,7 @@ export function createShortcutHandler(host: ShortcutHost): (event: ShortcutEvent
     const choice = chooseShortcut(event, {
       inTextField: inTextField(event.target),
       inTaskPanel: inTaskPanel(event.target),
+      panelOpen: state.taskId !== null,
       inLayer: inOpenLayer(event.target),
       inTypeAhead: inTypeAhead(event.target),
       projectOpen: project !== undefined,

@@ -6,7 +6,7 @@ import { ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
 import { ProjectColorSelector } from '../kit/color-selector'
-import { CommitInput } from '../kit/commit-input'
+import { CommitInput, PendingCommits, PendingCommitsScope } from '../kit/commit-input'
 import { DatePicker } from '../kit/date-picker'
 import { Input } from '../kit/input'
 import { Field } from '../kit/label'
@@ -79,6 +79,15 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
   if (fresh !== null && fresh !== taskId) setFresh(null)
   // Held here, outside the sheet, so what they hold outlives a closing; typed into, they redraw only their own fields.
   const [entries] = useState(() => createStore<Entries>(() => ({ checklist: '', link: '', prerequisite: '' })))
+  // A title typed and left by Escape is stored when the close is asked for, not when the closing panel goes.
+  const [pending] = useState(() => new PendingCommits())
+  useEffect(
+    () =>
+      appStore.subscribe((state, previous) => {
+        if (previous.taskId !== null && state.taskId !== previous.taskId) pending.flush()
+      }),
+    [pending],
+  )
   if (!shown) return null
   return (
     <Sheet
@@ -106,7 +115,9 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
             <SheetDescription>OPGAVEDETALJER · GEMMES AUTOMATISK</SheetDescription>
             <SheetTitle className="sr-only">{shown.title}</SheetTitle>
           </SheetHeader>
-          <PanelContent given={given} taskId={shown.id} fresh={shown.id === fresh} entriesStore={entries} />
+          <PendingCommitsScope.Provider value={pending}>
+            <PanelContent given={given} taskId={shown.id} fresh={shown.id === fresh} entriesStore={entries} />
+          </PendingCommitsScope.Provider>
           <SheetClose />
         </div>
       </SheetContent>

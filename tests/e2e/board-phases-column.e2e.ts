@@ -82,35 +82,58 @@ describe('phase labels', () => {
 })
 
 describe('keyboard order', () => {
-  test('Tab reaches the phase column first, then the cards lane by lane, and the day-width handles once', async () => {
-    const page = await openBoard({ resolution: 'day', zoom: '0.5' })
-    await page.locator('.react-flow__node-task').first().waitFor()
-    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+  // What has the focus: a phase control, a card itself, a control inside one, a line, the header's handles or its other controls, else anything.
+  const stopAt = (page: Page) =>
+    page.evaluate(() => {
+      const element = document.activeElement
+      if (!element || element === document.body) return 'out'
+      if (element.classList.contains('day-resize-handle')) return 'day width'
+      if (element.closest('.timeline-frozen')) return 'header'
+      if (element.closest('.phase-frozen, .new-phase')) return 'phase'
+      if (element.classList.contains('post-it')) {
+        const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+        const card = element.getBoundingClientRect()
+        const inView = card.left >= pane.left && card.right <= pane.right && card.top >= pane.top && card.bottom <= pane.bottom
+        return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}${inView ? '' : ' out of view'}`
+      }
+      if (element.closest('.react-flow__node')) return 'in card'
+      if (element.closest('.react-flow__edge')) return 'edge'
+      return 'other'
+    })
+
+  async function walk(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<string[]> {
     const raw: string[] = []
-    for (let step = 0; step < 120; step += 1) {
-      await page.keyboard.press('Tab')
-      const stop = await page.evaluate(() => {
-        const element = document.activeElement
-        if (!element || element === document.body) return 'out'
-        if (element.classList.contains('day-resize-handle')) return 'day width'
-        if (element.closest('.phase-frozen, .new-phase')) return 'phase'
-        if (element.classList.contains('post-it')) return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}`
-        if (element.closest('.react-flow__node')) return 'in card'
-        if (element.closest('.react-flow__edge')) return 'edge'
-        return 'other'
-      })
+    for (let step = 0; step < 200; step += 1) {
+      await page.keyboard.press(key)
+      const stop = await stopAt(page)
       if (stop === 'out') break
       raw.push(stop)
     }
-    const stops = raw.filter((stop, index) => stop !== raw[index - 1])
+    return raw.filter((stop, index) => stop !== raw[index - 1])
+  }
+
+  test('Tab takes the phases, then every card in reading order, out of view or stored last, then the day-width handles once; Shift+Tab goes back the same way', async () => {
+    // Stored last made first, and at a zoom where the later days lie outside the view.
+    const page = await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' })
+    await page.locator('.react-flow__node-task').first().waitFor()
+    expect(await page.locator('.react-flow__node-task[data-id=t6]').count()).toBe(0)
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    const stops = await walk(page, 'Tab')
     const first = (name: string) => stops.findIndex((stop) => stop.startsWith(name))
     expect(stops[0]).toBe('phase')
     expect(stops.lastIndexOf('phase')).toBeLessThan(first('card'))
-    // The cards drawn in view, lane by lane and left to right as the fixture lays them out.
-    const cards = stops.filter((stop) => stop.startsWith('card'))
-    expect(cards.length).toBeGreaterThan(2)
-    expect(cards).toEqual(['card t1', 'card t2', 'card t3', 'card t4', 'card t5', 'card t6'].slice(0, cards.length))
+    // Each in view as it takes the focus.
+    const readingOrder = ['card t1', 'card t2', 'card t3', 'card t4', 'card t5', 'card t6']
+    expect(stops.filter((stop) => stop.startsWith('card'))).toEqual(readingOrder)
+    // Each card's own controls follow it, and the cards come one after another.
+    const cardsFrom = first('card')
+    const cardsTo = stops.lastIndexOf('in card')
+    expect(stops.slice(cardsFrom, cardsTo + 1).every((stop) => stop.startsWith('card') || stop === 'in card')).toBe(true)
+    // After the last card the focus leaves the cards as before: the date header comes next.
+    expect(stops[cardsTo + 1]).toBe('header')
     expect(stops.filter((stop) => stop === 'day width')).toHaveLength(1)
+    const back = await walk(page, 'Shift+Tab')
+    expect(back.filter((stop) => stop.startsWith('card'))).toEqual([...readingOrder].reverse())
   })
 })
 

@@ -173,6 +173,38 @@ describe('task panel', { timeout: 120_000 }, () => {
     await closed()
   })
 
+  test('Escape stores what the title and a checklist title hold when it is pressed, so an undo straight after takes it back', async () => {
+    const first = (await task('t5')).title
+    const items = (await task('t5')).checklist.map((item) => item.title)
+    await open('t5', first)
+    // Escape and an undo in one go, before the panel's closing could store anything late.
+    const escapeThenUndo = () =>
+      page.evaluate(() => {
+        document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))
+        const store = window.appHarness.store
+        const read = () => store.getState().currentProject()!.tasks.find((candidate) => candidate.id === 't5')!
+        const atEscape = read()
+        store.getState().undo()
+        return { open: store.getState().taskId, atEscape: [atEscape.title, atEscape.checklist.map((item) => item.title)], undone: [read().title, read().checklist.map((item) => item.title)] }
+      })
+
+    await titleField().fill('Forbered oplæg')
+    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: ['Forbered oplæg', items], undone: [first, items] })
+    await closed()
+    expect((await task('t5')).title).toBe(first)
+
+    await open('t5', first)
+    const entry = panel().getByRole('textbox', { name: 'Ny delopgave' })
+    await entry.fill('Slides')
+    await entry.press('Enter')
+    await panel().getByRole('textbox', { name: 'Delopgave', exact: true }).last().fill('Slides og noter')
+    expect(await escapeThenUndo()).toEqual({ open: null, atEscape: [first, [...items, 'Slides og noter']], undone: [first, [...items, 'Slides']] })
+    await closed()
+    expect((await task('t5')).checklist.map((item) => item.title)).toEqual([...items, 'Slides'])
+    await page.evaluate(() => window.appHarness.store.getState().undo())
+    expect((await task('t5')).checklist.map((item) => item.title)).toEqual(items)
+  })
+
   test('a new task opens with its title selected, and keys inside the panel never reach the board', async () => {
     const before = (await project()).tasks.length
     await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
@@ -186,11 +218,11 @@ describe('task panel', { timeout: 120_000 }, () => {
     const created = (await taskId())!
     await expect.poll(async () => (await task(created)).title).toBe('Interview brugere')
 
-    // The new task is selected: N, F, Delete and Ctrl+D on a control of the panel would otherwise add, fit, delete and copy.
+    // The new task is selected: N, F and Delete on a control of the panel would otherwise add, fit and delete.
     const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
     const view = await zoom()
     await panel().getByRole('checkbox', { name: 'Afslut opgave' }).focus()
-    for (const key of ['n', 'f', 'Delete', 'Control+d']) await page.keyboard.press(key)
+    for (const key of ['n', 'f', 'Delete']) await page.keyboard.press(key)
     await settle(page)
     expect((await project()).tasks.length).toBe(before + 1)
     expect(await zoom()).toBe(view)
@@ -216,6 +248,82 @@ describe('task panel', { timeout: 120_000 }, () => {
 
     await page.evaluate(() => window.appHarness.store.getState().deleteTasks())
     await closed()
+  })
+
+  test('Ctrl+C, Ctrl+V, Ctrl+D and Ctrl+Z act from the panel; while it is open a typed key reaches no shortcut, wherever the focus is', async () => {
+    const before = (await project()).tasks.length
+    const steps = await historyLength()
+    await openByCard('t4', (await task('t4')).title)
+    await expect.poll(focusedName).toBe('Afslut opgave')
+    await page.keyboard.press('Control+c')
+    await toast().filter({ hasText: '1 opgaver kopieret' }).waitFor()
+    await page.keyboard.press('Control+v')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 1)
+    await page.keyboard.press('Control+d')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 2)
+    expect((await project()).tasks.at(-1)!.title).toBe(`${(await task('t4')).title} — kopi`)
+    await page.keyboard.press('Control+z')
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before)
+    expect(await historyLength()).toBe(steps)
+    expect(await taskId()).toBe('t4')
+
+    // The focus outside the panel (as in the moment before a new panel's title takes it): N and F add and fit nothing.
+    const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
+    const view = await zoom()
+    await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur())
+    for (const key of ['n', 'f', 'N']) await page.keyboard.press(key)
+    await settle(page)
+    expect((await project()).tasks.length).toBe(before)
+    expect(await zoom()).toBe(view)
+    await page.keyboard.press('Escape')
+    await closed()
+  })
+
+  test('Space selects a card reached by Tab and Shift+Space adds one, so Ctrl+C, the arrows, Ctrl+D and Delete act on them; Tab alone changes nothing', async () => {
+    const card = (id: string) => page.locator(`.react-flow__node[data-id=${id}] .post-it`)
+    const selected = () => page.evaluate(() => window.appHarness.store.getState().selected)
+    const focusedCard = () => page.evaluate(() => (document.activeElement?.classList.contains('post-it') ? document.activeElement.closest('.react-flow__node')?.getAttribute('data-id') : null))
+    async function tabTo(id: string, key: 'Tab' | 'Shift+Tab') {
+      for (let presses = 0; presses < 12 && (await focusedCard()) !== id; presses++) await page.keyboard.press(key)
+      expect(await focusedCard()).toBe(id)
+    }
+    await page.evaluate(() => window.appHarness.store.getState().select([]))
+    const stored = await page.evaluate(() => localStorage.getItem('vestrand-workspace'))
+    const before = (await project()).tasks.length
+    await card('t1').focus()
+    await tabTo('t2', 'Tab')
+    expect(await selected()).toEqual([])
+    await page.keyboard.press('Space')
+    expect(await selected()).toEqual(['t2'])
+    expect(await taskId()).toBeNull()
+    await tabTo('t1', 'Shift+Tab')
+    await page.keyboard.press('Shift+Space')
+    expect(await selected()).toEqual(['t2', 't1'])
+    await expect.poll(() => page.locator('.post-it.is-selected').count()).toBe(2)
+    expect(await page.evaluate(() => localStorage.getItem('vestrand-workspace'))).toBe(stored)
+
+    await page.keyboard.press('Control+c')
+    await toast().filter({ hasText: '2 opgaver kopieret' }).waitFor()
+    const heights = async () => [(await task('t1')).y, (await task('t2')).y]
+    const [y1, y2] = await heights()
+    await page.keyboard.press('ArrowDown')
+    await expect.poll(heights).toEqual([y1 + 16, y2 + 16])
+    await page.keyboard.press('Control+d')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 2)
+    await page.keyboard.press('Control+z')
+    await page.keyboard.press('Control+z')
+    await expect.poll(heights).toEqual([y1, y2])
+    expect((await project()).tasks.length).toBe(before)
+
+    await card('t2').focus()
+    await page.keyboard.press('Space')
+    expect(await selected()).toEqual(['t2'])
+    await page.keyboard.press('Delete')
+    await expect.poll(async () => (await project()).tasks.map((candidate) => candidate.id)).not.toContain('t2')
+    expect((await project()).tasks.length).toBe(before - 1)
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before)
   })
 
   test('Enter on a focused board card opens its panel and leaves the stored workspace byte for byte as it was', async () => {

@@ -9,7 +9,7 @@ import { fixtureProject, fixtureWorkspace, openFirstProject, publishPalette, sto
 /*
  * The process board for its header and phase column. Query: seed = basic | empty, resolution = day | week |
  * month, weekNumbers = 1, weekends = 0, dayWidth = px, lockPhase = phase id, lockMilestone = 1,
- * collapse = phase id, height = every phase's height, zoom = the defaultZoom setting, motion = off. `window.boardHarness` as on the board page.
+ * collapse = phase id, height = every phase's height, order = reversed (the tasks stored last first), zoom = the defaultZoom setting, motion = off. `window.boardHarness` as on the board page.
  */
 const query = new URLSearchParams(location.search)
 
@@ -30,6 +30,7 @@ function seed(): Workspace {
     if (phase.id === query.get('lockPhase')) phase.locked = true
     if (phase.id === query.get('collapse')) phase.collapsed = true
   }
+  if (query.get('order') === 'reversed') project.tasks.reverse()
   if (query.get('lockMilestone') === '1') for (const milestone of project.milestones) milestone.locked = true
   return fixtureWorkspace(project)
 }
