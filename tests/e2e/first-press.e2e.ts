@@ -51,10 +51,17 @@ describe('every control answers its first press', () => {
     const grundlag = dialog(page).locator('.check-option', { hasText: 'Grundlag' }).getByRole('checkbox')
     await grundlag.click()
     await grundlag.click()
-    // Format now stands above the column's scrolled part. A click brings it into view and presses it, often before the
-    // next frame, which delivers that scroll's event after the opening: done here in one task, so it always is.
+    // Down at the switches, Format stands above the options' scrolled part. A click brings it into view and presses
+    // it, often before the next frame, which delivers that scroll's event after the opening: here in one task, so always.
+    await combo(page, 'Eksportformat').evaluate((trigger) => {
+      let column = trigger.parentElement!
+      while (getComputedStyle(column).overflowY !== 'auto') column = column.parentElement!
+      column.dataset.options = ''
+      column.scrollTo(0, column.scrollHeight)
+    })
+    await settle(page)
     const scrolled = await combo(page, 'Eksportformat').evaluate((trigger) => {
-      const column = trigger.closest('.export-options')!
+      const column = trigger.closest('[data-options]')!
       const before = column.scrollTop
       trigger.scrollIntoView({ block: 'nearest' })
       const { left, top, width, height } = trigger.getBoundingClientRect()
