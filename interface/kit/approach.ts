@@ -90,6 +90,8 @@ function watchPresses(): void {
   const release = () => nextTask(pressEnded)
   window.addEventListener('pointerup', release, true)
   window.addEventListener('pointercancel', release, true)
+  // A press that became a drag may end without either of those.
+  window.addEventListener('dragend', release, true)
   window.addEventListener('blur', release)
 }
 
