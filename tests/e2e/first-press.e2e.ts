@@ -89,6 +89,18 @@ describe('every control answers its first press', () => {
     await expect.poll(() => card.getByRole('button', { name: 'Projektmenu' }).getAttribute('aria-expanded')).toBe('false')
   })
 
+  test('a press beside an open board menu closes it and opens the resolution select', async () => {
+    const page = await browser.sharedPage()
+    await openPlan(page)
+    await page.getByRole('button', { name: 'Boardindstillinger' }).click()
+    await page.getByRole('menu').waitFor()
+    // By the mouse itself: the page's own hit test decides where the press goes.
+    const box = (await page.locator('.resolution-select').boundingBox())!
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2)
+    await page.getByRole('listbox').waitFor()
+    expect(await page.getByRole('menu').count()).toBe(0)
+  })
+
   test('a press that comes with the pointer opens the board resolution select', async () => {
     const page = await browser.sharedPage()
     await openPlan(page)
