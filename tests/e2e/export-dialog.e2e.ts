@@ -291,10 +291,11 @@ describe('export dialog in the desktop host', () => {
 })
 
 describe('export dialog actions in every window size', () => {
-  // The default window and the smallest one the program allows.
+  // The default window and the smallest one the program allows, that one also at the largest interface scale.
   const sizes = [
-    { width: 1440, height: 940 },
-    { width: 960, height: 640 },
+    { width: 1440, height: 940, uiScale: 1 },
+    { width: 960, height: 640, uiScale: 1 },
+    { width: 960, height: 640, uiScale: 1.5 },
   ]
   // PDF with its own paper size is the tallest column of options.
   const formats: [string, string | null][] = [
@@ -306,8 +307,10 @@ describe('export dialog actions in every window size', () => {
 
   test('the export button stands in the window and takes a press where it is, with each format', async () => {
     const page = await browser.sharedPage()
-    await storeWorkspace(page, workspace())
-    for (const size of sizes) {
+    for (const { uiScale, ...size } of sizes) {
+      const stored = workspace()
+      stored.settings.uiScale = uiScale
+      await storeWorkspace(page, stored)
       await page.setViewportSize(size)
       await openProject(page)
       await openExportDialog(page)
@@ -321,9 +324,9 @@ describe('export dialog actions in every window size', () => {
           const y = top + height / 2
           return { inside: y + height / 2 <= innerHeight && top >= 0 && x <= innerWidth, reached: button.contains(document.elementFromPoint(x, y)) }
         })
-        expect({ size, format, ...hit }).toEqual({ size, format, inside: true, reached: true })
+        expect({ size, uiScale, format, ...hit }).toEqual({ size, uiScale, format, inside: true, reached: true })
         expect(await dialog(page).evaluate((element) => element.scrollTop)).toBe(0)
-        if (format.startsWith('PDF')) await page.screenshot({ path: `build/export-actions-${size.width}x${size.height}.png` })
+        if (format.startsWith('PDF')) await page.screenshot({ path: `build/export-actions-${size.width}x${size.height}-${uiScale}.png` })
       }
       await closeDialog(page)
     }
