@@ -23,16 +23,14 @@ export interface LazyTips {
  */
 export function useLazyTips(scope: RefObject<HTMLElement | null>): LazyTips {
   const [tips] = useState(() => {
-    const approach = createApproach()
-    const make = () => {
-      if (approach.armed()) return
+    const approach = createApproach((build) => {
       const root = scope.current
       const active = document.activeElement
       const index = root && active instanceof HTMLElement ? Array.from(root.querySelectorAll(focusable)).indexOf(active) : -1
-      flushSync(() => approach.arm())
+      flushSync(build)
       if (root && index >= 0 && !active?.isConnected) root.querySelectorAll<HTMLElement>(focusable)[index]?.focus({ preventScroll: true })
-    }
-    return { made: approach.armed, subscribe: approach.subscribe, onPointerEnter: make, onFocus: make }
+    })
+    return { made: approach.armed, subscribe: approach.subscribe, onPointerEnter: () => approach.arm(), onFocus: () => approach.arm('focus') }
   })
   return tips
 }

@@ -167,88 +167,93 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
     <DialogShell open={open} onClose={onClose} title="Del din proces" description="Et rent overblik, klar til at tage med." className="export-dialog">
       <div className="export-layout">
         <div className="export-options">
-          <Field label="Format">
-            <ExportGlideSelect label="Eksportformat" value={format} options={formats} onChange={(value) => setFormat(value as ExportFormat)} />
-          </Field>
-          {picture && (
-            <>
-              <Field label="Udseende i eksporten">
-                <ExportGlideSelect label="Eksporttema" value={options.theme} options={themes} onChange={(value) => set('theme', value as ExportOptions['theme'])} />
-              </Field>
-              <Field label="Område">
-                <ExportGlideSelect label="Eksportområde" value={options.area} options={areas} onChange={(value) => set('area', value as ExportOptions['area'])} />
-              </Field>
-              {options.area === 'phases' &&
-                project.phases.map((phase) => (
-                  <label key={phase.id} className="check-option">
-                    <Checkbox
-                      checked={options.phaseIds.includes(phase.id)}
-                      onCheckedChange={(checked) =>
-                        setOptions((current) => ({
-                          ...current,
-                          phaseIds: checked === true ? [...current.phaseIds, phase.id] : current.phaseIds.filter((id) => id !== phase.id),
-                        }))
-                      }
+          <div className="export-option-list">
+            <Field label="Format">
+              <ExportGlideSelect label="Eksportformat" value={format} options={formats} onChange={(value) => setFormat(value as ExportFormat)} />
+            </Field>
+            {picture && (
+              <>
+                <Field label="Udseende i eksporten">
+                  <ExportGlideSelect label="Eksporttema" value={options.theme} options={themes} onChange={(value) => set('theme', value as ExportOptions['theme'])} />
+                </Field>
+                <Field label="Område">
+                  <ExportGlideSelect label="Eksportområde" value={options.area} options={areas} onChange={(value) => set('area', value as ExportOptions['area'])} />
+                </Field>
+                {options.area === 'phases' &&
+                  project.phases.map((phase) => (
+                    <label key={phase.id} className="check-option">
+                      <Checkbox
+                        checked={options.phaseIds.includes(phase.id)}
+                        onCheckedChange={(checked) =>
+                          setOptions((current) => ({
+                            ...current,
+                            phaseIds: checked === true ? [...current.phaseIds, phase.id] : current.phaseIds.filter((id) => id !== phase.id),
+                          }))
+                        }
+                      />
+                      <span>{phase.name}</span>
+                    </label>
+                  ))}
+                {options.area === 'tasks' && <small>{selectedCount} valgte opgaver på boardet</small>}
+                {options.area === 'dates' && (
+                  <>
+                    <DatePicker value={options.from} onChange={(day) => set('from', day)} />
+                    <DatePicker value={options.to} onChange={(day) => set('to', day)} />
+                  </>
+                )}
+                {format === 'png' && (
+                  <Field label="Kvalitet">
+                    <ExportGlideSelect label="PNG-skala" value={String(options.scale)} options={scales} onChange={(value) => set('scale', Number(value) as PngScale)} />
+                  </Field>
+                )}
+                {format === 'pdf' && (
+                  <>
+                    <Field label="Papir">
+                      <ExportGlideSelect label="Papirstørrelse" value={options.paper} options={papers} onChange={(value) => set('paper', value as ExportOptions['paper'])} />
+                    </Field>
+                    {options.paper === 'custom' && (
+                      <div className="detail-fields">
+                        <Field label="Bredde mm">
+                          <NumberField min={50} value={options.customWidth} onCommit={(value) => set('customWidth', Math.max(50, finite(value)))} />
+                        </Field>
+                        <Field label="Højde mm">
+                          <NumberField min={50} value={options.customHeight} onCommit={(value) => set('customHeight', Math.max(50, finite(value)))} />
+                        </Field>
+                      </div>
+                    )}
+                    <ExportGlideSelect
+                      label="Orientering"
+                      value={options.orientation}
+                      options={orientations}
+                      onChange={(value) => set('orientation', value as ExportOptions['orientation'])}
                     />
-                    <span>{phase.name}</span>
+                    <ExportGlideSelect label="Sidetilpasning" value={options.mode} options={pageModes} onChange={(value) => set('mode', value as ExportOptions['mode'])} />
+                    <Field label="Margen · mm">
+                      <NumberField min={0} max={40} value={options.margin} onCommit={(value) => set('margin', Math.max(0, Math.min(40, finite(value))))} />
+                    </Field>
+                  </>
+                )}
+                {switches.map(([key, label]) => (
+                  <label key={key} className="switch-row">
+                    <span>{label}</span>
+                    <Switch checked={options[key]} onCheckedChange={(checked) => set(key, checked)} />
                   </label>
                 ))}
-              {options.area === 'tasks' && <small>{selectedCount} valgte opgaver på boardet</small>}
-              {options.area === 'dates' && (
-                <>
-                  <DatePicker value={options.from} onChange={(day) => set('from', day)} />
-                  <DatePicker value={options.to} onChange={(day) => set('to', day)} />
-                </>
-              )}
-              {format === 'png' && (
-                <Field label="Kvalitet">
-                  <ExportGlideSelect label="PNG-skala" value={String(options.scale)} options={scales} onChange={(value) => set('scale', Number(value) as PngScale)} />
-                </Field>
-              )}
-              {format === 'pdf' && (
-                <>
-                  <Field label="Papir">
-                    <ExportGlideSelect label="Papirstørrelse" value={options.paper} options={papers} onChange={(value) => set('paper', value as ExportOptions['paper'])} />
-                  </Field>
-                  {options.paper === 'custom' && (
-                    <div className="detail-fields">
-                      <Field label="Bredde mm">
-                        <NumberField min={50} value={options.customWidth} onCommit={(value) => set('customWidth', Math.max(50, finite(value)))} />
-                      </Field>
-                      <Field label="Højde mm">
-                        <NumberField min={50} value={options.customHeight} onCommit={(value) => set('customHeight', Math.max(50, finite(value)))} />
-                      </Field>
-                    </div>
-                  )}
-                  <ExportGlideSelect
-                    label="Orientering"
-                    value={options.orientation}
-                    options={orientations}
-                    onChange={(value) => set('orientation', value as ExportOptions['orientation'])}
-                  />
-                  <ExportGlideSelect label="Sidetilpasning" value={options.mode} options={pageModes} onChange={(value) => set('mode', value as ExportOptions['mode'])} />
-                  <Field label="Margen · mm">
-                    <NumberField min={0} max={40} value={options.margin} onCommit={(value) => set('margin', Math.max(0, Math.min(40, finite(value))))} />
-                  </Field>
-                </>
-              )}
-              {switches.map(([key, label]) => (
-                <label key={key} className="switch-row">
-                  <span>{label}</span>
-                  <Switch checked={options[key]} onCheckedChange={(checked) => set(key, checked)} />
-                </label>
-              ))}
-            </>
-          )}
-          {error !== '' && (
-            <p className="form-error" role="alert">
-              {error}
-            </p>
-          )}
-          <Button ref={exportButton} disabled={busy} onClick={() => void run()}>
-            <Download />
-            {busy ? 'Genererer…' : 'Eksportér'}
-          </Button>
+              </>
+            )}
+          </div>
+          {/* Outside the scrolling options: the error and the button stay in view at every window size. */}
+          <div className="export-actions">
+            {error !== '' && (
+              <p className="form-error" role="alert">
+                {error}
+              </p>
+            )}
+            <Button ref={exportButton} disabled={busy} onClick={() => void run()}>
+              <Download />
+              {busy ? 'Genererer…' : 'Eksportér'}
+            </Button>
+          </div>
         </div>
         <div className="export-preview">
           {picture ? (

@@ -24,6 +24,7 @@ import { FocusScope } from 'radix-ui/internal'
 import { cn } from './cn'
 import { easeOut, springLayout, useMotionOff } from './motion'
 import { pageScale } from './page-scale'
+import { scrollCloser } from './scroll-closer'
 import {
   beyondTolerance,
   keyboardAnchor,
@@ -128,13 +129,18 @@ export function ContextMenu({ children, open: openProp, defaultOpen = false, onO
       setOpen(false)
     }
     const close = () => setOpen(false)
+    const scrolls = scrollCloser(document.documentElement)
+    const scrolled = () => {
+      if (scrolls.closes()) setOpen(false)
+    }
     window.addEventListener('pointerdown', press, true)
     window.addEventListener('resize', close)
-    window.addEventListener('scroll', close)
+    window.addEventListener('scroll', scrolled)
     return () => {
+      scrolls.stop()
       window.removeEventListener('pointerdown', press, true)
       window.removeEventListener('resize', close)
-      window.removeEventListener('scroll', close)
+      window.removeEventListener('scroll', scrolled)
     }
   }, [open, setOpen])
 

@@ -34,23 +34,26 @@ export interface CreateMenuProps {
  * trigger, a focused one handing its focus over.
  */
 export function CreateMenu(props: CreateMenuProps) {
-  const approach = useApproach()
-  const [open, setOpen] = useState(false)
   const trigger = useRef<HTMLButtonElement>(null)
+  const standIn = useRef<HTMLButtonElement>(null)
+  // A focused stand-in hands its focus to the trigger that replaces it.
+  const approach = useApproach((build) => {
+    const focused = standIn.current !== null && document.activeElement === standIn.current
+    flushSync(build)
+    if (focused) trigger.current?.focus({ preventScroll: true })
+  })
+  const [open, setOpen] = useState(false)
   if (useArmed(approach).armed) return <ArmedCreateMenu {...props} open={open} setOpen={setOpen} trigger={trigger} />
 
-  const arm = (focused: boolean) => {
-    flushSync(() => approach.arm(focused ? 'focus' : 'none'))
-    if (focused) trigger.current?.focus({ preventScroll: true })
-  }
   return (
     <CreateMenuButton
+      ref={standIn}
       label={props.label}
       className={props.className}
       aria-haspopup="dialog"
       aria-expanded={false}
-      onPointerEnter={() => arm(false)}
-      onFocus={() => arm(true)}
+      onPointerEnter={() => approach.arm('none')}
+      onFocus={() => approach.arm('focus')}
       onClick={() => {
         // A click that came without the pointer or the focus (a script's) opens the menu at once.
         approach.arm('open')

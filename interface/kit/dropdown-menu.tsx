@@ -6,8 +6,9 @@ import { claimingEscape } from './escape'
 import { floatingSurface, focusMovedOn } from './popover'
 import './overlays.css'
 
-export function DropdownMenu(props: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
-  return <DropdownMenuPrimitive.Root data-slot="dropdown-menu" {...props} />
+// Not modal: a press beside an open menu closes it and still reaches what it pressed, where a modal menu swallowed it.
+export function DropdownMenu({ modal = false, ...props }: ComponentProps<typeof DropdownMenuPrimitive.Root>) {
+  return <DropdownMenuPrimitive.Root data-slot="dropdown-menu" modal={modal} {...props} />
 }
 
 export function DropdownMenuTrigger(props: ComponentProps<typeof DropdownMenuPrimitive.Trigger>) {

@@ -14,6 +14,7 @@ import { Check, ChevronDown } from 'lucide-react'
 import { cn } from './cn'
 import { useMotionOff } from './motion'
 import { pageScale } from './page-scale'
+import { scrollCloser } from './scroll-closer'
 import {
   chooseSide,
   chosenIndex,
@@ -267,6 +268,7 @@ export function GlideSelect({
   // Presses outside close by pop; a scroll anywhere outside the menu closes at once.
   useEffect(() => {
     if (state === 'closed') return
+    const scrolls = scrollCloser(triggerRef.current ?? document.documentElement)
     const onPress = (event: PointerEvent) => {
       const target = event.target as Node | null
       if (target && (rootRef.current?.contains(target) || menuRef.current?.contains(target))) return
@@ -274,12 +276,13 @@ export function GlideSelect({
     }
     const onScroll = (event: Event) => {
       const target = event.target as Node | null
-      if (target && menuRef.current?.contains(target)) return
+      if ((target && menuRef.current?.contains(target)) || !scrolls.closes()) return
       closeInstant()
     }
     document.addEventListener('pointerdown', onPress, true)
     document.addEventListener('scroll', onScroll, true)
     return () => {
+      scrolls.stop()
       document.removeEventListener('pointerdown', onPress, true)
       document.removeEventListener('scroll', onScroll, true)
     }

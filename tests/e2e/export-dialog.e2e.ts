@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest'
 import { buildCsv, projectFileText } from '../../interface/exchange/data-export'
 import type { Project, Workspace } from '../../interface/model/schema'
 import { basicProject, fixtureWorkspace } from '../harness/pages/board-fixtures'
-import { captureDownload, fakeDesktopHost, hostCalls, seedStorage, settleHostCall, storedWorkspace } from './app-fixtures'
+import { captureDownload, fakeDesktopHost, hostCalls, seedStorage, settleHostCall, storedWorkspace, storeWorkspace } from './app-fixtures'
 import { openApp, useBrowser } from './support/browser'
 import { openExportDialog } from './support/export'
 
@@ -30,7 +30,7 @@ async function openProject(page: Page): Promise<void> {
 const dialog = (page: Page) => page.locator('.export-dialog')
 const caption = (page: Page) => dialog(page).locator('.export-preview span')
 const errorLine = (page: Page) => dialog(page).locator('.form-error[role=alert]')
-const exportButton = (page: Page) => dialog(page).locator('.export-options > button:last-child')
+const exportButton = (page: Page) => dialog(page).locator('.export-actions > button')
 
 async function choose(page: Page, label: string, option: string): Promise<void> {
   await dialog(page).getByRole('combobox', { name: label }).click()
@@ -287,5 +287,48 @@ describe('export dialog in the desktop host', () => {
     expect(await dialog(page).isVisible()).toBe(true)
     const [, written] = await hostCalls(page, 'file_write')
     expect(written.args.path).toBe('/tmp/plan.csv')
+  })
+})
+
+describe('export dialog actions in every window size', () => {
+  // The default window and the smallest one the program allows, that one also at the largest interface scale.
+  const sizes = [
+    { width: 1440, height: 940, uiScale: 1 },
+    { width: 960, height: 640, uiScale: 1 },
+    { width: 960, height: 640, uiScale: 1.5 },
+  ]
+  // PDF with its own paper size is the tallest column of options.
+  const formats: [string, string | null][] = [
+    ['PNG · Billede', null],
+    ['PDF · Dokument', 'Brugerdefineret'],
+    ['Projekt · Alle data', null],
+    ['CSV · Opgaveliste', null],
+  ]
+
+  test('the export button stands in the window and takes a press where it is, with each format', async () => {
+    const page = await browser.sharedPage()
+    for (const { uiScale, ...size } of sizes) {
+      const stored = workspace()
+      stored.settings.uiScale = uiScale
+      await storeWorkspace(page, stored)
+      await page.setViewportSize(size)
+      await openProject(page)
+      await openExportDialog(page)
+      for (const [format, paper] of formats) {
+        await choose(page, 'Eksportformat', format)
+        if (paper) await choose(page, 'Papirstørrelse', paper)
+        // What stands at the button's middle, as the page is now, without any scrolling.
+        const hit = await exportButton(page).evaluate((button) => {
+          const { left, top, width, height } = button.getBoundingClientRect()
+          const x = left + width / 2
+          const y = top + height / 2
+          return { inside: y + height / 2 <= innerHeight && top >= 0 && x <= innerWidth, reached: button.contains(document.elementFromPoint(x, y)) }
+        })
+        expect({ size, uiScale, format, ...hit }).toEqual({ size, uiScale, format, inside: true, reached: true })
+        expect(await dialog(page).evaluate((element) => element.scrollTop)).toBe(0)
+        if (format.startsWith('PDF')) await page.screenshot({ path: `build/export-actions-${size.width}x${size.height}-${uiScale}.png` })
+      }
+      await closeDialog(page)
+    }
   })
 })

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openHarness, useBrowser } from './support/browser'
+import { openHarness, settle, useBrowser } from './support/browser'
 
 const browser = useBrowser()
 
@@ -112,6 +112,21 @@ describe('glide select with the pointer', () => {
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
     await page.locator('#scroller').evaluate((element) => element.scrollTo(0, 40))
+    await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 500 })
+  })
+
+  test('a scroll made just before the opening press leaves the menu open; one made after it closes', async () => {
+    const page = await browser.sharedPage()
+    await openHarness(page, 'widgets-glide-select')
+    // In one task, as a click that first scrolls its target into view: the scroll's event comes with the next frame.
+    await trigger(page, 'format').evaluate((button) => {
+      document.getElementById('scroller')!.scrollTo(0, 40)
+      button.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerType: 'mouse', isPrimary: true }))
+    })
+    await settle(page)
+    await settle(page)
+    expect(await openMenu(page).count()).toBe(1)
+    await page.locator('#scroller').evaluate((element) => element.scrollTo(0, 0))
     await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 500 })
   })
 

@@ -285,7 +285,7 @@ describe('import dialog in a browser', () => {
     const exportDialog = page.locator('.export-dialog')
     await exportDialog.getByRole('combobox', { name: 'Eksportformat' }).click()
     await page.getByRole('option', { name: 'Projekt · Alle data', exact: true }).click()
-    const exported = await captureDownload(page, () => exportDialog.locator('.export-options > button:last-child').click())
+    const exported = await captureDownload(page, () => exportDialog.locator('.export-actions > button').click())
     await exportDialog.waitFor({ state: 'detached' })
     const original = (await storedWorkspace(page))!.projects.find((project) => project.id === 'p-basic')!
 
@@ -304,7 +304,7 @@ describe('import dialog in a browser', () => {
     await openExportDialog(page)
     await exportDialog.getByRole('combobox', { name: 'Eksportformat' }).click()
     await page.getByRole('option', { name: 'Projekt · Alle data', exact: true }).click()
-    const same = await captureDownload(page, () => exportDialog.locator('.export-options > button:last-child').click())
+    const same = await captureDownload(page, () => exportDialog.locator('.export-actions > button').click())
     await exportDialog.waitFor({ state: 'detached' })
     const current = (await storedWorkspace(page))!.projects
     await openImportDialog(page)
