@@ -11,10 +11,10 @@ const axeSource = readFileSync(fileURLToPath(new URL('../../node_modules/axe-cor
 /**
  * Findings that the fixed colour tokens of the product's look produce and that stay by decision: rule, a selector
  * the finding's element matches, the text colour where one token is meant, and why. A contrast finding is accepted
- * only at 3:1 or more, so text that is plainly hard to read always fails. Anything else that the engine calls
+ * only at 3:1 or more, so text that is plainly hard to read always fails, unless the text is incidental (a picture's). Anything else that the engine calls
  * critical or serious fails the test.
  */
-const accepted: { rule: string; selector: string; foreground?: string; reason: string }[] = [
+const accepted: { rule: string; selector: string; foreground?: string; incidental?: boolean; reason: string }[] = [
   {
     rule: 'color-contrast',
     selector: '*',
@@ -32,6 +32,12 @@ const accepted: { rule: string; selector: string; foreground?: string; reason: s
   { rule: 'color-contrast', selector: '.calendar-milestones > small', reason: 'a milestone in its own chosen colour: 4.1–4.5:1' },
   { rule: 'color-contrast', selector: '.intro-card-label, .intro-card-footer', reason: 'the faded small lines of the light violet intro note: 3.6:1' },
   { rule: 'color-contrast', selector: '.dark .gantt-bar', reason: 'dark-theme timeline labels on the task colours: 3.7–4.3:1' },
+  {
+    rule: 'color-contrast',
+    selector: '.folder-fan-preview *',
+    incidental: true,
+    reason: "the fan's miniature cards between a folder's plates, faded by depth, picture its contents; the open folder shows the same text in full",
+  },
 ]
 
 interface Finding {
@@ -70,7 +76,7 @@ async function check(screen: string, into: Finding[], scope = 'body') {
             entry.rule === violation.id &&
             !!element?.matches(entry.selector) &&
             (entry.foreground === undefined || contrast?.fgColor === entry.foreground) &&
-            (violation.id !== 'color-contrast' || (contrast?.contrastRatio ?? 0) >= 3),
+            (violation.id !== 'color-contrast' || entry.incidental || (contrast?.contrastRatio ?? 0) >= 3),
         )
         if (!allowed) kept.push({ rule: violation.id, target, summary: (node.failureSummary ?? '').split('\n').slice(0, 3).join(' ') })
       }
@@ -99,7 +105,9 @@ async function walk(theme: 'light' | 'dark'): Promise<Finding[]> {
   const findings: Finding[] = []
   // Storage is cleared after each test: the first walk leaves the stored workspace in the intro.
   page = await browser.sharedPage()
-  await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
+  // A folder, a stack and tasks stored out of reading order, beside the harness board's cards.
+  await storeWorkspace(page, folderStackWorkspace({ defaultZoom: 0.4 }))
+  await openHarness(page, 'app-shell', { motion: 'off' })
   await page.evaluate(axeSource)
   if (theme === 'dark') {
     await store('s.change((w) => void (w.settings.theme = "dark"), false)')
@@ -108,9 +116,18 @@ async function walk(theme: 'light' | 'dark'): Promise<Finding[]> {
   await page.locator('.project-card').first().waitFor()
   await check('dashboard', findings)
 
-  await page.getByRole('button', { name: 'Harness-projekt' }).click()
+  await page.locator('.expanding-folder-card').click()
+  await page.locator('.folder-expanded-project').first().waitFor()
+  await check('open folder', findings, '.folder-dialog')
+  await page.keyboard.press('Escape')
+  await page.waitForFunction(() => document.querySelector('.folder-dialog') === null)
+
+  await store('s.openProject("p-basic")')
   await page.locator('.react-flow__node-task').nth(5).waitFor()
   await check('board', findings)
+  await page.locator('.stack-badge').click()
+  await page.waitForFunction(() => document.querySelector('.stack-badge')?.getAttribute('aria-expanded') === 'true')
+  await check('board with an open stack', findings)
 
   await store('s.openTask("t3")')
   await page.locator('.task-sheet').waitFor()
@@ -173,8 +190,10 @@ async function walk(theme: 'light' | 'dark'): Promise<Finding[]> {
   await store('s.closeProject()')
   await page.locator('.project-card').first().waitFor()
   await page.locator('.project-card').first().click({ button: 'right' })
-  await page.locator('[role=menu].flow-folder-context').waitFor()
-  await check('project card menu', findings, '[role=menu].flow-folder-context')
+  // The folder's own menu stays mounted, unseen, beside the card's.
+  const cardMenu = '[role=menu].flow-folder-context:not([aria-label^="Mappehandlinger"])'
+  await page.locator(cardMenu).waitFor()
+  await check('project card menu', findings, cardMenu)
   await page.keyboard.press('Escape')
 
   await store('s.change((w) => void (w.settings.onboarded = false), false)')
