@@ -13,7 +13,7 @@ export interface StackBadgeProps {
 const chevronSpring = { type: 'spring', stiffness: 150, damping: 12, mass: 1 } as const
 const instant = { duration: 0 } as const
 
-/** The stack's size on its front card; opens or closes the stack on the board. */
+/** The stack's size on its front card; opens or closes the stack on the board. Its name begins with what it shows. */
 export function StackBadge({ count, open, onToggle }: StackBadgeProps) {
   const motionOff = useMotionOff()
   const word = open ? 'Saml' : 'Vis alle'
@@ -25,11 +25,11 @@ export function StackBadge({ count, open, onToggle }: StackBadgeProps) {
     <button
       type="button"
       className="nodrag stack-badge forge-ripple-toggle"
-      aria-label={open ? 'Saml kortstak' : 'Fold kortstak ud'}
+      aria-label={open ? `${count} opgaver Saml kortstak` : `${count} opgaver Vis alle, fold kortstak ud`}
       aria-expanded={open}
       onClick={onClick}
     >
-      <span>{count} opgaver</span>
+      <span>{count} opgaver</span>{' '}
       <AnimatePresence mode="wait" initial={false}>
         <motion.span
           key={word}

@@ -28,7 +28,8 @@ export interface ExpandingFolderCardProps {
   onExpandedChange?: (expanded: boolean) => void
   onClick?: () => void
   disabled?: boolean
-  ariaLabel?: string
+  /** Spoken after what the card shows, so its name begins with its visible text. */
+  actionLabel?: string
   className?: string
 }
 
@@ -64,11 +65,14 @@ export function ExpandingFolderCard({
   onExpandedChange,
   onClick,
   disabled = false,
-  ariaLabel,
+  actionLabel,
   className,
 }: ExpandingFolderCardProps) {
   const id = useId()
   const titleId = `${id}-title`
+  const cardId = `${id}-card`
+  const actionId = `${id}-action`
+  const openProjectId = `${id}-open-project`
   const off = useMotionOff()
   const fine = useFineHover()
   const [ownOpen, setOwnOpen] = useState(defaultOpen)
@@ -168,9 +172,10 @@ export function ExpandingFolderCard({
     <LayoutGroup id={id}>
       <motion.button
         ref={button}
+        id={cardId}
         type="button"
         disabled={disabled}
-        aria-label={ariaLabel}
+        aria-labelledby={actionLabel ? `${cardId} ${actionId}` : undefined}
         aria-haspopup="dialog"
         aria-expanded={expanded}
         data-open={shownOpen ? 'true' : 'false'}
@@ -210,6 +215,14 @@ export function ExpandingFolderCard({
         }}
       >
         <motion.span className="folder-back-plate" initial={false} animate={{ rotateX: moving ? 15 : 0 }} transition={layout} />
+        {/* Before the fan in reading order, so the folder's name leads its spoken name; the stacking keeps it in front. */}
+        <motion.span className="folder-front-plate" initial={false} animate={{ rotateX: moving ? -25 : 0 }} transition={layout}>
+          <span className="folder-front-title">{title}</span>
+          <span className="folder-front-footer">
+            <span>{label}</span>
+            <span>{description}</span>
+          </span>
+        </motion.span>
         <span className="folder-fan">
           <AnimatePresence initial={false}>
             {!expanded &&
@@ -233,14 +246,12 @@ export function ExpandingFolderCard({
               })}
           </AnimatePresence>
         </span>
-        <motion.span className="folder-front-plate" initial={false} animate={{ rotateX: moving ? -25 : 0 }} transition={layout}>
-          <span className="folder-front-title">{title}</span>
-          <span className="folder-front-footer">
-            <span>{label}</span>
-            <span>{description}</span>
-          </span>
-        </motion.span>
       </motion.button>
+      {actionLabel && (
+        <span id={actionId} hidden>
+          {actionLabel}
+        </span>
+      )}
       {mounted &&
         (expanded || closing) &&
         createPortal(
@@ -309,16 +320,21 @@ export function ExpandingFolderCard({
                     </button>
                   </div>
                 )}
+                <span id={openProjectId} hidden>
+                  Åbn projekt
+                </span>
                 <div className="folder-expanded-grid">
                   <AnimatePresence>
                     {expanded &&
-                      previews.map((preview) => (
+                      previews.map((preview, i) => (
                         <motion.button
                           key={preview.id}
+                          id={`${id}-project-${i}`}
                           type="button"
                           layoutId={`file-${preview.id}`}
                           className="folder-expanded-project"
-                          aria-label={`Åbn projekt ${preview.title ?? preview.id}`}
+                          // What the tile shows, then what it does.
+                          aria-labelledby={`${id}-project-${i} ${openProjectId}`}
                           transition={layout}
                           onClick={preview.onOpen}
                         >

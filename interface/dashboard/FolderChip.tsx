@@ -78,7 +78,7 @@ function FolderChipView({ folder, projects, expanded, onExpandedChange, onEdit }
             count={projects.length}
             itemLabel="projekt"
             description={projects.length > 0 ? 'Dit samlede overblik' : 'Træk projekter hertil'}
-            ariaLabel={`Åbn mappe ${folder.name}`}
+            actionLabel="Åbn mappe"
             className="flow-project-folder"
             expanded={expanded}
             onExpandedChange={(open) => onExpandedChange(folder.id, open)}

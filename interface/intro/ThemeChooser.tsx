@@ -1,6 +1,7 @@
-import { useId, useRef, useState } from 'react'
+import { useId, useRef, useState, type KeyboardEvent } from 'react'
 import { AnimatePresence, motion } from 'motion/react'
 import { ChevronDown } from 'lucide-react'
+import { nextIndex } from '../kit/list-keys'
 import { useMotionOff } from '../kit/motion'
 import type { Settings } from '../model/schema'
 import { appStore } from '../state/store'
@@ -41,6 +42,16 @@ export function ThemeChooser() {
   const chosen = themeOptions.find((option) => option.id === theme) ?? themeOptions[2]
 
   const header = useRef<HTMLButtonElement>(null)
+  const rows = useRef<(HTMLButtonElement | null)[]>([])
+  // A radio group: one Tab stop, the arrows move and choose; the panel stays open until a row is pressed.
+  const onRowKey = (event: KeyboardEvent<HTMLButtonElement>, at: number) => {
+    const key = event.key === 'ArrowRight' ? 'ArrowDown' : event.key === 'ArrowLeft' ? 'ArrowUp' : event.key
+    const to = nextIndex(key, at, themeOptions.length, true)
+    if (to === null) return
+    event.preventDefault()
+    rows.current[to]?.focus()
+    chooseTheme(themeOptions[to].id)
+  }
   const select = (id: ThemePreference, row: HTMLButtonElement) => {
     chooseTheme(id)
     setOpen(false)
@@ -102,14 +113,22 @@ export function ThemeChooser() {
             animate={{ height: 'auto', opacity: 1 }}
             exit={{ height: 0, opacity: 0 }}
             transition={{ duration: reduced ? 0 : 0.3, ease: panelEase }}
+            role="radiogroup"
+            aria-label="Vælg udseende"
           >
-            {themeOptions.map((option) => (
+            {themeOptions.map((option, at) => (
               <button
                 key={option.id}
+                ref={(row) => {
+                  rows.current[at] = row
+                }}
                 type="button"
-                aria-pressed={option.id === theme}
+                role="radio"
+                aria-checked={option.id === chosen.id}
+                tabIndex={option.id === chosen.id ? 0 : -1}
                 aria-label={`Tema ${option.name}`}
                 onClick={(event) => select(option.id, event.currentTarget)}
+                onKeyDown={(event) => onRowKey(event, at)}
               >
                 <motion.i
                   layoutId={`${prefix}-${option.id}`}

@@ -12,6 +12,10 @@ export interface CommandWindowProps<T extends CommandEntry> {
   /** The score of an entry against the search; the command menu's default when not given. */
   filter?: CommandScorer
   placeholder?: string
+  /** The search field's name for assistive technology; the placeholder when not given. */
+  label?: string
+  /** The result list's name for assistive technology. */
+  listLabel: string
   /** Shown when no entry matches. */
   empty: ReactNode
   renderItem: (entry: T) => ReactNode
@@ -55,7 +59,7 @@ interface View {
  * rows in and near the list's view, plus the highlighted one: thousands of entries cost what a screenful does.
  * Keys, roles and attributes are those of the command menu, so its styles and tests read it alike.
  */
-export function CommandWindow<T extends CommandEntry>({ sections, filter, placeholder, empty, renderItem, onSelect, sizeClass }: CommandWindowProps<T>) {
+export function CommandWindow<T extends CommandEntry>({ sections, filter, placeholder, label, listLabel, empty, renderItem, onSelect, sizeClass }: CommandWindowProps<T>) {
   const [search, setSearch] = useState('')
   const [highlight, setHighlight] = useState<Highlight | null>(null)
   const [view, setView] = useState<View>({ top: 0, height: 300 })
@@ -323,7 +327,9 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
   const activeId = active ? rowId(active) : undefined
   return (
     <div ref={rootRef} data-slot="command" cmdk-root="" tabIndex={-1} className={cn(commandClasses.root, commandClasses.palette)} onKeyDown={onKeyDown}>
-      <label cmdk-label="" htmlFor={inputId} id={labelId} style={screenReaderOnly} />
+      <label cmdk-label="" htmlFor={inputId} id={labelId} style={screenReaderOnly}>
+        {label ?? placeholder}
+      </label>
       <div data-slot="command-input-wrapper" className={commandClasses.inputWrapper}>
         <SearchIcon className="size-4 shrink-0 opacity-50" />
         <input
@@ -354,7 +360,7 @@ export function CommandWindow<T extends CommandEntry>({ sections, filter, placeh
         role="listbox"
         tabIndex={-1}
         aria-activedescendant={activeId}
-        aria-label="Suggestions"
+        aria-label={listLabel}
         id={listId}
         className={cn(commandClasses.list)}
         onScroll={syncView}

@@ -25,7 +25,7 @@ export function DialogOverlay({ className, ...props }: ComponentProps<typeof Dia
 
 /** Close button of dialogs and side panels; the label is read by assistive technology only. */
 export const closeButtonClasses =
-  "absolute top-4 right-4 rounded-[2px] opacity-70 ring-offset-background transition-opacity duration-150 hover:opacity-100 focus:ring-2 focus:ring-ring focus:ring-offset-2 disabled:pointer-events-none [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4"
+  "absolute top-4 right-4 rounded-[2px] opacity-70 ring-offset-background transition-opacity duration-150 hover:opacity-100 focus-visible:opacity-100 focus:ring-2 focus:ring-ring focus:ring-offset-2 disabled:pointer-events-none [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4"
 
 export function DialogContent({
   className,

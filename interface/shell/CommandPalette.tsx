@@ -131,6 +131,7 @@ function PaletteContent({ close, update, boardLink }: { close: () => void; updat
       sections={sections}
       filter={score}
       placeholder="Søg i alt, eller vælg en kommando…"
+      listLabel="Resultater"
       empty="Ingen resultater."
       renderItem={renderEntry}
       onSelect={select}

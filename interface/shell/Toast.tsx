@@ -9,8 +9,9 @@ export function Toast() {
   const text = appStore((state) => state.toast)
   // The status region stays on the page, empty between messages: a screen reader announces what comes into a region
   // it already knows, not a region that arrives with its text.
+  // The explicit politeness keeps the region out of what an open dialog hides from screen readers.
   return (
-    <div role="status">
+    <div role="status" aria-live="polite">
       <AnimatePresence>
         {text !== '' && (
           <motion.div

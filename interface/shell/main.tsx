@@ -7,12 +7,14 @@ import { loadSchema } from '../model/load-schema'
 import { fetchDisplayFont, keepStartupAnimations } from './startup'
 import { keepKeysWithTheirField } from '../kit/typed-focus'
 import { releaseEndedAnimations } from '../kit/ended-animations'
+import { markKeyboardFocus } from '../kit/focus-ring'
 
 // The page document already shows the start-up screen; React's copy picks up its animations where they are.
 keepStartupAnimations(document)
 fetchDisplayFont(window)
 keepKeysWithTheirField(window)
 releaseEndedAnimations(window)
+markKeyboardFocus(window)
 // Fetched beside React's first render, not after it.
 void loadSchema()
 createRoot(document.getElementById('root')!).render(

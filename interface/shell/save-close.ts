@@ -1,6 +1,7 @@
 import type { CloseRequestEvent, Platform } from '../state/platform'
 import { waitForSaves } from '../state/persistence'
 import { errorText, type AppStore } from '../state/store'
+import { keyboardFocusNext } from '../kit/focus-ring'
 
 export const savedMessage = 'Gemt lokalt'
 export const newChangesMessage = 'Der er kommet nye ændringer · gem igen'
@@ -88,6 +89,8 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
   async function onCloseRequest(event: CloseRequestEvent): Promise<void> {
     if (closingAllowed) return
     event.preventDefault()
+    // No press in the page asked (a key the host kept, the window's own button): the question's focus shows its ring.
+    keyboardFocusNext()
     // Every request gets an answer the user can see: the question, the window going, or the toast.
     try {
       commitFocused()

@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react'
+import { useId, useRef, useState } from 'react'
 import { SlidersHorizontal } from 'lucide-react'
 import { useShallow } from 'zustand/react/shallow'
 import { Button } from '../kit/button'
@@ -45,6 +45,7 @@ export function FilterMenu({ project }: { project: Project }) {
   const query = appStore((state) => state.query)
   const [presetName, setPresetName] = useState('')
   const nameEntry = useRef<HTMLInputElement>(null)
+  const headingId = useId()
   const active = isFilterActive(filter, query)
   const names = presetNames(project.board.presets)
 
@@ -68,8 +69,8 @@ export function FilterMenu({ project }: { project: Project }) {
           {active && <span className="filter-active-dot" />}
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" collisionPadding={8} className="filter-menu">
-        <h3>Vis det relevante</h3>
+      <PopoverContent align="end" collisionPadding={8} className="filter-menu" aria-labelledby={headingId}>
+        <h3 id={headingId}>Vis det relevante</h3>
         <Field label="Søg i opgaver">
           <Input
             placeholder="Titel, beskrivelse, tags…"

@@ -77,6 +77,22 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
     expect(await hostCalls(page, 'window_destroy')).toHaveLength(1)
   })
 
+  test('asked by a key the host keeps (Ctrl+Q) after a press in the page, the question shows the ring of its focused button', async () => {
+    const page = await openDesktop({ onboarded: true })
+    await page.locator('.app-shell').waitFor()
+    await edit(page, 'Ændret før lukning')
+    await page.mouse.click(700, 400)
+    // The desktop's Ctrl+Q never reaches the page: the host turns it into a close request.
+    await requestClose(page)
+    await page.getByRole('dialog', { name: question }).waitFor()
+    const focused = () =>
+      page.evaluate(() => {
+        const active = document.activeElement as HTMLElement
+        return `${active.textContent?.trim()}: ${getComputedStyle(active).outlineStyle}`
+      })
+    await expect.poll(focused).toBe('Annullér: solid')
+  })
+
   test('asked while typing a task title, Escape or "Annullér" leaves the panel open, the typed title kept and the focus in the field', async () => {
     const page = await openDesktop({ onboarded: true })
     await page.locator('.project-open').first().click()

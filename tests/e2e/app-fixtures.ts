@@ -6,6 +6,7 @@ import type { Download, Page } from 'playwright-core'
 import { createDefaultWorkspace } from '../../interface/model/factories'
 import type { Settings, Workspace } from '../../interface/model/schema'
 import type { HostStart } from '../../interface/state/platform'
+import { basicProject, emptyProject, fixtureStart, fixtureTask, fixtureWorkspace } from '../harness/pages/board-fixtures'
 import { baseUrl } from './support/browser'
 
 export const workspaceKey = 'vestrand-workspace'
@@ -221,4 +222,24 @@ export async function captureDownload(
   for await (const chunk of stream) chunks.push(chunk as Buffer)
   const bytes = Buffer.concat(chunks)
   return { name: download.suggestedFilename(), text: bytes.toString('utf8'), bytes, download }
+}
+
+/**
+ * The basic board project filed in a folder beside a second project, with a stack of three cards on its first day
+ * and its tasks stored in the reverse of their reading order; onboarded, animations off, with the given settings.
+ */
+export function folderStackWorkspace(settings: Partial<Settings> = {}): Workspace {
+  const project = basicProject()
+  project.folderId = 'f-clients'
+  project.board.stackCards = true
+  const stacked = (['Første', 'Anden', 'Tredje'] as const).map((word, i) =>
+    fixtureTask(project, `s${i + 1}`, 'ph-c', fixtureStart, { title: `${word} i stakken`, deadline: fixtureStart, stackOrder: i, y: 24 + i * 40 }),
+  )
+  project.tasks = [...project.tasks, ...stacked].reverse()
+  const neighbour = { ...emptyProject(), id: 'p-neighbour', name: 'Nabo-projekt', folderId: 'f-clients' }
+  const workspace = fixtureWorkspace(project)
+  workspace.projects.push(neighbour)
+  workspace.folders = [{ id: 'f-clients', name: 'Kunder', color: '#6388bc' }]
+  workspace.settings = { ...workspace.settings, animations: false, ...settings }
+  return workspace
 }

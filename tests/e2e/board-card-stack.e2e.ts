@@ -36,16 +36,17 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
     const page = await browser.sharedPage()
     await openCards(page, '0.6')
     const badge = card(page, 'k3').locator('.stack-badge')
-    expect(await badge.getAttribute('aria-label')).toBe('Fold kortstak ud')
+    // The name begins with the text the badge shows, so a spoken "Vis alle" finds it.
+    expect(await badge.getAttribute('aria-label')).toBe('3 opgaver Vis alle, fold kortstak ud')
     expect(await badge.getAttribute('aria-expanded')).toBe('false')
-    expect(await badge.textContent()).toBe('3 opgaver' + 'Vis alle')
+    expect(await badge.textContent()).toBe('3 opgaver Vis alle')
     expect(await card(page, 'k1').getAttribute('class')).toContain('stack-compact')
     expect(await card(page, 'k3').getAttribute('class')).toContain('has-stack')
 
     await badge.click()
-    await expect.poll(() => badge.getAttribute('aria-label')).toBe('Saml kortstak')
+    await expect.poll(() => badge.getAttribute('aria-label')).toBe('3 opgaver Saml kortstak')
     expect(await badge.getAttribute('aria-expanded')).toBe('true')
-    await expect.poll(() => badge.textContent()).toBe('3 opgaver' + 'Saml')
+    await expect.poll(() => badge.textContent()).toBe('3 opgaver Saml')
     expect(await card(page, 'k1').getAttribute('class')).not.toContain('stack-compact')
     await expect.poll(async () => Math.round((await card(page, 'k1').boundingBox())!.height)).toBe(Math.round(156 * 0.6))
 

@@ -63,7 +63,8 @@ async function fresh(device: Device = 'fine'): Promise<Page> {
 }
 
 const chip = (page: Page, id: string) => page.locator(`.folder-chip[data-folder-id="${id}"]`)
-const cardButton = (page: Page, name: string) => page.getByRole('button', { name: `Åbn mappe ${name}`, exact: true })
+// The card's name begins with what its front shows and ends with what it does.
+const cardButton = (page: Page, name: string) => page.getByRole('button', { name: new RegExp(`^${name} \\d+ projekt.* Åbn mappe$`) })
 const state = <T>(page: Page, read: string) =>
   page.evaluate((body) => new Function('s', `return ${body}`)(window.dashboardHarness.store.getState()), read) as Promise<T>
 const historyLength = (page: Page) => state<number>(page, 's.history.length')
@@ -220,14 +221,15 @@ describe('the open folder', () => {
     await page.evaluate(() => (document.body.style.overflow = 'clip'))
     await button.click()
     const dialog = page.getByRole('dialog', { name: 'Mange' })
+    // Each tile is named by what it shows, then what it does.
     await expect
-      .poll(() => dialog.locator('.folder-expanded-project').evaluateAll((tiles) => tiles.map((tile) => tile.getAttribute('aria-label'))))
-      .toEqual(names.map((name) => `Åbn projekt ${name}`))
+      .poll(async () => (await dialog.locator('.folder-expanded-grid').ariaSnapshot()).split('\n').filter((line) => line.startsWith('- button')))
+      .toEqual(names.map((name) => `- button "${name} 2 opgaver Åbn projekt":`))
     await expect.poll(() => button.locator('.folder-fan-preview').count()).toBe(0)
     expect(await bodyOverflow(page)).toBe('hidden')
 
     // The seventh never stood in the fan.
-    await dialog.getByRole('button', { name: 'Åbn projekt Mappeprojekt 7' }).click()
+    await dialog.getByRole('button', { name: 'Mappeprojekt 7 2 opgaver Åbn projekt' }).click()
     await expect.poll(() => state(page, 's.projectId')).toBe('p-member-7')
     expect(await page.locator('.project-stand-in').getAttribute('data-project-id')).toBe('p-member-7')
     expect(await bodyOverflow(page)).toBe('clip')
@@ -280,7 +282,7 @@ describe('the open folder', () => {
     for (const [title, live] of rows) {
       await page.mouse.move(1, 1)
       await page.evaluate(() => (window.folderCardCalls.length = 0))
-      const button = page.locator(`button[aria-label="Åbn mappe ${title}"]`)
+      const button = page.getByRole('button', { name: new RegExp(`^${title} `) })
       await button.hover()
       await frames(page)
       expect(await button.getAttribute('data-open'), `${title}: hovered`).toBe(String(live))

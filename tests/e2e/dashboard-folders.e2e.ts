@@ -102,7 +102,7 @@ describe('folders', () => {
     const page = await browser.sharedPage()
     await openDashboard(page)
     await page.evaluate(() => (document.body.style.overflow = 'clip'))
-    const button = page.getByRole('button', { name: 'Åbn mappe Arbejde' })
+    const button = page.getByRole('button', { name: /^Arbejde 1 projekt .* Åbn mappe$/ })
     await button.click()
     const dialog = page.getByRole('dialog', { name: 'Arbejde' })
     await dialog.waitFor()
@@ -114,7 +114,7 @@ describe('folders', () => {
     await page.keyboard.press('Tab')
     expect(await close.evaluate((element) => element === document.activeElement)).toBe(true)
     await page.keyboard.press('Shift+Tab')
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Åbn projekt Skoleprojekt')
+    expect(await page.evaluate(() => document.activeElement?.closest('.folder-expanded-project')?.textContent)).toContain('Skoleprojekt')
     // The pointer leaves the card first, so only the focus could peek.
     await page.mouse.move(5, 5)
     await page.keyboard.press('Escape')

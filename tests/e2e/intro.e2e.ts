@@ -122,6 +122,42 @@ describe('intro', { timeout: 120_000 }, () => {
     expect(await page.isDisabled('.forge-name-body > button[type=submit]')).toBe(true)
   })
 
+  test('the theme chooser is a radio group: one Tab stop, the arrows move and choose, Enter on a row closes it', async () => {
+    const page = await browser.sharedPage()
+    await openIntro(page, { theme: 'light' })
+    const focused = () => page.evaluate(() => `${document.activeElement?.getAttribute('role')}: ${document.activeElement?.getAttribute('aria-label')}`)
+    const dark = () => page.evaluate(() => document.documentElement.classList.contains('dark'))
+    await page.focus('.spectrum-header')
+    await page.keyboard.press('Enter')
+    await page.locator('.spectrum-options').waitFor()
+    await page.keyboard.press('Tab')
+    expect(await focused()).toBe('radio: Tema Light')
+    for (const [key, to, isDark] of [
+      ['ArrowDown', 'Tema Dark', true],
+      ['ArrowRight', 'Tema System', false],
+      ['ArrowDown', 'Tema Light', false],
+      ['ArrowLeft', 'Tema System', false],
+      ['ArrowUp', 'Tema Dark', true],
+    ] as const) {
+      await page.keyboard.press(key)
+      expect(await focused(), key).toBe(`radio: ${to}`)
+      expect(await page.getAttribute(`[aria-label="${to}"]`, 'aria-checked'), key).toBe('true')
+      await expect.poll(dark).toBe(isDark)
+    }
+    // The group is one stop: back out to the header and in again lands on the chosen row.
+    await page.keyboard.press('Shift+Tab')
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('spectrum-header'))).toBe(true)
+    await page.keyboard.press('Tab')
+    expect(await focused()).toBe('radio: Tema Dark')
+    await page.keyboard.press('Tab')
+    expect(await focused()).not.toMatch(/^radio/)
+    await page.keyboard.press('Shift+Tab')
+    await page.keyboard.press('Enter')
+    await page.locator('.spectrum-options').waitFor({ state: 'detached' })
+    expect(await page.evaluate(() => document.activeElement?.classList.contains('spectrum-header'))).toBe(true)
+    expect(await page.locator('.spectrum-header small').textContent()).toBe('Dark valgt')
+  })
+
   test('a padded name is trimmed in the preview and in storage, and the shell enters', async () => {
     const page = await browser.sharedPage()
     await openIntro(page)

@@ -82,7 +82,7 @@ describe('keyboard focus', () => {
 
     await page.keyboard.press('Tab')
     expect(await page.evaluate(() => document.activeElement?.id)).toBe('plain-button')
-    expect(await style(page, '#plain-button', 'outline')).toBe('rgb(142, 142, 160) solid 2px')
+    expect(await style(page, '#plain-button', 'outline')).toBe('rgb(107, 107, 126) solid 2px')
     expect(await style(page, '#plain-button', 'outline-offset')).toBe('3px')
 
     await page.keyboard.press('Tab')

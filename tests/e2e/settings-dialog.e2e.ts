@@ -298,7 +298,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
 
     await page.click('.spectrum-header')
     expect(await page.getAttribute('.spectrum-header', 'aria-expanded')).toBe('true')
-    expect(await page.locator('.spectrum-options button').evaluateAll((rows) => rows.map((row) => [row.getAttribute('aria-label'), row.getAttribute('aria-pressed')]))).toEqual([
+    expect(await page.locator('.spectrum-options button').evaluateAll((rows) => rows.map((row) => [row.getAttribute('aria-label'), row.getAttribute('aria-checked')]))).toEqual([
       ['Tema Light', 'true'],
       ['Tema Dark', 'false'],
       ['Tema System', 'false'],
@@ -319,9 +319,9 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     await page.focus('.spectrum-header')
     await page.keyboard.press('Enter')
     await page.locator('[aria-label="Tema System"]').waitFor()
+    // The rows are one radio group: Tab reaches the chosen one, an arrow the next.
     await page.keyboard.press('Tab')
-    await page.keyboard.press('Tab')
-    await page.keyboard.press('Tab')
+    await page.keyboard.press('ArrowDown')
     expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Tema System')
     await page.keyboard.press('Enter')
     await expect.poll(() => line.textContent()).toBe('System valgt')

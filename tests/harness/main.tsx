@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client'
 import './harness.css'
 import { loadSchema } from '../../interface/model/load-schema'
 import { StoreKitSettings } from '../../interface/shell/kit-settings'
+import { markKeyboardFocus } from '../../interface/kit/focus-ring'
 
 // Each page file default-exports the component to show; ?page=<file name without .tsx>.
 const pages = import.meta.glob<{ default: ComponentType }>('./pages/*.tsx')
@@ -11,6 +12,8 @@ const params = new URLSearchParams(location.search)
 const root = document.documentElement
 if (params.get('theme') === 'dark') root.classList.add('dark')
 if (params.get('motion') === 'off') root.classList.add('no-motion')
+// As the app's start does: a focus placed by script after a key shows its ring.
+markKeyboardFocus(window)
 
 // Tests wait for data-harness: "ready" once the page has committed, else "missing" or "error".
 function fail(state: 'missing' | 'error', message: string): ReactNode {

@@ -27,7 +27,7 @@ function Card({ title, disabled }: { title: string; disabled?: boolean }) {
       title={title}
       previews={previews}
       itemLabel="projekt"
-      ariaLabel={`Åbn mappe ${title}`}
+      actionLabel="Åbn mappe"
       disabled={disabled}
       onClick={() => calls.push(`${title} click`)}
       onOpenChange={(open) => calls.push(`${title} open ${open}`)}
