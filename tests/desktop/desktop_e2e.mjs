@@ -227,7 +227,9 @@ async function crashedPageRun() {
   if (!exit) run.child.kill('SIGKILL')
   check(exit && exit.code === 0, 'the window closes although the page cannot answer', exit)
   const row = readRow(db)
-  check(row && !JSON.parse(row.data).probe.closeRequested, 'the dead page was not asked')
+  // The window loads its page again; only that new page may have been asked, never the dead one.
+  const asked = row && JSON.parse(row.data).probe
+  check(asked && (!asked.closeRequested || asked.reloaded === true), 'the dead page was not asked', asked)
 }
 
 // A database whose row a start must refuse to read; returns the row as stored.

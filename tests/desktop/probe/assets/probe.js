@@ -57,6 +57,20 @@ async function main() {
     return
   }
 
+  // Loaded again after its process ended: the probe already ran here, so this page only answers the close request.
+  const earlier = typeof loaded.value === 'string' ? JSON.parse(loaded.value).probe : undefined
+  if (earlier?.export?.folder) {
+    const again = { ...earlier, reloaded: true }
+    window.addEventListener('vestrand:close-requested', async () => {
+      again.closeRequested = true
+      await bridge.invoke('save_workspace', { data: workspace({ probe: again }) })
+      await bridge.invoke('window_destroy')
+    })
+    await bridge.invoke('window_close_listen')
+    show([['loaded again after its process ended', true]])
+    return
+  }
+
   report.secureContext = window.isSecureContext
   report.randomUUID = typeof crypto.randomUUID === 'function' && crypto.randomUUID().length === 36
   window.inlineRan = false
