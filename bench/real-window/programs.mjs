@@ -87,10 +87,14 @@ export async function startProgram(program, dir, text) {
           // The drag's own frames have reached the screen before the region is taken.
           await sleep(250)
           const [x, y] = at(region.x, region.y)
-          const out = execFileSync(screenChange, [x, y, Math.round(region.width), Math.round(region.height), 5000].map(String), {
-            stdio: ['ignore', 'pipe', 'ignore'],
-          }).toString().trim()
-          return Number(out)
+          // A region that never changes within the limit (a drop the page missed) gives no figure.
+          try {
+            return Number(execFileSync(screenChange, [x, y, Math.round(region.width), Math.round(region.height), 10000].map(String), {
+              stdio: ['ignore', 'pipe', 'ignore'],
+            }).toString().trim())
+          } catch {
+            return NaN
+          }
         }
       : undefined,
     async key(name) {
