@@ -3,7 +3,8 @@
 // saves go. Each is sent with a first character the host refuses at once, so the figure is the crossing alone: CPU of
 // each process per text, and the page's time until the answer. (An ArrayBuffer or a typed array does not cross the
 // bridge: the program receives an empty object. A Blob as the request's body never arrives.)
-//   node --experimental-websocket bench/real-window/save-transfer.mjs <build>     (under xvfb-run)
+//   node --experimental-websocket bench/real-window/save-transfer.mjs <build> [--small]     (under xvfb-run; --small:
+//   one project of three tasks)
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
@@ -23,7 +24,7 @@ const ways = {
   'request body to the own scheme': `(text) => fetch('vestrand://localhost/ipc/save_workspace', { method: 'POST', body: text, cache: 'no-store' }).then((r) => r.text(), String)`,
 }
 
-const workspace = JSON.parse(fixtures.workspaceTexts().large)
+const workspace = JSON.parse(fixtures.workspaceTexts()[process.argv.includes('--small') ? 'small' : 'large'])
 // Nothing moves on the dashboard meanwhile, so the CPU read is the crossing's.
 workspace.settings.animations = false
 const app = await startProgram(path.join(build, 'vestrand'), path.join(root, 'run'), JSON.stringify(workspace))

@@ -168,10 +168,14 @@ void Platform::handle_call(std::string_view page_url, std::string_view command, 
 void Platform::run_host_command(std::string_view command, std::string args_json, std::optional<PageText> data,
                                 Responder respond) {
   if (!handler_) return respond(fail(not_found_error(command)));
-  // The host may answer from its own thread; the page is answered on the main thread.
-  handler_(command, std::move(args_json), std::move(data), [this, respond = std::move(respond)](CommandReply reply) {
-    backend_->post_to_main([respond, reply = std::move(reply)]() mutable { respond(std::move(reply)); });
-  });
+  // The host may answer from its own thread; the page is answered on the main thread, and the responder, which holds
+  // the page's reply, moves there with the answer so it is never let go of elsewhere.
+  handler_(command, std::move(args_json), std::move(data),
+           [this, respond = std::move(respond)](CommandReply reply) mutable {
+             backend_->post_to_main([respond = std::move(respond), reply = std::move(reply)]() mutable {
+               respond(std::move(reply));
+             });
+           });
 }
 
 void Platform::dialog_save(const CommandArgs& args, Responder respond) {
