@@ -29,7 +29,8 @@ platform::SemanticVersion parse_version(std::string_view text) {
 
 std::string content_security_policy() {
   return "default-src 'self'; "
-         "connect-src vestrand-ipc: http://vestrand-ipc.localhost; "
+         "connect-src vestrand-ipc: http://vestrand-ipc.localhost " + std::string(kScheme) + "://localhost/" +
+         std::string(platform::kPostedSavePath) + "; "
          "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; "
          "style-src 'self' 'unsafe-inline'; "
          "font-src 'self'; "

@@ -22,6 +22,10 @@ function seed(env, db, text) {
 
 let nextPort = 9300 + (process.pid % 500)
 
+// The helper that releases the button and times the screen's change; built beside this checkout's program.
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
+const screenChange = process.env.VESTRAND_SCREEN_CHANGE ?? path.join(repo, 'build/bench/real-window/screen_change')
+
 /** Starts the real program on `text` with its page open to the inspector. */
 export async function startProgram(program, dir, text) {
   const { env, db } = runEnv(dir)
@@ -71,6 +75,28 @@ export async function startProgram(program, dir, text) {
       await beforeRelease()
       xdo('mouseup', '1')
     },
+    /** Drags as `drag` does, then releases; the milliseconds until `region` (page coordinates) changes on the X screen. */
+    dragToScreen: fs.existsSync(screenChange)
+      ? async (from, to, region) => {
+          xdo('mousemove', '--sync', ...at(from.x, from.y))
+          xdo('mousedown', '1')
+          for (let step = 1; step <= 6; step++) {
+            xdo('mousemove', '--sync', ...at(from.x + ((to.x - from.x) * step) / 6, from.y + ((to.y - from.y) * step) / 6))
+            await sleep(16)
+          }
+          // The drag's own frames have reached the screen before the region is taken.
+          await sleep(250)
+          const [x, y] = at(region.x, region.y)
+          // A region that never changes within the limit (a drop the page missed) gives no figure.
+          try {
+            return Number(execFileSync(screenChange, [x, y, Math.round(region.width), Math.round(region.height), 10000].map(String), {
+              stdio: ['ignore', 'pipe', 'ignore'],
+            }).toString().trim())
+          } catch {
+            return NaN
+          }
+        }
+      : undefined,
     async key(name) {
       xdo('key', '--clearmodifiers', name)
     },

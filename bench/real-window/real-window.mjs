@@ -11,7 +11,7 @@ import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
 import { saveDialogs, useRound } from './soak-round.mjs'
 import {
-  cardId, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, stats,
+  burst, cardId, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, screenDrops, stats,
   switchView, toDashboard, toggles, toNameStep, typeAndSettle, viewLabels, waitFor,
 } from './steps.mjs'
 
@@ -61,6 +61,10 @@ async function interactions(app, projectName, large) {
   out.drop = dropped.dropTimes.map((r) => r?.frame)
   out.undo = dropped.undoTimes.map((r) => r.frame)
   if (dropped.unmoved) say(`        (${dropped.unmoved} of the drops left the card in place)`)
+  if (app.dragToScreen) {
+    step('drops timed to the screen')
+    out.dropScreen = await screenDrops(app, id, large ? 10 : 8)
+  }
   step('view switches')
   const labels = await viewLabels(app)
   out.view = []
@@ -75,6 +79,12 @@ async function interactions(app, projectName, large) {
   out.keyScript = keys.map((r) => r.script)
   out.keyQueued = keys.map((r) => r.queued)
   out.cpuPerKey = [await cpuPerKey(app, 20)]
+  step('bursts of 19 letters in a second')
+  out.burst = []
+  for (let i = 0; i < 3; i++) {
+    await sleep(2000)
+    out.burst.push(await burst(app, 19, 1000))
+  }
   await app.key('Escape')
   return out
 }
@@ -105,12 +115,14 @@ async function figures() {
       ['  of which script (input event)', 'keyScript'],
       ['  waited in the queue before the page', 'keyQueued'],
       ['CPU per keystroke, all processes', 'cpuPerKey'],
+      ['19 letters in 1 s: last key to all painted', 'burst'],
       ['card drop to painted frame', 'drop'],
+      ['card drop, release to the X screen\'s change', 'dropScreen'],
       ['undo (Ctrl+Z) to painted frame', 'undo'],
       ['completion toggle to painted frame', 'toggle'],
       ['view switch to the new view painted', 'view'],
     ]) {
-      for (const [name, out] of results) say(line(`${what} · ${name.split(' ')[0]}`, out[key]))
+      for (const [name, out] of results) if (out[key]) say(line(`${what} · ${name.split(' ')[0]}`, out[key]))
     }
     say(`  load after: ${load()}`)
   }

@@ -319,3 +319,40 @@ export async function untilGone(app, box, shown, ms = 15000, still = 1000) {
     } else if (!pixels.equals(shown) && performance.now() - since > still) return
   }
 }
+
+/** Card drops timed from the release to the change on the X screen (the real program only), each undone after. */
+export async function screenDrops(app, id, count) {
+  const out = []
+  const card = `document.querySelector('.react-flow__node-task[data-id="${id}"]')`
+  for (let i = 0; i < count; i++) {
+    const from = await grip(app, id)
+    const dx = i % 2 ? -120 : 120
+    const box = await app.evaluate(`(() => { const r = ${card}.getBoundingClientRect(); return { left: r.left, top: r.top, width: r.width, height: r.height } })()`)
+    const region = { x: Math.max(0, Math.min(box.left, box.left + dx) - 30), y: Math.max(0, box.top - 30), width: box.width + Math.abs(dx) + 60, height: box.height + 80 }
+    out.push(await app.dragToScreen(from, { x: from.x + dx, y: from.y + 10 }, region))
+    await sleep(300)
+    await app.key('ctrl+z')
+    await sleep(300)
+  }
+  return out
+}
+
+/** Letters typed evenly over `span` ms into the focused field: ms from the last key sent until the field holds them all, painted. */
+export async function burst(app, count = 19, span = 1000) {
+  await app.evaluate(`(() => {
+    const field = document.activeElement
+    const want = field.value.length + ${count}
+    window.__burstDone = new Promise((done) => {
+      const seen = () => {
+        if (field.value.length < want) return
+        field.removeEventListener('input', seen)
+        requestAnimationFrame(() => setTimeout(() => done(Date.now()), 0))
+      }
+      field.addEventListener('input', seen)
+    })
+    return true
+  })()`)
+  await app.type('abcdefghijklmnopqrstuvwxyz'.slice(0, count), Math.round(span / count))
+  const lastKey = Date.now()
+  return (await app.evaluate('window.__burstDone')) - lastKey
+}

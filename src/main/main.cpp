@@ -13,6 +13,7 @@
 #include "json.h"
 #include "platform.h"
 #include "storage.h"
+#include "storage_queue.h"
 
 namespace {
 
@@ -65,21 +66,36 @@ int main(int, char** argv) {
   }
 
   std::unique_ptr<AppState> state;
+  // After `state`, so it is ended first: its last jobs still find the state.
+  StorageQueue storage;
   app.set_setup([&state]() -> std::optional<std::string> {
     auto result = setup_storage();
     if (!result) return result.error();
     state = result.take_value();
     return std::nullopt;
   });
-  // Commands reach the host only after the setup step has returned, so `state` is set by then.
-  app.set_command_handler([&state](std::string_view name, std::string_view args, std::optional<std::string_view> data) {
-    Result<Reply> result = dispatch_command(*state, name, args, data);
-    if (!result.ok()) return platform::CommandReply{false, result.error()};
-    Reply reply = result.take_value();
-    platform::CommandReply answer{true, std::move(reply.body), reply.plain};
-    // The workspace and backup texts are large; their buffer is kept for the next read.
-    if (reply.plain) answer.recycle = [&state](std::string&& text) { recycle_text(*state, std::move(text)); };
-    return answer;
+  // Commands reach the host only after the setup step has returned, so `state` is set by then. Each runs on the
+  // storage thread behind the ones before it.
+  app.set_command_handler([&state, &storage](std::string_view name, std::string args,
+                                             std::optional<platform::PageText> data, platform::Responder respond) {
+    storage.push([&state, &storage, name = std::string(name), args = std::move(args), data = std::move(data),
+                  respond = std::move(respond)]() {
+      std::optional<std::string_view> text;
+      if (data) text = data->text;
+      Result<Reply> result = dispatch_command(*state, name, args, text);
+      if (!result.ok()) return respond(platform::CommandReply{false, result.error()});
+      Reply reply = result.take_value();
+      platform::CommandReply answer{true, std::move(reply.body), reply.plain};
+      // The workspace and backup texts are large; their buffer is kept for the next read, handed back behind the
+      // queue so the window's thread never waits for the database lock.
+      if (reply.plain) {
+        answer.recycle = [&state, &storage](std::string&& used) {
+          auto kept = std::make_shared<std::string>(std::move(used));
+          storage.push([&state, kept]() { recycle_text(*state, std::move(*kept)); });
+        };
+      }
+      respond(std::move(answer));
+    });
   });
 
   std::optional<platform::AppContext> context;

@@ -9,6 +9,10 @@
 
 namespace vestrand::platform {
 
+// Where below the application's own address the page posts a save, the workspace text as the request's body: the
+// text then crosses without being copied as a script value. The security policy lets the page reach it.
+inline constexpr std::string_view kPostedSavePath = "ipc/save_workspace";
+
 struct SemanticVersion {
   int major = 0;
   int minor = 0;

@@ -22,7 +22,8 @@ namespace {
 // resolves with the parsed JSON answer or rejects with the error as a plain string; `start` holds
 // the host's start values and whether the window is drawn without a GPU. A string `data`
 // argument travels as a third element of its own, and a plain string answer comes back as the one
-// element of an array, so neither a saved nor a loaded workspace text is escaped on its way.
+// element of an array, so neither a saved nor a loaded workspace text is escaped on its way. A save's text goes as
+// the body of a request to the program's own scheme instead: the message would copy it as a script value.
 constexpr const char* kBridgeScript = R"JS((() => {
   const handler = window.webkit.messageHandlers[%HANDLER%];
   const post = handler.postMessage.bind(handler);
@@ -31,10 +32,21 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const assign = Object.assign;
   const isArray = Array.isArray;
   const asText = (e) => typeof e === 'string' ? e : (e && typeof e.message === 'string' ? e.message : String(e));
+  const request = fetch.bind(globalThis);
+  const savePath = %SAVE_PATH%;
+  const saveText = (text) => request(savePath, { method: 'POST', body: text, cache: 'no-store', credentials: 'omit' }).then(
+    (response) => response.text().then((answer) => {
+      if (!response.ok) throw answer;
+      return parse(answer);
+    }),
+    (e) => { throw asText(e); });
   const invoke = (command, args) => {
     let payload;
     try {
       const given = args === undefined ? {} : args;
+      if (command === 'save_workspace' && given !== null && typeof given === 'object' && typeof given.data === 'string') {
+        return saveText(given.data);
+      }
       if (given !== null && typeof given === 'object' && typeof given.data === 'string') {
         const rest = assign({}, given);
         delete rest.data;
@@ -214,6 +226,7 @@ class GtkBackend final : public Backend {
     std::string source = replace_all(kBridgeScript, "%HANDLER%", json_string(scheme_));
     source = replace_all(source, "%GLOBAL%", json_string(context.page_global));
     source = replace_all(source, "%SOFTWARE%", software ? "true" : "false");
+    source = replace_all(source, "%SAVE_PATH%", json_string(scheme_ + "://localhost/" + std::string(kPostedSavePath)));
     // Last, so nothing inside the values is taken for a placeholder.
     source = replace_all(source, "%START%", start.values_json);
     std::string own_pages = scheme_ + "://localhost/*";
@@ -487,6 +500,8 @@ class GtkBackend final : public Backend {
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method != nullptr && g_strcmp0(method, "GET") != 0) return self->on_posted(request, method);
     std::string uri = webkit_uri_scheme_request_get_uri(request);
     std::string base = self->platform_.app_base_url();
     std::optional<ServedAsset> asset;
@@ -513,6 +528,86 @@ class GtkBackend final : public Backend {
     soup_message_headers_append(headers, "Content-Type", type.c_str());
     if (!asset->policy.empty()) soup_message_headers_append(headers, "Content-Security-Policy", asset->policy.c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  // A request with a body (the page's save): checked before its body is read, answered once the host has answered.
+  void on_posted(WebKitURISchemeRequest* request, const char* method) {
+    PostedRequest posted;
+    posted.method = method;
+    posted.url = webkit_uri_scheme_request_get_uri(request);
+    WebKitWebView* from = webkit_uri_scheme_request_get_web_view(request);
+    const char* page = from != nullptr ? webkit_web_view_get_uri(from) : nullptr;
+    posted.page_url = from == view_ && page != nullptr ? page : "";
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+      if (const char* origin = soup_message_headers_get_one(headers, "Origin")) posted.origin = origin;
+    }
+    PostedCommand call = platform_.posted_command(posted);
+    auto* held = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+    auto finish = [held](int status, const std::string& type, std::string body) {
+      finish_posted(held, status, type, std::move(body));
+      g_object_unref(held);
+    };
+    if (!call.refused.empty()) return finish(403, "text/plain; charset=utf-8", call.refused);
+    std::string refused;
+    std::optional<PageText> text = read_body(request, call.command, refused);
+    if (!text) return finish(400, "text/plain; charset=utf-8", refused);
+    platform_.handle_call(posted.page_url, call.command, "{}", std::move(text), [finish](CommandReply reply) {
+      if (reply.ok) finish(200, "application/json", reply.plain ? json_string(reply.text) : std::move(reply.text));
+      else finish(500, "text/plain; charset=utf-8", std::move(reply.text));
+    });
+  }
+
+  // The whole body, read straight into the buffer the host gets; refused past the bridge's own bound on an argument.
+  static std::optional<PageText> read_body(WebKitURISchemeRequest* request, const std::string& command,
+                                           std::string& refused) {
+    auto owned = std::make_shared<std::string>();
+    std::size_t step = 1 << 20;
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+      goffset length = soup_message_headers_get_content_length(headers);
+      // One more byte than announced, so the end shows in the first read.
+      if (length > 0 && static_cast<std::size_t>(length) <= kMaxArgumentBytes) step = static_cast<std::size_t>(length) + 1;
+    }
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    GError* error = nullptr;
+    bool fits = true;
+    while (body != nullptr) {
+      std::size_t at = owned->size();
+      if (at > kMaxArgumentBytes) {
+        fits = false;
+        break;
+      }
+      owned->resize(at + step);
+      gsize got = 0;
+      bool read = g_input_stream_read_all(body, owned->data() + at, step, &got, nullptr, &error);
+      owned->resize(at + got);
+      if (!read || got < step) break;
+    }
+    if (body != nullptr) g_object_unref(body);
+    if (error != nullptr) {
+      refused = error->message;
+      g_error_free(error);
+      return std::nullopt;
+    }
+    if (!fits) {
+      refused = "arguments of command `" + command + "` exceed " + std::to_string(kMaxArgumentBytes) + " bytes";
+      return std::nullopt;
+    }
+    std::string_view view = *owned;
+    return PageText{std::move(owned), view};
+  }
+
+  static void finish_posted(WebKitURISchemeRequest* request, int status, const std::string& type, std::string text) {
+    auto* body = new std::string(std::move(text));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    webkit_uri_scheme_response_set_status(response, status, nullptr);
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);

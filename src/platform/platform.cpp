@@ -146,6 +146,16 @@ std::optional<ServedAsset> Platform::serve(std::string_view request_path) const 
   return asset;
 }
 
+PostedCommand Platform::posted_command(const PostedRequest& request) const {
+  const std::string base = app_base_url();
+  std::string_view origin = std::string_view(base).substr(0, base.size() - 1);
+  bool own_page = is_local(request.page_url) && (!request.origin || *request.origin == origin);
+  if (request.method != "POST" || request.url != base + std::string(kPostedSavePath) || !own_page) {
+    return {{}, request.method + " " + request.url + " not allowed"};
+  }
+  return {"save_workspace", {}};
+}
+
 void Platform::handle_call(std::string_view page_url, std::string_view command, std::string args_json,
                            std::optional<PageText> data, Responder respond) {
   if (!ready_) {
@@ -164,12 +174,9 @@ void Platform::handle_call(std::string_view page_url, std::string_view command, 
     case CallDecision::Route::refused:
       respond(fail(decision.error));
       return;
-    case CallDecision::Route::host: {
-      std::optional<std::string_view> text;
-      if (data) text = data->text;
-      respond(handler_ ? handler_(command, args_json, text) : fail(not_found_error(command)));
+    case CallDecision::Route::host:
+      run_host_command(command, std::move(args_json), std::move(data), std::move(respond));
       return;
-    }
     case CallDecision::Route::platform:
       break;
   }
@@ -181,6 +188,19 @@ void Platform::handle_call(std::string_view page_url, std::string_view command, 
     return;
   }
   (this->*(found->second))(args, std::move(respond));
+}
+
+void Platform::run_host_command(std::string_view command, std::string args_json, std::optional<PageText> data,
+                                Responder respond) {
+  if (!handler_) return respond(fail(not_found_error(command)));
+  // The host may answer from its own thread; the page is answered on the main thread, and the responder, which holds
+  // the page's reply, moves there with the answer so it is never let go of elsewhere.
+  handler_(command, std::move(args_json), std::move(data),
+           [this, respond = std::move(respond)](CommandReply reply) mutable {
+             backend_->post_to_main([respond = std::move(respond), reply = std::move(reply)]() mutable {
+               respond(std::move(reply));
+             });
+           });
 }
 
 void Platform::dialog_save(const CommandArgs& args, Responder respond) {

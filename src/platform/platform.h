@@ -54,9 +54,24 @@ using Responder = std::function<void(CommandReply)>;
 // The host's setup step: nothing on success, else the error text that ends the process.
 using SetupHook = std::function<std::optional<std::string>()>;
 // `data` is the call's `data` argument when the page passed it as a string of its own, so a large
-// save reaches the host unescaped and uncopied.
-using CommandHandler =
-    std::function<CommandReply(std::string_view name, std::string_view args_json, std::optional<std::string_view> data)>;
+// save reaches the host unescaped and uncopied. The handler answers through `respond` exactly once, from any thread
+// and at any later time; the answer reaches the page from the main thread.
+using CommandHandler = std::function<void(std::string_view name, std::string args_json, std::optional<PageText> data,
+                                          Responder respond)>;
+
+// A request with a body to the application's own scheme, as the backend received it.
+struct PostedRequest {
+  std::string page_url;  // the page that made it
+  std::string url;       // the request's own address
+  std::string method;
+  std::optional<std::string> origin;  // its Origin header, when it carries one
+};
+
+// The host command a posted request carries, or the refusal text it is answered with.
+struct PostedCommand {
+  std::string command;
+  std::string refused;
+};
 
 // An embedded asset as the web view receives it.
 struct ServedAsset {
@@ -94,6 +109,9 @@ class Platform {
   std::optional<ServedAsset> serve(std::string_view request_path) const;
   void handle_call(std::string_view page_url, std::string_view command, std::string args_json,
                    std::optional<PageText> data, Responder respond);
+  // Checks a posted request before its body is read: only the application's own page, only POST, only the save's
+  // address; the body then goes to handle_call as the command's `data`.
+  PostedCommand posted_command(const PostedRequest& request) const;
   // True when the close is cancelled and handed to the page.
   bool on_close_requested();
   void on_web_process_terminated(PageEnd end);
@@ -103,6 +121,8 @@ class Platform {
 
  private:
   using PlatformCommand = void (Platform::*)(const CommandArgs&, Responder);
+  void run_host_command(std::string_view command, std::string args_json, std::optional<PageText> data,
+                        Responder respond);
   void dialog_save(const CommandArgs& args, Responder respond);
   void dialog_pick_folder(const CommandArgs& args, Responder respond);
   void file_write(const CommandArgs& args, Responder respond);

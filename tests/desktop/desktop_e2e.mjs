@@ -47,7 +47,7 @@ function screenshot(file) {
 }
 
 const expectedPolicy = (scriptHashes) =>
-  "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost; " +
+  "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost vestrand://localhost/ipc/save_workspace; " +
   "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; style-src 'self' 'unsafe-inline'; " +
   `font-src 'self'; script-src 'self'${scriptHashes.map((h) => ` ${h}`).join('')}; object-src 'none'`
 
@@ -88,6 +88,14 @@ async function probeRun() {
   check(!fs.existsSync('/tmp/vestrand-probe-forbidden'), 'nothing was written to the forbidden path')
   check(!r.zoomRange.ok, 'zoom outside 0.75 to 1.5 refused', r.zoomRange)
   check(!r.badArgument.ok, 'save_workspace without data refused', r.badArgument)
+  const p = probe.posted
+  check(!p.invalid.ok && p.invalid.error === 'Unsupported workspace schema' && p.invalid.type === 'string',
+    'a save refused by the host rejects with its plain error string', p.invalid)
+  check(!p.empty.ok && p.empty.type === 'string' && p.empty.error.length > 0, 'an empty save is refused with the reader\'s text', p.empty)
+  check(p.put.ok && p.put.value.status === 403 && p.put.value.text === 'PUT vestrand://localhost/ipc/save_workspace not allowed',
+    'the save address refuses other methods', p.put)
+  check(!p.otherAddress.ok && probe.violations.some((v) => v.directive === 'connect-src'),
+    'the policy refuses a request to any other address of the scheme', [p.otherAddress, probe.violations])
   check(probe.zoom.ok && probe.alertReturned && probe.confirmAnswer === false, 'zoom set; alert and confirm show nothing')
   check(probe.openedView === null && probe.stayed, 'no second web view, and the page never navigates away')
 

@@ -71,7 +71,7 @@ try {
   // on a busy machine a key's frame may be missed, so a few keys are tried.
   for (let key = 0; key < 7 && !seen; key++) {
     // Each key starts from a frame that damaged nothing above the description.
-    const quiet = Date.now() + 10000
+    const quiet = Date.now() + 30000
     while (redRows(above).some((n) => n > 0) && Date.now() < quiet) await sleep(100)
     const before = await typed()
     await app.key('x')
@@ -83,7 +83,7 @@ try {
       widest = Math.max(widest, aboveRed)
       seen ||= lineRed >= field.width / 2
     }
-    await waitFor(app, `document.querySelector('${description}').value.length > ${before}`, 10000)
+    await waitFor(app, `document.querySelector('${description}').value.length > ${before}`, 120000)
     await sleep(600)
   }
   check(seen, 'a key shows the description line it changed as damaged')

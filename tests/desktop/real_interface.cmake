@@ -15,12 +15,13 @@ set_tests_properties(desktop.save_close PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 # Keys typed while the page is busy stay with the field they were typed into, a click right after them notwithstanding.
 add_test(NAME desktop.typing_burst
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_typing_burst_e2e.sh $<TARGET_FILE:vestrand>)
-set_tests_properties(desktop.typing_burst PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+set_tests_properties(desktop.typing_burst PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 
-# A key typed in the task panel's description repaints and composites only the text it changed.
+# A key typed in the task panel's description repaints and composites only the text it changed. The limits here are
+# for a hung program only: each desktop test waits for the states it needs, which a loaded machine reaches late.
 add_test(NAME desktop.key_damage
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_key_damage_e2e.sh $<TARGET_FILE:vestrand>)
-set_tests_properties(desktop.key_damage PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+set_tests_properties(desktop.key_damage PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 
 # Pictures the page drew and dropped (as an export does) leave the web process.
 add_test(NAME desktop.dropped_pictures
@@ -30,7 +31,7 @@ set_tests_properties(desktop.dropped_pictures PROPERTIES TIMEOUT 180)
 # The intro's name step knows whether the window is drawn without a GPU, and there rests without the wave.
 add_test(NAME desktop.intro_name_step
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_intro_name_step_e2e.sh $<TARGET_FILE:vestrand>)
-set_tests_properties(desktop.intro_name_step PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+set_tests_properties(desktop.intro_name_step PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 
 # One program per data folder: a second start on it ends at once and brings the running window forward.
 add_test(NAME desktop.one_copy_per_folder

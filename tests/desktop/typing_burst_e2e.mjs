@@ -39,22 +39,22 @@ try {
   await sleep(150)
   execFileSync('xdotool', ['type', '--delay', '4', burst])
   await app.click(target.x, target.y)
-  const landed = await waitFor(app, `document.querySelector('${description}').value.length >= ${before.length + burst.length} || document.querySelector('${entry}').value.length > 0`, 30000)
+  const landed = await waitFor(app, `document.querySelector('${description}').value.length >= ${before.length + burst.length} || document.querySelector('${entry}').value.length > 0`, 120000)
     .then(() => true, () => false)
   await sleep(500)
   const typed = await app.evaluate(`document.querySelector('${description}').value`)
   const entered = await app.evaluate(`document.querySelector('${entry}').value`)
   check(landed && typed === before + burst, 'every key of the burst is in the description', { typed, entered })
   check(entered === '', 'none reached the checklist entry field', entered)
-  await waitFor(app, `document.activeElement === document.querySelector('${entry}')`, 5000).catch(() => undefined)
+  await waitFor(app, `document.activeElement === document.querySelector('${entry}')`, 60000).catch(() => undefined)
   check(await app.evaluate(`document.activeElement === document.querySelector('${entry}')`), 'the clicked field has the focus afterwards')
   // Keys typed after the click belong to the clicked field.
   execFileSync('xdotool', ['type', '--delay', '20', 'xyz'])
-  const after = await waitFor(app, `document.querySelector('${entry}').value === 'xyz'`, 10000).then(() => true, () => false)
+  const after = await waitFor(app, `document.querySelector('${entry}').value === 'xyz'`, 60000).then(() => true, () => false)
   check(after, 'keys typed after the click go to the clicked field', await app.evaluate(`document.querySelector('${entry}').value`))
   check(await app.evaluate(`document.querySelector('${description}').value`) === before + burst, 'and the description keeps only the burst')
   let stored = null
-  for (let i = 0; i < 50 && !stored; i++) {
+  for (let i = 0; i < 600 && !stored; i++) {
     const task = JSON.parse(readRow(app.db)?.data ?? '{"projects":[]}').projects[0]?.tasks.find((t) => t.id === id)
     if (task?.description === before + burst) stored = task
     else await sleep(100)

@@ -134,7 +134,7 @@ TEST(Policy, ScriptHashesAreAddedToScriptSrcOnly) {
   const AssetTable table = test::fixture_asset_table();
   std::string h0(table.script_hashes()[0].text), h1(table.script_hashes()[1].text);
   EXPECT_EQ(policy_with_hashes(config::content_security_policy(), table.policy_hashes("/index.html")),
-            "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost; "
+            "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost vestrand://localhost/ipc/save_workspace; "
             "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; style-src 'self' 'unsafe-inline'; "
             "font-src 'self'; script-src 'self' " + h0 + " " + h1 + "; object-src 'none'");
 }

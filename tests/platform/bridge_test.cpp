@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "app_context.h"
 #include "backend.h"
@@ -21,7 +25,23 @@ class QuietBackend final : public Backend {
   void create_window(const AppContext&, const WindowConfig&, const std::optional<WindowState>&, const std::string&,
                      const std::string&, const PageStart&) override {}
   void run_loop() override {}
-  void post_to_main(std::function<void()> task) override { task(); }
+  // Tasks wait for the test's own thread, as the window's thread runs them at its next turn.
+  void post_to_main(std::function<void()> task) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    posted.push_back(std::move(task));
+  }
+  static void run_posted() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (posted.empty()) return;
+        task = std::move(posted.front());
+        posted.erase(posted.begin());
+      }
+      task();
+    }
+  }
   void show_save_dialog(const std::optional<std::string>& default_path, const std::string&,
                         const std::vector<std::string>&, PathCallback done) override {
     shown_names.push_back(default_path.value_or(""));
@@ -55,6 +75,7 @@ class QuietBackend final : public Backend {
     watched_fd = -1;
     on_readable = nullptr;
     presented = 0;
+    posted.clear();
   }
 
   static inline double zoom = 1;
@@ -67,6 +88,8 @@ class QuietBackend final : public Backend {
   static inline int watched_fd = -1;
   static inline std::function<void()> on_readable;
   static inline int presented = 0;
+  static inline std::mutex mutex;
+  static inline std::vector<std::function<void()>> posted;
 };
 
 }  // namespace
@@ -80,9 +103,10 @@ class Bridge : public ::testing::Test {
   void SetUp() override {
     QuietBackend::reset();
     ASSERT_FALSE(app.build(config::build_app_context(config::embedded_asset_table())));
-    app.set_command_handler([this](std::string_view name, std::string_view args, std::optional<std::string_view> data) {
-      host_calls.push_back(std::string(name) + " " + std::string(args) + (data ? " | " + std::string(*data) : ""));
-      return CommandReply{true, "null"};
+    app.set_command_handler([this](std::string_view name, std::string args, std::optional<PageText> data,
+                                   Responder respond) {
+      host_calls.push_back(std::string(name) + " " + args + (data ? " | " + std::string(data->text) : ""));
+      respond(CommandReply{true, "null"});
     });
     ASSERT_EQ(app.run(), 0);
   }
@@ -95,6 +119,7 @@ class Bridge : public ::testing::Test {
     }
     app.handle_call("vestrand://localhost/index.html", command, std::move(args), std::move(text),
                     [&](CommandReply r) { reply = std::move(r); });
+    QuietBackend::run_posted();
     return reply;
   }
   Platform app;
@@ -209,6 +234,45 @@ TEST(PageRecovery, ReloadsUnlessThePageEndsWithinTheLoopWindowOfTheLastReload) {
   }
 }
 
+TEST_F(Bridge, PostedRequestsCarryTheSaveOnlyFromTheOwnPageByPostToItsAddress) {
+  const std::string page = "vestrand://localhost/index.html";
+  const std::string save = "vestrand://localhost/ipc/save_workspace";
+  struct Case {
+    std::string page_url, url, method;
+    std::optional<std::string> origin;
+    bool carried;
+  } cases[] = {
+      {page, save, "POST", std::nullopt, true},
+      {page, save, "POST", "vestrand://localhost", true},
+      {"vestrand://localhost/", save, "POST", "vestrand://localhost", true},
+      {page, save, "PUT", std::nullopt, false},
+      {page, save, "post", std::nullopt, false},
+      {page, save, "POST", "null", false},
+      {page, save, "POST", "http://localhost", false},
+      {page, save, "POST", "vestrand://localhost.evil", false},
+      {"http://localhost/index.html", save, "POST", std::nullopt, false},
+      {"vestrand://localhostx/index.html", save, "POST", std::nullopt, false},
+      {"", save, "POST", std::nullopt, false},
+      {page, save + "?x", "POST", std::nullopt, false},
+      {page, save + "/", "POST", std::nullopt, false},
+      {page, "vestrand://localhost/ipc/load_workspace", "POST", std::nullopt, false},
+      {page, "vestrand://localhost/ipc/create_backup", "POST", std::nullopt, false},
+      {page, "vestrand://localhost/index.html", "POST", std::nullopt, false},
+      {page, "vestrand://other/ipc/save_workspace", "POST", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page_url + " " + c.method + " " + c.url + " " + c.origin.value_or("-"));
+    PostedCommand got = app.posted_command({c.page_url, c.url, c.method, c.origin});
+    if (c.carried) {
+      EXPECT_EQ(got.command, "save_workspace");
+      EXPECT_EQ(got.refused, "");
+    } else {
+      EXPECT_EQ(got.command, "");
+      EXPECT_EQ(got.refused, c.method + " " + c.url + " not allowed");
+    }
+  }
+}
+
 TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("vestrand-instance-lock-" + std::to_string(getpid()));
@@ -238,6 +302,32 @@ TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
   }
   EXPECT_EQ(InstanceLock::take(dir).outcome(), InstanceLock::Outcome::held);
   for (const fs::path& d : {dir, other}) fs::remove_all(d);
+}
+
+TEST_F(Bridge, AHostAnswerGivenOnAnotherThreadReachesThePageOnTheWindowsThread) {
+  std::promise<void> answered;
+  app.set_command_handler([&](std::string_view, std::string, std::optional<PageText> data, Responder respond) {
+    std::string text(data ? data->text : "");
+    std::thread([respond, text, &answered] {
+      respond(CommandReply{false, "refused " + text});
+      answered.set_value();
+    }).detach();
+  });
+  std::optional<CommandReply> reply;
+  std::thread::id answered_on;
+  auto owned = std::make_shared<std::string>("{}");
+  app.handle_call("vestrand://localhost/index.html", "save_workspace", "{}", PageText{owned, *owned},
+                  [&](CommandReply r) {
+                    reply = std::move(r);
+                    answered_on = std::this_thread::get_id();
+                  });
+  ASSERT_EQ(answered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_FALSE(reply) << "the page is answered only on the window's thread";
+  QuietBackend::run_posted();
+  ASSERT_TRUE(reply);
+  EXPECT_FALSE(reply->ok);
+  EXPECT_EQ(reply->text, "refused {}");
+  EXPECT_EQ(answered_on, std::this_thread::get_id());
 }
 
 }  // namespace

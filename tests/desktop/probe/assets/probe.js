@@ -107,6 +107,17 @@ async function main() {
   report.stayed = location.href === report.href
   report.violations = violations
 
+  // A save's text goes as a request body to the scheme's one save address, which takes nothing else; the policy
+  // lets the page reach no other address of the scheme.
+  const saveAddress = 'vestrand://localhost/ipc/save_workspace'
+  const posted = (init, url = saveAddress) =>
+    outcome(fetch(url, init).then(async (response) => ({ status: response.status, text: await response.text() })))
+  report.posted = {
+    invalid: await outcome(bridge.invoke('save_workspace', { data: '{"schemaVersion":2,"projects":[],"settings":{}}' })),
+    empty: await outcome(bridge.invoke('save_workspace', { data: '' })),
+    put: await posted({ method: 'PUT', body: '{}' }),
+    otherAddress: await posted({ method: 'POST', body: '{}' }, 'vestrand://localhost/ipc/create_backup'),
+  }
   report.save = await outcome(bridge.invoke('save_workspace', { data: workspace({ probe: report }) }))
   report.listen = await outcome(bridge.invoke('window_close_listen'))
   show([
