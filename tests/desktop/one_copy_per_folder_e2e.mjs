@@ -7,7 +7,9 @@ import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
-import { check, findWindow, finish, readRow, removeAll, runEnv, sleep, start, stop, waitForExit, waitForRow } from './support.mjs'
+import {
+  check, findWindow, finish, readRow, removeAll, runEnv, sleep, start, stop, until, waitForExit, waitForRow,
+} from './support.mjs'
 
 const [program] = process.argv.slice(2)
 if (!program) {
@@ -24,15 +26,6 @@ const visible = (id) => {
   } catch {
     return false
   }
-}
-
-async function until(ms, test) {
-  const end = Date.now() + ms
-  while (Date.now() < end) {
-    if (test()) return true
-    await sleep(100)
-  }
-  return test()
 }
 
 /** The row once it has stayed the same for 2 s: the first program has done its start-up saves. */

@@ -8,8 +8,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import {
-  check, finish, findWindow, processTree, readRow, removeAll, runEnv, screenshot, seedRow, sleep, start as startProgram, stop, waitForExit,
-  waitForRow,
+  check, findWindow, finish, processTree, readRow, removeAll, runEnv, screenshot, seedOnboarded, sleep, start as startProgram, until, waitForExit, waitForRow,
 } from './support.mjs'
 
 const [program, outDir, sendClose] = process.argv.slice(2)
@@ -27,29 +26,6 @@ const opened = (row) => JSON.parse(row.data).projects[0].lastOpened
 const reloads = (run) => run.stderr.split('loading the interface again').length - 1
 
 const webProcesses = (run) => processTree(run.child.pid).filter((p) => p.name === 'WebKitWebProces').map((p) => p.pid)
-
-async function until(ms, test) {
-  const end = Date.now() + ms
-  while (Date.now() < end) {
-    if (test()) return true
-    await sleep(100)
-  }
-  return test()
-}
-
-// A workspace the program itself wrote, marked as onboarded, without animations.
-async function seedOnboarded() {
-  const run = start()
-  const first = await waitForRow(db, 60000)
-  await stop(run)
-  check(first !== null, 'a first start stored the default workspace', run.stderr)
-  if (!first) return null
-  const workspace = JSON.parse(first.data)
-  workspace.settings = { ...workspace.settings, onboarded: true, animations: false }
-  fs.rmSync(env.VESTRAND_DATA_DIR, { recursive: true, force: true })
-  seedRow(env, db, workspace)
-  return workspace
-}
 
 /** Opens the first project through the palette, as a person does, until the row stamps it as opened anew. */
 async function openProject(id, projectId) {
@@ -93,7 +69,7 @@ async function killPage(run) {
 
 let run = null
 try {
-  const seeded = await seedOnboarded()
+  const seeded = await seedOnboarded(start, env, db)
   if (seeded) {
     run = start()
     const id = await findWindow(60000)

@@ -9,7 +9,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import {
-  check, finish, findWindow, readRow, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start as startProgram, stop, waitForExit, waitForRow,
+  check, findWindow, finish, readRow, removeAll, runEnv, screenshot as shoot, seedOnboarded, sleep, start as startProgram, waitForExit, waitForRow,
 } from './support.mjs'
 
 const [program, outDir, sendClose] = process.argv.slice(2)
@@ -40,20 +40,6 @@ async function repeatUntil(step, accept, tries = 4) {
     if (row) return row
   }
   return null
-}
-
-// A workspace the program itself wrote, marked as onboarded, without animations.
-async function seedOnboarded() {
-  const run = start()
-  const first = await waitForRow(db, 60000)
-  await stop(run)
-  check(first !== null, 'a first start stored the default workspace', run.stderr)
-  if (!first) return null
-  const workspace = JSON.parse(first.data)
-  workspace.settings = { ...workspace.settings, onboarded: true, animations: false }
-  fs.rmSync(env.VESTRAND_DATA_DIR, { recursive: true, force: true })
-  seedRow(env, db, workspace)
-  return workspace
 }
 
 async function changeAndClose(seeded) {
@@ -155,7 +141,7 @@ async function closeWithoutChanges() {
 }
 
 try {
-  const seeded = await seedOnboarded()
+  const seeded = await seedOnboarded(start, env, db)
   if (seeded) {
     await changeAndClose(seeded)
     await closeWithoutChanges()

@@ -95,6 +95,16 @@ export async function waitForRow(db, ms, accept = () => true) {
   return null
 }
 
+/** Whether `test()` holds within `ms`, asked every 100 ms. */
+export async function until(ms, test) {
+  const end = Date.now() + ms
+  while (Date.now() < end) {
+    if (test()) return true
+    await sleep(100)
+  }
+  return test()
+}
+
 /** A table with the one workspace row the program reads, written before it starts. */
 export function seedRow(env, db, data, updated = 1234) {
   fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })
@@ -102,6 +112,23 @@ export function seedRow(env, db, data, updated = 1234) {
   execFileSync('sqlite3', [db,
     'CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);' +
     `INSERT INTO workspace VALUES(1, '${text}', ${updated});`])
+}
+
+/**
+ * A workspace the program itself wrote, marked as onboarded, without animations: a first run of `startRun()` stores
+ * it, and the data folder is made anew holding just that row.
+ */
+export async function seedOnboarded(startRun, env, db) {
+  const run = startRun()
+  const first = await waitForRow(db, 60000)
+  await stop(run)
+  check(first !== null, 'a first start stored the default workspace', run.stderr)
+  if (!first) return null
+  const workspace = JSON.parse(first.data)
+  workspace.settings = { ...workspace.settings, onboarded: true, animations: false }
+  fs.rmSync(env.VESTRAND_DATA_DIR, { recursive: true, force: true })
+  seedRow(env, db, workspace)
+  return workspace
 }
 
 /** The first visible window with exactly this title; GTK's hidden leader window has the same one. */
