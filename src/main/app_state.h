@@ -43,6 +43,12 @@ struct AppState {
   // A large text buffer kept between calls: first touches of fresh pages cost far more than the
   // work on them. Guarded by db.mutex.
   std::string spare_text;
+  // The text of the last save the page named, with that name, so a later save may carry only its change to it; the
+  // name is empty when the last stored text was not named. The next change is composed in `composing`, which swaps
+  // with `held_text` once stored. Guarded by db.mutex.
+  std::string held_serial;
+  std::string held_text;
+  std::string composing;
 
   AppState() = default;
   AppState(const AppState&) = delete;

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "backups.h"
@@ -13,26 +14,64 @@ namespace {
 
 Result<Reply> json_reply(std::string json) { return Reply{std::move(json), false}; }
 
-Result<Reply> load(AppState& state, std::string_view) {
+Result<Reply> load(AppState& state, std::string_view, const rapidjson::Value&) {
   Result<std::optional<std::string>> loaded = load_workspace(state);
   if (!loaded.ok()) return loaded.failure();
   if (!loaded.value()) return json_reply("null");
   return Reply{std::move(*loaded.value()), true};
 }
 
-Result<Reply> save(AppState& state, std::string_view data) {
-  Status saved = save_workspace(state, data);
+bool is_blank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+// A save's name or its base's: as the page draws them, so they pass unescaped wherever they go.
+bool is_save_name(const rapidjson::Value& value) {
+  if (!value.IsString() || value.GetStringLength() == 0 || value.GetStringLength() > 64) return false;
+  std::string_view name = as_view(value);
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+// `data` is the whole text, or with `change` only the text that replaces the changed bytes of the named save's text.
+Result<Reply> save(AppState& state, std::string_view data, const rapidjson::Value& args) {
+  const std::string prefix = "invalid argument `";
+  std::string_view serial;
+  if (const rapidjson::Value* named = args.IsObject() ? find_member(args, "serial") : nullptr; named && !named->IsNull()) {
+    if (!is_save_name(*named)) return Error{prefix + "serial` for command save_workspace: expected a save name"};
+    serial = as_view(*named);
+  }
+  const rapidjson::Value* given = args.IsObject() ? find_member(args, "change") : nullptr;
+  if (given == nullptr || given->IsNull()) {
+    Status saved = save_workspace(state, data, serial);
+    if (!saved.ok()) return saved.failure();
+    return json_reply("null");
+  }
+  const rapidjson::Value* base = given->IsObject() ? find_member(*given, "base") : nullptr;
+  TextChange change;
+  bool valid = base != nullptr && is_save_name(*base) && !serial.empty();
+  const char* offsets[] = {"from", "to", "size"};
+  std::size_t* fields[] = {&change.from, &change.to, &change.size};
+  for (int i = 0; valid && i < 3; ++i) {
+    const rapidjson::Value* offset = find_member(*given, offsets[i]);
+    valid = offset != nullptr && offset->IsUint64();
+    if (valid) *fields[i] = static_cast<std::size_t>(offset->GetUint64());
+  }
+  if (!valid) return Error{prefix + "change` for command save_workspace: expected a named save's base, from, to and size"};
+  change.base = as_view(*base);
+  Status saved = save_workspace_change(state, change, data, serial);
   if (!saved.ok()) return saved.failure();
   return json_reply("null");
 }
 
-Result<Reply> backup(AppState& state, std::string_view) {
+Result<Reply> backup(AppState& state, std::string_view, const rapidjson::Value&) {
   Result<std::string> made = create_backup(state);
   if (!made.ok()) return made.failure();
   return json_reply(json_string(made.value()));
 }
 
-Result<Reply> list(AppState& state, std::string_view) {
+Result<Reply> list(AppState& state, std::string_view, const rapidjson::Value&) {
   Result<std::vector<BackupInfo>> found = list_backups(state);
   if (!found.ok()) return found.failure();
   std::string out = "[";
@@ -45,13 +84,13 @@ Result<Reply> list(AppState& state, std::string_view) {
   return json_reply(out + "]");
 }
 
-Result<Reply> read(AppState& state, std::string_view name) {
+Result<Reply> read(AppState& state, std::string_view name, const rapidjson::Value&) {
   Result<std::string> text = read_backup(state, name);
   if (!text.ok()) return text.failure();
   return Reply{text.take_value(), true};
 }
 
-Result<Reply> open_folder(AppState& state, std::string_view) {
+Result<Reply> open_folder(AppState& state, std::string_view, const rapidjson::Value&) {
   Status opened = open_backup_folder(state);
   if (!opened.ok()) return opened.failure();
   return json_reply("null");
@@ -60,7 +99,7 @@ Result<Reply> open_folder(AppState& state, std::string_view) {
 struct HostCommand {
   std::string_view name;
   std::string_view argument;  // the key of its one string argument; empty when it takes none
-  Result<Reply> (*run)(AppState&, std::string_view argument);
+  Result<Reply> (*run)(AppState&, std::string_view argument, const rapidjson::Value& args);
 };
 
 constexpr HostCommand kCommands[] = {
@@ -89,14 +128,18 @@ Result<std::string_view> string_arg(const rapidjson::Document& args, std::string
 
 Result<Reply> run(AppState& state, const HostCommand& command, std::string_view args_json,
                   std::optional<std::string_view> data) {
-  if (command.argument.empty()) return command.run(state, {});
-  if (command.argument == "data" && data) return command.run(state, *data);
   rapidjson::Document args;
-  std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args);
-  if (!refused.empty()) return Error{"invalid arguments for command " + std::string(command.name) + ": " + refused};
+  args.SetObject();
+  if (command.argument.empty()) return command.run(state, {}, args);
+  // A text passed on its own comes with only its small arguments, if any.
+  if (!(data && is_blank(args_json))) {
+    std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args);
+    if (!refused.empty()) return Error{"invalid arguments for command " + std::string(command.name) + ": " + refused};
+  }
+  if (command.argument == "data" && data) return command.run(state, *data, args);
   Result<std::string_view> arg = string_arg(args, command.name, command.argument);
   if (!arg.ok()) return arg.failure();
-  return command.run(state, arg.value());
+  return command.run(state, arg.value(), args);
 }
 
 }  // namespace

@@ -100,7 +100,11 @@ Result<std::optional<std::string>> load_workspace(AppState& state) {
   });
 }
 
-Status save_workspace(AppState& state, std::string_view data) {
+namespace {
+
+// Writes `data` as the stored text; `stored` runs under the lock once it is committed.
+template <class Stored>
+Status write_text(AppState& state, std::string_view data, Stored&& stored) {
   // A large text is checked on a second thread while SQLite writes it, and committed only once the check has
   // passed; a small one is checked first, as a thread would cost more than the check.
   bool large = data.size() >= kLogSizeLimitBytes && data.size() <= kMaxWorkspaceBytes;
@@ -140,6 +144,7 @@ Status save_workspace(AppState& state, std::string_view data) {
       return committed;
     }
     remember_facts(state, change_mark(db), std::move(valid->value()));
+    stored();
     // Only a log past its limit is emptied; the save has succeeded whatever the checkpoint does, and a busy
     // reader only delays it.
     if (log_bytes(db) > kLogSizeLimitBytes) {
@@ -147,6 +152,45 @@ Status save_workspace(AppState& state, std::string_view data) {
     }
     return ok_status();
   });
+}
+
+}  // namespace
+
+Status save_workspace(AppState& state, std::string_view data, std::string_view serial) {
+  return write_text(state, data, [&] {
+    state.held_serial = serial;
+    if (serial.empty()) state.held_text.clear();
+    else state.held_text.assign(data);
+  });
+}
+
+Status save_workspace_change(AppState& state, const TextChange& change, std::string_view text, std::string_view serial) {
+  std::string composed;
+  Status fits = with_db(state, [&](sqlite3*) -> Status {
+    const std::string& held = state.held_text;
+    // The sizes are checked before anything is composed, so a change that does not fit its base allocates nothing.
+    bool fitting = !state.held_serial.empty() && change.base == state.held_serial && change.from <= change.to &&
+                   change.to <= held.size() && text.size() <= kMaxWorkspaceBytes &&
+                   change.size == change.from + text.size() + (held.size() - change.to);
+    if (!fitting) return Error{std::string(kBaseNotHeldMessage)};
+    composed = std::move(state.composing);
+    composed.assign(held, 0, change.from);
+    composed.append(text);
+    composed.append(held, change.to);
+    return ok_status();
+  });
+  if (!fits.ok()) return fits;
+  Status saved = write_text(state, composed, [&] {
+    state.held_serial = serial;
+    state.held_text.swap(composed);
+  });
+  // The text given way to, or the refused one, serves the next change.
+  with_db(state, [&](sqlite3*) -> Status {
+    composed.clear();
+    state.composing = std::move(composed);
+    return ok_status();
+  });
+  return saved;
 }
 
 }  // namespace vestrand

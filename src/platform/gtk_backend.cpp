@@ -23,7 +23,9 @@ namespace {
 // the host's start values and whether the window is drawn without a GPU. A string `data`
 // argument travels as a third element of its own, and a plain string answer comes back as the one
 // element of an array, so neither a saved nor a loaded workspace text is escaped on its way. A save's text goes as
-// the body of a request to the program's own scheme instead: the message would copy it as a script value.
+// the body of a request to the program's own scheme instead: the message would copy it as a script value. A save
+// may carry only its change to an earlier save's text: the body is then the replacing text, and the address names
+// the earlier save and the bytes replaced.
 constexpr const char* kBridgeScript = R"JS((() => {
   const handler = window.webkit.messageHandlers[%HANDLER%];
   const post = handler.postMessage.bind(handler);
@@ -34,18 +36,24 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const asText = (e) => typeof e === 'string' ? e : (e && typeof e.message === 'string' ? e.message : String(e));
   const request = fetch.bind(globalThis);
   const savePath = %SAVE_PATH%;
-  const saveText = (text) => request(savePath, { method: 'POST', body: text, cache: 'no-store', credentials: 'omit' }).then(
+  const saveText = (text, names) => request(savePath + names, { method: 'POST', body: text, cache: 'no-store', credentials: 'omit' }).then(
     (response) => response.text().then((answer) => {
       if (!response.ok) throw answer;
       return parse(answer);
     }),
     (e) => { throw asText(e); });
+  const query = (pairs) => pairs.length === 0 ? '' : '?' + pairs.map(([key, value]) => key + '=' + encodeURIComponent(String(value))).join('&');
   const invoke = (command, args) => {
     let payload;
     try {
       const given = args === undefined ? {} : args;
-      if (command === 'save_workspace' && given !== null && typeof given === 'object' && typeof given.data === 'string') {
-        return saveText(given.data);
+      if (command === 'save_workspace' && given !== null && typeof given === 'object') {
+        const serial = typeof given.serial === 'string' ? [['serial', given.serial]] : [];
+        const change = given.change;
+        if (typeof given.data === 'string') return saveText(given.data, query(serial));
+        if (change !== null && typeof change === 'object' && typeof change.text === 'string') {
+          return saveText(change.text, query([...serial, ['base', change.base], ['from', change.from], ['to', change.to], ['size', change.size]]));
+        }
       }
       if (given !== null && typeof given === 'object' && typeof given.data === 'string') {
         const rest = assign({}, given);
@@ -555,7 +563,7 @@ class GtkBackend final : public Backend {
     std::string refused;
     std::optional<PageText> text = read_body(request, call.command, refused);
     if (!text) return finish(400, "text/plain; charset=utf-8", refused);
-    platform_.handle_call(posted.page_url, call.command, "{}", std::move(text), [finish](CommandReply reply) {
+    platform_.handle_call(posted.page_url, call.command, std::move(call.args_json), std::move(text), [finish](CommandReply reply) {
       if (reply.ok) finish(200, "application/json", reply.plain ? json_string(reply.text) : std::move(reply.text));
       else finish(500, "text/plain; charset=utf-8", std::move(reply.text));
     });

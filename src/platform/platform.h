@@ -67,10 +67,11 @@ struct PostedRequest {
   std::optional<std::string> origin;  // its Origin header, when it carries one
 };
 
-// The host command a posted request carries, or the refusal text it is answered with.
+// The host command a posted request carries with its arguments (JSON), or the refusal text it is answered with.
 struct PostedCommand {
   std::string command;
   std::string refused;
+  std::string args_json = "{}";
 };
 
 // An embedded asset as the web view receives it.
@@ -110,7 +111,8 @@ class Platform {
   void handle_call(std::string_view page_url, std::string_view command, std::string args_json,
                    std::optional<PageText> data, Responder respond);
   // Checks a posted request before its body is read: only the application's own page, only POST, only the save's
-  // address; the body then goes to handle_call as the command's `data`.
+  // address, whose query may name the save and the earlier save it changes; the body then goes to handle_call as the
+  // command's `data`.
   PostedCommand posted_command(const PostedRequest& request) const;
   // True when the close is cancelled and handed to the page.
   bool on_close_requested();

@@ -96,6 +96,9 @@ async function probeRun() {
     'the save address refuses other methods', p.put)
   check(!p.otherAddress.ok && probe.violations.some((v) => v.directive === 'connect-src'),
     'the policy refuses a request to any other address of the scheme', [p.otherAddress, probe.violations])
+  const c = probe.changed
+  check(c.named.ok && c.change.ok && c.stored, 'a save carrying only its change to the named save before it stores the whole changed text', c)
+  check(!c.stale.ok && c.stale.error === 'base text not held', 'a change to a text no longer stored is refused with its own text', c.stale)
   check(probe.zoom.ok && probe.alertReturned && probe.confirmAnswer === false, 'zoom set; alert and confirm show nothing')
   check(probe.openedView === null && probe.stayed, 'no second web view, and the page never navigates away')
 

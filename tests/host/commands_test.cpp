@@ -4,6 +4,7 @@
 #include "database.h"
 #include "fixtures.h"
 #include "json_text.h"
+#include "workspace_row.h"
 
 namespace vestrand::testing {
 namespace {
@@ -82,6 +83,75 @@ TEST_F(HostCommands, DataPassedApartIsTakenAsItIs) {
   // Every save is validated, however it arrives.
   EXPECT_EQ(dispatch_command(*state, "save_workspace", "{}", "[]").error(), "Unsupported workspace schema");
   EXPECT_EQ(dispatch_command(*state, "nope", "{}", text).error(), "command nope not found");
+}
+
+TEST_F(HostCommands, ASaveMayCarryOnlyItsChangeToTheLastNamedSavesText) {
+  const std::string before = workspace_with_settings("{\"note\":\"bl\u00e5 \u20ac\",\"k\":1}");
+  const std::string after = workspace_with_settings("{\"note\":\"gr\u00f8n \u20ac\",\"k\":1}");
+  const std::string broken = workspace_with_settings("{\"note\":\"gr\u00f8n \u20ac\"\"k\":1}");
+  // The bytes that differ between `before` and a text: the same head and tail are kept.
+  auto change_to = [&](const std::string& base, const std::string& next, const std::string& base_serial,
+                       const std::string& serial) {
+    std::size_t head = 0;
+    while (head < base.size() && head < next.size() && base[head] == next[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < base.size() - head && tail < next.size() - head && base[base.size() - 1 - tail] == next[next.size() - 1 - tail]) ++tail;
+    std::string args = "{\"serial\":\"" + serial + "\",\"change\":{\"base\":\"" + base_serial + "\",\"from\":" +
+                       std::to_string(head) + ",\"to\":" + std::to_string(base.size() - tail) +
+                       ",\"size\":" + std::to_string(next.size()) + "}}";
+    return std::make_pair(args, next.substr(head, next.size() - tail - head));
+  };
+  auto save = [&](const std::string& args, const std::string& text) {
+    auto r = dispatch_command(*state, "save_workspace", args, text);
+    return r.ok() ? r.value().json() : "error: " + r.error();
+  };
+  auto stored = [&] { return dispatch_command(*state, "load_workspace", "").value().body; };
+  const std::string not_held = "error: " + std::string(kBaseNotHeldMessage);
+
+  ASSERT_EQ(save("{\"serial\":\"p1-1\"}", before), "null");
+  auto [args, text] = change_to(before, after, "p1-1", "p1-2");
+  ASSERT_LT(text.size(), 10u);
+  EXPECT_EQ(save(args, text), "null");
+  EXPECT_EQ(stored(), after);
+
+  // Only a change to the text last stored is taken, and only when its sizes agree with that text.
+  struct Case {
+    std::string what, args, text, expected;
+  } refused[] = {
+      {"an older base", change_to(before, after, "p1-1", "p1-3").first, text, not_held},
+      {"an unknown base", change_to(after, before, "zz-9", "p1-3").first, change_to(after, before, "zz-9", "p1-3").second, not_held},
+      {"a size that does not add up", "{\"serial\":\"p1-3\",\"change\":{\"base\":\"p1-2\",\"from\":0,\"to\":0,\"size\":5}}", "x", not_held},
+      {"a range past the end", "{\"serial\":\"p1-3\",\"change\":{\"base\":\"p1-2\",\"from\":0,\"to\":" + std::to_string(after.size() + 1) + ",\"size\":1}}", "{", not_held},
+      {"a range backwards", "{\"serial\":\"p1-3\",\"change\":{\"base\":\"p1-2\",\"from\":5,\"to\":4,\"size\":" + std::to_string(after.size() + 1) + "}}", "", not_held},
+      {"no name of its own", "{\"change\":{\"base\":\"p1-2\",\"from\":0,\"to\":0,\"size\":1}}", "x",
+       "error: invalid argument `change` for command save_workspace: expected a named save's base, from, to and size"},
+      {"a negative offset", "{\"serial\":\"p1-3\",\"change\":{\"base\":\"p1-2\",\"from\":-1,\"to\":0,\"size\":1}}", "x",
+       "error: invalid argument `change` for command save_workspace: expected a named save's base, from, to and size"},
+      {"a name with other characters", "{\"serial\":\"../x\"}", after,
+       "error: invalid argument `serial` for command save_workspace: expected a save name"},
+      // The composed text is checked whole: a change that breaks it, or cuts a character in two, is refused.
+      {"a change that breaks the text", change_to(after, broken, "p1-2", "p1-3").first, change_to(after, broken, "p1-2", "p1-3").second,
+       "error: Missing a comma or '}' after an object member at line 1 column " + std::to_string(broken.find("\"\"k") + 2)},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(save(c.args, c.text), c.expected);
+    EXPECT_EQ(stored(), after);
+  }
+  // Half of the "ø": the text composed is not UTF-8.
+  std::size_t o = after.find("\xc3\xb8");
+  std::string cut = "{\"serial\":\"p1-3\",\"change\":{\"base\":\"p1-2\",\"from\":" + std::to_string(o) + ",\"to\":" +
+                    std::to_string(o + 1) + ",\"size\":" + std::to_string(after.size()) + "}}";
+  EXPECT_NE(save(cut, "x").substr(0, 7), "null");
+  EXPECT_EQ(stored(), after);
+
+  // After refusals the last stored text is still the base; an unnamed save leaves none.
+  auto [back, back_text] = change_to(after, before, "p1-2", "p1-4");
+  EXPECT_EQ(save(back, back_text), "null");
+  EXPECT_EQ(stored(), before);
+  EXPECT_EQ(save("{}", after), "null");
+  EXPECT_EQ(save(change_to(after, before, "p1-4", "p1-5").first, change_to(after, before, "p1-4", "p1-5").second), not_held);
+  EXPECT_EQ(stored(), after);
 }
 
 TEST_F(HostCommands, DeepOrHugeArgumentsAreRefusedWithATextNotACrash) {

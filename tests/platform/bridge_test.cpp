@@ -266,9 +266,51 @@ TEST_F(Bridge, PostedRequestsCarryTheSaveOnlyFromTheOwnPageByPostToItsAddress) {
     if (c.carried) {
       EXPECT_EQ(got.command, "save_workspace");
       EXPECT_EQ(got.refused, "");
+      EXPECT_EQ(got.args_json, "{}");
     } else {
       EXPECT_EQ(got.command, "");
       EXPECT_EQ(got.refused, c.method + " " + c.url + " not allowed");
+    }
+  }
+}
+
+TEST_F(Bridge, APostedSavesAddressNamesItAndTheBytesItChangesAndNothingElse) {
+  const std::string page = "vestrand://localhost/index.html";
+  const std::string save = "vestrand://localhost/ipc/save_workspace?";
+  const std::string change = "base=k3-1&from=10&to=12&size=400";
+  struct Case {
+    std::string query;
+    std::string args;  // empty: refused
+  } cases[] = {
+      {"serial=k3-2", "{\"serial\":\"k3-2\"}"},
+      {"serial=k3-2&" + change, "{\"serial\":\"k3-2\",\"change\":{\"base\":\"k3-1\",\"from\":10,\"to\":12,\"size\":400}}"},
+      {"size=0&to=0&from=0&base=A_b-9&serial=" + std::string(64, 'z'),
+       "{\"serial\":\"" + std::string(64, 'z') + "\",\"change\":{\"base\":\"A_b-9\",\"from\":0,\"to\":0,\"size\":0}}"},
+      {"", ""},
+      {"serial=", ""},
+      {"serial", ""},
+      {"serial=" + std::string(65, 'z'), ""},
+      {"serial=k3%2D2", ""},
+      {"serial=..%2Fx", ""},
+      {"serial=k3 2", ""},
+      {"serial=k3-2&serial=k3-3", ""},
+      {"serial=k3-2&other=1", ""},
+      {"serial=k3-2&base=k3-1&from=10&to=12", ""},
+      {"serial=k3-2&base=k3-1&from=010&to=12&size=400", ""},
+      {"serial=k3-2&base=k3-1&from=-1&to=12&size=400", ""},
+      {"serial=k3-2&base=k3-1&from=1e3&to=12&size=400", ""},
+      {"serial=k3-2&base=k3-1&from=1000000000000000&to=12&size=400", ""},
+      {"serial=k3-2&" + change + "&", ""},
+      {"serial=k3-2&" + change + "#x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    PostedCommand got = app.posted_command({page, save + c.query, "POST", std::nullopt});
+    if (c.args.empty()) {
+      EXPECT_EQ(got.refused, "POST " + save + c.query + " not allowed");
+    } else {
+      EXPECT_EQ(got.refused, "");
+      EXPECT_EQ(got.args_json, c.args);
     }
   }
 }

@@ -118,6 +118,18 @@ async function main() {
     put: await posted({ method: 'PUT', body: '{}' }),
     otherAddress: await posted({ method: 'POST', body: '{}' }, 'vestrand://localhost/ipc/create_backup'),
   }
+  // A named save's text can be changed by the next save carrying only the bytes that differ: "blå" becomes "grønt".
+  const named = workspace({ probe: 'blå' })
+  const changed = workspace({ probe: 'grønt' })
+  const bytes = (text) => new TextEncoder().encode(text).length
+  const from = bytes(named.slice(0, named.indexOf('blå')))
+  const change = (base, serial) => ({ serial, change: { base, from, to: from + bytes('blå'), size: bytes(changed), text: 'grønt' } })
+  report.changed = {
+    named: await outcome(bridge.invoke('save_workspace', { data: named, serial: 'probe-1' })),
+    change: await outcome(bridge.invoke('save_workspace', change('probe-1', 'probe-2'))),
+    stored: (await outcome(bridge.invoke('load_workspace'))).value === changed,
+    stale: await outcome(bridge.invoke('save_workspace', change('probe-1', 'probe-3'))),
+  }
   report.save = await outcome(bridge.invoke('save_workspace', { data: workspace({ probe: report }) }))
   report.listen = await outcome(bridge.invoke('window_close_listen'))
   show([
