@@ -197,7 +197,7 @@ describe('textChange', () => {
       (w) => ({ ...w, projects: w.projects.filter(() => random() > 0.25) }),
       (w) => ({ ...w, projects: [...w.projects].sort(() => random() - 0.5) }),
       (w) => ({ ...w, settings: { ...w.settings, userName: words() } }),
-      (w, history) => pick(history),
+      (_w, history) => pick(history),
       (w) => w,
     ]
     let workspace = fixture()
