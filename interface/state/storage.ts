@@ -40,7 +40,7 @@ const pageSerial = Array.from(crypto.getRandomValues(new Uint32Array(2)), (part)
 let serials = 0
 
 /** A name for one save, unique for the life of the program. */
-export function nextSerial(): string {
+function nextSerial(): string {
   serials += 1
   return `${pageSerial}-${serials}`
 }
