@@ -41,11 +41,28 @@ export function inRounds(count: number, round: () => Promise<void>, close: () =>
 export async function holdWorkspaceInBridge(page: Page, text: string): Promise<void> {
   await page.addInitScript((stored) => {
     let data = stored
+    let serial = ''
+    const encoder = new TextEncoder()
     ;(window as unknown as { __VESTRAND__: unknown }).__VESTRAND__ = {
       desktop: true,
       invoke: async (command: string, args: Record<string, unknown> = {}) => {
         if (command === 'load_workspace') return data
-        if (command === 'save_workspace') data = String(args.data)
+        if (command !== 'save_workspace') return null
+        // A change applies to the UTF-8 bytes of the last save's text, as the program applies it.
+        const change = args.change as { base: string; from: number; to: number; text: string } | undefined
+        if (change && change.base !== serial) throw 'base text not held'
+        if (change) {
+          const base = encoder.encode(data)
+          const inserted = encoder.encode(change.text)
+          const bytes = new Uint8Array(change.from + inserted.length + base.length - change.to)
+          bytes.set(base.subarray(0, change.from))
+          bytes.set(inserted, change.from)
+          bytes.set(base.subarray(change.to), change.from + inserted.length)
+          data = new TextDecoder().decode(bytes)
+        } else {
+          data = String(args.data)
+        }
+        serial = String(args.serial)
         return null
       },
     }

@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Bridge } from './platform'
 import { fakeBridge, settle } from './testing/fake-bridge'
+import { sentTexts } from './testing/text-changes'
 
 const model = vi.hoisted(() => {
   // Stands in for the model's validation: accepts schemaVersion 1 with a sane retention, drops unknown keys.
@@ -138,7 +139,7 @@ describe('the chain of saves (desktop)', () => {
 
     host.calls[1].reject('disk I/O error')
     await settle()
-    expect(host.calls.map((call) => JSON.parse(call.args.data as string).projects[0].name)).toEqual(['a', 'b', 'c'])
+    expect(sentTexts(host.calls).map((text) => JSON.parse(text).projects[0].name)).toEqual(['a', 'b', 'c'])
 
     host.calls[2].resolve(null)
     await Promise.all(saves)
@@ -160,7 +161,7 @@ describe('the chain of saves (desktop)', () => {
         most = Math.max(most, inFlight)
         const reply = host.bridge.invoke(command, args)
         const call = host.calls.at(-1)!
-        const failure = random() < 0.3 ? `fejl ${String(JSON.parse(args!.data as string).projects[0].name)}` : ''
+        const failure = random() < 0.3 ? `fejl ${String(JSON.parse(sentTexts(host.calls).at(-1)!).projects[0].name)}` : ''
         replies.push(failure || 'ok')
         setTimeout(() => {
           inFlight -= 1
@@ -180,7 +181,7 @@ describe('the chain of saves (desktop)', () => {
         ),
       ),
     )
-    expect(host.calls.map((call) => JSON.parse(call.args.data as string).projects[0].name)).toEqual(names)
+    expect(sentTexts(host.calls).map((text) => JSON.parse(text).projects[0].name)).toEqual(names)
     expect(most).toBe(1)
     expect(replies).toContain('fejl s1')
     expect(outcomes).toEqual(replies)
@@ -199,8 +200,7 @@ describe('the chain of saves (desktop)', () => {
     await settle()
     host.calls[1].resolve(null)
     await second
-    expect(host.calls[1].args).toEqual({ data: JSON.stringify(workspace({ name: 'før' })) })
-    expect(host.calls[1].args.data).not.toMatch(/\n|": /)
+    expect(sentTexts(host.calls)[1]).toBe(JSON.stringify(workspace({ name: 'før' })))
   })
 
   it.each([

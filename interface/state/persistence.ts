@@ -5,7 +5,7 @@ import type { Workspace } from '../model/schema'
 import { assertReadable } from '../model/stored-text'
 import { isDesktop, platform } from './platform'
 import { storage, type BackupInfo } from './storage'
-import { workspaceText } from './workspace-text'
+import { savedText, type SavedText } from './workspace-text'
 
 export { hostStart } from './platform'
 export { isDesktop }
@@ -29,9 +29,9 @@ export async function loadWorkspace(): Promise<Workspace> {
   return readStored(text, schema)
 }
 
-// A save's text crosses to the host in one piece, a copy that costs the page time in proportion to the workspace; it
-// is sent once the frame showing the change has been painted, so what was typed shows at once. A hidden page paints
-// nothing, so there the save waits for no frame.
+// A save costs time in proportion to the workspace (the host checks and stores the whole text, and the first save of a
+// page sends all of it); it is sent once the frame showing the change has been painted, so what was typed shows at
+// once. A hidden page paints nothing, so there the save waits for no frame.
 function paintedFrame(): Promise<void> {
   return new Promise((resolve) => {
     if (typeof requestAnimationFrame !== 'function' || typeof document === 'undefined' || document.visibilityState === 'hidden') {
@@ -48,11 +48,11 @@ function paintedFrame(): Promise<void> {
   })
 }
 
-/** Queues a write of the workspace as it is now (`text` when the caller has serialised it already); settles when this write has run. */
-export function saveWorkspace(workspace: Workspace, text?: string): Promise<void> {
+/** Queues a write of the workspace as it is now (`saved` when the caller has serialised it already); settles when this write has run. */
+export function saveWorkspace(workspace: Workspace, saved?: SavedText): Promise<void> {
   let write: () => Promise<void>
   try {
-    const data = text ?? workspaceText(workspace)
+    const data = saved ?? savedText(workspace)
     // The frame is awaited from the change, so saves queued behind a slow one wait for no further frames.
     const painted = paintedFrame()
     write = () => painted.then(() => storage.save(data))

@@ -1,4 +1,5 @@
 import { bridge, type Bridge } from './platform'
+import { textChange, type SavedText } from './workspace-text'
 
 /** One backup as the host lists it; `size` is the file's size in bytes. */
 export interface BackupInfo {
@@ -16,7 +17,8 @@ export interface LocalBackupEntry extends BackupInfo {
 export interface WorkspaceStorage {
   /** The stored workspace text; null or empty when nothing is stored. */
   load(): Promise<string | null>
-  save(text: string): Promise<void>
+  /** Stores the whole text of `saved`; its parts let a store that keeps the last text take only the change. */
+  save(saved: SavedText): Promise<void>
   /** The new backup's name; `retention` reads how many backups to keep from the stored text, where the page keeps them. */
   createBackup(retention: (text: string) => number | Promise<number>): Promise<string>
   /** Newest first. */
@@ -30,13 +32,45 @@ export const backupsKey = 'vestrand-backups'
 
 const noStoredData = 'Ingen gemte data'
 
-/** The desktop host's commands, over the bridge. */
+/** The host's refusal of a change whose base text it does not hold; the save is then sent whole. */
+export const baseNotHeld = 'base text not held'
+
+// Serials stay unique for the program's life, across reloads of its page, by a random part drawn once per load.
+const pageSerial = Array.from(crypto.getRandomValues(new Uint32Array(2)), (part) => part.toString(36)).join('')
+let serials = 0
+
+/** A name for one save, unique for the life of the program. */
+function nextSerial(): string {
+  serials += 1
+  return `${pageSerial}-${serials}`
+}
+
+/**
+ * The desktop host's commands, over the bridge. After the first save of a page, a save sends only its change to the
+ * text of the last save the host took, which the host applies to its own copy.
+ */
 export function createDesktopStorage(host: Bridge): WorkspaceStorage {
   const invoke = async <T>(command: string, args: Record<string, unknown> = {}) => (await host.invoke(command, args)) as T
+  // The last save seen to succeed; its joined text is not needed to compare against, and once written it is a flat copy of the whole workspace.
+  let held: { saved: SavedText; serial: string } | null = null
   return {
     load: () => invoke<string | null>('load_workspace'),
-    save: async (data) => {
-      await invoke('save_workspace', { data })
+    async save(saved) {
+      const serial = nextSerial()
+      const whole = () => invoke('save_workspace', { data: saved.text, serial })
+      const change = held ? { base: held.serial, ...textChange(held.saved, saved), size: saved.bytes } : null
+      // A change of half the text or more costs more to send as a script value than the whole text does as a body.
+      if (change === null || change.text.length * 2 > saved.text.length) {
+        await whole()
+      } else {
+        try {
+          await invoke('save_workspace', { change, serial })
+        } catch (error) {
+          if (error !== baseNotHeld) throw error
+          await whole()
+        }
+      }
+      held = { saved: saved.parts ? { ...saved, text: '' } : saved, serial }
     },
     // The host applies its own retention.
     createBackup: () => invoke<string>('create_backup'),
@@ -51,7 +85,7 @@ export function createBrowserStorage(store: () => Storage = () => localStorage):
   return {
     load: async () => store().getItem(workspaceKey),
     // A write the quota refuses throws before anything is replaced, so the previous text stays stored.
-    save: async (text) => store().setItem(workspaceKey, text),
+    save: async (saved) => store().setItem(workspaceKey, saved.text),
     async createBackup(retention) {
       const text = store().getItem(workspaceKey)
       if (!text) throw new Error(noStoredData)

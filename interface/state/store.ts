@@ -12,7 +12,7 @@ import { createEditActions, phaseLockedMessage, type EditActions } from './actio
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
 import { jsonEqual, produce } from './draft'
 import type { AppActions, AppState, ProjectMutator, WorkspaceMutator } from './store-types'
-import { savedText } from './workspace-text'
+import { savedText, type SavedText } from './workspace-text'
 
 export type * from './store-types'
 export type { EditActions } from './actions'
@@ -83,7 +83,7 @@ export function createAppStore() {
 
   return create<AppStore>()((set, get) => {
     /** Applies `update`, which sets the workspace, and starts that workspace's save: one store update for both. */
-    function trackSave(update: StateChange, text?: string) {
+    function trackSave(update: StateChange, saved?: SavedText) {
       saveCounter += 1
       const number = saveCounter
       let workspace!: Workspace
@@ -92,7 +92,7 @@ export function createAppStore() {
         workspace = changed.workspace
         return { ...changed, saveStatus: 'saving' }
       })
-      saveWorkspace(workspace, text).then(
+      saveWorkspace(workspace, saved).then(
         () => {
           if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
         },
@@ -131,14 +131,13 @@ export function createAppStore() {
         if (!previous) return 'refused'
         const next = applyMutator(previous, mutator)
         if (jsonEqual(next, previous)) return 'unchanged'
-        let text: string
+        let saved: SavedText
         try {
           // Only what the edit replaced is checked; zod words the refusal.
           loadedSchema().checkWorkspace(next, previous)
           // Refused here rather than by every later save: what the host would not store.
-          const saved = savedText(next)
-          text = saved.text
-          assertStorable(next, text, saved.loneSurrogate)
+          saved = savedText(next)
+          assertStorable(next, saved.text, saved.loneSurrogate)
         } catch (error) {
           get().notify(refusedPrefix + errorText(error))
           return 'refused'
@@ -151,7 +150,7 @@ export function createAppStore() {
             workspace: next,
             ...(record ? { history: [...state.history.slice(-(historyLimit - 1)), previous], future: [] } : {}),
           }),
-          text,
+          saved,
         )
         return 'applied'
       },

@@ -2,7 +2,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultWorkspace, createProject, projectTemplates, type ProjectTemplate } from '../model/factories'
 import { parseWorkspace, type Project, type Workspace } from '../model/schema'
 import { basicProject, emptyProject, fixtureWorkspace, manyProject, manyWorkspace } from '../../tests/harness/pages/board-fixtures'
-import { savedText, workspaceText } from './workspace-text'
+import { applyChange } from './testing/text-changes'
+import { savedText, textChange, workspaceText } from './workspace-text'
 
 type Json = Record<string, unknown>
 
@@ -122,5 +123,96 @@ describe('workspaceText', () => {
     expect(() => workspaceText(cyclic)).toThrow(TypeError)
     const big = { ...createDefaultWorkspace(), settings: { amount: 1n } }
     expect(() => workspaceText(big)).toThrow(TypeError)
+  })
+})
+
+describe('textChange', () => {
+  const utf8 = (value: unknown) => Buffer.byteLength(JSON.stringify(value))
+  const editTask = (index: number, taskIndex: number, patch: Partial<Project['tasks'][number]>) => (w: Workspace) =>
+    withProject(w, index, (p) => ({ ...p, tasks: p.tasks.map((t, i) => (i === taskIndex ? { ...t, ...patch } : t)) }))
+
+  // Non-ASCII text ahead of every edit, so byte offsets and character offsets part early.
+  function fixture(): Workspace {
+    const workspace = parseWorkspace(manyWorkspace(3, 6))
+    workspace.settings.userName = 'Søren Ærø'
+    workspace.projects.forEach((project, p) => {
+      project.name = `Æbler, øl og å ${p} €`
+      project.tasks.forEach((task, t) => {
+        task.title = `Opgave ${t} 🚀 på øen`
+        task.description = t % 2 ? 'Pris 12 € – “citat”' : 'Ålborg 🧭'
+      })
+    })
+    return parseWorkspace(workspace)
+  }
+
+  // Each edit with the most bytes its change may span, old and new; none where only correctness counts.
+  const edits: [string, (w: Workspace) => Workspace, (w: Workspace) => number | undefined][] = [
+    ['one task’s description', editTask(2, 4, { description: 'Ny beskrivelse 💡 æøå' }), (w) => utf8(w.projects[2].tasks[4]) + 40],
+    ['one task’s title in the first project', editTask(0, 0, { title: '€€€ 👩‍👩‍👧 😀' }), (w) => utf8(w.projects[0].tasks[0]) + 40],
+    ['one letter of a title, the length kept', editTask(1, 2, { title: 'Opgave 2 🚀 på øer' }), (w) => utf8(w.projects[1].tasks[2])],
+    ['a task added at the end', (w) => withProject(w, 1, (p) => ({ ...p, tasks: [...p.tasks, { ...p.tasks[0], id: 'ny', title: 'Ny ø' }] })), (w) => utf8(w.projects[1].tasks[0]) + 20],
+    ['a task removed from the middle', (w) => withProject(w, 1, (p) => ({ ...p, tasks: p.tasks.filter((_t, i) => i !== 3) })), (w) => utf8(w.projects[1].tasks[3]) + 1],
+    ['a project’s tasks reversed', (w) => withProject(w, 2, (p) => ({ ...p, tasks: [...p.tasks].reverse() })), (w) => utf8(w.projects[2].tasks)],
+    ['a project’s name', (w) => withProject(w, 1, (p) => ({ ...p, name: 'Åens projekt 🌊' })), (w) => utf8(w.projects[1]) - utf8(w.projects[1].tasks) - utf8(w.projects[1].dependencies)],
+    ['a project added', (w) => ({ ...w, projects: [...w.projects.slice(0, 1), { ...w.projects[0], id: 'kopi' }, ...w.projects.slice(1)] }), (w) => utf8(w.projects[0]) + 1],
+    ['a project removed', (w) => ({ ...w, projects: w.projects.slice(1) }), (w) => utf8(w.projects[0]) + 1],
+    ['two projects swapped', (w) => ({ ...w, projects: [w.projects[1], w.projects[0], w.projects[2]] }), (w) => utf8(w.projects[0]) + utf8(w.projects[1]) + 1],
+    ['the settings', (w) => ({ ...w, settings: { ...w.settings, userName: 'Zoë €' } }), (w) => utf8({ ...w, projects: [] })],
+    ['nothing', (w) => w, () => 0],
+    ['an equal copy of every object', (w) => structuredClone(w), () => undefined],
+    ['back to an older workspace after three edits', (w) => w, () => undefined],
+    ['everything', () => parseWorkspace(manyWorkspace(2, 3)), () => undefined],
+  ]
+
+  it.each(edits)('applied to the UTF-8 bytes of the old text gives the new text, within bounds: %s', (label, edit, bound) => {
+    let held = fixture()
+    const original = held
+    if (label.startsWith('back to')) held = [edits[0][1], edits[4][1], edits[9][1]].reduce((w, step) => step(w), held)
+    const next = label.startsWith('back to') ? original : edit(held)
+    const before = savedText(held)
+    const after = savedText(next)
+    const change = textChange(before, after)
+    expect(applyChange(JSON.stringify(held), change)).toBe(JSON.stringify(next))
+    expect(after.bytes).toBe(utf8(next))
+    const most = bound(held)
+    if (most !== undefined) {
+      expect(change.to - change.from).toBeLessThanOrEqual(most)
+      expect(Buffer.byteLength(change.text)).toBeLessThanOrEqual(most + 40)
+    }
+  })
+
+  it('follows a seeded run of random edits, with some saves failing, at every byte', () => {
+    let seed = 20_261_216
+    const random = () => (seed = (seed * 48271) % 2147483647) / 2147483647
+    const pick = <T,>(list: readonly T[]): T => list[Math.floor(random() * list.length)]
+    const letters = ['a', 'Z', ' ', 'æ', 'Ø', 'å', '€', '🚀', '👩‍💻', '"', '\\', '\n', '\u2028', '\u0000', 'ſ']
+    const words = () => Array.from({ length: 1 + Math.floor(random() * 12) }, () => pick(letters)).join('')
+    const anyProject = (w: Workspace) => Math.floor(random() * w.projects.length)
+    const steps: ((w: Workspace, history: Workspace[]) => Workspace)[] = [
+      (w) => (w.projects.length === 0 ? w : withProject(w, anyProject(w), (p) => (p.tasks.length === 0 ? p : { ...p, tasks: p.tasks.map((t, i) => (i === Math.floor(random() * p.tasks.length) ? { ...t, title: words() } : t)) }))),
+      (w) => (w.projects.length === 0 ? w : withProject(w, anyProject(w), (p) => ({ ...p, tasks: [...p.tasks, { ...(p.tasks[0] ?? fixture().projects[0].tasks[0]), id: words(), description: words() }] }))),
+      (w) => (w.projects.length === 0 ? w : withProject(w, anyProject(w), (p) => ({ ...p, tasks: p.tasks.filter(() => random() > 0.2) }))),
+      (w) => (w.projects.length === 0 ? w : withProject(w, anyProject(w), (p) => ({ ...p, tasks: [...p.tasks].sort(() => random() - 0.5), name: words() }))),
+      (w) => ({ ...w, projects: [...w.projects, { ...fixture().projects[0], id: words(), name: words() }] }),
+      (w) => ({ ...w, projects: w.projects.filter(() => random() > 0.25) }),
+      (w) => ({ ...w, projects: [...w.projects].sort(() => random() - 0.5) }),
+      (w) => ({ ...w, settings: { ...w.settings, userName: words() } }),
+      (_w, history) => pick(history),
+      (w) => w,
+    ]
+    let workspace = fixture()
+    const history = [workspace]
+    let held = { workspace, saved: savedText(workspace) }
+    for (let round = 0; round < 400; round += 1) {
+      workspace = pick(steps)(workspace, history)
+      history.push(workspace)
+      const saved = savedText(workspace)
+      const change = textChange(held.saved, saved)
+      const text = JSON.stringify(workspace)
+      expect(applyChange(JSON.stringify(held.workspace), change), `round ${round}`).toBe(text)
+      expect(saved.bytes).toBe(Buffer.byteLength(text))
+      // A failed save leaves the host with the text it held.
+      if (random() > 0.2) held = { workspace, saved }
+    }
   })
 })

@@ -110,6 +110,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
     type Pending = { command: string; resolve: (value: unknown) => void; reject: (reason: unknown) => void }
     const host = {
       stored: stored as string | null,
+      held: null as { serial: string; text: string } | null,
       pickedFolder: pickedFolder as string | null,
       savePath: savePath as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
@@ -126,9 +127,26 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       switch (command) {
         case 'load_workspace':
           return host.stored
-        case 'save_workspace':
-          host.stored = String(args.data)
+        case 'save_workspace': {
+          // As the host does: a change applies to the text of the last save that succeeded, in UTF-8 bytes.
+          let text = String(args.data)
+          const change = args.change as { base: string; from: number; to: number; size: number; text: string } | undefined
+          if (change) {
+            if (host.held === null || change.base !== host.held.serial) throw 'base text not held'
+            const encoder = new TextEncoder()
+            const base = encoder.encode(host.held.text)
+            const inserted = encoder.encode(change.text)
+            const bytes = new Uint8Array(change.from + inserted.length + base.length - change.to)
+            bytes.set(base.subarray(0, change.from))
+            bytes.set(inserted, change.from)
+            bytes.set(base.subarray(change.to), change.from + inserted.length)
+            if (bytes.length !== change.size) throw 'size mismatch'
+            text = new TextDecoder('utf-8', { fatal: true }).decode(bytes)
+          }
+          host.held = { serial: String(args.serial), text }
+          host.stored = text
           return null
+        }
         case 'create_backup':
           host.backups += 1
           return `vestrand-${host.backups}.backup`
@@ -159,9 +177,16 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       start,
       invoke(command: string, args: Record<string, unknown> = {}) {
         host.calls.push({ command, args })
-        if (!held.includes(command)) return Promise.resolve(answer(command, args))
+        const reply = () => {
+          try {
+            return Promise.resolve(answer(command, args))
+          } catch (error) {
+            return Promise.reject(error)
+          }
+        }
+        if (!held.includes(command)) return reply()
         return new Promise((resolve, reject) => {
-          host.pending.push({ command, resolve: () => resolve(answer(command, args)), reject })
+          host.pending.push({ command, resolve: () => resolve(reply()), reject })
         })
       },
     }
