@@ -20,9 +20,13 @@ namespace {
 // How much of the stored text's end the theme is looked for in: the settings with room to spare.
 constexpr int kThemeTailBytes = 64 * 1024;
 
-// Settings of this connection only; they write nothing to the file.
-const std::string kConnectionSettings =
-    "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes) + ";";
+// Settings of this connection only; they write nothing to the file. The page cache holds a large workspace's pages
+// from one save to the next, so the next one need not read them back to free them.
+const std::string kConnectionSettings = "PRAGMA synchronous=FULL; PRAGMA journal_size_limit=" +
+                                        std::to_string(kLogSizeLimitBytes) + "; PRAGMA cache_size=-65536;";
+// A save rewrites the whole text a page at a time, each page a read or write of its own: with the largest pages a
+// workspace of megabytes takes a sixteenth of the calls it takes with SQLite's default.
+constexpr const char* kPageBytes = "65536";
 constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT "
     "NULL)";
@@ -95,9 +99,27 @@ std::string immutable_uri(const std::filesystem::path& db_path) {
   return uri + "?immutable=1";
 }
 
-// Writes only what is missing: the log mode, the table and the version, each when it differs.
+// A database made with smaller pages is rebuilt with the large ones, once. VACUUM is all or nothing, so a rebuild
+// that fails (no room on the disk) leaves the database as it was: whole, only slower to save.
+void use_large_pages(sqlite3* db) {
+  Result<std::string> page = query_text(db, "PRAGMA page_size");
+  if (!page.ok() || page.value() == kPageBytes) return;
+  Result<std::string> pages = query_text(db, "PRAGMA page_count");
+  // The page size of a database with nothing written yet is simply set; a logged one must leave its log mode first.
+  const std::string set = std::string("PRAGMA page_size=") + kPageBytes;
+  if (pages.ok() && pages.value() == "0") {
+    exec_batch(db, set.c_str());
+    return;
+  }
+  Result<std::string> mode = query_text(db, "PRAGMA journal_mode=DELETE");
+  if (!mode.ok() || mode.value() != "delete") return;
+  exec_batch(db, (set + "; VACUUM").c_str());
+}
+
+// Writes only what is missing: the page size, the log mode, the table and the version, each when it differs.
 Status prepare_schema(sqlite3* db) {
   const bool read_only = sqlite3_db_readonly(db, "main") == 1;
+  if (!read_only) use_large_pages(db);
   Result<std::string> mode = query_text(db, "PRAGMA journal_mode");
   if (!mode.ok()) return mode.failure();
   if (mode.value() != "wal" && !read_only) {

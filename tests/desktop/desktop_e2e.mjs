@@ -58,7 +58,8 @@ async function probeRun() {
   console.log('# probe page on a fresh data folder')
   const { env, db, dir } = freshRun('probe')
   const run = start(probeProgram, env, dir)
-  const row = await waitForRow(db, 45000)
+  // The probe's report is the row whose `probe` is an object; its checks of the change save write rows before it.
+  const row = await waitForRow(db, 45000, (candidate) => typeof JSON.parse(candidate.data).probe === 'object')
   check(row !== null, 'the probe saved a workspace through save_workspace', run.stderr)
   if (!row) return run.child.kill('SIGKILL')
   const probe = JSON.parse(row.data).probe

@@ -106,6 +106,15 @@ TEST(HostStorage, NonDatabaseFileFailsAtTheBatch) {
   EXPECT_EQ(read_bytes(tmp / "vestrand.sqlite"), junk);
 }
 
+// The page size the program makes its databases with; the damage below is placed by it.
+constexpr std::size_t kPage = 65536;
+
+// The page size a database file's header gives (bytes 16-17, big-endian; 1 stands for 65536).
+std::size_t page_size_of(const std::string& file) {
+  std::size_t size = (static_cast<unsigned char>(file[16]) << 8) | static_cast<unsigned char>(file[17]);
+  return size == 1 ? 65536 : size;
+}
+
 TEST(HostStorage, DamagedDatabaseFailsQuickCheckAndIsLeftAsItWas) {
   TempDir tmp;
   {
@@ -113,15 +122,16 @@ TEST(HostStorage, DamagedDatabaseFailsQuickCheckAndIsLeftAsItWas) {
     ASSERT_TRUE(state);
     WorkspaceSpec w;
     ProjectSpec p = project("p1");
-    p.name = "\"" + std::string(20000, 'n') + "\"";
+    p.name = "\"" + std::string(kPage + kPage / 2, 'n') + "\"";
     w.projects = {p};
     ASSERT_TRUE(save_workspace(*state, w.json()).ok());
   }  // closing checkpoints the log into the database file
   fs::path db = tmp / "vestrand.sqlite";
   std::string bytes = read_bytes(db);
-  ASSERT_GT(bytes.size(), 3u * 4096);
+  ASSERT_EQ(page_size_of(bytes), kPage);
+  ASSERT_GE(bytes.size(), 3u * kPage);
   // Page 3 is the row's first overflow page; its first four bytes name the next one.
-  bytes.replace(2 * 4096, 4, std::string("\x00\x00\xff\xff", 4));
+  bytes.replace(2 * kPage, 4, std::string("\x00\x00\xff\xff", 4));
   write_bytes(db, bytes);
 
   auto result = setup_storage(tmp.path().string(), Result<fs::path>(tmp / "xdg"));
@@ -150,7 +160,7 @@ std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
 std::string make_saved_database(const fs::path& dir) {
   WorkspaceSpec w;
   ProjectSpec p = project("p1");
-  p.name = "\"" + std::string(20000, 'n') + "\"";
+  p.name = "\"" + std::string(kPage + kPage / 2, 'n') + "\"";
   w.projects = {p};
   auto state = open_store(dir);
   if (!state || !save_workspace(*state, w.json()).ok()) ADD_FAILURE() << "could not save the fixture";
@@ -164,9 +174,9 @@ TEST(HostStorage, RefusedStartLeavesTheDamagedFileByteIdentical) {
     std::string bytes;
   } cases[] = {
       // Page 2 holds the row; its header's cell count and first cell pointer are made to disagree.
-      {"page 2 cell pointer", 4096 + 8, std::string("\x0f\xf0", 2)},
-      {"page 2 free-block chain", 4096 + 1, std::string("\x00\x10", 2)},
-      {"page 3 overflow link", 2 * 4096, std::string("\x00\x00\xff\xff", 4)},
+      {"page 2 cell pointer", kPage + 8, std::string("\xff\xf0", 2)},
+      {"page 2 free-block chain", kPage + 1, std::string("\x00\x10", 2)},
+      {"page 3 overflow link", 2 * kPage, std::string("\x00\x00\xff\xff", 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -174,7 +184,8 @@ TEST(HostStorage, RefusedStartLeavesTheDamagedFileByteIdentical) {
     make_saved_database(tmp.path());
     fs::path db = tmp / "vestrand.sqlite";
     std::string bytes = read_bytes(db);
-    ASSERT_GT(bytes.size(), 3u * 4096);
+    ASSERT_EQ(page_size_of(bytes), kPage);
+    ASSERT_GE(bytes.size(), 3u * kPage);
     bytes.replace(c.offset, c.bytes.size(), c.bytes);
     write_bytes(db, bytes);
     std::map<std::string, std::string> before = folder_bytes(tmp.path());
@@ -183,6 +194,50 @@ TEST(HostStorage, RefusedStartLeavesTheDamagedFileByteIdentical) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), integrity_failed_message(tmp.path()));
     EXPECT_TRUE(folder_bytes(tmp.path()) == before) << "the refused start changed the folder";
+  }
+}
+
+TEST(HostStorage, ADatabaseMadeWithSmallPagesIsRebuiltWithLargeOnesAndKeepsItsRow) {
+  struct Case {
+    const char* label;
+    const char* mode;
+  } cases[] = {{"logged", "wal"}, {"rollback journal", "delete"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir tmp;
+    WorkspaceSpec w;
+    ProjectSpec p = project("p1");
+    p.name = "\"" + std::string(3 * kPage, 'n') + "\"";
+    w.projects = {p};
+    const std::string text = w.json();
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((tmp / "vestrand.sqlite").c_str(), &db), SQLITE_OK);
+      std::string made = std::string("PRAGMA page_size=4096; PRAGMA journal_mode=") + c.mode +
+                         "; CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data TEXT NOT NULL,updated INTEGER NOT NULL);";
+      ASSERT_EQ(sqlite3_exec(db, made.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_stmt* insert = nullptr;
+      sqlite3_prepare_v2(db, "INSERT INTO workspace VALUES(1,?1,7)", -1, &insert, nullptr);
+      sqlite3_bind_text(insert, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_finalize(insert);
+      sqlite3_close(db);
+    }
+    ASSERT_EQ(page_size_of(read_bytes(tmp / "vestrand.sqlite")), 4096u);
+    {
+      auto state = open_store(tmp.path());
+      ASSERT_TRUE(state);
+      Result<std::optional<std::string>> loaded = load_workspace(*state);
+      ASSERT_TRUE(loaded.ok() && loaded.value()) << (loaded.ok() ? "no row" : loaded.error());
+      EXPECT_EQ(*loaded.value(), text);
+      sqlite3_stmt* mode = nullptr;
+      sqlite3_prepare_v2(state->db.connection, "PRAGMA journal_mode", -1, &mode, nullptr);
+      ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+      EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+      sqlite3_finalize(mode);
+      EXPECT_TRUE(save_workspace(*state, text).ok());
+    }
+    EXPECT_EQ(page_size_of(read_bytes(tmp / "vestrand.sqlite")), kPage);
   }
 }
 
