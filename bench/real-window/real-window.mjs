@@ -8,6 +8,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
+import { floorDrops } from './floor.mjs'
 import { startChromium, startProgram } from './programs.mjs'
 import { saveDialogs, useRound } from './soak-round.mjs'
 import {
@@ -104,6 +105,9 @@ async function figures() {
     } finally {
       await real.close()
     }
+    // The same release on a bare web view set up as the program's: what WebKitGTK and Xvfb take by themselves.
+    const floor = { dropScreen: await floorDrops(build, { host: true }, large ? 10 : 8) }
+    const floorWhole = { dropScreen: await floorDrops(build, { host: true, whole: true }, large ? 10 : 8) }
     const chromium = await startChromium(dist, withSettings(texts[fixture], interactive), size)
     try {
       results.push([chromium.name, await interactions(chromium, projectName, large)])
@@ -123,6 +127,10 @@ async function figures() {
       ['view switch to the new view painted', 'view'],
     ]) {
       for (const [name, out] of results) if (out[key]) say(line(`${what} · ${name.split(' ')[0]}`, out[key]))
+      if (key === 'dropScreen') {
+        if (floor.dropScreen.length) say(line(`${what} · bare view, a box`, floor.dropScreen))
+        if (floorWhole.dropScreen.length) say(line(`${what} · bare view, whole page`, floorWhole.dropScreen))
+      }
     }
     say(`  load after: ${load()}`)
   }

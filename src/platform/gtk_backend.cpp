@@ -182,6 +182,7 @@ class GtkBackend final : public Backend {
 
   ~GtkBackend() override {
     if (window_) gtk_widget_destroy(window_);
+    if (upload_hold_) cairo_surface_destroy(upload_hold_);
   }
 
   std::optional<std::string> init(const AppContext& context) override {
@@ -278,6 +279,7 @@ class GtkBackend final : public Backend {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (software) gtk_widget_set_double_buffered(window_, FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
+    if (software) g_signal_connect_after(view_, "draw", G_CALLBACK(&GtkBackend::on_view_drawn), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkBackend::on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkBackend::on_destroy), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkBackend::on_configure), this);
@@ -786,6 +788,27 @@ class GtkBackend final : public Backend {
     return FALSE;
   }
 
+  // Each software frame reaches the X server through cairo's shared-memory pool, which cairo frees as soon as it is
+  // empty and the server has caught up (between frames, and at once when the page's cursor image changes), so a
+  // frame mapped a fresh segment of tens of MB on both sides: 15-30 ms more per frame, the drop's included. An image
+  // as large as a frame, never drawn and so never in memory, keeps the pool open.
+  static gboolean on_view_drawn(GtkWidget* widget, cairo_t*, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    // By name: GDK's X11 header defines words that clash with the JSON reader's.
+    if (!window || g_strcmp0(G_OBJECT_TYPE_NAME(gtk_widget_get_display(widget)), "GdkX11Display") != 0) return FALSE;
+    const int scale = gtk_widget_get_scale_factor(widget);
+    const int width = gtk_widget_get_allocated_width(widget) * scale;
+    const int height = gtk_widget_get_allocated_height(widget) * scale;
+    if (width <= self->upload_hold_width_ && height <= self->upload_hold_height_) return FALSE;
+    cairo_surface_t* hold = gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, width, height, 1);
+    if (self->upload_hold_) cairo_surface_destroy(self->upload_hold_);
+    self->upload_hold_ = hold;
+    self->upload_hold_width_ = width;
+    self->upload_hold_height_ = height;
+    return FALSE;
+  }
+
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     auto* self = static_cast<GtkBackend*>(data);
     self->maximized_ = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
@@ -803,6 +826,9 @@ class GtkBackend final : public Backend {
   bool maximized_ = false;
   bool fullscreen_ = false;
   bool dark_ = false;
+  cairo_surface_t* upload_hold_ = nullptr;
+  int upload_hold_width_ = 0;
+  int upload_hold_height_ = 0;
 };
 
 }  // namespace
