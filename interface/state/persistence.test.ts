@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Bridge } from './platform'
-import { fakeBridge, settle } from './testing/fake-bridge'
+import { fakeBridge, reason, settle } from './testing/fake-bridge'
 import { sentTexts } from './testing/text-changes'
 
 const model = vi.hoisted(() => {
@@ -60,15 +60,6 @@ function blobBytes(blob: Blob): Promise<Uint8Array> {
     reader.onerror = () => reject(reader.error)
     reader.readAsArrayBuffer(blob)
   })
-}
-
-async function reason(promise: Promise<unknown>): Promise<unknown> {
-  try {
-    await promise
-  } catch (error) {
-    return error
-  }
-  throw new Error('expected a rejection')
 }
 
 beforeEach(() => {

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest'
 import { parseWorkspace, type Workspace } from '../model/schema'
 import { manyWorkspace } from '../../tests/harness/pages/board-fixtures'
 import { baseNotHeld, createDesktopStorage } from './storage'
-import { fakeBridge } from './testing/fake-bridge'
+import { fakeBridge, reason } from './testing/fake-bridge'
 import { applyChange, type SentChange } from './testing/text-changes'
 import { savedText } from './workspace-text'
 
@@ -46,15 +46,6 @@ function fixture(): Workspace {
   const workspace = parseWorkspace(manyWorkspace(3, 8))
   workspace.projects[0].name = 'Året på Ærø 🚀 €'
   return workspace
-}
-
-async function reason(promise: Promise<unknown>): Promise<unknown> {
-  try {
-    await promise
-  } catch (error) {
-    return error
-  }
-  throw new Error('expected a rejection')
 }
 
 describe('desktop saves', () => {

@@ -44,3 +44,13 @@ export const settle = () =>
     if (typeof requestAnimationFrame === 'function') requestAnimationFrame(next)
     else next()
   })
+
+/** What `promise` rejects with; fails the test when it fulfils. */
+export async function reason(promise: Promise<unknown>): Promise<unknown> {
+  try {
+    await promise
+  } catch (error) {
+    return error
+  }
+  throw new Error('expected a rejection')
+}
