@@ -59,7 +59,7 @@ export function createDesktopStorage(host: Bridge): WorkspaceStorage {
       const serial = nextSerial()
       const whole = () => invoke('save_workspace', { data: saved.text, serial })
       const change = held ? { base: held.serial, ...textChange(held.saved, saved), size: saved.bytes } : null
-      // A change of half the text or more costs more to send as a script value than the whole text does as a body.
+      // A change of half the text or more (an import, a restore) goes whole: the host then has nothing to put together.
       if (change === null || change.text.length * 2 > saved.text.length) {
         await whole()
       } else {
