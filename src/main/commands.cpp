@@ -2,11 +2,11 @@
 
 #include <rapidjson/document.h>
 
-#include <algorithm>
 #include <exception>
 
 #include "backups.h"
 #include "json_text.h"
+#include "save_name.h"
 #include "workspace_row.h"
 
 namespace vestrand {
@@ -21,25 +21,12 @@ Result<Reply> load(AppState& state, std::string_view, const rapidjson::Value&) {
   return Reply{std::move(*loaded.value()), true};
 }
 
-bool is_blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
-
-// A save's name or its base's: as the page draws them, so they pass unescaped wherever they go.
-bool is_save_name(const rapidjson::Value& value) {
-  if (!value.IsString() || value.GetStringLength() == 0 || value.GetStringLength() > 64) return false;
-  std::string_view name = as_view(value);
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
-}
-
 // `data` is the whole text, or with `change` only the text that replaces the changed bytes of the named save's text.
 Result<Reply> save(AppState& state, std::string_view data, const rapidjson::Value& args) {
   const std::string prefix = "invalid argument `";
   std::string_view serial;
   if (const rapidjson::Value* named = args.IsObject() ? find_member(args, "serial") : nullptr; named && !named->IsNull()) {
-    if (!is_save_name(*named)) return Error{prefix + "serial` for command save_workspace: expected a save name"};
+    if (!named->IsString() || !is_save_name(as_view(*named))) return Error{prefix + "serial` for command save_workspace: expected a save name"};
     serial = as_view(*named);
   }
   const rapidjson::Value* given = args.IsObject() ? find_member(args, "change") : nullptr;
@@ -50,7 +37,7 @@ Result<Reply> save(AppState& state, std::string_view data, const rapidjson::Valu
   }
   const rapidjson::Value* base = given->IsObject() ? find_member(*given, "base") : nullptr;
   TextChange change;
-  bool valid = base != nullptr && is_save_name(*base) && !serial.empty();
+  bool valid = base != nullptr && base->IsString() && is_save_name(as_view(*base)) && !serial.empty();
   const char* offsets[] = {"from", "to", "size"};
   std::size_t* fields[] = {&change.from, &change.to, &change.size};
   for (int i = 0; valid && i < 3; ++i) {
@@ -132,10 +119,8 @@ Result<Reply> run(AppState& state, const HostCommand& command, std::string_view 
   args.SetObject();
   if (command.argument.empty()) return command.run(state, {}, args);
   // A text passed on its own comes with only its small arguments, if any.
-  if (!(data && is_blank(args_json))) {
-    std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args);
-    if (!refused.empty()) return Error{"invalid arguments for command " + std::string(command.name) + ": " + refused};
-  }
+  std::string refused = parse_json_args(args_json, kMaxArgumentBytes, args);
+  if (!refused.empty()) return Error{"invalid arguments for command " + std::string(command.name) + ": " + refused};
   if (command.argument == "data" && data) return command.run(state, *data, args);
   Result<std::string_view> arg = string_arg(args, command.name, command.argument);
   if (!arg.ok()) return arg.failure();

@@ -15,6 +15,7 @@
 #include "file_ending.h"
 #include "files.h"
 #include "json.h"
+#include "save_name.h"
 
 namespace vestrand::platform {
 
@@ -37,13 +38,6 @@ namespace {
 
 constexpr double kMinZoom = 0.75;
 constexpr double kMaxZoom = 1.5;
-
-// A save's name, or the name of the earlier save it changes, as the page draws them.
-bool is_save_name(std::string_view value) {
-  return !value.empty() && value.size() <= 64 && std::all_of(value.begin(), value.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-         });
-}
 
 // Plain decimal, as JSON writes a number: no sign, no leading zero.
 bool is_byte_count(std::string_view value) {
