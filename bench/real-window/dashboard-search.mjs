@@ -8,20 +8,15 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
-import { bySelector, clickOn, stats, timed, waitFor } from './steps.mjs'
+import { bySelector, clickOn, timed, waitFor } from './steps.mjs'
+import { figureLine, machineLoad, repo } from './report.mjs'
 
 const args = process.argv.slice(2)
 const build = path.resolve(args.find((a) => !a.startsWith('--')) ?? 'build')
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const program = process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand')
 const count = Number(args.find((a) => a.startsWith('--projects='))?.split('=')[1] ?? 20)
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-dashboard-search-'))
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : '-')
-const line = (what, values) => {
-  const s = stats(values)
-  return `${what.padEnd(40)} min ${ms(s.min).padStart(9)}  median ${ms(s.median).padStart(9)}  p95 ${ms(s.p95).padStart(9)}  (n=${s.n})`
-}
+const line = (what, values) => figureLine(what, values, { width: 40 })
 
 const { module: board } = await runnerImport(path.join(repo, 'tests/harness/pages/board-fixtures.ts'))
 const { module: schema } = await runnerImport(path.join(repo, 'interface/model/schema.ts'))
@@ -60,7 +55,7 @@ async function timeline(app, act) {
   return out
 }
 
-console.log(`# dashboard search, ${count} projects${args.includes('--dark') ? ', dark' : ''} (load ${load()})`)
+console.log(`# dashboard search, ${count} projects${args.includes('--dark') ? ', dark' : ''} (load ${machineLoad()})`)
 const app = await startProgram(program, path.join(root, 'run'), text)
 try {
   await waitFor(app, `!!document.querySelector('.project-open')`)
@@ -117,5 +112,5 @@ try {
 } finally {
   await app.close()
 }
-console.log(`load after: ${load()}`)
+console.log(`load after: ${machineLoad()}`)
 fs.rmSync(root, { recursive: true, force: true })

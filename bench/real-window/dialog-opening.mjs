@@ -7,12 +7,12 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" node --experimental-websocket bench/real-window/dialog-opening.mjs <build folder> [--starts N] [--still]
 // --still opens with the animations setting off. VESTRAND_PROGRAM and VESTRAND_DIST name another program or dist/.
 import fs from 'node:fs'
-import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
-import { armTimer, byText, cardId, grip, openProject, stats, toScreen, untilGone, waitFor } from './steps.mjs'
+import { armTimer, byText, cardId, grip, openProject, toScreen, untilGone, waitFor } from './steps.mjs'
+import { figureLine, machineLoad, repo, runFolders } from './report.mjs'
 
 const args = process.argv.slice(2)
 const option = (name, fallback) => {
@@ -20,19 +20,11 @@ const option = (name, fallback) => {
   return at >= 0 ? args[at + 1] : fallback
 }
 const build = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--starts')) ?? 'build')
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const program = process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand')
 const starts = Number(option('--starts', 3))
-const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-dialog-opening-'))
-let runs = 0
-const dir = () => path.join(root, `run-${++runs}`)
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(0)} ms` : '-')
+const { root, next: dir } = runFolders('dialog-opening')
 const say = (text) => console.log(text)
-const line = (what, values) => {
-  const s = stats(values)
-  return `${what.padEnd(52)} min ${ms(s.min).padStart(8)}  median ${ms(s.median).padStart(8)}  max ${ms(Math.max(...values.filter(Number.isFinite))).padStart(8)}  (n=${s.n})`
-}
+const line = (what, values) => figureLine(what, values, { width: 52, digits: 0, spread: 'max' })
 
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 const workspace = JSON.parse(fixtures.workspaceTexts().small)
@@ -91,7 +83,7 @@ async function round(app, entry, out, screen) {
 
 const fresh = () => [0, 1].map(() => ({ first: [], settled: [], page: [] }))
 const figures = { real: entries.map(fresh), chromium: entries.map(fresh) }
-say(`# a dialog's opening to the screen, animations ${args.includes('--still') ? 'off' : 'on'}, ${starts} fresh starts (load ${load()})`)
+say(`# a dialog's opening to the screen, animations ${args.includes('--still') ? 'off' : 'on'}, ${starts} fresh starts (load ${machineLoad()})`)
 let size
 for (let start = 0; start < starts; start++) {
   // Each entry on its own fresh program, so each opening counted as the first is the first of its session.
@@ -109,7 +101,7 @@ for (let start = 0; start < starts; start++) {
 const chromium = await startChromium(process.env.VESTRAND_DIST ?? path.join(repo, 'dist'), text, size)
 try {
   for (const [index, entry] of entries.entries()) {
-    await chromium.page.reload()
+    await chromium.page.remachineLoad()
     await waitFor(chromium, `!!document.querySelector('.project-open')`)
     await round(chromium, entry, figures.chromium[index], false)
   }
@@ -126,5 +118,5 @@ for (const [index, entry] of entries.entries()) {
     say(line(`${label} opening, click to the page's frame · Chromium`, figures.chromium[index][opening].page))
   }
 }
-say(`\nload after: ${load()}`)
+say(`\nload after: ${machineLoad()}`)
 fs.rmSync(root, { recursive: true, force: true })

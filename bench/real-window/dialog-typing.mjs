@@ -6,27 +6,19 @@
 // --paint adds, for the real program, the rectangles WebKit paints while keys are typed (its inspector's timeline);
 // --renders adds, for Chromium, which components render and which elements outside the dialog change per key.
 import fs from 'node:fs'
-import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
-import { byText, bySelector, clickOn, cpuPerKey, keystrokes, stats, timed, waitFor } from './steps.mjs'
+import { byText, bySelector, clickOn, cpuPerKey, keystrokes, timed, waitFor } from './steps.mjs'
+import { figureLine, machineLoad, repo, runFolders } from './report.mjs'
 
 const args = process.argv.slice(2)
 const build = path.resolve(args.find((a) => !a.startsWith('--')) ?? 'build')
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const program = process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand')
-const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-dialog-typing-'))
-let runs = 0
-const dir = () => path.join(root, `run-${++runs}`)
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : '-')
+const { root, next: dir } = runFolders('dialog-typing')
 const say = (text) => console.log(text)
-const line = (what, values) => {
-  const s = stats(values)
-  return `${what.padEnd(46)} min ${ms(s.min).padStart(9)}  median ${ms(s.median).padStart(9)}  p95 ${ms(s.p95).padStart(9)}  (n=${s.n})`
-}
+const line = (what, values) => figureLine(what, values, { width: 46 })
 
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 const workspace = JSON.parse(fixtures.workspaceTexts().small)
@@ -172,7 +164,7 @@ async function run(app, extra) {
   return results
 }
 
-say(`# typing in dialogs over the dashboard, one project of three tasks (load ${load()})`)
+say(`# typing in dialogs over the dashboard, one project of three tasks (load ${machineLoad()})`)
 const all = []
 const real = await startProgram(program, dir(), text)
 let size
@@ -187,7 +179,7 @@ try {
   let extra = null
   if (args.includes('--renders')) {
     await chromium.page.addInitScript(renderCounter)
-    await chromium.page.reload()
+    await chromium.page.remachineLoad()
     extra = (entry, out) => renders(chromium, entry, out)
   }
   all.push([chromium.name, await run(chromium, extra)])
@@ -206,5 +198,5 @@ for (const [index, entry] of dialogs.entries()) {
     for (const note of out.notes) say(note)
   }
 }
-say(`\nload after: ${load()}`)
+say(`\nload after: ${machineLoad()}`)
 fs.rmSync(root, { recursive: true, force: true })

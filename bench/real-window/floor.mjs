@@ -6,6 +6,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { stats } from './steps.mjs'
+import { machineLoad } from './report.mjs'
 
 const xdo = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString()
 
@@ -66,12 +67,11 @@ export async function floorDrops(build, { host = false, whole = false } = {}, co
 if (import.meta.url === `file://${process.argv[1]}`) {
   const build = path.resolve(process.argv[2] ?? 'build')
   const count = Number(process.argv[3] ?? 10)
-  const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
   for (const whole of [false, true]) {
     for (const host of [false, true]) {
       const s = stats(await floorDrops(build, { host, whole }, count))
       const what = `bare view, ${whole ? 'whole page' : 'box only'}, ${host ? 'the program\'s set-up' : 'WebKit defaults'}:`
-      console.log(`${what.padEnd(52)} min ${s.min.toFixed(1)}  median ${s.median.toFixed(1)}  p95 ${s.p95.toFixed(1)} ms (n=${s.n}, load ${load()})`)
+      console.log(`${what.padEnd(52)} min ${s.min.toFixed(1)}  median ${s.median.toFixed(1)}  p95 ${s.p95.toFixed(1)} ms (n=${s.n}, load ${machineLoad()})`)
     }
   }
 }

@@ -9,6 +9,7 @@ import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
 import { toNameStep, waitFor } from './steps.mjs'
+import { machineLoad, repo } from './report.mjs'
 
 const args = process.argv.slice(2)
 const option = (name, fallback) => {
@@ -20,9 +21,7 @@ const screen = args[1] ?? 'dashboard'
 const seconds = Number(args[2] ?? 30)
 const rounds = Number(option('--rounds', 1))
 const hold = Number(option('--hold', 0))
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-idle-probe-'))
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
 
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 const texts = fixtures.workspaceTexts()
@@ -51,7 +50,7 @@ try {
     const elapsed = Date.now() - started
     const parts = app.processes().map((p) => [p.name, ((p.cpuMs - (before.get(p.pid) ?? 0)) / elapsed) * 100])
     const total = parts.reduce((sum, [, v]) => sum + v, 0)
-    console.log(`${screen} ${seconds}s: ${total.toFixed(1)} % of a core (${parts.filter(([, v]) => v > 0.05).map(([n, v]) => `${n} ${v.toFixed(1)}`).join(', ')}) load ${load()}`)
+    console.log(`${screen} ${seconds}s: ${total.toFixed(1)} % of a core (${parts.filter(([, v]) => v > 0.05).map(([n, v]) => `${n} ${v.toFixed(1)}`).join(', ')}) load ${machineLoad()}`)
   }
   if (hold > 0) await sleep(hold * 1000)
 } finally {

@@ -19,13 +19,12 @@ import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
 import { cancelledExport, dialogShown, everyView, settingsButton, viewsInTurn } from './soak-round.mjs'
 import { cardId, openDescription, openProject, toDashboard, typeAndSettle, waitFor } from './steps.mjs'
+import { machineLoad, repo } from './report.mjs'
 
 const [buildArg = 'build', what = 'both', repeatsArg = '8'] = process.argv.slice(2).filter((arg) => !arg.startsWith('--'))
 const trim = process.argv.includes('--trim')
 const onDashboard = process.argv.includes('--on-dashboard')
 const repeats = Number(repeatsArg)
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 
 process.env.JSC_logGC = '1'
@@ -118,7 +117,7 @@ async function settled() {
 
 const shown = (values) => Object.entries(values).map(([k, v]) => `${k} ${Number.isInteger(v) ? v : v.toFixed(1)}`).join(', ')
 try {
-  console.log(`memory probe: ${what}, ${repeats} repeats${trim ? ', freed pages handed back' : ''} (load ${load()})`)
+  console.log(`memory probe: ${what}, ${repeats} repeats${trim ? ', freed pages handed back' : ''} (load ${machineLoad()})`)
   await waitFor(app, `!!document.querySelector('.project-open')`)
   await openProject(app, 'Projekt 1')
   if (onDashboard) await toDashboard(app)
@@ -131,7 +130,7 @@ try {
     await steps[what](app)
     const now = await settled()
     const change = Object.fromEntries(Object.entries(now).map(([k, v]) => [k, v - last[k]]))
-    console.log(`  ${String(i + 1).padStart(3)} rss ${now.rss.toFixed(0)} MB, change: ${shown(change)} (load ${load()})`)
+    console.log(`  ${String(i + 1).padStart(3)} rss ${now.rss.toFixed(0)} MB, change: ${shown(change)} (load ${machineLoad()})`)
     last = now
     // The first repeats load code and fill caches; what the later ones add is what keeps growing.
     if (i === 1) warm = now

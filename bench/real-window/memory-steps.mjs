@@ -9,12 +9,11 @@ import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
 import { useRound } from './soak-round.mjs'
 import { memory, stats, waitFor } from './steps.mjs'
+import { machineLoad, repo } from './report.mjs'
 
 const build = path.resolve(process.argv[2] ?? 'build')
 const rounds = Number(process.argv[3] ?? 8)
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-memory-steps-'))
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 
 const app = await startProgram(process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand'), path.join(root, 'run'), fixtures.workspaceTexts().soak)
@@ -25,7 +24,7 @@ const settled = async () => {
   return memory(app).WebKitWebProces ?? NaN
 }
 try {
-  console.log(`memory per step of the soak's round, ${rounds} rounds (load ${load()})`)
+  console.log(`memory per step of the soak's round, ${rounds} rounds (load ${machineLoad()})`)
   await waitFor(app, `!!document.querySelector('.project-open')`)
   await sleep(5000)
   const growth = new Map()
@@ -39,7 +38,7 @@ try {
       growth.get(name).push(now - last)
       last = now
     })
-    console.log(`  round ${round + 1}: web process ${last.toFixed(0)} MB (load ${load()})`)
+    console.log(`  round ${round + 1}: web process ${last.toFixed(0)} MB (load ${machineLoad()})`)
   }
   // The first two rounds load code and fill caches; the later ones show what keeps growing.
   const mb = (v) => `${v >= 0 ? '+' : ''}${v.toFixed(1)}`.padStart(7)

@@ -3,7 +3,6 @@
 //   node --experimental-websocket bench/real-window/real-window.mjs <build folder> [--figures [--only small|large|idle]] [--soak <minutes>]
 // Run through bench/real-window.sh, which builds the program and gives it a virtual display.
 import { execFileSync } from 'node:child_process'
-import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
@@ -11,6 +10,7 @@ import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { floorDrops } from './floor.mjs'
 import { startChromium, startProgram } from './programs.mjs'
 import { saveDialogs, useRound } from './soak-round.mjs'
+import { figureLine, machineLoad, repo, runFolders } from './report.mjs'
 import {
   burst, cardId, cpuPerKey, drops, idleCpu, keystrokes, memory, openDescription, openProject, screenDrops, stats,
   switchView, toDashboard, toggles, toNameStep, typeAndSettle, viewLabels, waitFor,
@@ -24,19 +24,11 @@ const option = (name) => {
 }
 const soakMinutes = option('--soak') === undefined ? (args.includes('--figures') ? 0 : 60) : Number(option('--soak'))
 const figuresWanted = args.includes('--figures') || option('--soak') === undefined
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const program = process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand')
 const dist = path.join(repo, 'dist')
-const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-real-window-'))
-let runs = 0
-const dir = () => path.join(root, `run-${++runs}`)
+const { root, next: dir } = runFolders('real-window')
 
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : '-')
-const line = (what, values) => {
-  const s = stats(values)
-  return `${what.padEnd(44)} min ${ms(s.min).padStart(9)}  median ${ms(s.median).padStart(9)}  p95 ${ms(s.p95).padStart(9)}  (n=${s.n})`
-}
+const line = (what, values) => figureLine(what, values, { width: 44 })
 const say = (text) => console.log(text)
 const mb = (byName) => Object.entries(byName).map(([name, value]) => `${name} ${value.toFixed(0)} MB`).join(', ')
 
@@ -53,7 +45,7 @@ async function interactions(app, projectName, large) {
   const out = {}
   await openProject(app, projectName)
   const id = await cardId(app)
-  const step = (what) => process.stderr.write(`        ${app.name.split(' ')[0]}: ${what} (load ${load()})\n`)
+  const step = (what) => process.stderr.write(`        ${app.name.split(' ')[0]}: ${what} (load ${machineLoad()})\n`)
   step('toggles')
   const toggled = await toggles(app, id, large ? 10 : 8)
   out.toggle = toggled.map((r) => r.frame)
@@ -95,7 +87,7 @@ async function figures() {
   const only = option('--only')
   for (const [fixture, projectName, large] of [['small', 'Harness-projekt', false], ['large', 'Projekt 50', true]]) {
     if (only && only !== fixture) continue
-    say(`\n# ${fixture === 'small' ? 'one project of three tasks' : '100 projects of 100 tasks'} (load ${load()})`)
+    say(`\n# ${fixture === 'small' ? 'one project of three tasks' : '100 projects of 100 tasks'} (load ${machineLoad()})`)
     const results = []
     const real = await startProgram(program, dir(), withSettings(texts[fixture], interactive))
     let size
@@ -132,14 +124,14 @@ async function figures() {
         if (floorWhole.dropScreen.length) say(line(`${what} · bare view, whole page`, floorWhole.dropScreen))
       }
     }
-    say(`  load after: ${load()}`)
+    say(`  load after: ${machineLoad()}`)
   }
   if (!only || only === 'idle') await idleFigures()
 }
 
 /** Idle CPU over 30 s on every screen, animations on, in the real program. */
 async function idleFigures() {
-  say(`\n# idle CPU over 30 s, animations on (load ${load()})`)
+  say(`\n# idle CPU over 30 s, animations on (load ${machineLoad()})`)
   const intro = await startProgram(program, dir(), texts.intro)
   try {
     await waitFor(intro, `!!document.querySelector('.intro-screen')`)
@@ -186,7 +178,7 @@ async function idleFigures() {
 
 /** Memory at start, after 500 edits and over a soak of ordinary use, sampled each minute. */
 async function soak(minutes) {
-  say(`\n# resident memory, ${minutes}-minute soak (load ${load()})`)
+  say(`\n# resident memory, ${minutes}-minute soak (load ${machineLoad()})`)
   const app = await startProgram(program, dir(), texts.soak)
   const projects = Array.from({ length: 20 }, (_, i) => `Projekt ${i + 1}`)
   const samples = []
@@ -194,7 +186,7 @@ async function soak(minutes) {
     const byName = memory(app)
     const total = Object.values(byName).reduce((a, b) => a + b, 0)
     samples.push({ label, total, byName })
-    say(`  ${label.padEnd(22)} total ${total.toFixed(0)} MB  (${mb(byName)})  load ${load()}`)
+    say(`  ${label.padEnd(22)} total ${total.toFixed(0)} MB  (${mb(byName)})  load ${machineLoad()}`)
   }
   try {
     await waitFor(app, `!!document.querySelector('.project-open')`)
@@ -268,7 +260,7 @@ async function soak(minutes) {
 }
 
 try {
-  say(`real window benchmark, ${new Date().toISOString()}, ${os.cpus().length} cores, load ${load()}`)
+  say(`real window benchmark, ${new Date().toISOString()}, ${os.cpus().length} cores, load ${machineLoad()}`)
   if (figuresWanted) await figures()
   if (soakMinutes > 0) await soak(soakMinutes)
 } finally {

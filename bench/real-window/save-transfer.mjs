@@ -12,12 +12,11 @@ import { runnerImport } from 'vite'
 import { removeAll, sleep } from '../../tests/desktop/support.mjs'
 import { startProgram } from './programs.mjs'
 import { stats, waitFor } from './steps.mjs'
+import { machineLoad, repo } from './report.mjs'
 
 const build = path.resolve(process.argv[2] ?? 'build')
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-save-transfer-'))
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
 
 const ways = {
   'string over the bridge': `(text) => window.webkit.messageHandlers.vestrand.postMessage(['save_workspace', '{}', text]).catch(String)`,
@@ -32,7 +31,7 @@ try {
   await waitFor(app, `!!document.querySelector('.project-open')`, 600000)
   await sleep(3000)
   await app.evaluate(`(async () => { window.__text = 'x' + await window.__VESTRAND__.invoke('load_workspace'); return true })()`)
-  console.log(`save transfer, ${(await app.evaluate('window.__text.length')) - 1} characters, load ${load()}`)
+  console.log(`save transfer, ${(await app.evaluate('window.__text.length')) - 1} characters, load ${machineLoad()}`)
   const byProcess = () => Object.fromEntries(app.processes().map((p) => [p.name.startsWith('WebKitWeb') ? 'web' : p.name.startsWith('WebKitNet') ? 'network' : 'program', p.cpuMs]))
   const figures = Object.fromEntries(Object.keys(ways).map((name) => [name, { page: [], program: [], web: [], network: [] }]))
   // The ways take turns, so a change in the machine's load falls on all of them alike.
@@ -53,7 +52,7 @@ try {
     const all = f.page.map((_, i) => f.program[i] + f.web[i] + f.network[i])
     console.log(`  ${name.padEnd(32)} CPU median: all ${m(all)} ms (web ${m(f.web)}, program ${m(f.program)}, network ${m(f.network)}); page until answered ${m(f.page)} ms`)
   }
-  console.log(`  load after: ${load()}`)
+  console.log(`  load after: ${machineLoad()}`)
 } finally {
   await app.close()
   removeAll(root)

@@ -7,12 +7,12 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" node --experimental-websocket bench/real-window/work-view.mjs <build folder> [--rounds N] [--tasks 10|2000]
 // VESTRAND_PROGRAM and VESTRAND_DIST name another program or dist/.
 import fs from 'node:fs'
-import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
-import { armTimer, openProject, stats, switchView, toScreen, waitFor } from './steps.mjs'
+import { armTimer, openProject, switchView, toScreen, waitFor } from './steps.mjs'
+import { figureLine, machineLoad, repo, runFolders } from './report.mjs'
 
 const args = process.argv.slice(2)
 const option = (name, fallback) => {
@@ -20,19 +20,11 @@ const option = (name, fallback) => {
   return at >= 0 ? args[at + 1] : fallback
 }
 const build = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ?? 'build')
-const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const program = process.env.VESTRAND_PROGRAM ?? path.join(build, 'vestrand')
 const rounds = Number(option('--rounds', 3))
-const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-work-view-'))
-let runs = 0
-const dir = () => path.join(root, `run-${++runs}`)
-const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')
-const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(0)} ms` : '-')
+const { root, next: dir } = runFolders('work-view')
 const say = (text) => console.log(text)
-const line = (what, values) => {
-  const s = stats(values)
-  return `${what.padEnd(52)} min ${ms(s.min).padStart(8)}  median ${ms(s.median).padStart(8)}  max ${ms(Math.max(...values.filter(Number.isFinite))).padStart(8)}  (n=${s.n})`
-}
+const line = (what, values) => figureLine(what, values, { width: 52, digits: 0, spread: 'max' })
 
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 const still = (text) => {
@@ -69,7 +61,7 @@ async function round(app, out, screen) {
 
 let size
 for (const entry of projects) {
-  say(`\n# ${entry.name} (load ${load()})`)
+  say(`\n# ${entry.name} (load ${machineLoad()})`)
   const real = { first: [], settled: [], page: [] }
   const app = await startProgram(program, dir(), entry.text)
   try {
@@ -92,5 +84,5 @@ for (const entry of projects) {
   say(line("click to the page's frame with cards · WebKitGTK", real.page))
   say(line("click to the page's frame with cards · Chromium", chromium.page))
 }
-say(`\nload after: ${load()}`)
+say(`\nload after: ${machineLoad()}`)
 fs.rmSync(root, { recursive: true, force: true })
