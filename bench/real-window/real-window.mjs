@@ -71,7 +71,8 @@ async function interactions(app, projectName, large) {
   out.key = keys.map((r) => r.frame)
   out.keyScript = keys.map((r) => r.script)
   out.keyQueued = keys.map((r) => r.queued)
-  out.cpuPerKey = [await cpuPerKey(app, 20)]
+  out.cpuPerKey = []
+  for (let i = 0; i < 3; i++) out.cpuPerKey.push(await cpuPerKey(app, 20))
   step('bursts of 19 letters in a second')
   out.burst = []
   for (let i = 0; i < 3; i++) {

@@ -189,17 +189,22 @@ export async function keystrokes(app, count, pause = 120, letters = 'abcdefghij'
   return out
 }
 
-/** CPU milliseconds per keystroke of every process of the program, less what the same time costs at rest. */
-export async function cpuPerKey(app, count = 20, pause = 120, letters = undefined) {
+/**
+ * CPU milliseconds per keystroke of every process of the program, less what the same time costs at rest. The keys
+ * go in with nothing timed between them, so the figure holds what the program spends, not the probes'.
+ */
+export async function cpuPerKey(app, count = 20, pause = 120, letters = 'abcdefghij') {
   const total = () => app.processes().reduce((sum, p) => sum + p.cpuMs, 0)
   await sleep(500)
   const restFrom = total()
   const restStart = Date.now()
   await sleep(count * pause + 500)
   const restRate = (total() - restFrom) / (Date.now() - restStart)
+  await armTyped(app, count)
   const from = total()
   const started = Date.now()
-  await keystrokes(app, count, pause, letters)
+  await app.type(Array.from({ length: count }, (_, i) => letters[i % letters.length]).join(''), pause)
+  await app.evaluate('window.__typed')
   await sleep(500)
   const spent = total() - from - restRate * (Date.now() - started)
   return Math.max(0, spent) / count
@@ -337,12 +342,12 @@ export async function screenDrops(app, id, count) {
   return out
 }
 
-/** Letters typed evenly over `span` ms into the focused field: ms from the last key sent until the field holds them all, painted. */
-export async function burst(app, count = 19, span = 1000) {
+/** Sets `window.__typed` to the time the focused field holds `count` more characters, painted. */
+async function armTyped(app, count) {
   await app.evaluate(`(() => {
     const field = document.activeElement
     const want = field.value.length + ${count}
-    window.__burstDone = new Promise((done) => {
+    window.__typed = new Promise((done) => {
       const seen = () => {
         if (field.value.length < want) return
         field.removeEventListener('input', seen)
@@ -352,7 +357,12 @@ export async function burst(app, count = 19, span = 1000) {
     })
     return true
   })()`)
+}
+
+/** Letters typed evenly over `span` ms into the focused field: ms from the last key sent until the field holds them all, painted. */
+export async function burst(app, count = 19, span = 1000) {
+  await armTyped(app, count)
   await app.type('abcdefghijklmnopqrstuvwxyz'.slice(0, count), Math.round(span / count))
   const lastKey = Date.now()
-  return (await app.evaluate('window.__burstDone')) - lastKey
+  return (await app.evaluate('window.__typed')) - lastKey
 }
