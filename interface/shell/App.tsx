@@ -304,7 +304,8 @@ const ProjectScreen = memo(function ProjectScreen(props: ProjectScreenProps) {
             onExport={onExport}
           />
           <ViewToolbar
-            project={project}
+            board={project.board}
+            phases={project.phases}
             view={view}
             chainMode={chainMode}
             onChain={onChain}

@@ -35,8 +35,7 @@ export const boardSwitches: readonly (readonly [BoardSwitch, string])[] = [
   ['stackCards', 'Stabl kort på samme dag'],
 ]
 
-export interface ViewToolbarProps {
-  project: Project
+export interface ViewToolbarProps extends Pick<Project, 'board' | 'phases'> {
   view: ViewId
   chainMode: boolean
   onChain: (on: boolean) => void
@@ -54,14 +53,16 @@ export const ToolbarTabs = memo(function ToolbarTabs({ view }: { view: ViewId })
   return <ViewTabs tabs={tabs} value={view} onChange={switchView} />
 })
 
-/** Memoised with stable handles from the shell: it renders again only when the project, the view or the chain mode changes. */
-export const ViewToolbar = memo(function ViewToolbar({ project, view, chainMode, onChain, onNewPhase, onMilestones, onFocus, onPresentation }: ViewToolbarProps) {
-  const board = project.board
+/**
+ * Memoised with stable handles from the shell: it renders again only when the board's settings, the phases, the view
+ * or the chain mode change, not on every edit of a task.
+ */
+export const ViewToolbar = memo(function ViewToolbar({ board, phases, view, chainMode, onChain, onNewPhase, onMilestones, onFocus, onPresentation }: ViewToolbarProps) {
   return (
     <div className="view-toolbar">
       <ToolbarTabs view={view} />
       <div className="toolbar-tools">
-        <FilterMenu project={project} />
+        <FilterMenu board={board} phases={phases} />
         {view === 'board' && (
           <>
             <OptionSelect

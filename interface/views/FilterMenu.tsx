@@ -22,8 +22,8 @@ function setField<Key extends keyof TaskFilter>(key: Key, value: TaskFilter[Key]
   appStore.getState().setFilter({ [key]: value })
 }
 
-function applyPreset(project: Project, name: string) {
-  const filter = presetFilter(project.board.presets, name)
+function applyPreset(presets: Project['board']['presets'], name: string) {
+  const filter = presetFilter(presets, name)
   if (filter) appStore.getState().setFilter(filter)
 }
 
@@ -40,14 +40,15 @@ function TagFilter({ value }: { value: string }) {
   )
 }
 
-export function FilterMenu({ project }: { project: Project }) {
+/** Takes only the parts of the project it shows, so an edit of tasks leaves it as it is. */
+export function FilterMenu({ board, phases }: Pick<Project, 'board' | 'phases'>) {
   const filter = appStore((state) => state.filter)
   const query = appStore((state) => state.query)
   const [presetName, setPresetName] = useState('')
   const nameEntry = useRef<HTMLInputElement>(null)
   const headingId = useId()
   const active = isFilterActive(filter, query)
-  const names = presetNames(project.board.presets)
+  const names = presetNames(board.presets)
 
   const save = () => {
     const name = presetName.trim()
@@ -82,7 +83,7 @@ export function FilterMenu({ project }: { project: Project }) {
           <OptionSelect
             label="Filtrér fase"
             value={filter.phase}
-            options={[['', 'Alle faser'], ...project.phases.map((phase) => [phase.id, phase.name] as const)]}
+            options={[['', 'Alle faser'], ...phases.map((phase) => [phase.id, phase.name] as const)]}
             onChange={(value) => setField('phase', value)}
           />
         </Field>
@@ -107,13 +108,13 @@ export function FilterMenu({ project }: { project: Project }) {
           Kun overskredne deadlines
           <Switch checked={filter.overdue} onCheckedChange={(checked) => setField('overdue', checked)} />
         </label>
-        {project.board.presets.length > 0 && (
+        {board.presets.length > 0 && (
           <Field label="Gemte filtre">
             <OptionSelect
               label="Anvend filter"
               value=""
               options={[['', 'Vælg filter'], ...names.map((name) => [name, name] as const)]}
-              onChange={(name) => applyPreset(project, name)}
+              onChange={(name) => applyPreset(board.presets, name)}
             />
           </Field>
         )}
