@@ -101,10 +101,32 @@ describe('keyboard order', () => {
       return 'other'
     })
 
+  // The board may take frames to draw a card panned into view before it hands it the focus: a stop is read once the
+  // focus has moved to another element, or after more frames than the board waits when it stays put or on the page.
+  const settledKey = async (page: Page, key: 'Tab' | 'Shift+Tab') => {
+    await page.evaluate(() => {
+      const probe = window as unknown as { __walkFrom: Element | null; __walkFrames: number }
+      probe.__walkFrom = document.activeElement
+      probe.__walkFrames = 0
+    })
+    await page.keyboard.press(key)
+    await page.waitForFunction(
+      () => {
+        const probe = window as unknown as { __walkFrom: Element | null; __walkFrames: number }
+        const now = document.activeElement
+        if (now && now !== probe.__walkFrom && now !== document.body) return true
+        probe.__walkFrames += 1
+        return probe.__walkFrames > 45
+      },
+      undefined,
+      { polling: 'raf' },
+    )
+  }
+
   async function walk(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<string[]> {
     const raw: string[] = []
     for (let step = 0; step < 200; step += 1) {
-      await page.keyboard.press(key)
+      await settledKey(page, key)
       const stop = await stopAt(page)
       if (stop === 'out') break
       raw.push(stop)

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openApp, useBrowser } from './support/browser'
+import { openApp, quiet, useBrowser } from './support/browser'
 import { fakeDesktopHost, hostCalls, type FakeHostOptions, settleHostCall, storeWorkspace, storedText, workspaceFixture } from './app-fixtures'
 import type { Settings, Workspace } from '../../interface/model/schema'
 
@@ -119,6 +119,7 @@ describe('settings dialog', { timeout: 120_000 }, () => {
     await openShell(page)
     await openSettings(page)
     await page.click('[aria-label="Dit navn"]')
+    await quiet(page)
     // Every element whose text, children or attributes change while the name is typed, outside those three (the
     // save status includes the top bar's "Gem", which turns prominent once something is unsaved).
     await page.evaluate(() => {

@@ -189,6 +189,31 @@ export async function openApp(page: Page, path = '/', until: 'load' | 'domconten
   await page.goto(`${baseUrl()}${path}`, { waitUntil: until })
 }
 
+/**
+ * Waits until nothing in the document has changed for `frames` frames in a row, so work the page starts late on a
+ * busy machine (a lazily built menu, an entrance animation) is done before a test watches what its own steps change.
+ */
+export async function quiet(page: Page, frames = 10): Promise<void> {
+  await page.evaluate(() => {
+    const probe = window as unknown as { __quiet?: MutationObserver; __quietFrames: number }
+    probe.__quiet?.disconnect()
+    probe.__quietFrames = 0
+    probe.__quiet = new MutationObserver(() => (probe.__quietFrames = 0))
+    probe.__quiet.observe(document, { subtree: true, childList: true, characterData: true, attributes: true })
+  })
+  await page.waitForFunction(
+    (frames) => {
+      const probe = window as unknown as { __quiet?: MutationObserver; __quietFrames: number }
+      probe.__quietFrames += 1
+      if (probe.__quietFrames <= frames) return false
+      probe.__quiet?.disconnect()
+      return true
+    },
+    frames,
+    { polling: 'raf' },
+  )
+}
+
 /** Waits two frames, so effects and measurements have run. */
 export async function settle(page: Page): Promise<void> {
   await page.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))))
