@@ -218,3 +218,62 @@ describe('rankCommands', () => {
     expect(ranking.items[0].entry.value).toBe(order[1])
   })
 })
+
+describe('rankCommands with names', () => {
+  // Thirty projects stored newest first, each searched by the palette's text for a project; ids without digits.
+  const letters = 'abcdefghijklmnopqrstuvwxyzABCD'
+  const projects: Entry[] = Array.from({ length: 30 }, (_, at) => {
+    const name = `Projekt ${30 - at}`
+    return { value: `projekt ${name} p-${letters[at]}`, name }
+  })
+  const sections: CommandSection<Entry>[] = [
+    { kind: 'group', heading: 'Handlinger', items: [{ value: 'Nyt projekt', name: 'Nyt projekt' }, { value: 'Ny opgave N', name: 'Ny opgave' }] },
+    { kind: 'separator' },
+    { kind: 'group', heading: 'Projekter', items: projects },
+  ]
+  const unnamed: CommandSection<Entry>[] = sections.map((section) =>
+    section.kind === 'group' ? { ...section, items: section.items.map(({ value }) => ({ value })) } : section,
+  )
+  const valuesOf = (ranking: ReturnType<typeof rankCommands<Entry>>) => ranking.items.map((item) => item.entry.value)
+
+  it.each<{ search: string; first: string }>([
+    { search: 'Projekt 1', first: 'Projekt 1' },
+    { search: 'projekt 1', first: 'Projekt 1' },
+    { search: 'PROJEKT 2', first: 'Projekt 2' },
+    { search: 'Projekt 3', first: 'Projekt 3' },
+    { search: ' Projekt 1 ', first: 'Projekt 1' },
+    { search: 'Nyt projekt', first: 'Nyt projekt' },
+    // No name is the search: the stored order decides among equal scores, as before.
+    { search: 'Projekt', first: 'Projekt 30' },
+    { search: 'jekt 1', first: 'Projekt 19' },
+  ])('"$search" puts $first first; every other entry keeps its place', ({ search, first }) => {
+    const ranking = rankCommands(sections, search)
+    expect(ranking.items[0].entry.name).toBe(first)
+    // The same ranking as without names, but for the exact name moved to the head of the entries that score as it does.
+    const before = valuesOf(rankCommands(unnamed, search))
+    const exact = ranking.items.find((item) => item.entry.name?.toLowerCase() === search.trim().toLowerCase())?.entry.value
+    if (exact === undefined) expect(valuesOf(ranking)).toEqual(before)
+    else {
+      const scoreOf = (value: string) => commandScore(value, search, [])
+      const rest = before.filter((value) => value !== exact)
+      const head = rest.findIndex((value) => scoreOf(value) <= scoreOf(exact))
+      rest.splice(head < 0 ? rest.length : head, 0, exact)
+      expect(valuesOf(ranking)).toEqual(rest)
+    }
+  })
+
+  // Scores made up per value: the exact name wins only a tie, within its group and between groups.
+  const scorer = (table: Record<string, number>) => (value: string) => table[value] ?? 0
+  it.each<{ name: string; scores: Record<string, number>; order: string[] }>([
+    { name: 'a better score beats an exact name', scores: { 'a x2': 0.9, 'a x': 0.5 }, order: ['a x2', 'a x'] },
+    { name: 'an exact name leads a tie in its group', scores: { 'a x2': 0.7, 'a x': 0.7 }, order: ['a x', 'a x2'] },
+    { name: 'a group led by an exact name leads a tie of groups', scores: { 'a x2': 0.7, 'b x': 0.7 }, order: ['b x', 'a x2'] },
+    { name: 'a group with a better best stays first', scores: { 'a x2': 0.8, 'b x': 0.7 }, order: ['a x2', 'b x'] },
+  ])('$name', ({ scores, order }) => {
+    const made: CommandSection<Entry>[] = [
+      { kind: 'group', heading: 'A', items: [{ value: 'a x2', name: 'X2' }, { value: 'a x', name: 'X' }] },
+      { kind: 'group', heading: 'B', items: [{ value: 'b x', name: 'x' }] },
+    ]
+    expect(valuesOf(rankCommands(made, 'x', scorer(scores)))).toEqual(order)
+  })
+})

@@ -12,6 +12,7 @@ import {
 import { createPortal } from 'react-dom'
 import { Check, ChevronDown } from 'lucide-react'
 import { cn } from './cn'
+import { claimEscape } from './escape'
 import { useMotionOff } from './motion'
 import { pageScale } from './page-scale'
 import { scrollCloser } from './scroll-closer'
@@ -288,6 +289,19 @@ export function GlideSelect({
     }
   }, [state, closePop, closeInstant])
 
+  // The Escape is taken before the layers under the menu see it (a dialog listens on the document), as the kit's other layers take theirs.
+  useEffect(() => {
+    if (state !== 'open') return
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.isComposing) return
+      event.preventDefault()
+      claimEscape(event)
+      closeInstant()
+    }
+    window.addEventListener('keydown', onKey, true)
+    return () => window.removeEventListener('keydown', onKey, true)
+  }, [state, closeInstant])
+
   useEffect(() => {
     if (disabled && state !== 'closed') closeInstant()
   }, [disabled, state, closeInstant])
@@ -311,9 +325,6 @@ export function GlideSelect({
     } else if (key === 'Enter' || key === ' ') {
       event.preventDefault()
       choose(at, false)
-    } else if (key === 'Escape') {
-      event.preventDefault()
-      closeInstant()
     } else if (key === 'Tab') {
       closeInstant()
     } else if (key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey && options.length > 0) {

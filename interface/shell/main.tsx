@@ -8,6 +8,7 @@ import { fetchDisplayFont, keepStartupAnimations } from './startup'
 import { keepKeysWithTheirField } from '../kit/typed-focus'
 import { releaseEndedAnimations } from '../kit/ended-animations'
 import { markKeyboardFocus } from '../kit/focus-ring'
+import { pressAfterDrag } from '../kit/press-after-drag'
 
 // The page document already shows the start-up screen; React's copy picks up its animations where they are.
 keepStartupAnimations(document)
@@ -15,6 +16,7 @@ fetchDisplayFont(window)
 keepKeysWithTheirField(window)
 releaseEndedAnimations(window)
 markKeyboardFocus(window)
+pressAfterDrag(window)
 // Fetched beside React's first render, not after it.
 void loadSchema()
 createRoot(document.getElementById('root')!).render(

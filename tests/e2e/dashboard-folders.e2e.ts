@@ -36,6 +36,37 @@ describe('folders', () => {
     expect(await chip(page, 'f-work').getAttribute('class')).not.toContain('folder-drop-active')
   })
 
+  test('after a card is dropped on a folder one click opens a card menu, also when the engine gives that press no pointerdown', async () => {
+    const page = await browser.newPage()
+    // WebKitGTK's events around an HTML drag: no pointercancel for the press that began it, and no pointerdown for the next press.
+    await page.addInitScript(() => {
+      let dragged = false
+      addEventListener('dragend', () => (dragged = true), true)
+      addEventListener('pointercancel', (event) => event.isTrusted && event.stopImmediatePropagation(), true)
+      addEventListener(
+        'pointerdown',
+        (event) => {
+          if (!dragged || !event.isTrusted) return
+          dragged = false
+          event.stopImmediatePropagation()
+        },
+        true,
+      )
+    })
+    await openDashboard(page)
+    // The dragged card's own menu (built when the pointer came) and another card's, not yet built.
+    for (const name of ['Tom idé', 'Skoleprojekt']) {
+      await card(page, 'Tom idé').dragTo(chip(page, 'f-work'))
+      await expect.poll(() => folderOf(page, 'p-empty')).toBe('f-work')
+      // Pressed where it stands, as a person does: the press replaces the stand-in, which a locator's click takes for a miss.
+      const box = (await card(page, name).getByRole('button', { name: 'Projektmenu' }).boundingBox())!
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2)
+      await expect.poll(() => page.getByRole('menu').count()).toBe(1)
+      await page.keyboard.press('Escape')
+      await page.getByRole('menu').waitFor({ state: 'detached' })
+    }
+  })
+
   test('new folders: the suggested colour, a blank name refused, the filter back to all; removal undone in one step', async () => {
     const page = await browser.sharedPage()
     await openDashboard(page)

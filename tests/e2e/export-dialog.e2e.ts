@@ -170,6 +170,31 @@ describe('export dialog in a browser', () => {
     for (const title of ['Afklar rammer', 'Saml referencer', 'Forbered præsentation']) expect(split.text.some((text) => text.includes(title))).toBe(true)
   })
 
+  test('Escape in an open list closes the list only, opened by pointer or by key, and the next Escape the dialog', async () => {
+    await openExportDialog(page)
+    await choose(page, 'Eksportformat', 'PDF · Dokument')
+    const menu = page.locator('.glide-select__menu')
+    for (const [label, byKey] of [
+      ['Eksportformat', false],
+      ['Papirstørrelse', true],
+    ] as const) {
+      const combo = dialog(page).getByRole('combobox', { name: label })
+      const chosen = await combo.textContent()
+      if (byKey) {
+        await combo.focus()
+        await page.keyboard.press('ArrowDown')
+      } else await combo.click()
+      await menu.waitFor()
+      await page.keyboard.press('ArrowDown')
+      await page.keyboard.press('Escape')
+      await menu.waitFor({ state: 'detached' })
+      expect({ label, open: await page.locator('.export-dialog[data-state=open]').count() }).toEqual({ label, open: 1 })
+      expect([await combo.textContent(), await combo.getAttribute('aria-expanded')]).toEqual([chosen, 'false'])
+      expect(await combo.evaluate((element) => element === document.activeElement)).toBe(true)
+    }
+    await closeDialog(page)
+  })
+
   test('number fields hold typed text while focused and commit it clamped on blur, Enter and a step', async () => {
     await openExportDialog(page)
     await choose(page, 'Eksportformat', 'PDF · Dokument')

@@ -4,6 +4,7 @@ import './harness.css'
 import { loadSchema } from '../../interface/model/load-schema'
 import { StoreKitSettings } from '../../interface/shell/kit-settings'
 import { markKeyboardFocus } from '../../interface/kit/focus-ring'
+import { pressAfterDrag } from '../../interface/kit/press-after-drag'
 
 // Each page file default-exports the component to show; ?page=<file name without .tsx>.
 const pages = import.meta.glob<{ default: ComponentType }>('./pages/*.tsx')
@@ -14,6 +15,8 @@ if (params.get('theme') === 'dark') root.classList.add('dark')
 if (params.get('motion') === 'off') root.classList.add('no-motion')
 // As the app's start does: a focus placed by script after a key shows its ring.
 markKeyboardFocus(window)
+// As the app's start does: the first press after an HTML drag gets its pointerdown.
+pressAfterDrag(window)
 
 // Tests wait for data-harness: "ready" once the page has committed, else "missing" or "error".
 function fail(state: 'missing' | 'error', message: string): ReactNode {
