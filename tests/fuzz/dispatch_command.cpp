@@ -90,7 +90,8 @@ void run_command(std::string_view record) {
     if (!given) return;
     name = "save_workspace";
     args = std::move(*given);
-    direct = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    // A body is never a null view: the scheme handler reads it into a buffer of its own.
+    direct = rest.substr(end == std::string_view::npos ? rest.size() : end + 1);
   } else if (first < 0xF0) {
     name = kNames[first % 8];
     if ((first & 0x08) != 0) direct = rest;
