@@ -171,7 +171,8 @@ Result<std::vector<DirEntry>> read_dir(const std::filesystem::path& dir) {
     // The entry itself, as the listing shows it; a link is not followed.
     if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool is_dir = S_ISDIR(st.st_mode);
-    entries.push_back(DirEntry{entry->d_name, is_dir ? 0 : static_cast<std::uint64_t>(st.st_size), is_dir, S_ISREG(st.st_mode)});
+    std::uint64_t size = is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
+    entries.push_back(DirEntry{entry->d_name, size, is_dir, S_ISREG(st.st_mode)});
   }
   return entries;
 }

@@ -86,7 +86,8 @@ void run_command(std::string_view record) {
     // As the scheme handler takes a posted save: a plain address has no arguments; one it refuses runs nothing.
     std::size_t end = rest.find('\n');
     std::string_view query = rest.substr(0, end);
-    std::optional<std::string> given = query.empty() ? std::optional<std::string>("{}") : vestrand::save_query_args(query);
+    std::optional<std::string> given = vestrand::save_query_args(query);
+    if (query.empty()) given = "{}";
     if (!given) return;
     name = "save_workspace";
     args = std::move(*given);
