@@ -12,7 +12,7 @@ APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
 # Fuzzing needs clang and its libFuzzer runtime; only `make fuzz` installs them.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 120
-FUZZ_TARGETS := validate_workspace parse_snapshot dispatch_command
+FUZZ_TARGETS := validate_workspace parse_snapshot dispatch_command save_query_args
 
 .PHONY: run test deps apt-deps npm-deps interface host unit-tests host-tests browser-tests clean fuzz
 

@@ -34,6 +34,27 @@ class Fd {
   int fd_;
 };
 
+// The rest of an open file, whose size `st` gives, into `bytes`.
+Status read_open_file(int fd, const struct stat& st, std::string& bytes) {
+  // One byte more than the size, so the read that finds the end needs no larger buffer (and no copy).
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
+    ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Status failed = os_error();
+      bytes.clear();
+      return failed;
+    }
+    if (n == 0) break;
+    filled += static_cast<std::size_t>(n);
+  }
+  bytes.resize(filled);
+  return ok_status();
+}
+
 }  // namespace
 
 std::string os_error_message(int errnum) {
@@ -150,16 +171,10 @@ Result<std::vector<DirEntry>> read_dir(const std::filesystem::path& dir) {
     // The entry itself, as the listing shows it; a link is not followed.
     if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool is_dir = S_ISDIR(st.st_mode);
-    entries.push_back(DirEntry{entry->d_name, is_dir ? 0 : static_cast<std::uint64_t>(st.st_size), is_dir});
+    std::uint64_t size = is_dir ? 0 : static_cast<std::uint64_t>(st.st_size);
+    entries.push_back(DirEntry{entry->d_name, size, is_dir, S_ISREG(st.st_mode)});
   }
   return entries;
-}
-
-Result<std::uint64_t> file_size(const std::filesystem::path& path) {
-  if (has_nul(path)) return Error{os_error_message(EINVAL)};
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return os_error();
-  return static_cast<std::uint64_t>(st.st_size);
 }
 
 Status read_file_into(const std::filesystem::path& path, std::string& bytes) {
@@ -169,23 +184,26 @@ Status read_file_into(const std::filesystem::path& path, std::string& bytes) {
   if (fd.get() < 0) return os_error();
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return os_error();
-  // One byte more than the size, so the read that finds the end needs no larger buffer (and no copy).
-  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t filled = 0;
-  while (true) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
-    ssize_t n = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Status failed = os_error();
-      bytes.clear();
-      return failed;
-    }
-    if (n == 0) break;
-    filled += static_cast<std::size_t>(n);
+  return read_open_file(fd.get(), st, bytes);
+}
+
+Result<bool> read_regular_file_into(const std::filesystem::path& path, std::string& bytes, std::uint64_t limit) {
+  bytes.clear();
+  if (has_nul(path)) return Error{os_error_message(EINVAL)};
+  // Not blocking, so a pipe is refused below instead of waiting for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (fd.get() < 0) {
+    int err = errno;
+    if (err == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) err = ENOENT;
+    return Error{os_error_message(err)};
   }
-  bytes.resize(filled);
-  return ok_status();
+  if (::fstat(fd.get(), &st) != 0) return os_error();
+  if (!S_ISREG(st.st_mode)) return Error{os_error_message(ENOENT)};
+  if (static_cast<std::uint64_t>(st.st_size) > limit) return false;
+  Status read = read_open_file(fd.get(), st, bytes);
+  if (!read.ok()) return read.failure();
+  return true;
 }
 
 Result<std::string> read_file(const std::filesystem::path& path) {

@@ -48,19 +48,22 @@ struct DirEntry {
   std::string name;     // raw bytes of the entry's name
   std::uint64_t size;   // as stat reports it for files; 0 for folders
   bool is_dir;
+  bool is_file;         // a regular file itself, not a link to one
 };
 
 // The folder's entries in the order the file system lists them ("." and ".." left out).
 // Entries whose details cannot be read are skipped.
 Result<std::vector<DirEntry>> read_dir(const std::filesystem::path& dir);
 
-// Size of the file at `path`, following links.
-Result<std::uint64_t> file_size(const std::filesystem::path& path);
-
 // The whole file's bytes.
 Result<std::string> read_file(const std::filesystem::path& path);
 // The whole file's bytes into `bytes`, reusing its capacity: a warm buffer skips fresh-page faults.
 Status read_file_into(const std::filesystem::path& path, std::string& bytes);
+
+// The whole of the regular file at `path` into `bytes`, as read_file_into; false, with `bytes` empty, when it holds
+// more than `limit` bytes. The entry itself must be a regular file: a link is not followed, and a link, a folder or
+// any other kind of entry fails as a missing file does.
+Result<bool> read_regular_file_into(const std::filesystem::path& path, std::string& bytes, std::uint64_t limit);
 
 // Bytes as valid UTF-8: each maximal part of a broken sequence becomes one U+FFFD, as the page's
 // own decoder does (E2 82 41 gives U+FFFD then "A").

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vestrand {
@@ -12,5 +14,10 @@ inline bool is_save_name(std::string_view name) {
            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
          });
 }
+
+// The posted save's arguments from its address's query: `serial` names the save; `base`, `from`, `to` and `size`
+// together say that the body replaces bytes [from, to) of the text of save `base`, giving a text of `size` bytes.
+// Nothing else is read from the address, and nothing in it is escaped; anything else refuses the request.
+std::optional<std::string> save_query_args(std::string_view query);
 
 }  // namespace vestrand

@@ -207,7 +207,7 @@ Result<std::vector<BackupInfo>> list_backups(AppState& state) {
     std::vector<BackupInfo> list;
     for (const DirEntry& entry : entries.value()) {
       std::string name = to_utf8_lossy(entry.name);
-      if (!is_backup_name(name)) continue;
+      if (!entry.is_file || !is_backup_name(name)) continue;
       std::uint64_t created = created_from_name(name);
       list.push_back(BackupInfo{std::move(name), created, entry.size});
     }

@@ -226,18 +226,16 @@ Result<Snapshot> parse_snapshot(std::string_view bytes) {
 }
 
 Result<Snapshot> read_snapshot_into(const std::filesystem::path& path, std::string& buffer) {
-  buffer.clear();
-  Result<std::uint64_t> size = vestrand::file_size(path);
-  if (!size.ok()) return size.failure();
-  if (size.value() > kMaxBackupFileBytes) return Error{"Backup too large"};
-  Status read = read_file_into(path, buffer);
+  Result<bool> read = read_regular_file_into(path, buffer, kMaxBackupFileBytes);
   if (!read.ok()) return read.failure();
+  if (!read.value()) return Error{"Backup too large"};
   SnapshotReader reader;
   Outcome outcome = parse_in_place(buffer, reader);
   if (!outcome_status(buffer, outcome, reader).ok()) {
     // Decoding has changed the buffer; the place of the fault is counted in the file as it is.
-    Result<std::string> original = read_file(path);
-    Error failed = outcome_status(original.ok() ? original.value() : buffer, outcome, reader).failure();
+    std::string original;
+    Result<bool> again = read_regular_file_into(path, original, kMaxBackupFileBytes);
+    Error failed = outcome_status(again.ok() && again.value() ? original : buffer, outcome, reader).failure();
     buffer.clear();
     return failed;
   }

@@ -25,7 +25,8 @@ struct Snapshot {
 // Reads a backup file's bytes in object or array form; errors end with " at line L column C".
 Result<Snapshot> parse_snapshot(std::string_view bytes);
 
-// The backup file at `path`: its size checked first ("Backup too large"), then read and parsed.
+// The backup file at `path`, which must be a regular file itself (a link is not followed): its size checked first
+// ("Backup too large"), then read and parsed.
 Result<Snapshot> read_snapshot(const std::filesystem::path& path);
 // The same, reading through `buffer` (its capacity reused), which ends holding the decoded `data`;
 // the returned snapshot's `data` is left empty.

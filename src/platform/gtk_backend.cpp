@@ -33,8 +33,10 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const stringify = JSON.stringify;
   const assign = Object.assign;
   const isArray = Array.isArray;
+  const entries = Object.entries;
   const asText = (e) => typeof e === 'string' ? e : (e && typeof e.message === 'string' ? e.message : String(e));
   const request = fetch.bind(globalThis);
+  const wellFormed = Function.prototype.call.bind(String.prototype.isWellFormed);
   const savePath = %SAVE_PATH%;
   const saveText = (text, names) => request(savePath + names, { method: 'POST', body: text, cache: 'no-store', credentials: 'omit' }).then(
     (response) => response.text().then((answer) => {
@@ -50,16 +52,19 @@ constexpr const char* kBridgeScript = R"JS((() => {
       if (command === 'save_workspace' && given !== null && typeof given === 'object') {
         const serial = typeof given.serial === 'string' ? [['serial', given.serial]] : [];
         const change = given.change;
-        if (typeof given.data === 'string') return saveText(given.data, query(serial));
+        // A text with a lone surrogate goes as a message: a request's body would carry U+FFFD in its place.
+        if (typeof given.data === 'string' && wellFormed(given.data)) return saveText(given.data, query(serial));
         if (change !== null && typeof change === 'object' && typeof change.text === 'string') {
-          return saveText(change.text, query([...serial, ['base', change.base], ['from', change.from], ['to', change.to], ['size', change.size]]));
+          const offsets = { base: change.base, from: change.from, to: change.to, size: change.size };
+          if (wellFormed(change.text)) return saveText(change.text, query([...serial, ...entries(offsets)]));
+          payload = [String(command), stringify(assign({}, given, { change: offsets })), change.text];
         }
       }
-      if (given !== null && typeof given === 'object' && typeof given.data === 'string') {
+      if (payload === undefined && given !== null && typeof given === 'object' && typeof given.data === 'string') {
         const rest = assign({}, given);
         delete rest.data;
         payload = [String(command), stringify(rest), given.data];
-      } else {
+      } else if (payload === undefined) {
         payload = [String(command), stringify(given)];
       }
     } catch (e) {
@@ -640,24 +645,14 @@ class GtkBackend final : public Backend {
       JSCValue* text = jsc_value_object_get_property_at_index(value, 2);
       if (jsc_value_is_string(name) && jsc_value_is_string(json) &&
           (jsc_value_is_undefined(text) || jsc_value_is_string(text))) {
-        gchar* n = jsc_value_to_string(name);
-        command = n;
-        g_free(n);
+        command = std::string(script_text(name).text);
         // Each UTF-16 unit takes at least one byte, so the length refuses a huge text before it is copied.
         if (string_length(json) > kMaxArgumentBytes || (jsc_value_is_string(text) && string_length(text) > kMaxArgumentBytes)) {
           refused = "arguments of command `" + command + "` exceed " + std::to_string(kMaxArgumentBytes) + " bytes";
         } else {
           refused.clear();
-          gchar* a = jsc_value_to_string(json);
-          args = a;
-          g_free(a);
-          if (jsc_value_is_string(text)) {
-            GBytes* bytes = jsc_value_to_string_as_bytes(text);
-            gsize size = 0;
-            const void* start = g_bytes_get_data(bytes, &size);
-            data = PageText{std::shared_ptr<const void>(bytes, [](const void* b) { g_bytes_unref((GBytes*)b); }),
-                            std::string_view(static_cast<const char*>(start), size)};
-          }
+          args = std::string(script_text(json).text);
+          if (jsc_value_is_string(text)) data = script_text(text);
         }
       }
       g_object_unref(name);
@@ -674,6 +669,34 @@ class GtkBackend final : public Backend {
                                   if (result.recycle) result.recycle(std::move(result.text));
                                 });
     return TRUE;
+  }
+
+  // A script string's bytes. The engine's UTF-8 stops short at a lone surrogate, which a script string may hold and
+  // UTF-8 cannot; it is written as its own three bytes instead, which the host refuses as it refuses a surrogate's
+  // escape. Past the first, the rest is taken with lone surrogates replaced: the host's verdict stops at the first.
+  static PageText script_text(JSCValue* string) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(string);
+    gsize size = 0;
+    const char* start = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string_view text(start, size);
+    std::size_t units = 0;
+    for (char c : text) {
+      unsigned char byte = static_cast<unsigned char>(c);
+      units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);  // a four-byte character is a pair of units
+    }
+    if (units >= string_length(string)) {
+      return PageText{std::shared_ptr<const void>(bytes, [](const void* b) { g_bytes_unref((GBytes*)b); }), text};
+    }
+    auto whole = std::make_shared<std::string>(text);
+    g_bytes_unref(bytes);
+    JSCValue* code = jsc_value_object_invoke_method(string, "charCodeAt", G_TYPE_DOUBLE, double(units), G_TYPE_NONE);
+    auto unit = static_cast<unsigned>(jsc_value_to_int32(code)) & 0xFFFF;
+    *whole += {char(0xE0 | unit >> 12), char(0x80 | (unit >> 6 & 0x3F)), char(0x80 | (unit & 0x3F))};
+    JSCValue* after = jsc_value_object_invoke_method(string, "slice", G_TYPE_DOUBLE, double(units + 1), G_TYPE_NONE);
+    JSCValue* replaced = jsc_value_object_invoke_method(after, "toWellFormed", G_TYPE_NONE);
+    if (jsc_value_is_string(replaced)) *whole += script_text(replaced).text;
+    for (JSCValue* value : {code, after, replaced}) g_object_unref(value);
+    return PageText{whole, *whole};
   }
 
   static double string_length(JSCValue* string) {

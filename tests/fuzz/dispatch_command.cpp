@@ -1,6 +1,8 @@
 // Fuzz target: the command handler as the page reaches it, over a real database in a scratch folder.
-// The first byte picks the command (the six names, or a name taken from the input) and whether the
-// rest is the argument object's text or the `data` string as the bridge hands it over directly.
+// An input is one or more commands, run in order, separated by the byte 0x1E; so a save may name itself and a later
+// one send only its change to it. Each command's first byte picks the command (the six names, or a name taken from
+// the input) and whether the rest is the argument object's text, the `data` string as the bridge hands it over
+// directly, or (bit 0x10) a save as the page posts it: its address's query on the first line, the body after it.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -16,6 +18,7 @@
 #include "backups.h"
 #include "commands.h"
 #include "database.h"
+#include "save_name.h"
 #include "storage.h"
 #include "validation.h"
 #include "workspace_row.h"
@@ -68,27 +71,55 @@ void keep_backups_in_sandbox() {
   if (!vestrand::save_workspace(*state, kBaseline).ok()) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// One command of an input.
+void run_command(std::string_view record) {
   static constexpr const char* kNames[] = {"load_workspace", "save_workspace",     "create_backup",
                                            "list_backups",   "read_backup",        "open_backup_folder",
                                            "save_workspace", "read_backup"};
-  if (!state) set_up();
-  if (size == 0) return 0;
-  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (record.empty()) return;
+  const auto first = static_cast<unsigned char>(record[0]);
+  std::string_view rest = record.substr(1);
   std::string name;
-  if (data[0] < 0xF0) {
-    name = kNames[data[0] % 8];
+  std::optional<std::string_view> direct;
+  std::string args;
+  if (first < 0xF0 && (first & 0x10) != 0) {
+    // As the scheme handler takes a posted save: a plain address has no arguments; one it refuses runs nothing.
+    std::size_t end = rest.find('\n');
+    std::string_view query = rest.substr(0, end);
+    std::optional<std::string> given = vestrand::save_query_args(query);
+    if (query.empty()) given = "{}";
+    if (!given) return;
+    name = "save_workspace";
+    args = std::move(*given);
+    // A body is never a null view: the scheme handler reads it into a buffer of its own.
+    direct = rest.substr(end == std::string_view::npos ? rest.size() : end + 1);
+  } else if (first < 0xF0) {
+    name = kNames[first % 8];
+    if ((first & 0x08) != 0) direct = rest;
+    args = direct ? "{}" : std::string(rest);
   } else {
     std::size_t end = rest.find('\n');
     name = std::string(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    args = end == std::string_view::npos ? std::string() : std::string(rest.substr(end + 1));
   }
-  std::optional<std::string_view> direct;
-  if (data[0] < 0xF0 && (data[0] & 0x08) != 0) direct = rest;
-  vestrand::Result<vestrand::Reply> answer = vestrand::dispatch_command(*state, name, direct ? "{}" : rest, direct);
+  vestrand::Result<vestrand::Reply> answer = vestrand::dispatch_command(*state, name, args, direct);
   if (answer.ok() && answer.value().json().empty()) std::abort();  // a success always carries a JSON value
   keep_backups_in_sandbox();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (!state) set_up();
+  // Each input starts as a fresh page does, with no named save held, so it runs alike whatever ran before it.
+  state->held_serial.clear();
+  state->held_text.clear();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  while (true) {
+    std::size_t end = input.find('\x1e');
+    run_command(input.substr(0, end));
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + 1);
+  }
   return 0;
 }

@@ -339,7 +339,8 @@ TEST(HostBackupNames, CreatedNumber) {
 
 TEST_F(HostBackups, ListFiltersSortsAndReportsSizes) {
   save(WorkspaceSpec().json());
-  fs::create_directories(backups() / "vestrand-old.backup");
+  fs::create_directories(backups());
+  touch(backups() / "vestrand-old.backup", "");
   touch(backups() / "vestrand-42.backup", "12345");
   touch(backups() / "vestrand-5.backup");
   touch(backups() / "vestrand-05.backup");
@@ -369,6 +370,46 @@ TEST_F(HostBackups, ListFiltersSortsAndReportsSizes) {
   auto json = dispatch_command(*state, "list_backups", "{}");
   ASSERT_TRUE(json.ok());
   EXPECT_EQ(json.value().json().substr(0, 52), "[{\"name\":\"vestrand-42.backup\",\"created\":42,\"size\":5}");
+}
+
+// Backups are the folder's own regular files: a link is neither listed nor followed, and a folder or a pipe named
+// like a backup is no backup; an empty file is one, which reads as a broken one.
+TEST_F(HostBackups, ListsAndReadsOnlyRegularFiles) {
+  const std::string good = WorkspaceSpec().json();
+  save(good);
+  fs::create_directories(backups());
+  touch(tmp / "elsewhere", snapshot_text(good));
+  touch(backups() / "vestrand-1.backup", snapshot_text(good));
+  touch(backups() / "vestrand-2.backup", "");
+  fs::create_directories(backups() / "vestrand-3.backup");
+  fs::create_symlink(tmp / "elsewhere", backups() / "vestrand-4.backup");
+  fs::create_symlink(backups() / "vestrand-1.backup", backups() / "vestrand-5.backup");
+  fs::create_symlink(tmp / "missing", backups() / "vestrand-6.backup");
+  ASSERT_EQ(::mkfifo((backups() / "vestrand-7.backup").c_str(), 0600), 0);
+
+  auto list = list_backups(*state);
+  ASSERT_TRUE(list.ok()) << list.error();
+  std::vector<std::string> listed;
+  for (const BackupInfo& info : list.value()) listed.push_back(info.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"vestrand-2.backup", "vestrand-1.backup"}));
+
+  const std::string absent = os_error_message(ENOENT);
+  struct Case {
+    const char* name;
+    std::string expected;  // "ok" means the good text comes back
+  } cases[] = {
+      {"vestrand-1.backup", "ok"},
+      {"vestrand-2.backup", "The document is empty at line 1 column 1"},
+      {"vestrand-3.backup", absent},
+      {"vestrand-4.backup", absent},
+      {"vestrand-5.backup", absent},
+      {"vestrand-6.backup", absent},
+      {"vestrand-7.backup", absent},
+  };
+  for (const Case& c : cases) {
+    auto read = read_backup(*state, c.name);
+    EXPECT_EQ(read.ok() ? (read.value() == good ? "ok" : "wrong text") : read.error(), c.expected) << c.name;
+  }
 }
 
 TEST_F(HostBackups, ListCreatesTheFolderAndShowsLossyNames) {
