@@ -134,11 +134,26 @@ try {
     await unchanged('the turning values', stored)
   }
 
-  // The page's own save still reaches the host.
+  // The page's own save still reaches the host, and a page's getters on every object's prototype, which fetch reads
+  // for the members a request leaves out, never see the key the save carries.
   if (run.exit === null) {
     const own = named('Egen gemning')
-    const saved = await inPage(`__VESTRAND__.invoke('save_workspace', { data: ${js(own)} }).then(() => 'saved', (e) => 'refused: ' + e)`).catch((e) => e.message)
+    const [saved, seen] = await inPage(`(() => {
+      const seen = []
+      const names = ['body', 'cache', 'credentials', 'duplex', 'headers', 'integrity', 'keepalive', 'method', 'mode', 'priority',
+        'redirect', 'referrer', 'referrerPolicy', 'signal', 'window', Symbol.iterator]
+      for (const name of names) {
+        Object.defineProperty(Object.prototype, name, { configurable: true, get() {
+          try { seen.push(Reflect.ownKeys(this).map((key) => String(key) + '=' + String(this[key])).join(',')) } catch {}
+          return undefined
+        } })
+      }
+      const done = () => names.forEach((name) => delete Object.prototype[name])
+      return __VESTRAND__.invoke('save_workspace', { data: ${js(own)} }).then(() => 'saved', (e) => 'refused: ' + e)
+        .then((outcome) => (done(), [outcome, seen.join('\\n')]))
+    })()`).catch((e) => [e.message, ''])
     check(saved === 'saved' && readRow(db)?.data === own, 'the bridge’s own save stores its text', saved)
+    check(!/save-key|[0-9a-f]{32}/i.test(seen), 'the page’s getters saw no save key', seen.slice(0, 300))
   }
 } catch (error) {
   check(false, 'the steps ran', error.message)
