@@ -35,7 +35,9 @@ std::string content_security_policy() {
          "style-src 'self' 'unsafe-inline'; "
          "font-src 'self'; "
          "script-src 'self'; "
-         "object-src 'none'";
+         "object-src 'none'; "
+         // The page posts nothing through forms; a form aimed at the save address would store its fields' text.
+         "form-action 'none'";
 }
 
 platform::AppContext build_app_context(platform::AssetTable assets) {

@@ -12,6 +12,9 @@ namespace vestrand::platform {
 // Where below the application's own address the page posts a save, the workspace text as the request's body: the
 // text then crosses without being copied as a script value. The security policy lets the page reach it.
 inline constexpr std::string_view kPostedSavePath = "ipc/save_workspace";
+// The header in which the page's bridge sends the run's save key: any other request to the address is refused unread,
+// as the engine ends the program when it reads some bodies a script can send (a Blob's).
+inline constexpr std::string_view kSaveKeyHeader = "X-Vestrand-Save-Key";
 
 struct SemanticVersion {
   int major = 0;

@@ -25,7 +25,9 @@ namespace {
 // element of an array, so neither a saved nor a loaded workspace text is escaped on its way. A save's text goes as
 // the body of a request to the program's own scheme instead: the message would copy it as a script value. A save
 // may carry only its change to an earlier save's text: the body is then the replacing text, and the address names
-// the earlier save and the bytes replaced.
+// the earlier save and the bytes replaced. The request carries the run's save key, which no other script in the page
+// can read: the literal lies outside every function the page can reach, and the objects handed to fetch have no
+// prototype for a page's getter to sit on. Each value is read once, so what was checked is what is sent.
 constexpr const char* kBridgeScript = R"JS((() => {
   const handler = window.webkit.messageHandlers[%HANDLER%];
   const post = handler.postMessage.bind(handler);
@@ -38,7 +40,11 @@ constexpr const char* kBridgeScript = R"JS((() => {
   const request = fetch.bind(globalThis);
   const wellFormed = Function.prototype.call.bind(String.prototype.isWellFormed);
   const savePath = %SAVE_PATH%;
-  const saveText = (text, names) => request(savePath + names, { method: 'POST', body: text, cache: 'no-store', credentials: 'omit' }).then(
+  const saveKey = %SAVE_KEY%;
+  const saveKeyHeader = %SAVE_KEY_HEADER%;
+  const saveText = (text, names) => request(savePath + names, {
+    __proto__: null, method: 'POST', body: text, cache: 'no-store', credentials: 'omit', headers: { __proto__: null, [saveKeyHeader]: saveKey },
+  }).then(
     (response) => response.text().then((answer) => {
       if (!response.ok) throw answer;
       return parse(answer);
@@ -50,14 +56,17 @@ constexpr const char* kBridgeScript = R"JS((() => {
     try {
       const given = args === undefined ? {} : args;
       if (command === 'save_workspace' && given !== null && typeof given === 'object') {
-        const serial = typeof given.serial === 'string' ? [['serial', given.serial]] : [];
+        const named = given.serial;
+        const data = given.data;
         const change = given.change;
+        const serial = typeof named === 'string' ? [['serial', named]] : [];
         // A text with a lone surrogate goes as a message: a request's body would carry U+FFFD in its place.
-        if (typeof given.data === 'string' && wellFormed(given.data)) return saveText(given.data, query(serial));
-        if (change !== null && typeof change === 'object' && typeof change.text === 'string') {
+        if (typeof data === 'string' && wellFormed(data)) return saveText(data, query(serial));
+        const text = change !== null && typeof change === 'object' ? change.text : undefined;
+        if (typeof text === 'string') {
           const offsets = { base: change.base, from: change.from, to: change.to, size: change.size };
-          if (wellFormed(change.text)) return saveText(change.text, query([...serial, ...entries(offsets)]));
-          payload = [String(command), stringify(assign({}, given, { change: offsets })), change.text];
+          if (wellFormed(text)) return saveText(text, query([...serial, ...entries(offsets)]));
+          payload = [String(command), stringify(assign({}, given, { change: offsets })), text];
         }
       }
       if (payload === undefined && given !== null && typeof given === 'object' && typeof given.data === 'string') {
@@ -241,6 +250,8 @@ class GtkBackend final : public Backend {
     source = replace_all(source, "%GLOBAL%", json_string(context.page_global));
     source = replace_all(source, "%SOFTWARE%", software ? "true" : "false");
     source = replace_all(source, "%SAVE_PATH%", json_string(scheme_ + "://localhost/" + std::string(kPostedSavePath)));
+    source = replace_all(source, "%SAVE_KEY_HEADER%", json_string(std::string(kSaveKeyHeader)));
+    source = replace_all(source, "%SAVE_KEY%", json_string(platform_.save_key()));
     // Last, so nothing inside the values is taken for a placeholder.
     source = replace_all(source, "%START%", start.values_json);
     std::string own_pages = scheme_ + "://localhost/*";
@@ -559,6 +570,7 @@ class GtkBackend final : public Backend {
     posted.page_url = from == view_ && page != nullptr ? page : "";
     if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
       if (const char* origin = soup_message_headers_get_one(headers, "Origin")) posted.origin = origin;
+      if (const char* key = soup_message_headers_get_one(headers, std::string(kSaveKeyHeader).c_str())) posted.key = key;
     }
     PostedCommand call = platform_.posted_command(posted);
     auto* held = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
@@ -715,8 +727,12 @@ class GtkBackend final : public Backend {
     }
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    bool own = self->platform_.is_local(uri) || uri == "about:blank" || uri == "about:srcdoc";
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    std::string uri = webkit_uri_request_get_uri(request);
+    const char* method = webkit_uri_request_get_http_method(request);
+    // The save address and the scheme's other addresses are no pages: the window would leave the application.
+    bool own = self->platform_.is_own_page(uri, method != nullptr ? method : "GET") || uri == "about:blank" ||
+               uri == "about:srcdoc";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) {
       webkit_policy_decision_use(decision);
       return TRUE;

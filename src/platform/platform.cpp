@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
+
+#include <sys/random.h>
 
 #include "backend.h"
 #include "base64.h"
@@ -36,6 +39,24 @@ namespace {
 
 constexpr double kMinZoom = 0.75;
 constexpr double kMaxZoom = 1.5;
+
+// 128 random bits as hex, from the kernel's generator.
+std::string random_key() {
+  unsigned char bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno != EINTR) throw std::runtime_error(std::string("no random bytes: ") + std::strerror(errno));
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (unsigned char byte : bytes) {
+    key += kHex[byte >> 4];
+    key += kHex[byte & 15];
+  }
+  return key;
+}
 
 CommandReply ok_null() { return {true, "null"}; }
 CommandReply fail(std::string text) { return {false, std::move(text)}; }
@@ -73,7 +94,7 @@ void ask_save_path(Backend& backend, const std::optional<std::string>& default_p
 
 }  // namespace
 
-Platform::Platform() : backend_(make_backend(*this)) {
+Platform::Platform() : backend_(make_backend(*this)), save_key_(random_key()) {
   commands_ = {
       {"dialog_save", &Platform::dialog_save},
       {"dialog_pick_folder", &Platform::dialog_pick_folder},
@@ -155,8 +176,18 @@ PostedCommand Platform::posted_command(const PostedRequest& request) const {
   std::string_view url = request.url;
   std::optional<std::string> args = url == address ? std::optional<std::string>("{}") : std::nullopt;
   if (!args && url.starts_with(address + "?")) args = save_query_args(url.substr(address.size() + 1));
-  if (request.method != "POST" || !args || !own_page) return {{}, request.method + " " + request.url + " not allowed"};
+  bool keyed = request.key && *request.key == save_key_;
+  if (request.method != "POST" || !args || !own_page || !keyed) return {{}, request.method + " " + request.url + " not allowed"};
   return {"save_workspace", {}, std::move(*args)};
+}
+
+bool Platform::is_own_page(std::string_view url, std::string_view method) const {
+  if (method != "GET" || !is_local(url)) return false;
+  std::string_view path = url.substr(app_base_url().size());
+  path = path.substr(0, path.find_first_of("?#"));
+  // Named exactly: the asset table answers any other address with the index document, the save's among them.
+  std::string key = "/" + std::string(path.empty() ? "index.html" : path);
+  return key.ends_with(".html") && context_->assets.contains(key);
 }
 
 void Platform::handle_call(std::string_view page_url, std::string_view command, std::string args_json,

@@ -65,6 +65,7 @@ struct PostedRequest {
   std::string url;       // the request's own address
   std::string method;
   std::optional<std::string> origin;  // its Origin header, when it carries one
+  std::optional<std::string> key;     // its save key header, when it carries one
 };
 
 // The host command a posted request carries with its arguments (JSON), or the refusal text it is answered with.
@@ -110,10 +111,14 @@ class Platform {
   std::optional<ServedAsset> serve(std::string_view request_path) const;
   void handle_call(std::string_view page_url, std::string_view command, std::string args_json,
                    std::optional<PageText> data, Responder respond);
-  // Checks a posted request before its body is read: only the application's own page, only POST, only the save's
-  // address, whose query may name the save and the earlier save it changes; the body then goes to handle_call as the
-  // command's `data`.
+  // Checks a posted request before its body is read: only the application's own page, only POST with this run's save
+  // key, only the save's address, whose query may name the save and the earlier save it changes; the body then goes to
+  // handle_call as the command's `data`.
   PostedCommand posted_command(const PostedRequest& request) const;
+  // The secret the page's bridge sends with each save; nothing else in the page can read it.
+  const std::string& save_key() const { return save_key_; }
+  // Whether the window may go to `url` by `method`: a GET of one of the application's own documents at its own address.
+  bool is_own_page(std::string_view url, std::string_view method) const;
   // True when the close is cancelled and handed to the page.
   bool on_close_requested();
   void on_web_process_terminated(PageEnd end);
@@ -148,6 +153,7 @@ class Platform {
   InstanceLock instance_;
   PageRecovery recovery_;
   bool ready_ = false;
+  std::string save_key_;
   std::vector<std::function<void()>> waiting_;  // calls that arrived before the setup step returned
 };
 

@@ -49,7 +49,7 @@ function screenshot(file) {
 const expectedPolicy = (scriptHashes) =>
   "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost vestrand://localhost/ipc/save_workspace; " +
   "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; style-src 'self' 'unsafe-inline'; " +
-  `font-src 'self'; script-src 'self'${scriptHashes.map((h) => ` ${h}`).join('')}; object-src 'none'`
+  `font-src 'self'; script-src 'self'${scriptHashes.map((h) => ` ${h}`).join('')}; object-src 'none'; form-action 'none'`
 
 const scriptHash = (file) => `'sha256-${createHash('sha256').update(fs.readFileSync(file)).digest('base64')}'`
 

@@ -43,3 +43,9 @@ add_test(NAME desktop.page_process_end
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_page_process_end_e2e.sh
           $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots $<TARGET_FILE:vestrand_send_close>)
 set_tests_properties(desktop.page_process_end PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE)
+
+# The save address takes the page's own saves only: no form, navigation or body the bridge never sends stores anything,
+# leaves the application or ends the program.
+add_test(NAME desktop.save_address
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_address_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.save_address PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

@@ -136,7 +136,7 @@ TEST(Policy, ScriptHashesAreAddedToScriptSrcOnly) {
   EXPECT_EQ(policy_with_hashes(config::content_security_policy(), table.policy_hashes("/index.html")),
             "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost vestrand://localhost/ipc/save_workspace; "
             "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; style-src 'self' 'unsafe-inline'; "
-            "font-src 'self'; script-src 'self' " + h0 + " " + h1 + "; object-src 'none'");
+            "font-src 'self'; script-src 'self' " + h0 + " " + h1 + "; object-src 'none'; form-action 'none'");
 }
 
 TEST(Policy, StyleHashesGoToStyleSrcAndNoHashesChangeNothing) {

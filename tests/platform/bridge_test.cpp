@@ -14,6 +14,10 @@
 #include "json.h"
 #include "platform.h"
 
+namespace vestrand::test {
+platform::AssetTable fixture_asset_table();
+}
+
 namespace vestrand::platform {
 namespace {
 
@@ -234,7 +238,7 @@ TEST(PageRecovery, ReloadsUnlessThePageEndsWithinTheLoopWindowOfTheLastReload) {
   }
 }
 
-TEST_F(Bridge, PostedRequestsCarryTheSaveOnlyFromTheOwnPageByPostToItsAddress) {
+TEST_F(Bridge, PostedRequestsCarryTheSaveOnlyFromTheOwnPageByPostToItsAddressWithTheRunsKey) {
   const std::string page = "vestrand://localhost/index.html";
   const std::string save = "vestrand://localhost/ipc/save_workspace";
   struct Case {
@@ -262,7 +266,7 @@ TEST_F(Bridge, PostedRequestsCarryTheSaveOnlyFromTheOwnPageByPostToItsAddress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page_url + " " + c.method + " " + c.url + " " + c.origin.value_or("-"));
-    PostedCommand got = app.posted_command({c.page_url, c.url, c.method, c.origin});
+    PostedCommand got = app.posted_command({c.page_url, c.url, c.method, c.origin, app.save_key()});
     if (c.carried) {
       EXPECT_EQ(got.command, "save_workspace");
       EXPECT_EQ(got.refused, "");
@@ -271,6 +275,15 @@ TEST_F(Bridge, PostedRequestsCarryTheSaveOnlyFromTheOwnPageByPostToItsAddress) {
       EXPECT_EQ(got.command, "");
       EXPECT_EQ(got.refused, c.method + " " + c.url + " not allowed");
     }
+  }
+  // Anything but the run's key, which only the page's bridge knows, is refused before the body is read.
+  const std::string key = app.save_key();
+  const std::optional<std::string> others[] = {std::nullopt, "", std::string(32, '0'), key.substr(1), key + "0"};
+  for (const std::optional<std::string>& other : others) {
+    SCOPED_TRACE(other.value_or("(none)"));
+    PostedCommand got = app.posted_command({page, save, "POST", std::nullopt, other});
+    EXPECT_EQ(got.command, "");
+    EXPECT_EQ(got.refused, "POST " + save + " not allowed");
   }
 }
 
@@ -305,13 +318,50 @@ TEST_F(Bridge, APostedSavesAddressNamesItAndTheBytesItChangesAndNothingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
-    PostedCommand got = app.posted_command({page, save + c.query, "POST", std::nullopt});
+    PostedCommand got = app.posted_command({page, save + c.query, "POST", std::nullopt, app.save_key()});
     if (c.args.empty()) {
       EXPECT_EQ(got.refused, "POST " + save + c.query + " not allowed");
     } else {
       EXPECT_EQ(got.refused, "");
       EXPECT_EQ(got.args_json, c.args);
     }
+  }
+}
+
+TEST_F(Bridge, EachRunHasItsOwnUnguessableSaveKey) {
+  Platform other;
+  EXPECT_EQ(app.save_key().size(), 32u);
+  EXPECT_EQ(app.save_key().find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(app.save_key(), other.save_key());
+}
+
+TEST(Navigation, TheWindowGoesOnlyToTheApplicationsOwnDocumentsByGet) {
+  Platform app;
+  ASSERT_FALSE(app.build(config::build_app_context(test::fixture_asset_table())));
+  struct Case {
+    std::string url, method;
+    bool own;
+  } cases[] = {
+      {"vestrand://localhost/index.html", "GET", true},
+      {"vestrand://localhost/", "GET", true},
+      {"vestrand://localhost/index.html#arbejdsrum", "GET", true},
+      {"vestrand://localhost/index.html?x=1", "GET", true},
+      {"vestrand://localhost/about.html", "GET", true},
+      {"vestrand://localhost/index.html", "POST", false},
+      {"vestrand://localhost/ipc/save_workspace", "GET", false},
+      {"vestrand://localhost/ipc/save_workspace", "POST", false},
+      {"vestrand://localhost/ipc/save_workspace?serial=k1-1", "GET", false},
+      {"vestrand://localhost/ipc/load_workspace", "GET", false},
+      {"vestrand://localhost/assets/", "GET", false},
+      {"vestrand://localhost/assets/chunk-e5f6a7b8.js", "GET", false},
+      {"vestrand://localhost/missing.html", "GET", false},
+      {"vestrand://localhost.evil/index.html", "GET", false},
+      {"https://example.com/index.html", "GET", false},
+      {"about:blank", "GET", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.url);
+    EXPECT_EQ(app.is_own_page(c.url, c.method), c.own);
   }
 }
 

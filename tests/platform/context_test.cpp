@@ -31,7 +31,7 @@ TEST(AppContext, IdentityWindowAndPolicy) {
   EXPECT_EQ(context.content_security_policy,
             "default-src 'self'; connect-src vestrand-ipc: http://vestrand-ipc.localhost vestrand://localhost/ipc/save_workspace; "
             "img-src 'self' asset: http://vestrand-asset.localhost blob: data:; style-src 'self' 'unsafe-inline'; "
-            "font-src 'self'; script-src 'self'; object-src 'none'");
+            "font-src 'self'; script-src 'self'; object-src 'none'; form-action 'none'");
   EXPECT_FALSE(context.default_icon_png.empty());
   EXPECT_TRUE(context.default_icon_png.starts_with("\x89PNG"));
 }
