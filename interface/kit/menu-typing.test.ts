@@ -3,8 +3,8 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { holdTypedKeys, typingPauseMs, type TypedKeysHold } from './menu-typing'
 
 type Where = 'menu' | 'page' | 'field'
-/** A key made at `at` ms on an element, the menu closing, or a pointer press; a key's line says whether it was held. */
-type Step = [key: string, at: number, where: Where, held: boolean] | 'close' | 'press'
+/** A key made at `at` ms on an element, the menu closing, or a pointer press at `at` ms; a key's line says whether it was held. */
+type Step = [key: string, at: number, where: Where, held: boolean] | 'close' | ['press', number]
 
 const holds: TypedKeysHold[] = []
 afterEach(() => {
@@ -29,11 +29,13 @@ function play(steps: readonly Step[]) {
       hold.closed()
       return step
     }
-    if (step === 'press') {
-      trigger.dispatchEvent(new Event('pointerdown', { bubbles: true }))
+    if (step[0] === 'press') {
+      const press = new Event('pointerdown', { bubbles: true })
+      Object.defineProperty(press, 'timeStamp', { value: step[1] })
+      trigger.dispatchEvent(press)
       return step
     }
-    const [name, at, where] = step
+    const [name, at, where] = step as Exclude<Step, 'close' | ['press', number]>
     const ctrlKey = name.startsWith('Control+')
     const event = new KeyboardEvent('keydown', { key: ctrlKey ? name.slice('Control+'.length) : name, ctrlKey, bubbles: true, cancelable: true })
     Object.defineProperty(event, 'timeStamp', { value: at })
@@ -71,8 +73,12 @@ describe('holdTypedKeys', () => {
       [['M', 1000, 'menu', true], 'close', ['o', 900, 'page', true], ['n', 1050, 'page', true]],
     ],
     ['a field always gets its keys', [...typed('ab', 1000, 'menu', true), 'close', ...typed('Monter', 1200, 'field', false), ['n', 1800, 'page', true]]],
-    ['a menu opened and closed without a key holds nothing', ['close', ['n', 1000, 'page', false]]],
-    ['a pointer press after the close ends the hold', [['Escape', 1000, 'menu', false], 'close', 'press', ['n', 1100, 'page', false]]],
+    ['a menu closed with no key or press at it holds nothing', ['close', ['n', 1000, 'page', false]]],
+    [
+      'a press that closed the menu (its close button, outside it) is a moment as a key is',
+      [['press', 1000], 'close', ...typed('Monter vinduer', 1100, 'page', true), ['n', 1100 + 13 * 90 + typingPauseMs, 'page', false]],
+    ],
+    ['a pointer press after the close ends the hold', [['Escape', 1000, 'menu', false], 'close', ['press', 1050], ['n', 1100, 'page', false]]],
     ['Ctrl and Cmd shortcuts are never held', [['a', 1000, 'menu', true], 'close', ['Control+z', 1100, 'page', false]]],
   ])('%s', (_, steps) => {
     expect(play(steps)).toEqual(steps)

@@ -6,7 +6,7 @@ import { isTypingField } from './typed-focus'
 export const typingPauseMs = 1000
 
 export interface TypedKeysHold {
-  /** The menu has closed: keys that go on typing are held until the typing pauses or a pointer is pressed. */
+  /** The menu has closed: keys typed on from the last key or press at it are held until the typing pauses or a pointer is pressed. */
   closed(): void
   /** Stops holding at once. */
   stop(): void
@@ -43,8 +43,10 @@ export function holdTypedKeys(target: Window, surface: () => Element | null): Ty
     if (inside && event.key === ' ' && fresh) return
     event.preventDefault()
   }
-  const onPress = () => {
-    if (!open) stop()
+  // A press while the menu is open (its close button, outside it) closes it as a key does; one after it starts anew.
+  const onPress = (event: PointerEvent) => {
+    if (open) lastKey = Math.max(lastKey, event.timeStamp)
+    else stop()
   }
 
   function stop() {

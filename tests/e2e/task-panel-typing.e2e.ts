@@ -6,7 +6,7 @@ import { settle } from './support/board'
 const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
 
 describe('typing a new task’s title at once after a create menu, on a slow machine', () => {
-  test('a title typed after "Tilføj opgave" picks nothing and makes nothing; Enter makes the task in that phase and its title keeps every key; after Escape keys reach no board key', async () => {
+  test('a title typed after "Tilføj opgave" picks nothing and makes nothing; Enter makes the task in that phase and its title keeps every key; after Escape or the close button keys reach no board key', async () => {
     const page = await browser.sharedPage()
     // With motion on: a menu that closes while it still animates in goes late, and its button once took the focus back then.
     await openHarness(page, 'app-shell', { query: { zoom: '0.4' } })
@@ -44,6 +44,10 @@ describe('typing a new task’s title at once after a create menu, on a slow mac
       expect(await focused()).toContain('Grundlag')
       await page.keyboard.press('Escape')
       await page.keyboard.type('nfs Interview')
+
+      await page.locator('.phase-add').first().click()
+      await page.getByRole('button', { name: 'Luk opret-menu' }).click()
+      await page.keyboard.type('Monter vinduer')
     } finally {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 })
     }
