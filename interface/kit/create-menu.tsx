@@ -1,10 +1,11 @@
-import { useRef, useState, type RefObject } from 'react'
+import { useLayoutEffect, useRef, useState, type RefObject } from 'react'
 import { flushSync } from 'react-dom'
 import { motion } from 'motion/react'
 import { Plus, X } from 'lucide-react'
 import { Button, type ButtonProps } from './button'
 import { cn } from './cn'
 import { useApproach, useArmed } from './approach'
+import { holdTypedKeys, type TypedKeysHold } from './menu-typing'
 import { useMotionOff } from './motion'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
 import './field-widgets.css'
@@ -81,7 +82,18 @@ interface ArmedCreateMenuProps extends CreateMenuProps {
 
 function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger }: ArmedCreateMenuProps) {
   const chosen = useRef(false)
+  const surface = useRef<HTMLDivElement>(null)
+  const hold = useRef<TypedKeysHold | null>(null)
   const reduce = useMotionOff()
+
+  // A title typed at once after the click that opened the menu picks nothing and makes nothing on the page beneath.
+  useLayoutEffect(() => {
+    if (!open) return
+    hold.current?.stop()
+    const current = holdTypedKeys(window, () => surface.current)
+    hold.current = current
+    return () => current.closed()
+  }, [open])
 
   return (
     <Popover
@@ -99,12 +111,20 @@ function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger 
         sideOffset={6}
         aria-label={`${label} · opret-menu`}
         className="create-menu-popover max-h-[min(520px,75vh)] w-[292px] overflow-y-auto p-0"
+        onOpenAutoFocus={(event) => {
+          // The first entry takes the focus, so Enter or Space picks it.
+          const first = surface.current?.querySelector<HTMLElement>('.create-menu-item:not(:disabled)')
+          if (!first) return
+          event.preventDefault()
+          first.focus({ preventScroll: true })
+        }}
         onCloseAutoFocus={(event) => {
           // After a choice the focus stays where the entry's action put it.
           if (chosen.current) event.preventDefault()
         }}
       >
         <motion.div
+          ref={surface}
           className="create-menu-surface"
           initial={reduce ? false : { scaleY: 0.98, opacity: 0, filter: 'blur(4px)' }}
           animate={{ scaleY: 1, opacity: 1, filter: 'blur(0px)' }}
@@ -129,6 +149,8 @@ function ArmedCreateMenu({ label, items, className = '', open, setOpen, trigger 
                 onClick={() => {
                   if (item.disabled) return
                   chosen.current = true
+                  // The keys that follow a choice belong to what the entry opens.
+                  hold.current?.stop()
                   // Run while the entry still has the focus, so a dialog or panel it opens notes the menu as its opener.
                   flushSync(() => item.onSelect())
                   setOpen(false)

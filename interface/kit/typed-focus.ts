@@ -6,7 +6,8 @@ interface Press {
   from: HTMLElement
 }
 
-const isTypingField = (element: Element | null): element is HTMLElement =>
+/** Whether the element takes typed text: a text input, a text area or an editable element. */
+export const isTypingField = (element: Element | null): element is HTMLElement =>
   element instanceof HTMLElement &&
   (element instanceof HTMLTextAreaElement ||
     (element instanceof HTMLInputElement && !['button', 'checkbox', 'radio', 'submit', 'reset', 'range', 'color', 'file'].includes(element.type)) ||

@@ -149,7 +149,7 @@ describe('handleShortcut: which rule a key takes', () => {
     }
   })
 
-  it('inside the task panel typed keys, Delete and the arrows stay its own; every Ctrl shortcut, Escape and "?" act', () => {
+  it('inside the task panel typed keys stay its own; Delete, the arrows, every Ctrl shortcut, Escape and "?" act', () => {
     const panel = document.createElement('aside')
     panel.className = 'task-sheet'
     panel.setAttribute('role', 'dialog')
@@ -161,10 +161,10 @@ describe('handleShortcut: which rule a key takes', () => {
       ['f', {}, []],
       ['7', {}, []],
       [' ', {}, []],
-      ['Delete', {}, []],
-      ['Backspace', { ctrl: true }, []],
-      ['ArrowDown', {}, []],
-      ['ArrowDown', { ctrl: true }, []],
+      ['Delete', {}, ['deleteTasks']],
+      ['Backspace', { ctrl: true }, ['deleteTasks']],
+      ['ArrowDown', {}, ['moveTasks']],
+      ['ArrowLeft', { ctrl: true }, ['moveTasks']],
       ['d', { ctrl: true }, ['duplicateTasks']],
       ['a', { ctrl: true }, ['select t1,t2']],
       ['c', { ctrl: true }, ['notify 1 opgaver kopieret']],

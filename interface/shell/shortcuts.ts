@@ -38,7 +38,7 @@ export interface ShortcutKey {
 export interface ShortcutContext {
   /** The key was pressed in an input, a text area or an editable element. */
   inTextField: boolean
-  /** The key was pressed inside the task panel, whose controls keep the keys that type and their own Delete and arrows. */
+  /** The key was pressed inside the task panel, whose controls keep the keys that type. */
   inTaskPanel: boolean
   /** A task panel is open or opening (the store names an open task), wherever the focus is yet. */
   panelOpen?: boolean
@@ -78,9 +78,8 @@ export function chooseShortcut(key: ShortcutKey, context: ShortcutContext): Shor
   if ((context.inTaskPanel || context.panelOpen) && typesText(key)) return null
   if (command && letter === 'z') return take({ kind: key.shiftKey ? 'redo' : 'undo' })
   if (command && letter === 'y') return take({ kind: 'redo' })
+  // The panel is no layer over the board: from its buttons Delete and the arrows act on the selection, its task.
   if (context.inLayer && !context.inTaskPanel) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
-  // The panel's own controls keep Delete and the arrows; its Ctrl and Cmd shortcuts act as anywhere else.
-  if (context.inTaskPanel && !(command && letter.length === 1)) return key.key === '?' ? take({ kind: 'shortcuts' }, false) : null
   if (command && letter === 'd' && projectOpen) return take({ kind: 'duplicate' })
   if (command && letter === 'a' && projectOpen) return take({ kind: 'selectAll' })
   if (command && letter === 'c' && projectOpen) return take({ kind: 'copy' })

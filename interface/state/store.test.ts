@@ -558,6 +558,52 @@ describe('view state actions', () => {
   })
 })
 
+describe('the open task and the selection', () => {
+  const board = () => workspaceWith((project) => ['a', 'b', 'c'].forEach((id) => task(project, id)))
+
+  it.each([
+    ['nothing selected', [], 'a', ['a']],
+    ['another task selected', ['b'], 'a', ['a']],
+    ['the task among others, as a Ctrl+click adds it', ['b', 'a'], 'a', ['b', 'a']],
+  ])('opening a task with %s makes the keys act on what the panel shows', (_, selected, id, after) => {
+    loaded(board())
+    store.setState({ selected })
+    state().openTask(id)
+    expect(state()).toMatchObject({ taskId: id, selected: after })
+    state().openTask(null)
+    expect(state()).toMatchObject({ taskId: null, selected: after })
+  })
+
+  it.each([
+    ['a duplicate', () => state().duplicateTasks()],
+    ['a paste', () => state().pasteTasks(plan().tasks.slice(1))],
+  ])('undoing %s made with the panel open leaves the open task selected, not the copies that went', (_, make) => {
+    loaded(board())
+    state().openTask('a')
+    make()
+    expect(state().selected).not.toContain('a')
+    state().undo()
+    expect(state()).toMatchObject({ taskId: 'a', selected: ['a'] })
+    state().redo()
+    expect(state().selected).toEqual(['a'])
+  })
+
+  it('an undo keeps a selection of tasks that are still there, and leaves one alone with no task open', () => {
+    loaded(board())
+    state().openTask('a')
+    state().select(['b', 'c'])
+    state().editTask('b', { title: 'Ændret' })
+    state().undo()
+    expect(state().selected).toEqual(['b', 'c'])
+    state().openTask(null)
+    state().select(['b'])
+    state().duplicateTasks()
+    const copies = state().selected
+    state().undo()
+    expect(state().selected).toEqual(copies)
+  })
+})
+
 describe('addTask', () => {
   it('creates a task in the first phase at the project start and opens it', () => {
     loaded()

@@ -72,6 +72,20 @@ function applyMutator(workspace: Workspace, mutator: WorkspaceMutator): Workspac
   }
 }
 
+/**
+ * The selection beside an open task, which the keys act on as the panel shows it: a selection that names no task of
+ * the open project (nothing yet, or copies an undo took away) is the open task alone.
+ */
+function selectionBeside(workspace: Workspace | null, projectId: string | null, selected: string[], taskId: string | null): string[] {
+  const tasks = workspace?.projects.find((project) => project.id === projectId)?.tasks
+  if (!tasks || taskId === null || !tasks.some((task) => task.id === taskId)) return selected
+  if (selected.length > 0) {
+    const ids = new Set(tasks.map((task) => task.id))
+    if (selected.some((id) => ids.has(id))) return selected
+  }
+  return [taskId]
+}
+
 /** A store update that sets the workspace. */
 type WorkspaceChange = Partial<AppStore> & { workspace: Workspace }
 type StateChange = WorkspaceChange | ((state: AppStore) => WorkspaceChange)
@@ -159,26 +173,28 @@ export function createAppStore() {
         const { history, future, workspace, editRevision } = get()
         if (history.length === 0 || !workspace) return
         const restored = history[history.length - 1]
-        trackSave({
+        trackSave((state) => ({
           workspace: restored,
+          selected: selectionBeside(restored, state.projectId, state.selected, state.taskId),
           needsSave: true,
           editRevision: editRevision + 1,
           history: history.slice(0, -1),
           future: [workspace, ...future].slice(0, historyLimit),
-        })
+        }))
       },
 
       redo() {
         const { history, future, workspace, editRevision } = get()
         if (future.length === 0 || !workspace) return
         const restored = future[0]
-        trackSave({
+        trackSave((state) => ({
           workspace: restored,
+          selected: selectionBeside(restored, state.projectId, state.selected, state.taskId),
           needsSave: true,
           editRevision: editRevision + 1,
           history: [...history, workspace],
           future: future.slice(1),
-        })
+        }))
       },
 
       notify(message) {
@@ -281,7 +297,11 @@ export function createAppStore() {
       },
 
       openTask(id) {
-        set({ taskId: id })
+        // A task opened outside the selection takes its place, as a click on its card does.
+        set(({ workspace, projectId, selected }) => ({
+          taskId: id,
+          selected: id === null || selected.includes(id) ? selected : selectionBeside(workspace, projectId, [], id),
+        }))
       },
 
       addTask(phaseId, start, y) {

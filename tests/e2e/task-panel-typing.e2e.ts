@@ -5,8 +5,8 @@ import { settle } from './support/board'
 
 const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
 
-describe('typing a new task’s title on a slow machine', () => {
-  test('keys typed at once after a closed "Tilføj opgave" menu and N all go into the new task’s title, none to the board', async () => {
+describe('typing a new task’s title at once after a create menu, on a slow machine', () => {
+  test('a title typed after "Tilføj opgave" picks nothing and makes nothing; Enter makes the task in that phase and its title keeps every key; after Escape or the close button keys reach no board key', async () => {
     const page = await browser.sharedPage()
     // With motion on: a menu that closes while it still animates in goes late, and its button once took the focus back then.
     await openHarness(page, 'app-shell', { query: { zoom: '0.4' } })
@@ -14,32 +14,46 @@ describe('typing a new task’s title on a slow machine', () => {
     await page.locator('.react-flow__node-task').nth(5).waitFor()
     await settle(page)
     const project = () => page.evaluate(() => window.appHarness.store.getState().currentProject()!) as Promise<Project>
+    const added = async () => (await project()).tasks.filter((task) => !before.tasks.some((old) => old.id === task.id)).map((task) => [task.phaseId, task.title])
     const view = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
+    const focused = () => page.evaluate(() => document.activeElement?.textContent ?? null)
+    const menu = page.locator('.create-menu-popover')
     const before = await project()
     const zoom = await view()
 
-    await page.evaluate(() => window.appHarness.store.getState().openTask('t5'))
-    await page.locator('.task-sheet').getByRole('textbox', { name: 'Tags' }).focus()
     const cdp = await page.context().newCDPSession(page)
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 })
     try {
-      await page.keyboard.press('Escape')
-      await page.locator('.phase-add').first().focus()
+      await page.locator('.phase-add').nth(1).click()
+      await page.keyboard.type('Monter vinduer')
+      await settle(page)
+      expect(await added()).toEqual([])
+      expect(await menu.count()).toBe(1)
+      expect(await focused()).toContain('Udvikling')
+
       await page.keyboard.press('Enter')
-      await page.locator('.create-menu-popover').waitFor()
+      await page.keyboard.type('Monter vinduer')
+      await page.keyboard.press('Enter')
+      await settle(page)
+      await expect.poll(added).toEqual([['ph-b', 'Monter vinduer']])
+      await page.keyboard.press('Escape')
+      await page.locator('.task-sheet').waitFor({ state: 'detached' })
+
+      await page.getByRole('button', { name: 'Ny opgave', exact: true }).click()
+      await menu.waitFor()
+      expect(await focused()).toContain('Grundlag')
       await page.keyboard.press('Escape')
       await page.keyboard.type('nfs Interview')
-      await page.keyboard.press('Enter')
+
+      await page.locator('.phase-add').first().click()
+      await page.getByRole('button', { name: 'Luk opret-menu' }).click()
+      await page.keyboard.type('Monter vinduer')
     } finally {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 })
     }
     await settle(page)
-
-    const after = await project()
-    const added = after.tasks.filter((task) => !before.tasks.some((old) => old.id === task.id))
-    expect(added.map((task) => task.title)).toEqual(['fs Interview'])
-    expect(after.board.stackCards).toBe(before.board.stackCards)
+    expect(await added()).toEqual([['ph-b', 'Monter vinduer']])
     expect(await view()).toBe(zoom)
-    await expect.poll(() => page.locator('.create-menu-popover').count()).toBe(0)
+    await expect.poll(() => menu.count()).toBe(0)
   })
 })

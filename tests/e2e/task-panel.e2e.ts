@@ -218,17 +218,17 @@ describe('task panel', { timeout: 120_000 }, () => {
     const created = (await taskId())!
     await expect.poll(async () => (await task(created)).title).toBe('Interview brugere')
 
-    // The new task is selected: N, F and Delete on a control of the panel would otherwise add, fit and delete.
+    // The new task is selected: N and F on a control of the panel would otherwise add and fit.
     const zoom = () => page.locator('.react-flow__viewport').evaluate((element) => getComputedStyle(element).transform)
     const view = await zoom()
     await panel().getByRole('checkbox', { name: 'Afslut opgave' }).focus()
-    for (const key of ['n', 'f', 'Delete']) await page.keyboard.press(key)
+    for (const key of ['n', 'f']) await page.keyboard.press(key)
     await settle(page)
     expect((await project()).tasks.length).toBe(before + 1)
     expect(await zoom()).toBe(view)
     expect(await taskId()).toBe(created)
 
-    // The panel's lists and calendar open outside it: their type-ahead, Delete and Backspace stay theirs too.
+    // The panel's lists and calendar open outside it: their type-ahead, Delete and Backspace stay theirs.
     const options = page.getByRole('listbox')
     await panel().getByRole('combobox', { name: 'Status' }).click()
     await options.waitFor()
@@ -278,6 +278,38 @@ describe('task panel', { timeout: 120_000 }, () => {
     expect(await zoom()).toBe(view)
     await page.keyboard.press('Escape')
     await closed()
+  })
+
+  test('opened by Enter on a card, the panel’s task is the selection: Ctrl+C, Ctrl+D, the arrows and Delete act on it from its button, also after an undone paste', async () => {
+    const before = (await project()).tasks.length
+    const { title, y } = await task('t2')
+    await page.evaluate(() => window.appHarness.store.getState().select([]))
+    await page.locator('.react-flow__node[data-id=t2] .post-it').focus()
+    await page.keyboard.press('Enter')
+    await expect.poll(() => titleField().inputValue()).toBe(title)
+    await expect.poll(focusedName).toBe('Afslut opgave')
+    await page.keyboard.press('Control+c')
+    await toast().filter({ hasText: '1 opgaver kopieret' }).waitFor()
+    await page.keyboard.press('Control+v')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 1)
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before)
+    await page.keyboard.press('Control+d')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before + 1)
+    expect((await project()).tasks.at(-1)!.title).toBe(`${title} — kopi`)
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await project()).tasks.length).toBe(before)
+
+    expect(await focusedName()).toBe('Afslut opgave')
+    await page.keyboard.press('ArrowDown')
+    await expect.poll(async () => (await task('t2')).y).toBe(y + 16)
+    await page.keyboard.press('Delete')
+    await closed()
+    expect((await project()).tasks.some((candidate) => candidate.id === 't2')).toBe(false)
+    await page.keyboard.press('Control+z')
+    await page.keyboard.press('Control+z')
+    await expect.poll(async () => (await task('t2'))?.y).toBe(y)
+    await page.evaluate(() => window.appHarness.store.getState().openTask(null))
   })
 
   test('Space selects a card reached by Tab and Shift+Space adds one, so Ctrl+C, the arrows, Ctrl+D and Delete act on them; Tab alone changes nothing', async () => {
