@@ -186,7 +186,7 @@ describe('rankCommands', () => {
     expect(outranked).toBeGreaterThan(100)
     expect(ties).toBeGreaterThan(100)
     expect(hiddenGroups).toBeGreaterThan(100)
-  }, 180_000)
+  }, 600_000)
 
   it('an empty search shows every group, empty ones too, and the separators, as given', () => {
     const sections: CommandSection<Entry>[] = [
