@@ -21,7 +21,7 @@ import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, type TaskPatch } from '../state/store'
 import type { AppState } from '../state/store-types'
-import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
+import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText } from './task-panel-rules'
 import './task-panel.css'
 
 export const linkRefusedMessage = 'Brug en URL med https:// eller http://'
@@ -127,13 +127,9 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
   )
 })
 
-// A failure stays shown while a later save is under way, until one succeeds: only a success empties `error`.
-const saveFailure = (state: AppState) =>
-  state.saveStatus === 'error' || (state.saveStatus === 'saving' && state.error !== '') ? state.error : null
-
 /** Says that edits are saved as made, or, while saving fails, says so as the top bar does and tries again when pressed. */
 function SaveState() {
-  const failure = appStore(saveFailure)
+  const failure = appStore(shownSaveFailure)
   return failure === null ? 'GEMMES AUTOMATISK' : <SaveFailure error={failure} />
 }
 
