@@ -316,6 +316,122 @@ describe('retrySave', () => {
   })
 })
 
+describe('a failed save tried again by itself', () => {
+  const locked = 'database is locked'
+  const rename = (name: string) =>
+    state().change((workspace) => {
+      workspace.projects[0].name = name
+    })
+  const nameIn = (save: { text: string }) => JSON.parse(save.text).projects[0].name as string
+  const current = () => JSON.stringify(state().workspace)
+
+  /** A loaded store whose first edit's save has failed; saves wait for the test from then on. */
+  async function failedEdit() {
+    loaded()
+    persistence.control.autoSave = false
+    rename('Et')
+    persistence.saves[0].reject(locked)
+    await settle()
+    expect(state()).toMatchObject({ saveStatus: 'error', error: locked })
+  }
+
+  /** Advances the clock by `ms` and lets the saves it started begin. */
+  async function wait(ms: number) {
+    await vi.advanceTimersByTimeAsync(ms)
+    await settle()
+  }
+
+  it('waits 1 s, then twice as long after each failure up to 10 s, saving the workspace as it is then, until a save succeeds', async () => {
+    await failedEdit()
+    for (const delay of [1000, 2000, 4000, 8000, 10_000, 10_000]) {
+      const before = persistence.saves.length
+      await wait(delay - 1)
+      expect(persistence.saves).toHaveLength(before)
+      await wait(1)
+      expect(persistence.saves).toHaveLength(before + 1)
+      expect(persistence.saves.at(-1)!.text).toBe(current())
+      // The retry shows no "saving": the failure stays in view until a save succeeds.
+      expect(state().saveStatus).toBe('error')
+      persistence.saves.at(-1)!.reject(locked)
+      await settle()
+    }
+    await wait(10_000)
+    persistence.saves.at(-1)!.resolve()
+    await settle()
+    expect(state()).toMatchObject({ saveStatus: 'saved', error: '', needsSave: true, editRevision: 1 })
+    const saves = persistence.saves.length
+    await wait(60_000)
+    expect(persistence.saves).toHaveLength(saves)
+  })
+
+  it('takes each edit made meanwhile as a try of its own, with no retry beside a pending save', async () => {
+    await failedEdit()
+    rename('To')
+    rename('Tre')
+    expect(persistence.saves.map(nameIn)).toEqual(['Et', 'To', 'Tre'])
+    await wait(30_000)
+    expect(persistence.saves).toHaveLength(3)
+    persistence.saves[1].reject(locked)
+    persistence.saves[2].reject(locked)
+    await settle()
+    expect(state()).toMatchObject({ saveStatus: 'error', error: locked })
+    // The edits' failures count: the wait has doubled.
+    await wait(1999)
+    expect(persistence.saves).toHaveLength(3)
+    await wait(1)
+    expect(persistence.saves.map(nameIn)).toEqual(['Et', 'To', 'Tre', 'Tre'])
+  })
+
+  it.each([
+    ['an edit’s save succeeds', () => void rename('To')],
+    ['“prøv igen” succeeds', () => void state().retrySave()],
+    ['an explicit save succeeds', () => void state().checkpoint().catch(() => undefined)],
+  ])('stops once %s', async (_, succeed) => {
+    await failedEdit()
+    persistence.control.autoSave = true
+    succeed()
+    await settle()
+    expect(state()).toMatchObject({ saveStatus: 'saved', error: '' })
+    const saves = persistence.saves.length
+    await wait(60_000)
+    expect(persistence.saves).toHaveLength(saves)
+  })
+
+  it('“prøv igen” tries at once; failing, it is followed by the next try by itself', async () => {
+    await failedEdit()
+    await wait(500)
+    const done = state().retrySave()
+    expect(persistence.saves).toHaveLength(2)
+    persistence.saves[1].reject(locked)
+    await done
+    expect(state()).toMatchObject({ saveStatus: 'error', toast: locked })
+    await wait(1999)
+    expect(persistence.saves).toHaveLength(2)
+    await wait(1)
+    expect(persistence.saves).toHaveLength(3)
+    expect(persistence.saves[2].text).toBe(current())
+  })
+
+  it('tries a failed save-back after loading again, and nothing after a failed load', async () => {
+    persistence.control.loadError = 'Query returned no rows'
+    await state().ready()
+    await wait(60_000)
+    expect(persistence.saves).toEqual([])
+
+    persistence.control.loadError = null
+    persistence.control.stored = workspaceWith()
+    persistence.control.autoSave = false
+    const done = state().ready()
+    await settle()
+    persistence.saves[0].reject(locked)
+    await done
+    persistence.control.autoSave = true
+    await wait(1000)
+    expect(persistence.saves).toHaveLength(2)
+    expect(state()).toMatchObject({ saveStatus: 'saved', error: '' })
+  })
+})
+
 describe('notify', () => {
   it('clears the toast 3500 ms after the first of two equal messages', () => {
     state().notify('Hej')

@@ -21,6 +21,9 @@ export { phaseLockedMessage }
 
 export const historyLimit = 50
 export const toastDuration = 3500
+/** The wait before a failed save is tried again by itself; it doubles after each further failure, up to the longest. */
+export const firstRetryDelay = 1000
+export const longestRetryDelay = 10_000
 
 export const refusedPrefix = 'Ændring afvist: '
 export const deletedMessage = 'Opgaver slettet · Ctrl+Z for at fortryde'
@@ -96,6 +99,48 @@ export function createAppStore() {
   let pendingReady: Promise<void> | null = null
 
   return create<AppStore>()((set, get) => {
+    // A failed save is tried again by itself, with the whole workspace as it is then, until a save succeeds.
+    let retryTimer: ReturnType<typeof setTimeout> | undefined
+    let retryDelay = firstRetryDelay
+
+    function cancelRetry() {
+      clearTimeout(retryTimer)
+      retryTimer = undefined
+    }
+
+    function saveSucceeded() {
+      cancelRetry()
+      retryDelay = firstRetryDelay
+      set({ saveStatus: 'saved', error: '' })
+    }
+
+    function saveFailed(error: unknown) {
+      set({ saveStatus: 'error', error: errorText(error) })
+      cancelRetry()
+      if (!get().workspace) return
+      retryTimer = setTimeout(() => void saveAgain(false), retryDelay)
+      retryDelay = Math.min(retryDelay * 2, longestRetryDelay)
+    }
+
+    /** Saves the current workspace after a failure; a tracked save started meanwhile owns the status and any retry. */
+    async function saveAgain(announce: boolean) {
+      cancelRetry()
+      const { workspace } = get()
+      if (!workspace) return
+      const counter = saveCounter
+      let failure: { error: unknown } | null = null
+      try {
+        await saveWorkspace(workspace)
+      } catch (error) {
+        failure = { error }
+      }
+      // Otherwise nothing would say why the retry failed again.
+      if (failure && announce) get().notify(errorText(failure.error))
+      if (saveCounter !== counter) return
+      if (failure) saveFailed(failure.error)
+      else saveSucceeded()
+    }
+
     /** Applies `update`, which sets the workspace, and starts that workspace's save: one store update for both. */
     function trackSave(update: StateChange, saved?: SavedText) {
       saveCounter += 1
@@ -106,12 +151,14 @@ export function createAppStore() {
         workspace = changed.workspace
         return { ...changed, saveStatus: 'saving' }
       })
+      // This save is the next try of a failed one.
+      cancelRetry()
       saveWorkspace(workspace, saved).then(
         () => {
-          if (number === saveCounter) set({ saveStatus: 'saved', error: '' })
+          if (number === saveCounter) saveSucceeded()
         },
         (error: unknown) => {
-          if (number === saveCounter) set({ saveStatus: 'error', error: errorText(error) })
+          if (number === saveCounter) saveFailed(error)
         },
       )
     }
@@ -129,9 +176,9 @@ export function createAppStore() {
         const workspace = await loadWorkspace()
         set({ workspace })
         await saveWorkspace(workspace)
-        set({ saveStatus: 'saved', error: '' })
+        saveSucceeded()
       } catch (error) {
-        set({ saveStatus: 'error', error: errorText(error) })
+        saveFailed(error)
       }
     }
 
@@ -240,24 +287,11 @@ export function createAppStore() {
           if (get().editRevision === editRevision) set({ needsSave: false })
         }
         // A tracked save started meanwhile owns the status; otherwise every save has just succeeded.
-        if (saveCounter === counter) set({ saveStatus: 'saved', error: '' })
+        if (saveCounter === counter) saveSucceeded()
       },
 
-      async retrySave() {
-        const { workspace } = get()
-        if (!workspace) return
-        const counter = saveCounter
-        let failure: string | null = null
-        try {
-          await saveWorkspace(workspace)
-        } catch (error) {
-          failure = errorText(error)
-        }
-        // Otherwise nothing would say why the retry failed again.
-        if (failure !== null) get().notify(failure)
-        // A tracked save started meanwhile owns the status.
-        if (saveCounter !== counter) return
-        set(failure === null ? { saveStatus: 'saved', error: '' } : { saveStatus: 'error', error: failure })
+      retrySave() {
+        return saveAgain(true)
       },
 
       currentProject() {

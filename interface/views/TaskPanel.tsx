@@ -1,8 +1,8 @@
-import { memo, useCallback, useEffect, useRef, useState, type ComponentProps, type Dispatch, type FormEvent, type SetStateAction } from 'react'
+import { memo, useCallback, useEffect, useLayoutEffect, useRef, useState, type ComponentProps, type Dispatch, type FormEvent, type SetStateAction } from 'react'
 import { useStore } from 'zustand'
 import { useShallow } from 'zustand/react/shallow'
 import { createStore, type StoreApi } from 'zustand/vanilla'
-import { ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
+import { CircleAlert, ExternalLink, Link2, Plus, Trash2, X } from 'lucide-react'
 import { Button } from '../kit/button'
 import { Checkbox } from '../kit/checkbox'
 import { ProjectColorSelector } from '../kit/color-selector'
@@ -21,7 +21,7 @@ import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, type TaskPatch } from '../state/store'
 import type { AppState } from '../state/store-types'
-import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
+import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText } from './task-panel-rules'
 import './task-panel.css'
 
 export const linkRefusedMessage = 'Brug en URL med https:// eller http://'
@@ -112,7 +112,9 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
         {/* Scrolls inside the rounded panel, not as it: a rounded scroller costs a whole software composite per frame. */}
         <div className="task-sheet-scroll">
           <SheetHeader>
-            <SheetDescription>OPGAVEDETALJER · GEMMES AUTOMATISK</SheetDescription>
+            <SheetDescription>
+              OPGAVEDETALJER · <SaveState />
+            </SheetDescription>
             <SheetTitle className="sr-only">{shown.title}</SheetTitle>
           </SheetHeader>
           <PendingCommitsScope.Provider value={pending}>
@@ -124,6 +126,29 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
     </Sheet>
   )
 })
+
+/** Says that edits are saved as made, or, while saving fails, says so as the top bar does and tries again when pressed. */
+function SaveState() {
+  const failure = appStore(shownSaveFailure)
+  return failure === null ? 'GEMMES AUTOMATISK' : <SaveFailure error={failure} />
+}
+
+function SaveFailure({ error }: { error: string }) {
+  const button = useRef<HTMLButtonElement>(null)
+  // Pressed and then mended, the button goes: the focus stays in the panel rather than falling to the board's keys.
+  useLayoutEffect(() => {
+    const own = button.current
+    return () => {
+      if (own && own === own.ownerDocument.activeElement) own.closest<HTMLElement>('[role=dialog]')?.focus({ preventScroll: true })
+    }
+  }, [])
+  return (
+    <button ref={button} type="button" className="save-failure" title={error} onClick={() => void store().retrySave()}>
+      <CircleAlert size={12} aria-hidden />
+      Gemning fejlede · prøv igen
+    </button>
+  )
+}
 
 interface ContentProps {
   given: Project

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { hoursValue, isWebLink, parseTags, sameTags, tagsText } from './task-panel-rules'
+import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText } from './task-panel-rules'
 
 describe('parseTags', () => {
   it.each([
@@ -50,5 +50,16 @@ describe('hoursValue', () => {
     ['12', 12],
   ])('%j gives %s', (text, hours) => {
     expect(hoursValue(text)).toBe(hours)
+  })
+})
+
+describe('shownSaveFailure', () => {
+  it.each([
+    ['saves succeed', 'saved', '', null],
+    ['a save is under way after successes', 'saving', '', null],
+    ['the latest save failed', 'error', 'database is locked', 'database is locked'],
+    ['an edit’s save is under way after a failure', 'saving', 'database is locked', 'database is locked'],
+  ] as const)('%s', (_, saveStatus, error, shown) => {
+    expect(shownSaveFailure({ saveStatus, error })).toBe(shown)
   })
 })

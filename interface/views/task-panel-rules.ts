@@ -1,3 +1,5 @@
+import type { AppState } from '../state/store-types'
+
 /** The tags of the field's text: split at every comma, white space stripped from each piece's start, empty pieces dropped. */
 export function parseTags(text: string): string[] {
   return text
@@ -23,4 +25,12 @@ export function isWebLink(text: string): boolean {
 /** Hours from a number field: never below 0, and an empty field counts as 0. */
 export function hoursValue(text: string): number {
   return Math.max(0, Number(text))
+}
+
+/**
+ * The text of the failure the panel's header shows, or null while saves succeed. A failure stays shown while a later
+ * save is under way, until one succeeds: only a success empties `error`.
+ */
+export function shownSaveFailure({ saveStatus, error }: Pick<AppState, 'saveStatus' | 'error'>): string | null {
+  return saveStatus === 'error' || (saveStatus === 'saving' && error !== '') ? error : null
 }

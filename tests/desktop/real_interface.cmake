@@ -49,3 +49,9 @@ set_tests_properties(desktop.page_process_end PROPERTIES TIMEOUT 400 RUN_SERIAL 
 add_test(NAME desktop.save_address
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_address_e2e.sh $<TARGET_FILE:vestrand>)
 set_tests_properties(desktop.save_address PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
+# A save that fails while another program holds the database's write lock shows in the open task panel and is
+# stored by itself once the lock is gone.
+add_test(NAME desktop.save_retry
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_retry_e2e.sh $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots)
+set_tests_properties(desktop.save_retry PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

@@ -125,6 +125,8 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
     await settleHostCall(page, 'save_workspace', 'disk full')
     await toast(page, 'Kan ikke lukke sikkert: disk full')
     expect(await hostCalls(page, 'window_close')).toHaveLength(0)
+    // The failed save is tried again by itself; this try succeeds.
+    await settleHostCall(page, 'save_workspace')
 
     await quietChange(page)
     await requestClose(page)

@@ -115,6 +115,8 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       savePath: savePath as string | null,
       calls: [] as { command: string; args: Record<string, unknown> }[],
       pending: [] as Pending[],
+      // Commands that fail at once with the host's error text, held or not.
+      refused: {} as Record<string, string>,
       backups: 0,
       listening: false,
       destroyed: false,
@@ -177,6 +179,7 @@ export async function fakeDesktopHost(page: Page, options: FakeHostOptions = {})
       start,
       invoke(command: string, args: Record<string, unknown> = {}) {
         host.calls.push({ command, args })
+        if (command in host.refused) return Promise.reject(host.refused[command])
         const reply = () => {
           try {
             return Promise.resolve(answer(command, args))
@@ -231,6 +234,21 @@ export async function settleHostCall(page: Page, command: string, error?: string
       const [call] = pending.splice(at, 1)
       if (error === undefined) call.resolve()
       else call.reject(error)
+    },
+    { name: command, error },
+  )
+}
+
+/**
+ * From now on every call of `command` fails at once with the host's error text, held or not (as saves do while the
+ * disk stays full); null answers it again. Calls already held wait as before.
+ */
+export async function refuseHostCalls(page: Page, command: string, error: string | null): Promise<void> {
+  await page.evaluate(
+    ({ name, error }) => {
+      const refused = (window as unknown as { __fakeHost: { refused: Record<string, string> } }).__fakeHost.refused
+      if (error === null) delete refused[name]
+      else refused[name] = error
     },
     { name: command, error },
   )

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest'
 import { buildCsv, projectFileText } from '../../interface/exchange/data-export'
 import type { Project, Workspace } from '../../interface/model/schema'
 import { basicProject, fixtureWorkspace } from '../harness/pages/board-fixtures'
-import { captureDownload, fakeDesktopHost, hostCalls, seedStorage, settleHostCall, storedWorkspace, storeWorkspace } from './app-fixtures'
+import { captureDownload, fakeDesktopHost, hostCalls, refuseHostCalls, seedStorage, settleHostCall, storedWorkspace, storeWorkspace } from './app-fixtures'
 import { openApp, useBrowser } from './support/browser'
 import { openExportDialog } from './support/export'
 
@@ -281,8 +281,9 @@ describe('export dialog in the desktop host', () => {
 
   test('a failed latest save stops the export with its text', async () => {
     const page = await desktopPage({ savePath: '/tmp/plan.csv', held: ['save_workspace'] })
-    // The open stamps the project; its save is the latest and fails.
+    // The open stamps the project; its save is the latest and fails, and so does every try after it.
     await settleHostCall(page, 'save_workspace')
+    await refuseHostCalls(page, 'save_workspace', 'Disken er fuld')
     await settleHostCall(page, 'save_workspace', 'Disken er fuld')
     await openExportDialog(page)
     await choose(page, 'Eksportformat', 'CSV · Opgaveliste')

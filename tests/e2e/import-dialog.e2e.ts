@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest'
 import { projectFileText } from '../../interface/exchange/data-export'
 import type { Project, Workspace } from '../../interface/model/schema'
 import { basicProject, emptyProject, fixtureWorkspace } from '../harness/pages/board-fixtures'
-import { captureDownload, fakeDesktopHost, hostCalls, seedStorage, settleHostCall, storedWorkspace } from './app-fixtures'
+import { captureDownload, fakeDesktopHost, hostCalls, refuseHostCalls, seedStorage, settleHostCall, storedWorkspace } from './app-fixtures'
 import { openApp, useBrowser } from './support/browser'
 import { openExportDialog } from './support/export'
 import { allowHeldFileReads, holdFileReads, importDialog, openImportDialog, releaseFileReads } from './support/import'
@@ -387,7 +387,8 @@ describe('import dialog in the desktop host', () => {
 
   test('a save that failed before the import: its text, nothing added, the button enabled', async () => {
     const page = await desktopPage(['save_workspace'])
-    // The start's save-back is the latest save, and it fails.
+    // The start's save-back is the latest save, and it fails; so does every try after it.
+    await refuseHostCalls(page, 'save_workspace', 'Disken er fuld')
     await settleHostCall(page, 'save_workspace', 'Disken er fuld')
     const cards = await page.locator('.project-open').count()
     await openImportDialog(page)
