@@ -217,7 +217,8 @@ describe('screens under the accessibility engine', { timeout: 240_000 }, () => {
 /**
  * The contrast of a control's keyboard focus ring against what it is drawn over, from two screenshots of the
  * ring's band (without and with the focus): the median of the points along the middle of its straight edges.
- * `ringOf` names the ancestor that draws the ring when the control's own box clips it.
+ * `ringOf` names the ancestor that draws the ring when the control's own box clips it; without it, the ring is
+ * the control's own, or else its nearest ancestor's that shows one while the control has the focus.
  */
 async function ringContrast(on: Page, control: Locator, ringOf?: string): Promise<number> {
   await control.scrollIntoViewIfNeeded()
@@ -226,14 +227,21 @@ async function ringContrast(on: Page, control: Locator, ringOf?: string): Promis
   await on.keyboard.press('Shift')
   await control.focus()
   await settle(on)
-  const band = await ringElement.evaluate((element) => {
+  const band = await ringElement.evaluate((control, search) => {
+    let element: Element = control
+    for (let at: Element | null = control; search && at; at = at.parentElement) {
+      if (getComputedStyle(at).outlineStyle !== 'none') {
+        element = at
+        break
+      }
+    }
     const style = getComputedStyle(element)
     const rect = element.getBoundingClientRect()
     const scale = element instanceof HTMLElement && element.offsetWidth > 0 ? rect.width / element.offsetWidth : 1
     const width = parseFloat(style.outlineWidth) * scale
     const offset = parseFloat(style.outlineOffset) * scale
     return { x: rect.x, y: rect.y, width: rect.width, height: rect.height, ring: width, offset, drawn: style.outlineStyle !== 'none' && width > 0 }
-  })
+  }, !ringOf)
   expect(band.drawn, 'the control shows a focus ring').toBe(true)
   const margin = band.offset + band.ring + 2
   const clip = { x: band.x - margin, y: band.y - margin, width: band.width + 2 * margin, height: band.height + 2 * margin }
@@ -308,6 +316,8 @@ describe('the keyboard focus ring', { timeout: 240_000 }, () => {
         },
       ],
       ['inside a board card', async () => on.getByRole('checkbox', { name: 'Afslut Saml referencer' })],
+      // Faded as done, the card keeps a ring as strong as every other.
+      ['completed board card', async () => on.getByRole('group', { name: 'Afklar rammer, afsluttet' })],
       ['view tab list', async () => on.locator('.project-view, main').getByRole('tab', { name: 'Overblik' })],
       [
         'task list row',
