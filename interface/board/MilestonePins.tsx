@@ -11,7 +11,7 @@ import {
   milestoneAnchorX,
   pinDragPoint,
   pinDragThreshold,
-  pinName,
+  pinBadge,
   pinRowOffsets,
   pinShift,
   pinTitle,
@@ -136,13 +136,15 @@ export function MilestonePins() {
     const dragging = previews.milestone?.id === milestone.id
     const left = dragging && previews.milestone ? previews.milestone.x : milestoneAnchorX(grid, milestone.date)
     const typeLabel = milestone.type ? milestoneTypeLabels[milestone.type] : null
+    // A type that only repeats the name is neither shown nor read a second time; the title still gives it.
+    const badge = pinBadge(milestone.name, typeLabel)
     return (
       <motion.button
         key={milestone.id}
         ref={widthRef(milestone.id)}
         type="button"
         className={milestone.locked ? 'milestone-pin is-locked' : 'milestone-pin'}
-        aria-label={pinName(milestone.name, typeLabel)}
+        aria-label={badge ? `Milepæl ${milestone.name} ${badge}` : `Milepæl ${milestone.name}`}
         data-dragging={dragging}
         title={pinTitle(milestone.name, typeLabel, milestone.date)}
         initial={false}
@@ -159,7 +161,7 @@ export function MilestonePins() {
       >
         <MilestoneIconMark milestone={milestone} />
         <span>{milestone.name}</span>{' '}
-        {typeLabel && <small className="milestone-type-badge">{typeLabel}</small>}
+        {badge && <small className="milestone-type-badge">{badge}</small>}
         {milestone.locked && <LockKeyhole size={11} />}
       </motion.button>
     )

@@ -7,7 +7,7 @@ import {
   headerTicks,
   milestoneAnchorX,
   pinDragPoint,
-  pinName,
+  pinBadge,
   pinRowOffsets,
   pinShift,
   pinTransform,
@@ -212,11 +212,12 @@ describe('pins of one day', () => {
   })
 
   it.each([
-    ['Gennemgang', 'Gennemgang', 'Milepæl Gennemgang'],
-    ['Intern gennemgang', 'Gennemgang', 'Milepæl Intern gennemgang'],
-    ['Kickoff', 'Opstart', 'Milepæl Kickoff Opstart'],
-    ['Kickoff', null, 'Milepæl Kickoff'],
-  ] as const)('"%s" of type %s is read as "%s"', (name, type, read) => {
-    expect(pinName(name, type)).toBe(read)
+    ['Gennemgang', 'Gennemgang', null],
+    [' gennemgang ', 'Gennemgang', null],
+    ['Intern gennemgang', 'Gennemgang', 'Gennemgang'],
+    ['Kickoff', 'Opstart', 'Opstart'],
+    ['Kickoff', null, null],
+  ] as const)('"%s" of type %s shows the badge %s', (name, type, badge) => {
+    expect(pinBadge(name, type)).toBe(badge)
   })
 })

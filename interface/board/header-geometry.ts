@@ -140,10 +140,9 @@ export function pinTransform(zoom: number, shift: '-100%' | '0%', offset: number
   return `scaleX(${1 / zoom}) translateX(${along})`
 }
 
-/** The pin's accessible name: its name, then its type where the type says something the name does not. */
-export function pinName(name: string, typeLabel: string | null): string {
-  const repeats = typeLabel === null || name.trim().toLocaleLowerCase('da-DK').endsWith(typeLabel.toLocaleLowerCase('da-DK'))
-  return repeats ? `Milepæl ${name}` : `Milepæl ${name} ${typeLabel}`
+/** The type label a pin shows beside its name: none where it would only repeat the name. */
+export function pinBadge(name: string, typeLabel: string | null): string | null {
+  return typeLabel !== null && name.trim().toLocaleLowerCase('da-DK') === typeLabel.toLocaleLowerCase('da-DK') ? null : typeLabel
 }
 
 /** The pin's native title: name, type label when set, short date. */

@@ -97,6 +97,6 @@ describe.each(sizes)('$name', (size) => {
     expect(overlap(await box(bar), await box(newPhase)), 'the zoom bar over "Ny fase"').toBe(false)
     expect(overlap(await box(bar), await box(minimap)), 'the zoom bar over the minimap').toBe(false)
     expect(await hitAtCentre(newPhase)).toBe(true)
-    for (const control of await bar.locator('button').all()) expect(await hitAtCentre(control), await control.getAttribute('aria-label')).toBe(true)
+    for (const control of await bar.locator('button').all()) expect(await hitAtCentre(control), (await control.getAttribute('aria-label')) ?? 'a zoom control').toBe(true)
   })
 })
