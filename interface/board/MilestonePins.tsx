@@ -1,4 +1,4 @@
-import { useRef, type PointerEvent as ReactPointerEvent } from 'react'
+import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react'
 import { useStore } from '@xyflow/react'
 import { motion } from 'motion/react'
 import { Diamond, Flag, LockKeyhole, Star } from 'lucide-react'
@@ -7,7 +7,17 @@ import { dataColor } from '../model/colors'
 import { milestoneTypeLabels, type Milestone } from '../model/schema'
 import { appStore } from '../state/store'
 import { useBoard } from './board-context'
-import { milestoneAnchorX, pinDragPoint, pinDragThreshold, pinShift, pinTitle, type PinDragPoint } from './header-geometry'
+import {
+  milestoneAnchorX,
+  pinDragPoint,
+  pinDragThreshold,
+  pinBadge,
+  pinRowOffsets,
+  pinShift,
+  pinTitle,
+  pinTransform,
+  type PinDragPoint,
+} from './header-geometry'
 import { useWindowDrag } from './window-drag'
 import './board-frame.css'
 
@@ -34,6 +44,32 @@ export function MilestoneAccess() {
   )
 }
 
+/** Each pin's laid-out width by milestone id, followed as its name, type or font changes. */
+function usePinWidths(): [ReadonlyMap<string, number>, (id: string) => (element: HTMLElement | null) => void] {
+  const [widths, setWidths] = useState<ReadonlyMap<string, number>>(() => new Map())
+  const refs = useRef(new Map<string, (element: HTMLElement | null) => void>())
+  const observers = useRef(new Map<string, ResizeObserver>())
+  const refFor = (id: string) => {
+    let ref = refs.current.get(id)
+    if (!ref) {
+      ref = (element) => {
+        observers.current.get(id)?.disconnect()
+        observers.current.delete(id)
+        if (!element || typeof ResizeObserver === 'undefined') return
+        const observer = new ResizeObserver(() => {
+          const width = element.offsetWidth
+          setWidths((current) => (current.get(id) === width ? current : new Map(current).set(id, width)))
+        })
+        observer.observe(element)
+        observers.current.set(id, observer)
+      }
+      refs.current.set(id, ref)
+    }
+    return ref
+  }
+  return [widths, refFor]
+}
+
 /** The project's milestones on the header strip; dragged sideways to another day of the period. */
 export function MilestonePins() {
   const { previewProject, grid, previews, setPreviews, onMilestone } = useBoard()
@@ -44,6 +80,7 @@ export function MilestonePins() {
   const drag = useWindowDrag()
   // Set by a written drag, so the click the browser fires after that release opens nothing.
   const swallowClick = useRef(false)
+  const [widths, widthRef] = usePinWidths()
 
   const clearPreview = () => setPreviews((current) => (current.milestone === null ? current : { ...current, milestone: null }))
 
@@ -89,16 +126,25 @@ export function MilestonePins() {
     onMilestone()
   }
 
+  // The dragged pin follows the pointer alone; the others of its day close up behind it.
+  const resting = previewProject.milestones.filter((milestone) => previews.milestone?.id !== milestone.id)
+  const offsets = pinRowOffsets(
+    resting.map((milestone) => ({ id: milestone.id, left: milestoneAnchorX(grid, milestone.date), width: widths.get(milestone.id) ?? 0 })),
+  )
+
   return previewProject.milestones.map((milestone) => {
     const dragging = previews.milestone?.id === milestone.id
     const left = dragging && previews.milestone ? previews.milestone.x : milestoneAnchorX(grid, milestone.date)
     const typeLabel = milestone.type ? milestoneTypeLabels[milestone.type] : null
+    // A type that only repeats the name is neither shown nor read a second time; the title still gives it.
+    const badge = pinBadge(milestone.name, typeLabel)
     return (
       <motion.button
         key={milestone.id}
+        ref={widthRef(milestone.id)}
         type="button"
         className={milestone.locked ? 'milestone-pin is-locked' : 'milestone-pin'}
-        aria-label={typeLabel ? `Milepæl ${milestone.name} ${typeLabel}` : `Milepæl ${milestone.name}`}
+        aria-label={badge ? `Milepæl ${milestone.name} ${badge}` : `Milepæl ${milestone.name}`}
         data-dragging={dragging}
         title={pinTitle(milestone.name, typeLabel, milestone.date)}
         initial={false}
@@ -107,7 +153,7 @@ export function MilestonePins() {
         style={{
           borderColor: dataColor(milestone.color),
           backgroundColor: `color-mix(in srgb,${dataColor(milestone.color)} 18%,var(--popover))`,
-          transform: `scaleX(${1 / zoom}) translateX(${pinShift(viewportX, left, zoom, paneWidth)})`,
+          transform: pinTransform(zoom, pinShift(viewportX, left, zoom, paneWidth), offsets.get(milestone.id) ?? 0),
           transformOrigin: 'left center',
         }}
         onPointerDown={(event) => startDrag(event, milestone)}
@@ -115,7 +161,7 @@ export function MilestonePins() {
       >
         <MilestoneIconMark milestone={milestone} />
         <span>{milestone.name}</span>{' '}
-        {typeLabel && <small className="milestone-type-badge">{typeLabel}</small>}
+        {badge && <small className="milestone-type-badge">{badge}</small>}
         {milestone.locked && <LockKeyhole size={11} />}
       </motion.button>
     )

@@ -7,7 +7,10 @@ import {
   headerTicks,
   milestoneAnchorX,
   pinDragPoint,
+  pinBadge,
+  pinRowOffsets,
   pinShift,
+  pinTransform,
   showsWeekNumbers,
   stripWidth,
   tickStep,
@@ -182,5 +185,39 @@ describe('milestone pins', () => {
     [0, 1000, 0.5, 800, '0%'],
   ] as const)('at view x %d, left %d, zoom %d in a %d px pane shifts %s', (x, left, zoom, pane, shift) => {
     expect(pinShift(x, left, zoom, pane)).toBe(shift)
+  })
+})
+
+describe('pins of one day', () => {
+  const pin = (id: string, left: number, width: number) => ({ id, left, width })
+
+  it.each([
+    ['one pin stays at its anchor', [pin('a', 50, 120)], { a: 0 }],
+    ['two of one day stand in a row, 4 px apart', [pin('a', 50, 120), pin('b', 50, 90)], { a: 0, b: 124 }],
+    ['a third follows both', [pin('a', 50, 120), pin('b', 50, 90), pin('c', 50, 60)], { a: 0, b: 124, c: 218 }],
+    ['list order decides the row', [pin('b', 50, 90), pin('a', 50, 120)], { b: 0, a: 94 }],
+    ['other days keep their own anchors', [pin('a', 50, 120), pin('b', 150, 90), pin('c', 50, 60)], { a: 0, b: 0, c: 124 }],
+  ])('%s', (_, pins, offsets) => {
+    expect(Object.fromEntries(pinRowOffsets(pins))).toEqual(offsets)
+  })
+
+  it.each([
+    [2, '0%', 0, 'scaleX(0.5) translateX(0%)'],
+    [2, '-100%', 0, 'scaleX(0.5) translateX(-100%)'],
+    [0.5, '0%', 124, 'scaleX(2) translateX(124px)'],
+    // Near the pane's right edge the row opens to the left, the first pin ending at the anchor.
+    [1, '-100%', 124, 'scaleX(1) translateX(calc(-100% - 124px))'],
+  ] as const)('at zoom %d, side %s and offset %d the transform is %s', (zoom, shift, offset, transform) => {
+    expect(pinTransform(zoom, shift, offset)).toBe(transform)
+  })
+
+  it.each([
+    ['Gennemgang', 'Gennemgang', null],
+    [' gennemgang ', 'Gennemgang', null],
+    ['Intern gennemgang', 'Gennemgang', 'Gennemgang'],
+    ['Kickoff', 'Opstart', 'Opstart'],
+    ['Kickoff', null, null],
+  ] as const)('"%s" of type %s shows the badge %s', (name, type, badge) => {
+    expect(pinBadge(name, type)).toBe(badge)
   })
 })

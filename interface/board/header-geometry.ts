@@ -11,6 +11,8 @@ export const stripRoom = 300
 export const pinFlipRoom = 210
 // A press moving at most this far (screen px) stays a click.
 export const pinDragThreshold = 4
+// Screen px between pins of one day standing in a row.
+export const pinRowGap = 4
 
 export type TickStep = 1 | 3 | 7
 
@@ -107,6 +109,40 @@ export function pinDragPoint(grid: BoardGrid, project: Pick<Project, 'start' | '
 /** "-100%" when the pin would come within 210 px of the pane's right edge, so it ends at its anchor. */
 export function pinShift(viewportX: number, left: number, zoom: number, paneWidth: number): '-100%' | '0%' {
   return viewportX + left * zoom > paneWidth - pinFlipRoom ? '-100%' : '0%'
+}
+
+export interface PlacedPin {
+  id: string
+  /** Flow x of the pin's anchor. */
+  left: number
+  /** Laid-out width, screen px. */
+  width: number
+}
+
+/**
+ * Screen px each pin moves along its side, away from its anchor: pins at one anchor (milestones of one day) stand
+ * in a row in list order, each past the ones before it, instead of over each other.
+ */
+export function pinRowOffsets(pins: readonly PlacedPin[]): Map<string, number> {
+  const offsets = new Map<string, number>()
+  const rowEnds = new Map<number, number>()
+  for (const pin of pins) {
+    const offset = rowEnds.get(pin.left) ?? 0
+    offsets.set(pin.id, offset)
+    rowEnds.set(pin.left, offset + pin.width + pinRowGap)
+  }
+  return offsets
+}
+
+/** The pin's transform: the strip's horizontal zoom cancelled, then moved by its side and its place in its day's row. */
+export function pinTransform(zoom: number, shift: '-100%' | '0%', offset: number): string {
+  const along = offset === 0 ? shift : shift === '0%' ? `${offset}px` : `calc(-100% - ${offset}px)`
+  return `scaleX(${1 / zoom}) translateX(${along})`
+}
+
+/** The type label a pin shows beside its name: none where it would only repeat the name. */
+export function pinBadge(name: string, typeLabel: string | null): string | null {
+  return typeLabel !== null && name.trim().toLocaleLowerCase('da-DK') === typeLabel.toLocaleLowerCase('da-DK') ? null : typeLabel
 }
 
 /** The pin's native title: name, type label when set, short date. */

@@ -47,7 +47,7 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
   const off = useMotionOff()
   return (
     <Tabs value={tab} onValueChange={(value) => onTab(value as DashboardTab)}>
-      <TabsList className="dashboard-motion-tabs">
+      <TabsList className="dashboard-motion-tabs" aria-label="Vis projekter">
         <LayoutGroup id="dashboard-tabs">
           {dashboardTabs.map((entry) => (
             // The tabs filter the one project grid below; there is no panel per tab to point at.

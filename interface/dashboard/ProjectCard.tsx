@@ -70,7 +70,14 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
           onPointerDown={approach}
           onFocus={approach}
         >
-          <button type="button" className="project-open" onClick={() => appStore.getState().openProject(project.id)}>
+          {/* Named outright: WebKit reads no text of a card that content-visibility has skipped, only its progress bar's name. */}
+          <button
+            type="button"
+            className="project-open"
+            aria-label={project.name}
+            aria-describedby={`${titleId}-about`}
+            onClick={() => appStore.getState().openProject(project.id)}
+          >
             <span className="project-preview">
               {lanes.length > 0 ? (
                 <div className="preview-lanes">
@@ -102,7 +109,7 @@ function ProjectCardView({ project, folders, actions }: ProjectCardProps) {
                 <span style={{ backgroundColor: project.colorKey ? `var(--task-${project.colorKey})` : project.color }} />
                 {project.name}
               </span>
-              <p>{project.description || 'Et nyt projekt, fuldt af muligheder.'}</p>
+              <p id={`${titleId}-about`}>{project.description || 'Et nyt projekt, fuldt af muligheder.'}</p>
               <span className="project-dates">
                 {shortDate(project.start)}
                 <ArrowDown size={11} />

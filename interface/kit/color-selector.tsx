@@ -103,13 +103,7 @@ export function ColorSelectorItem({
   const off = disabled || selector.disabled
   const checked = selector.value === value
   return (
-    <motion.label
-      // The radio inside is the keyboard's stop; without this, the tap animation makes the label a second, nameless one.
-      tabIndex={-1}
-      className={cn('relative inline-flex', off ? 'cursor-not-allowed opacity-40' : 'cursor-pointer')}
-      whileTap={selector.reduce || off ? undefined : { scale: 0.94 }}
-      transition={springPress}
-    >
+    <label className={cn('relative inline-flex', off ? 'cursor-not-allowed opacity-40' : 'cursor-pointer')}>
       <input
         {...inputProps}
         type="radio"
@@ -127,7 +121,15 @@ export function ColorSelectorItem({
           selector.select(value)
         }}
       />
-      <span aria-hidden="true" className={cn('color-selector-surface', className)} style={style}>
+      {/* The press scales the drawn swatch: a label made pressable would become focusable, an entry no list or menu may hold. */}
+      <motion.span
+        aria-hidden="true"
+        tabIndex={-1}
+        className={cn('color-selector-surface', className)}
+        style={style}
+        whileTap={selector.reduce || off ? undefined : { scale: 0.94 }}
+        transition={springPress}
+      >
         {checked && (
           <motion.span
             layoutId="color-selection"
@@ -138,8 +140,8 @@ export function ColorSelectorItem({
         )}
         <span className="color-selector-fill" style={{ background: color }} />
         {children}
-      </span>
-    </motion.label>
+      </motion.span>
+    </label>
   )
 }
 

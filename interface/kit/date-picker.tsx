@@ -5,6 +5,7 @@ import { CalendarIcon, ChevronDown, ChevronLeft, ChevronRight } from 'lucide-rea
 import { formatLocalDate, formatShortDate, localNoon, type DateString } from '../model/dates'
 import { Button, buttonVariants, type ButtonProps } from './button'
 import { cn } from './cn'
+import { useFieldCaption } from './label'
 import { Popover, PopoverContent, PopoverTrigger } from './popover'
 import { useKitSettings } from './settings'
 import './field-widgets.css'
@@ -132,15 +133,18 @@ export function DatePickerFace({ value, label = 'Dato', className, ...props }: D
   )
 }
 
-export function DatePicker({ value, onChange, label = 'Dato', disabled = false, defaultOpen }: DatePickerProps) {
+export function DatePicker({ value, onChange, label, disabled = false, defaultOpen }: DatePickerProps) {
   const { firstDay } = useKitSettings()
+  const caption = useFieldCaption()
   const selected = value ? localNoon(value) : undefined
+  // The calendar is named by the picker's own label, else by its field's caption ("Startdato"), else as the trigger is.
+  const name = label === undefined && caption !== undefined ? { 'aria-labelledby': caption } : { 'aria-label': label ?? 'Dato' }
   return (
     <Popover defaultOpen={defaultOpen}>
       <PopoverTrigger asChild>
         <DatePickerFace value={value} label={label} disabled={disabled} />
       </PopoverTrigger>
-      <PopoverContent align="start" sideOffset={4} className="w-auto">
+      <PopoverContent align="start" sideOffset={4} className="w-auto" {...name}>
         <Calendar
           mode="single"
           selected={selected}

@@ -1,4 +1,4 @@
-import { useId, type ComponentProps, type ReactNode } from 'react'
+import { createContext, useContext, useId, type ComponentProps, type ReactNode } from 'react'
 import { Label as LabelPrimitive } from 'radix-ui'
 import { cn } from './cn'
 import './controls.css'
@@ -20,6 +20,13 @@ export interface FieldProps {
   group?: boolean
 }
 
+const FieldCaption = createContext<string | undefined>(undefined)
+
+/** The id of the caption of the field around the caller, for a layer it opens that the caption should name too. */
+export function useFieldCaption(): string | undefined {
+  return useContext(FieldCaption)
+}
+
 /** A caption above its control; being a label around it, the caption focuses or toggles the control. */
 export function Field({ label, children, group = false }: FieldProps) {
   const captionId = useId()
@@ -27,14 +34,14 @@ export function Field({ label, children, group = false }: FieldProps) {
     return (
       <div role="group" aria-labelledby={captionId} className={cn(labelClasses, fieldClasses)}>
         <span id={captionId}>{label}</span>
-        {children}
+        <FieldCaption value={captionId}>{children}</FieldCaption>
       </div>
     )
   }
   return (
     <Label className={fieldClasses}>
-      <span>{label}</span>
-      {children}
+      <span id={captionId}>{label}</span>
+      <FieldCaption value={captionId}>{children}</FieldCaption>
     </Label>
   )
 }

@@ -169,7 +169,8 @@ export function OptionSelect({ value, onChange, options, label, className = '', 
       <SelectTrigger aria-label={label} className={className}>
         <SelectValue placeholder={label} />
       </SelectTrigger>
-      <SelectContent>
+      {/* The open list is named as its button is, so a screen reader says which choice it offers. */}
+      <SelectContent aria-label={label}>
         {options.map((option) => {
           const [optionValue, optionLabel] = pairOf(option)
           return (

@@ -7,7 +7,7 @@ import type { Project, Settings } from '../model/schema'
 import { progressPercent } from '../model/rules'
 import { shownProject } from '../state/shown-project'
 import { appStore, type AppState } from '../state/store'
-import { Sidebar, SidebarBranch, SidebarHoverHint, SidebarLabel, SidebarLink, SidebarTreeToggle } from './sidebar-kit'
+import { Sidebar, SidebarBranch, SidebarHoverHint, SidebarLabel, SidebarLink, SidebarScroll, SidebarTreeToggle } from './sidebar-kit'
 import { projectViews } from './view-table'
 
 type SidebarSetting = 'sidebarCollapsed' | 'sidebarProjectsExpanded' | 'sidebarBoardExpanded'
@@ -84,88 +84,90 @@ export const AppSidebar = memo(function AppSidebar({ collapsed: c, onOpen }: App
         )}
       </Button>
 
-      <div className="sidebar-tree-heading">
-        <button
-          type="button"
-          className={project ? 'side-link' : 'side-link active'}
-          aria-label="Projekter"
-          aria-current={project ? undefined : 'page'}
-          onClick={showDashboard}
-        >
-          <LayoutDashboard size={17} />
-          <SidebarLabel collapsed={c}>Projekter</SidebarLabel>
-        </button>
-        {project && !c && (
-          <SidebarTreeToggle
-            open={projectsExpanded}
-            label="Projekter"
-            controls="sidebar-project-branch"
-            onChange={(open) => writeSetting('sidebarProjectsExpanded', open)}
-          />
-        )}
-      </div>
+      <SidebarScroll>
+        <div className="sidebar-tree-heading">
+          <button
+            type="button"
+            className={project ? 'side-link' : 'side-link active'}
+            aria-label="Projekter"
+            aria-current={project ? undefined : 'page'}
+            onClick={showDashboard}
+          >
+            <LayoutDashboard size={17} />
+            <SidebarLabel collapsed={c}>Projekter</SidebarLabel>
+          </button>
+          {project && !c && (
+            <SidebarTreeToggle
+              open={projectsExpanded}
+              label="Projekter"
+              controls="sidebar-project-branch"
+              onChange={(open) => writeSetting('sidebarProjectsExpanded', open)}
+            />
+          )}
+        </div>
 
-      {project && (
-        <SidebarBranch open={c || projectsExpanded} id="sidebar-project-branch">
-          {!c && (
-            <div key="project">
-              <div className="sidebar-label active-project-label">Aktuelt projekt</div>
-              <div className="sidebar-project">
-                <span style={projectDotStyle(project)} />
-                {project.name}
+        {project && (
+          <SidebarBranch open={c || projectsExpanded} id="sidebar-project-branch">
+            {!c && (
+              <div key="project">
+                <div className="sidebar-label active-project-label">Aktuelt projekt</div>
+                <div className="sidebar-project">
+                  <span style={projectDotStyle(project)} />
+                  {project.name}
+                </div>
               </div>
-            </div>
-          )}
-          <nav key="views" aria-label="Projektets visninger">
-            <div className="sidebar-tree-heading">
-              <SidebarLink
-                active={view === 'board'}
-                aria-label="Procesboard"
-                title={c ? 'Procesboard' : undefined}
-                onClick={() => appStore.getState().setView('board')}
-              >
-                <Network size={17} />
-                <SidebarLabel collapsed={c}>Procesboard</SidebarLabel>
-              </SidebarLink>
-              {!c && (
-                <SidebarTreeToggle
-                  open={boardExpanded}
-                  label="Procesboard"
-                  controls="sidebar-board-branch"
-                  onChange={(open) => writeSetting('sidebarBoardExpanded', open)}
-                />
-              )}
-            </div>
-            <SidebarBranch open={c || boardExpanded} id="sidebar-board-branch" nested={!c}>
-              {boardViews.map(({ id, label, icon: Icon }) => (
+            )}
+            <nav key="views" aria-label="Projektets visninger">
+              <div className="sidebar-tree-heading">
                 <SidebarLink
-                  key={id}
-                  active={view === id}
-                  aria-label={id === 'list' && !c ? `${label} ${project.count}` : label}
-                  title={c ? label : undefined}
-                  onClick={() => appStore.getState().setView(id)}
+                  active={view === 'board'}
+                  aria-label="Procesboard"
+                  title={c ? 'Procesboard' : undefined}
+                  onClick={() => appStore.getState().setView('board')}
                 >
-                  <Icon size={17} />
-                  <SidebarLabel collapsed={c}>{label}</SidebarLabel>
-                  {/* Keeps the count a word of its own in the name the link is read by. */}
-                  {id === 'list' && !c && ' '}
-                  {id === 'list' && !c && <small>{project.count}</small>}
+                  <Network size={17} />
+                  <SidebarLabel collapsed={c}>Procesboard</SidebarLabel>
                 </SidebarLink>
-              ))}
-            </SidebarBranch>
-          </nav>
-          {!c && (
-            <div key="progress" className="sidebar-progress">
-              <span>
-                Fremdrift <b>{percent}%</b>
-              </span>
-              <div>
-                <i style={{ width: `${percent}%` }} />
+                {!c && (
+                  <SidebarTreeToggle
+                    open={boardExpanded}
+                    label="Procesboard"
+                    controls="sidebar-board-branch"
+                    onChange={(open) => writeSetting('sidebarBoardExpanded', open)}
+                  />
+                )}
               </div>
-            </div>
-          )}
-        </SidebarBranch>
-      )}
+              <SidebarBranch open={c || boardExpanded} id="sidebar-board-branch" nested={!c}>
+                {boardViews.map(({ id, label, icon: Icon }) => (
+                  <SidebarLink
+                    key={id}
+                    active={view === id}
+                    aria-label={id === 'list' && !c ? `${label} ${project.count}` : label}
+                    title={c ? label : undefined}
+                    onClick={() => appStore.getState().setView(id)}
+                  >
+                    <Icon size={17} />
+                    <SidebarLabel collapsed={c}>{label}</SidebarLabel>
+                    {/* Keeps the count a word of its own in the name the link is read by. */}
+                    {id === 'list' && !c && ' '}
+                    {id === 'list' && !c && <small>{project.count}</small>}
+                  </SidebarLink>
+                ))}
+              </SidebarBranch>
+            </nav>
+            {!c && (
+              <div key="progress" className="sidebar-progress">
+                <span>
+                  Fremdrift <b>{percent}%</b>
+                </span>
+                <div>
+                  <i style={{ width: `${percent}%` }} />
+                </div>
+              </div>
+            )}
+          </SidebarBranch>
+        )}
+      </SidebarScroll>
 
       <div className="sidebar-bottom">
         <button type="button" className="side-link" aria-label={c ? 'Sikkerhedskopier' : undefined} onClick={() => onOpen('backupsOpen')}>

@@ -29,6 +29,16 @@ export function Sidebar({ collapsed, children }: { collapsed: boolean; children:
   )
 }
 
+/** The links between the search and the bottom row: they scroll on their own, so a short or zoomed window hides none. */
+export function SidebarScroll({ children }: { children: ReactNode }) {
+  // The active surface glides between links measured inside this scrolled box.
+  return (
+    <motion.div className="sidebar-scroll" layoutScroll>
+      {children}
+    </motion.div>
+  )
+}
+
 type LinkProps = Omit<ComponentProps<typeof motion.button>, 'children'> & { active?: boolean; children?: ReactNode }
 
 export function SidebarLink({ active = false, children, className, ...props }: LinkProps) {

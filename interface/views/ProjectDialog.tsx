@@ -89,7 +89,7 @@ export function ProjectDialog({ open, onClose, project, template: initialTemplat
       onClose={onClose}
       title={editing ? 'Projektindstillinger' : 'Et nyt projekt'}
       description="Start med en retning. Resten kan ændres undervejs."
-      className={editing ? '' : 'bloom-project-dialog'}
+      className={editing ? 'project-dialog' : 'project-dialog bloom-project-dialog'}
     >
       <form className="dialog-form" onSubmit={submit}>
         <BloomReveal>

@@ -61,3 +61,35 @@ describe('settle transitions', () => {
     expect(off.label).toBe('0s')
   })
 })
+
+describe('milestones of one day', () => {
+  test('stand side by side: each readable, and neither covers a date in the header', async () => {
+    const page = await openBoard({ motion: 'off' }, { twinMilestone: '1' })
+    const pins = page.locator('.milestone-pin')
+    await expect.poll(() => pins.count()).toBe(2)
+    const boxes = () => pins.evaluateAll((elements) => elements.map((element) => element.getBoundingClientRect().toJSON() as DOMRect))
+    const overlap = (a: DOMRect, b: DOMRect) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom
+    // The widths are measured after the first frame; the second pin then moves aside.
+    await expect.poll(async () => {
+      const [first, second] = await boxes()
+      return overlap(first, second)
+    }).toBe(false)
+    // The date line of every tick in the header (not its week number), as drawn.
+    const dates = await page.locator('.timeline-tick > span').evaluateAll((labels) =>
+      labels.map((label) => {
+        const range = document.createRange()
+        range.selectNode(label.firstChild!)
+        return { text: label.firstChild!.textContent, box: range.getBoundingClientRect().toJSON() as DOMRect }
+      }),
+    )
+    expect(dates.some((date) => date.text === '14. mar.')).toBe(true)
+    for (const pin of await boxes()) {
+      expect(dates.filter((date) => overlap(pin, date.box)).map((date) => date.text)).toEqual([])
+    }
+    // Named once: a type that only repeats the name is not read again.
+    expect(await pins.evaluateAll((elements) => elements.map((element) => element.getAttribute('aria-label')))).toEqual([
+      'Milepæl Gennemgang',
+      'Milepæl Aflevering af rapport Aflevering',
+    ])
+  })
+})

@@ -82,6 +82,57 @@ describe('names a screen reader reads', () => {
     }
   })
 
+  test('lists, tab lists and project cards carry their own names, whatever the page has drawn', async () => {
+    const page = await openShell()
+    expect(await page.getByRole('tablist', { name: 'Vis projekter', exact: true }).count()).toBe(1)
+    // A card's name is its project's name alone, not the text its drawing happens to hold.
+    const cards = page.locator('.project-open')
+    const titles = await page.locator('.project-open .project-title').allTextContents()
+    expect(titles.length).toBeGreaterThan(0)
+    for (const [index, title] of titles.entries()) expect(await nameOf(cards.nth(index))).toBe(title.trim())
+
+    await openProject(page)
+    await page.getByRole('combobox', { name: 'Tidsopløsning' }).click()
+    await expect.poll(() => page.getByRole('listbox', { name: 'Tidsopløsning', exact: true }).count()).toBe(1)
+    await page.keyboard.press('Escape')
+    await page.getByRole('listbox').waitFor({ state: 'detached' })
+  })
+
+  test('every date picker opens a calendar named in Danish: by its own label, else by its field', async () => {
+    const page = await openShell()
+    await openProject(page)
+    await page.locator('.react-flow__node-task').first().waitFor()
+    const calendar = page.locator('[role=dialog]:has([data-slot=calendar])')
+    const pickers: [string, () => Promise<Locator>, string][] = [
+      [
+        'project dialog',
+        async () => {
+          await page.getByRole('button', { name: 'Omdøb projekt' }).click()
+          return page.getByRole('dialog', { name: 'Projektindstillinger' }).locator('.field', { hasText: 'Slutdato' }).locator('.date-picker')
+        },
+        'Slutdato',
+      ],
+      [
+        'task panel',
+        async () => {
+          await page.keyboard.press('Escape')
+          await page.getByRole('dialog', { name: 'Projektindstillinger' }).waitFor({ state: 'detached' })
+          await page.evaluate(() => window.appHarness.store.getState().openTask('t3'))
+          return page.locator('.task-sheet .date-picker').first()
+        },
+        'Opgavens startdato',
+      ],
+    ]
+    for (const [where, reach, name] of pickers) {
+      const trigger = await reach()
+      await trigger.click()
+      await calendar.waitFor()
+      expect(await nameOf(calendar), where).toBe(name)
+      await page.keyboard.press('Escape')
+      await calendar.waitFor({ state: 'detached' })
+    }
+  })
+
   test('a toast shown while a dialog is open stays in the accessibility tree', async () => {
     const page = await openShell()
     await page.getByRole('button', { name: 'Sikkerhedskopier' }).first().click()

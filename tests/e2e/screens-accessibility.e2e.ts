@@ -33,6 +33,12 @@ const accepted: { rule: string; selector: string; foreground?: string; incidenta
   { rule: 'color-contrast', selector: '.intro-card-label, .intro-card-footer', reason: 'the faded small lines of the light violet intro note: 3.6:1' },
   { rule: 'color-contrast', selector: '.dark .gantt-bar', reason: 'dark-theme timeline labels on the task colours: 3.7–4.3:1' },
   {
+    rule: 'label-content-name-mismatch',
+    selector: '.project-open',
+    reason:
+      "a project card is named by its project's name alone, so WebKit reads it whether or not the card is drawn; its other texts (task count, description, dates, progress, next milestone) describe it",
+  },
+  {
     rule: 'color-contrast',
     selector: '.folder-fan-preview *',
     incidental: true,
@@ -62,6 +68,8 @@ async function check(screen: string, into: Finding[], scope = 'body') {
     }
     const result = await engine.run(document.querySelector(scope) ?? document, {
       runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+      // A dialog or popover without a name leaves a screen reader nothing to announce on opening.
+      rules: { 'aria-dialog-name': { enabled: true } },
       resultTypes: ['violations'],
     })
     const kept: { rule: string; target: string; summary: string }[] = []
@@ -129,6 +137,18 @@ async function walk(theme: 'light' | 'dark'): Promise<Finding[]> {
   await page.waitForFunction(() => document.querySelector('.stack-badge')?.getAttribute('aria-expanded') === 'true')
   await check('board with an open stack', findings)
 
+  // A completed card with the keyboard's focus, then its menu with the colour swatches among the entries.
+  const done = page.getByRole('group', { name: 'Afklar rammer, afsluttet' })
+  await page.keyboard.press('Shift')
+  await done.focus()
+  await check('board with a completed card focused', findings)
+  await done.click({ button: 'right', position: { x: 60, y: 30 } })
+  const taskMenu = page.getByRole('menu').filter({ has: page.getByRole('menuitem', { name: 'Redigér' }) })
+  await taskMenu.waitFor()
+  await check('card menu', findings, '[role=menu]:has([role=menuitemradio])')
+  await page.keyboard.press('Escape')
+  await taskMenu.waitFor({ state: 'detached' })
+
   await store('s.openTask("t3")')
   await page.locator('.task-sheet').waitFor()
   await check('task panel', findings, '.task-sheet')
@@ -153,6 +173,12 @@ async function walk(theme: 'light' | 'dark'): Promise<Finding[]> {
   await page.getByRole('button', { name: 'Omdøb projekt' }).click()
   await page.locator('[role=dialog]').waitFor()
   await check('project dialog', findings, '[role=dialog]')
+  await page.locator('[role=dialog] .date-picker').first().click()
+  const calendar = '[role=dialog]:has([data-slot=calendar])'
+  await page.locator(calendar).waitFor()
+  await check('date picker', findings, calendar)
+  await page.keyboard.press('Escape')
+  await page.locator(calendar).waitFor({ state: 'detached' })
   await closeDialog()
 
   for (const [entry, screen] of [
@@ -217,7 +243,8 @@ describe('screens under the accessibility engine', { timeout: 240_000 }, () => {
 /**
  * The contrast of a control's keyboard focus ring against what it is drawn over, from two screenshots of the
  * ring's band (without and with the focus): the median of the points along the middle of its straight edges.
- * `ringOf` names the ancestor that draws the ring when the control's own box clips it.
+ * `ringOf` names the ancestor that draws the ring when the control's own box clips it; without it, the ring is
+ * the control's own, or else its nearest ancestor's that shows one while the control has the focus.
  */
 async function ringContrast(on: Page, control: Locator, ringOf?: string): Promise<number> {
   await control.scrollIntoViewIfNeeded()
@@ -226,14 +253,21 @@ async function ringContrast(on: Page, control: Locator, ringOf?: string): Promis
   await on.keyboard.press('Shift')
   await control.focus()
   await settle(on)
-  const band = await ringElement.evaluate((element) => {
+  const band = await ringElement.evaluate((control, search) => {
+    let element: Element = control
+    for (let at: Element | null = control; search && at; at = at.parentElement) {
+      if (getComputedStyle(at).outlineStyle !== 'none') {
+        element = at
+        break
+      }
+    }
     const style = getComputedStyle(element)
     const rect = element.getBoundingClientRect()
     const scale = element instanceof HTMLElement && element.offsetWidth > 0 ? rect.width / element.offsetWidth : 1
     const width = parseFloat(style.outlineWidth) * scale
     const offset = parseFloat(style.outlineOffset) * scale
     return { x: rect.x, y: rect.y, width: rect.width, height: rect.height, ring: width, offset, drawn: style.outlineStyle !== 'none' && width > 0 }
-  })
+  }, !ringOf)
   expect(band.drawn, 'the control shows a focus ring').toBe(true)
   const margin = band.offset + band.ring + 2
   const clip = { x: band.x - margin, y: band.y - margin, width: band.width + 2 * margin, height: band.height + 2 * margin }
@@ -308,6 +342,8 @@ describe('the keyboard focus ring', { timeout: 240_000 }, () => {
         },
       ],
       ['inside a board card', async () => on.getByRole('checkbox', { name: 'Afslut Saml referencer' })],
+      // Faded as done, the card keeps a ring as strong as every other.
+      ['completed board card', async () => on.getByRole('group', { name: 'Afklar rammer, afsluttet' })],
       ['view tab list', async () => on.locator('.project-view, main').getByRole('tab', { name: 'Overblik' })],
       [
         'task list row',

@@ -9,7 +9,7 @@ import { fixtureProject, fixtureWorkspace, openFirstProject, publishPalette, sto
 /*
  * The process board for its header and phase column. Query: seed = basic | empty, resolution = day | week |
  * month, weekNumbers = 1, weekends = 0, dayWidth = px, lockPhase = phase id, lockMilestone = 1,
- * collapse = phase id, height = every phase's height, order = reversed (the tasks stored last first), zoom = the defaultZoom setting, motion = off. `window.boardHarness` as on the board page.
+ * collapse = phase id, twinMilestone = 1 (a second milestone on the first one's day), height = every phase's height, order = reversed (the tasks stored last first), zoom = the defaultZoom setting, motion = off. `window.boardHarness` as on the board page.
  */
 const query = new URLSearchParams(location.search)
 
@@ -32,6 +32,11 @@ function seed(): Workspace {
   }
   if (query.get('order') === 'reversed') project.tasks.reverse()
   if (query.get('lockMilestone') === '1') for (const milestone of project.milestones) milestone.locked = true
+  // A second milestone on the first one's day.
+  if (query.get('twinMilestone') === '1') {
+    const [first] = project.milestones
+    project.milestones.push({ ...first, id: 'm2', name: 'Aflevering af rapport', icon: 'diamond', type: 'delivery', color: '#4a7bd0' })
+  }
   return fixtureWorkspace(project)
 }
 
