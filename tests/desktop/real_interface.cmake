@@ -46,5 +46,5 @@ set_tests_properties(desktop.page_process_end PROPERTIES TIMEOUT 400 RUN_SERIAL 
 
 # Ctrl+Z and the redo keys in text fields are the field's own; silent clients on the program's socket hold no key back.
 add_test(NAME desktop.text_field_keys
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_text_field_keys_e2e.sh $<TARGET_FILE:vestrand>)
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_text_field_keys_e2e.sh $<TARGET_FILE:vestrand> $<TARGET_FILE:vestrand_silent_clients>)
 set_tests_properties(desktop.text_field_keys PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

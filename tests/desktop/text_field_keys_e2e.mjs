@@ -2,21 +2,19 @@
 // field and Ctrl+Shift+Z and Ctrl+Y redo it (the dashboard's search and the task panel's description), the page
 // follows the field's text, and the keys reach no field the focus has left. Local clients that connect to the
 // program's socket and send nothing do not hold typed keys back. Limits are generous for busy machines.
-//   node --experimental-websocket text_field_keys_e2e.mjs <real program>
-import { execFile } from 'node:child_process'
+//   node --experimental-websocket text_field_keys_e2e.mjs <real program> <silent clients helper>
+import { spawn } from 'node:child_process'
 import fs from 'node:fs'
-import net from 'node:net'
 import os from 'node:os'
 import path from 'node:path'
-import { promisify } from 'node:util'
 import { runnerImport } from 'vite'
 import { startProgram } from '../../bench/real-window/programs.mjs'
 import { bySelector, cardId, clickOn, openDescription, openProject, waitFor } from '../../bench/real-window/steps.mjs'
 import { check, finish, readRow, removeAll, sleep } from './support.mjs'
 
-const [program] = process.argv.slice(2)
-if (!program) {
-  console.error('usage: node --experimental-websocket text_field_keys_e2e.mjs <real program>')
+const [program, silentClients] = process.argv.slice(2)
+if (!program || !silentClients) {
+  console.error('usage: node --experimental-websocket text_field_keys_e2e.mjs <real program> <silent clients helper>')
   process.exit(2)
 }
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
@@ -27,8 +25,7 @@ const description = 'textarea[placeholder="Hvad skal der ske?"]'
 const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
 const workspace = JSON.parse(fixtures.workspaceTexts().small)
 workspace.settings.animations = false
-const dir = path.join(root, 'run')
-const app = await startProgram(program, dir, JSON.stringify(workspace))
+const app = await startProgram(program, path.join(root, 'run'), JSON.stringify(workspace))
 
 const valueOf = (selector) => app.evaluate(`document.querySelector('${selector}')?.value ?? null`)
 /** Whether the field comes to hold `text` (keys and commands reach the page a little later than they are sent). */
@@ -39,14 +36,13 @@ const holds = (selector, text, ms = 30000) =>
 async function typingTime(text) {
   await app.evaluate(`(document.querySelector('${search}').select(), true)`)
   const start = Date.now()
-  // Typed apart from this script's own turns, so the clients below keep connecting meanwhile.
-  await promisify(execFile)('xdotool', ['type', '--delay', '10', text])
+  await app.type(text, 10)
   const until = start + 120000
-  while (Date.now() < until && (await valueOf(search)) !== text) await sleep(10)
+  while (Date.now() < until && (await valueOf(search).catch(() => null)) !== text) await sleep(10)
   return Date.now() - start
 }
 
-const clients = []
+let silent = null
 try {
   // The dashboard's search: the typed run is undone and redone whole, and the cards shown follow the field.
   await waitFor(app, `!!document.querySelector('.project-open') && !!document.querySelector('${search}')`, 120000)
@@ -93,18 +89,14 @@ try {
   const letters = 'abcdefghijklmnopqrst'
   await typingTime(letters)
   const alone = await typingTime(letters)
-  const { dev, ino } = fs.statSync(dir, { bigint: true })
-  const address = `\0dk.vestrand.app/${dev}/${ino}`
-  const connecting = setInterval(() => {
-    const client = net.createConnection({ path: address })
-    client.on('error', () => {})
-    clients.push(client)
-  }, 10)
+  silent = spawn(silentClients, [path.dirname(app.db), '10'], { stdio: ['ignore', 'pipe', 'ignore'] })
+  let connected = 0
+  silent.stdout.on('data', (chunk) => (connected += chunk.toString().split('\n').length - 1))
   await sleep(300)
   const crowded = await typingTime(letters)
-  clearInterval(connecting)
+  silent.kill()
+  check(connected >= 10, `the silent clients reach the program (${connected} connections)`)
   check(crowded < alone * 2 + 1500, `typed keys arrive as fast with silent clients connecting every 10 ms (${crowded} ms, ${alone} ms without)`)
-  for (const client of clients) client.destroy()
   await app.evaluate(`(document.querySelector('${search}').select(), true)`)
   await app.key('BackSpace')
   await holds(search, '')
@@ -133,7 +125,7 @@ try {
   check((await app.evaluate(`document.querySelectorAll('.react-flow__node-task').length`)) === workspace.projects[0].tasks.length,
     'the board keeps every task: the workspace undo stayed out of the field')
 } finally {
-  for (const client of clients) client.destroy()
+  silent?.kill()
   await app.close()
   removeAll(root)
 }
