@@ -301,6 +301,8 @@ class GtkBackend final : public Backend {
     g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkBackend::on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkBackend::on_window_state), this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkBackend::on_key_press), this);
+    // After WebKit's own handler: a key reaches it only when the page has left it alone.
+    g_signal_connect_after(view_, "key-press-event", G_CALLBACK(&GtkBackend::on_key_left_by_page), nullptr);
 
     bool visible = true;
     bool placed = false;
@@ -800,6 +802,26 @@ class GtkBackend final : public Backend {
     guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     if (modifiers != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q) return FALSE;
     static_cast<GtkBackend*>(data)->request_close();
+    return TRUE;
+  }
+
+  // WebKitGTK binds no key to undo or redo; in a text field they are the field's own, as in other browsers.
+  static gboolean on_key_left_by_page(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    guint key = gdk_keyval_to_lower(event->keyval);
+    const char* command = nullptr;
+    if (modifiers == GDK_CONTROL_MASK && key == GDK_KEY_z) command = WEBKIT_EDITING_COMMAND_UNDO;
+    if ((modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) && key == GDK_KEY_z) ||
+        (modifiers == GDK_CONTROL_MASK && key == GDK_KEY_y)) {
+      command = WEBKIT_EDITING_COMMAND_REDO;
+    }
+    if (!command) return FALSE;
+    auto* view = WEBKIT_WEB_VIEW(widget);
+    // Pasting is offered exactly while the caret is in editable text; elsewhere an undo would reach into a field
+    // the user has left.
+    WebKitEditorState* editor = webkit_web_view_get_editor_state(view);
+    if (!editor || !webkit_editor_state_is_paste_available(editor)) return FALSE;
+    webkit_web_view_execute_editing_command(view, command);
     return TRUE;
   }
 

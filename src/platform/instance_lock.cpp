@@ -1,16 +1,18 @@
 #include "instance_lock.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,20 +21,21 @@ namespace {
 
 // The whole of a show request; anything else a connection sends is ignored.
 constexpr char kShowRequest = 'S';
-// How long a connection may take to send its request; the window waits meanwhile.
-constexpr int kRequestWaitMs = 200;
+// Connections that have sent nothing yet are kept up to this many; a client that keeps connecting in silence only
+// ever costs its oldest ones.
+constexpr std::size_t kMaxWaiting = 8;
 
 struct SocketAddress {
   sockaddr_un addr{};
   socklen_t length = 0;
 };
 
-// An abstract socket named after the lock file's identity, so every path to one folder meets the same name and
+// An abstract socket named after the folder's identity, so every path to one folder meets the same name and
 // nothing is left on disk.
-bool address_of(int lock_fd, SocketAddress& out) {
-  struct stat file {};
-  if (fstat(lock_fd, &file) != 0) return false;
-  std::string name = "dk.vestrand.app/" + std::to_string(file.st_dev) + "/" + std::to_string(file.st_ino);
+bool address_of(int folder_fd, SocketAddress& out) {
+  struct stat folder {};
+  if (fstat(folder_fd, &folder) != 0) return false;
+  std::string name = "dk.vestrand.app/" + std::to_string(folder.st_dev) + "/" + std::to_string(folder.st_ino);
   out.addr.sun_family = AF_UNIX;
   out.addr.sun_path[0] = '\0';
   std::memcpy(out.addr.sun_path + 1, name.data(), name.size());
@@ -40,34 +43,67 @@ bool address_of(int lock_fd, SocketAddress& out) {
   return true;
 }
 
-int open_lock_file(const std::filesystem::path& folder, bool create) {
+int open_folder(const std::filesystem::path& folder) {
+  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Never through a link: one would put the file outside the folder, or let two folders share one lock.
+int open_lock_file(const std::filesystem::path& folder) {
   const std::string file = (folder / kInstanceLockFileName).string();
-  int fd = create ? open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1;
+  int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   // A lock file that may only be read still takes the lock.
-  if (fd < 0) fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno != ELOOP) fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   return fd;
+}
+
+enum class Locked { yes, by_another, cannot };
+
+Locked lock_exclusive(int fd) {
+  if (fd < 0) return Locked::cannot;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Locked::yes;
+  return errno == EWOULDBLOCK ? Locked::by_another : Locked::cannot;
+}
+
+// A connection's request read without waiting: nothing while it has sent nothing yet, else whether it asked to show.
+std::optional<bool> read_request(int connection) {
+  char request[2];
+  ssize_t got = recv(connection, request, sizeof request, MSG_DONTWAIT);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return std::nullopt;
+  return got == 1 && request[0] == kShowRequest;
 }
 
 }  // namespace
 
 InstanceLock InstanceLock::take(const std::filesystem::path& folder) {
   InstanceLock lock;
-  int fd = open_lock_file(folder, true);
-  if (fd < 0) return lock;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    lock.outcome_ = errno == EWOULDBLOCK ? Outcome::in_use : Outcome::unavailable;
-    close(fd);
+  // The open folder cannot be swapped under a running program as its lock file can be deleted or replaced; the
+  // file's lock still guards where a folder takes none, and meets a copy that locks only the file.
+  lock.folder_fd_ = open_folder(folder);
+  Locked on_folder = lock_exclusive(lock.folder_fd_);
+  if (on_folder != Locked::by_another) lock.lock_fd_ = open_lock_file(folder);
+  Locked on_file = on_folder == Locked::by_another ? Locked::cannot : lock_exclusive(lock.lock_fd_);
+  if (on_folder == Locked::by_another || on_file == Locked::by_another) {
+    lock.outcome_ = Outcome::in_use;
     return lock;
   }
+  if (on_folder == Locked::cannot && on_file == Locked::cannot) return lock;
   lock.outcome_ = Outcome::held;
-  lock.lock_fd_ = fd;
+
   SocketAddress address;
   int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listener >= 0 && address_of(fd, address) &&
-      bind(listener, reinterpret_cast<const sockaddr*>(&address.addr), address.length) == 0 && listen(listener, 4) == 0) {
+  int watch = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event ready{};
+  ready.events = EPOLLIN;
+  ready.data.fd = listener;
+  if (listener >= 0 && watch >= 0 && address_of(lock.folder_fd_, address) &&
+      bind(listener, reinterpret_cast<const sockaddr*>(&address.addr), address.length) == 0 &&
+      listen(listener, 4) == 0 && epoll_ctl(watch, EPOLL_CTL_ADD, listener, &ready) == 0) {
     lock.listen_fd_ = listener;
-  } else if (listener >= 0) {
-    close(listener);  // the folder stays held; a later start just cannot bring this window forward
+    lock.watch_fd_ = watch;
+  } else {
+    // The folder stays held; a later start just cannot bring this window forward.
+    if (listener >= 0) close(listener);
+    if (watch >= 0) close(watch);
   }
   return lock;
 }
@@ -76,37 +112,71 @@ InstanceLock::InstanceLock(InstanceLock&& other) noexcept { *this = std::move(ot
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   std::swap(outcome_, other.outcome_);
+  std::swap(folder_fd_, other.folder_fd_);
   std::swap(lock_fd_, other.lock_fd_);
   std::swap(listen_fd_, other.listen_fd_);
+  std::swap(watch_fd_, other.watch_fd_);
+  std::swap(waiting_, other.waiting_);
   return *this;
 }
 
 InstanceLock::~InstanceLock() {
-  if (listen_fd_ >= 0) close(listen_fd_);
-  if (lock_fd_ >= 0) close(lock_fd_);
+  for (int connection : waiting_) close(connection);
+  for (int fd : {watch_fd_, listen_fd_, lock_fd_, folder_fd_}) {
+    if (fd >= 0) close(fd);
+  }
 }
 
-bool InstanceLock::take_show_request() const {
-  if (listen_fd_ < 0) return false;
-  int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (connection < 0) return false;
-  bool shown = false;
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  // The socket has no file permissions: only the same user may ask.
-  if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid()) {
-    pollfd ready{connection, POLLIN, 0};
-    char request[2];
-    if (poll(&ready, 1, kRequestWaitMs) == 1) {
-      shown = recv(connection, request, sizeof request, MSG_DONTWAIT) == 1 && request[0] == kShowRequest;
-    }
-  }
+void InstanceLock::let_go(int connection) {
   close(connection);
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), connection), waiting_.end());
+}
+
+bool InstanceLock::take_show_request() {
+  if (watch_fd_ < 0) return false;
+  bool shown = false;
+  epoll_event events[kMaxWaiting + 1];
+  int count = epoll_wait(watch_fd_, events, static_cast<int>(std::size(events)), 0);
+  for (int i = 0; i < count; ++i) {
+    int fd = events[i].data.fd;
+    if (fd != listen_fd_) {
+      if (std::find(waiting_.begin(), waiting_.end(), fd) == waiting_.end()) continue;
+      if (std::optional<bool> request = read_request(fd)) {
+        shown = shown || *request;
+        let_go(fd);
+      }
+      continue;
+    }
+    // One connection per turn, so a flood of them still leaves the window's other events their turns.
+    int connection = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    // The socket has no file permissions: only the same user may ask.
+    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
+      close(connection);
+      continue;
+    }
+    if (std::optional<bool> request = read_request(connection)) {
+      shown = shown || *request;
+      close(connection);
+      continue;
+    }
+    epoll_event ready{};
+    ready.events = EPOLLIN | EPOLLRDHUP;
+    ready.data.fd = connection;
+    if (epoll_ctl(watch_fd_, EPOLL_CTL_ADD, connection, &ready) != 0) {
+      close(connection);
+      continue;
+    }
+    waiting_.push_back(connection);
+    if (waiting_.size() > kMaxWaiting) let_go(waiting_.front());
+  }
   return shown;
 }
 
 bool ask_holder_to_show(const std::filesystem::path& folder) {
-  int fd = open_lock_file(folder, false);
+  int fd = open_folder(folder);
   if (fd < 0) return false;
   SocketAddress address;
   bool named = address_of(fd, address);

@@ -137,8 +137,8 @@ int Platform::run() {
   auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
   backend_->create_window(*context_, window, read_window_state(state_file, window.label), web_data_dir_,
                           app_base_url() + window.start_page, page_start_);
-  if (instance_.listen_fd() >= 0) {
-    backend_->watch_readable(instance_.listen_fd(), [this]() {
+  if (instance_.watch_fd() >= 0) {
+    backend_->watch_readable(instance_.watch_fd(), [this]() {
       if (instance_.take_show_request()) backend_->present_window();
     });
   }

@@ -1,7 +1,8 @@
 // One program per data folder, under Xvfb: a second start on the folder of a running program ends with exit code
 // 101 and a line on standard error, and brings the running window forward (here: maps it again after the test
-// unmapped it); it never writes. A start on another folder runs alongside, and a start after the first program was
-// killed with SIGKILL takes the folder over. Time limits are generous for busy machines.
+// unmapped it); it never writes, even after the folder's lock file was deleted and replaced by a link. A start on
+// another folder runs alongside, lock files that are links are never followed, and a start after the first program
+// was killed with SIGKILL takes the folder over. Time limits are generous for busy machines.
 //   node one_copy_per_folder_e2e.mjs <real program>
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
@@ -19,6 +20,7 @@ if (!program) {
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vestrand-one-copy-'))
 const { env, db } = runEnv(path.join(root, 'first'))
 const other = runEnv(path.join(root, 'other'))
+const dangling = runEnv(path.join(root, 'dangling'))
 
 const visible = (id) => {
   try {
@@ -62,11 +64,39 @@ try {
     const after = readRow(db)
     check(after?.updated === stored.updated && after?.data === stored.data, 'the stored row is untouched by the second start')
 
+    // Lock files that are links are never followed: one to the running program's lock file blocks nothing, and a
+    // dangling one makes no file where it points.
+    const lockFile = path.join(env.VESTRAND_DATA_DIR, 'vestrand.lock')
+    const outside = path.join(root, 'outside.lock')
+    for (const [run, target] of [[other, lockFile], [dangling, outside]]) {
+      fs.mkdirSync(run.env.VESTRAND_DATA_DIR, { recursive: true })
+      fs.symlinkSync(target, path.join(run.env.VESTRAND_DATA_DIR, 'vestrand.lock'))
+    }
     const beside = start(program, other.env)
-    runs.push(beside)
+    const lone = start(program, dangling.env)
+    runs.push(beside, lone)
     const besideRow = await waitForRow(other.db, 60000)
-    check(besideRow !== null && beside.exit === null, 'a program on another data folder runs alongside', beside.stderr)
+    check(besideRow !== null && beside.exit === null, 'a program on another data folder runs alongside, its lock file a link to the first\'s',
+      beside.stderr)
+    const loneRow = await waitForRow(dangling.db, 60000)
+    check(loneRow !== null && lone.exit === null, 'a program whose lock file is a dangling link runs', lone.stderr)
+    check(!fs.existsSync(outside), 'and makes no file where the link points')
     await stop(beside)
+    await stop(lone)
+
+    // The lock file deleted and replaced by a link while the first program runs: the folder is still its own.
+    fs.rmSync(lockFile)
+    fs.writeFileSync(path.join(root, 'elsewhere.lock'), '')
+    fs.symlinkSync(path.join(root, 'elsewhere.lock'), lockFile)
+    execFileSync('xdotool', ['windowunmap', '--sync', id])
+    const third = start(program, env)
+    runs.push(third)
+    const thirdExit = await waitForExit(third, 60000)
+    check(thirdExit?.code === 101, 'with its lock file deleted and replaced by a link, a start on the folder still exits with 101',
+      thirdExit ?? 'still running')
+    check(await until(30000, () => visible(id)), 'and brings the running window forward')
+    const untouched = readRow(db)
+    check(untouched?.updated === stored.updated && untouched?.data === stored.data, 'the stored row is untouched by that start')
 
     first.child.kill('SIGKILL')
     await waitForExit(first, 30000)

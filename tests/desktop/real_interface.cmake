@@ -55,3 +55,8 @@ set_tests_properties(desktop.save_address PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
 add_test(NAME desktop.save_retry
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_save_retry_e2e.sh $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots)
 set_tests_properties(desktop.save_retry PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+
+# Ctrl+Z and the redo keys in text fields are the field's own; silent clients on the program's socket hold no key back.
+add_test(NAME desktop.text_field_keys
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_text_field_keys_e2e.sh $<TARGET_FILE:vestrand> $<TARGET_FILE:vestrand_silent_clients>)
+set_tests_properties(desktop.text_field_keys PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)

@@ -379,7 +379,7 @@ TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
     ASSERT_FALSE(first.build(config::build_app_context(config::embedded_asset_table())));
     InstanceLock lock = InstanceLock::take(dir);
     ASSERT_EQ(lock.outcome(), InstanceLock::Outcome::held);
-    int listening = lock.listen_fd();
+    int listening = lock.watch_fd();
     first.set_instance_lock(std::move(lock));
     ASSERT_EQ(first.run(), 0);
     ASSERT_EQ(QuietBackend::watched_fd, listening);
