@@ -109,8 +109,8 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
 
     // Dropped on the first row, the third card lands right before it.
     await rows(page).nth(2).dragTo(rows(page).nth(0))
-    await settle(page)
-    expect(await order(page)).toEqual({ k1: 2, k2: 1, k3: 0 })
+    // The engine may hand the page its drop after the drag's last pointer step has returned.
+    await expect.poll(() => order(page)).toEqual({ k1: 2, k2: 1, k3: 0 })
 
     // The front card is now k1; its menu moves the second row to the end.
     await page.keyboard.press('Escape')
