@@ -114,6 +114,8 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
 
     // The front card is now k1; its menu moves the second row to the end.
     await page.keyboard.press('Escape')
+    // A press while the closing menu is still in the page would land on its layer.
+    await expect.poll(() => rows(page).count()).toBe(0)
     await card(page, 'k1').getByRole('button', { name: 'Rækkefølge i kortstak' }).click()
     await expect.poll(() => rowTitles(page)).toEqual(['Tredje i stakken', 'Anden i stakken', 'Første i stakken'])
     await page.getByRole('button', { name: 'Flyt Anden i stakken ned' }).click()
