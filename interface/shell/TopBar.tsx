@@ -5,7 +5,7 @@ import { Breadcrumb, BreadcrumbItem, BreadcrumbLink, BreadcrumbList, BreadcrumbS
 import { Button } from '../kit/button'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { WithTooltip } from '../kit/tooltip'
-import { appStore } from '../state/store'
+import { appStore, saveFailedLabel } from '../state/store'
 import { useShownStatus } from './shown-save-status'
 import { flipTheme } from './shell-actions'
 import { showDashboard } from './Sidebar'
@@ -45,7 +45,7 @@ function SaveStatus() {
           <CircleAlert size={12} />
           {/* The title says why, before any retry has failed. */}
           <button type="button" title={error} onClick={() => void appStore.getState().retrySave()}>
-            Gemning fejlede · prøv igen
+            {saveFailedLabel}
           </button>
         </>
       )}

@@ -26,6 +26,8 @@ export const firstRetryDelay = 1000
 export const longestRetryDelay = 10_000
 
 export const refusedPrefix = 'Ændring afvist: '
+/** The failed save's button, in the top bar and in an open task panel. */
+export const saveFailedLabel = 'Gemning fejlede · prøv igen'
 export const deletedMessage = 'Opgaver slettet · Ctrl+Z for at fortryde'
 export const noPhaseMessage = 'Opret en fase først'
 export const cycleMessage = 'Forbindelsen ville skabe en cirkulær afhængighed'

@@ -19,7 +19,7 @@ import { dataColor } from '../model/colors'
 import { formatTimestamp } from '../model/dates'
 import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
-import { appStore, type TaskPatch } from '../state/store'
+import { appStore, saveFailedLabel, type TaskPatch } from '../state/store'
 import type { AppState } from '../state/store-types'
 import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText } from './task-panel-rules'
 import './task-panel.css'
@@ -145,7 +145,7 @@ function SaveFailure({ error }: { error: string }) {
   return (
     <button ref={button} type="button" className="save-failure" title={error} onClick={() => void store().retrySave()}>
       <CircleAlert size={12} aria-hidden />
-      Gemning fejlede · prøv igen
+      {saveFailedLabel}
     </button>
   )
 }
