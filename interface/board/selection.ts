@@ -1,4 +1,5 @@
 import type { NodeChange } from '@xyflow/react'
+import type { AppStore } from '../state/store'
 import { laneIdPrefix } from './nodes'
 import type { BoardNode } from './types'
 
@@ -22,4 +23,13 @@ export function sameIds(a: readonly string[], b: readonly string[]): boolean {
 export function keySelection(current: readonly string[], id: string, adding: boolean): string[] {
   if (!adding) return [id]
   return current.includes(id) ? current.filter((other) => other !== id) : [...current, id]
+}
+
+/**
+ * A click on a card, once the canvas has applied it to the selection, opens the card; a Ctrl+click that took it out
+ * opens nothing over the cards left selected, and closes the card's own panel.
+ */
+export function openClickedCard(store: Pick<AppStore, 'selected' | 'taskId' | 'openTask'>, id: string): void {
+  if (store.selected.includes(id)) store.openTask(id)
+  else if (store.taskId === id) store.openTask(null)
 }

@@ -5,6 +5,7 @@ import { appStore } from '../state/store'
 import type { BoardContextValue } from './board-context'
 import { cardIdOf, connectionOnBody, releasePoint } from './connect'
 import { clickGuardMs } from './drop'
+import { openClickedCard } from './selection'
 import { edgeChosenByKey } from './use-board-keys'
 import type { BoardEdge, BoardNode } from './types'
 
@@ -35,7 +36,7 @@ export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefOb
       onNodeClick(_event, node) {
         live.current.setSelectedEdge(null)
         if (node.type !== 'task' || Date.now() - lastDrop.current < clickGuardMs) return
-        store().openTask(node.id)
+        openClickedCard(store(), node.id)
       },
       onEdgeClick(_event, edge) {
         chooseEdge(edge.id)

@@ -42,6 +42,32 @@ describe('selection', () => {
   )
 
   test(
+    'a Ctrl+click that takes a card out leaves the others selected, and Delete deletes them and keeps that card',
+    async () => {
+      const page = await browser.sharedPage()
+      await open(page)
+      const ids = ['t2', 't4', 't5']
+      const tasks = (await project(page)).tasks.length
+      await page.keyboard.down('Control')
+      for (const id of [...ids, 't4']) {
+        const at = await grip(page, id)
+        await page.mouse.click(at.x, at.y)
+      }
+      await page.keyboard.up('Control')
+      expect(await state(page)).toEqual({ selected: ['t2', 't5'], taskId: 't5' })
+      expect(await page.locator('.post-it.is-selected').count()).toBe(2)
+      await page.keyboard.press('Delete')
+      await frames(page)
+      const left = (await project(page)).tasks.map((task) => task.id)
+      expect(left).toHaveLength(tasks - 2)
+      expect(left).toContain('t4')
+      expect(left).not.toContain('t2')
+      expect(left).not.toContain('t5')
+    },
+    slow,
+  )
+
+  test(
     'Shift and a drag on the pane select the cards inside the box',
     async () => {
       const page = await browser.sharedPage()
