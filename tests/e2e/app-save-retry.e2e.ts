@@ -36,6 +36,7 @@ async function refuseSaves(page: Page) {
 }
 
 const acceptSaves = (page: Page) => page.evaluate(() => void ((window as unknown as Gate).refuseSaves = false))
+const refusedSaves = (page: Page) => page.evaluate(() => (window as unknown as Gate).refused)
 
 /** Opens the panel of the board's `index`th card. */
 async function openCard(page: Page, index: number) {
@@ -105,5 +106,34 @@ describe('a save that fails while the task panel is open', { timeout: 120_000 },
     await page.keyboard.press('Shift+Tab')
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Gemning fejlede · prøv igen')
     expect(await page.evaluate(() => !!document.activeElement?.closest('.task-sheet'))).toBe(true)
+  })
+})
+
+describe('the page’s status region', { timeout: 120_000 }, () => {
+  test('says once that saving fails, however often it is tried again, and once that it works again', async () => {
+    const page = await browser.sharedPage()
+    await openProject(page)
+    // Everything the region holds, as each change leaves it: what a screen reader is told.
+    await page.evaluate(() => {
+      const regions = document.querySelectorAll('[role=status]')
+      if (regions.length !== 1) throw new Error(`${regions.length} status regions`)
+      const said: string[] = []
+      ;(window as unknown as { said: string[] }).said = said
+      new MutationObserver(() => said.push(regions[0].textContent ?? '')).observe(regions[0], { childList: true, subtree: true, characterData: true })
+    })
+    const said = () => page.evaluate(() => (window as unknown as { said: string[] }).said)
+
+    const { panel } = await openCard(page, 0)
+    await refuseSaves(page)
+    await failedEdit(page, panel)
+    await expect.poll(said).toEqual(['Gemning fejlede'])
+    // Tried again by itself after 1 s and after 2 s more, and another edit's save: each fails, and nothing more is said.
+    await page.keyboard.type('y')
+    await expect.poll(() => refusedSaves(page), { timeout: 60_000 }).toBeGreaterThanOrEqual(4)
+    expect(await said()).toEqual(['Gemning fejlede'])
+
+    await acceptSaves(page)
+    await expect.poll(said, { timeout: 60_000 }).toEqual(['Gemning fejlede', 'Gemt igen'])
+    await expect.poll(() => panel.locator('[data-slot=sheet-description]').textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
   })
 })
