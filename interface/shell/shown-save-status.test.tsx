@@ -3,7 +3,8 @@ import { act } from 'react'
 import { afterEach, beforeEach, expect, test, vi } from 'vitest'
 import { mount } from '../kit/testing/mount'
 import type { SaveStatus } from '../state/store-types'
-import { savingShownAfter, useShownStatus } from './shown-save-status'
+import { createDefaultWorkspace } from '../model/factories'
+import { saveAnnouncement, saveFailedAnnouncement as failed, saveMendedAnnouncement as mended, savingShownAfter, useShownStatus } from './shown-save-status'
 
 beforeEach(() => {
   vi.useFakeTimers()
@@ -33,4 +34,17 @@ test.each<[string, Step[], SaveStatus[]]>([
     seen.push(view.host.textContent ?? '')
   }
   expect(seen).toEqual(shown)
+})
+
+// Each step is the store's status with a workspace loaded (or, "load", a failed load); the list is what the region says after each.
+const workspace = createDefaultWorkspace()
+test.each<[string, (SaveStatus | 'load')[], string[]]>([
+  ['saves that succeed say nothing', ['saving', 'saved', 'saving', 'saved'], ['', '', '', '']],
+  ['a failure is said as it begins, not again while tries fail or later saves wait', ['saving', 'error', 'error', 'error'], ['', failed, failed, failed]],
+  ['working again is said once the saves have caught up, and a new failure after it', ['error', 'saving', 'saved', 'saving', 'saved', 'error'], [failed, failed, mended, mended, mended, failed]],
+  ['a failed load is the start-up screen’s to tell', ['load', 'saving', 'saved'], ['', '', '']],
+])('the status region: %s', (_, steps, said) => {
+  let last = ''
+  const seen = steps.map((step) => (last = saveAnnouncement(last, step === 'load' ? { workspace: null, saveStatus: 'error' } : { workspace, saveStatus: step })))
+  expect(seen).toEqual(said)
 })

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react'
-import type { SaveStatus as Status } from '../state/store-types'
+import { appStore } from '../state/store'
+import type { AppState, SaveStatus as Status } from '../state/store-types'
 
 /** How long a save runs before the status says "Gemmer…". */
 export const savingShownAfter = 150
@@ -18,4 +19,29 @@ export function useShownStatus(status: Status): Status {
     return () => clearTimeout(timer)
   }, [status])
   return status === 'saving' && !late ? settled : status
+}
+
+export const saveFailedAnnouncement = 'Gemning fejlede'
+export const saveMendedAnnouncement = 'Gemt igen'
+
+/**
+ * What the page's status region says of saving, after `said`: that saving fails as it begins to, and that it works
+ * again once a save has succeeded; unchanged otherwise, so a retry that fails again says nothing new.
+ */
+export function saveAnnouncement(said: string, { workspace, saveStatus }: Pick<AppState, 'workspace' | 'saveStatus'>): string {
+  // A failed load is the start-up screen's to tell.
+  if (workspace === null) return said
+  if (saveStatus === 'error') return saveFailedAnnouncement
+  return saveStatus === 'saved' && said === saveFailedAnnouncement ? saveMendedAnnouncement : said
+}
+
+/** The announcement of the store's saves, first given after the region is on the page: a region announces what comes into it, not what it arrives with. */
+export function useSaveAnnouncement(): string {
+  const [said, setSaid] = useState('')
+  useEffect(() => {
+    const follow = (state: AppState) => setSaid((last) => saveAnnouncement(last, state))
+    follow(appStore.getState())
+    return appStore.subscribe(follow)
+  }, [])
+  return said
 }

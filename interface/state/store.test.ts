@@ -228,25 +228,22 @@ describe('tracked saves', () => {
     })
 
   it.each([
-    ['the first fails after the second started', 'first', 'Error: disk', 'saved', ''],
-    ['the second fails', 'second', 'disken er fuld', 'error', 'disken er fuld'],
-  ])('the latest save decides the status: %s', async (_, failing, error, status, text) => {
+    ['the first fails while the second waits: the failure shows at once, until the second succeeds', ['Error: disk', null], ['error: Error: disk', 'saved: ']],
+    ['the first succeeds while the second waits: still saving, until the second fails', [null, 'disken er fuld'], ['saving: ', 'error: disken er fuld']],
+  ])('two edits’ saves in line: %s', async (_, outcomes, shown) => {
     loaded()
     persistence.control.autoSave = false
     rename('Et')
     rename('To')
-    const [first, second] = persistence.saves
-    if (failing === 'first') {
-      first.reject(new Error('disk'))
+    expect(state().saveStatus).toBe('saving')
+    const seen = []
+    for (const [index, failure] of outcomes.entries()) {
+      if (failure === null) persistence.saves[index].resolve()
+      else persistence.saves[index].reject(failure === 'Error: disk' ? new Error('disk') : failure)
       await settle()
-      expect(state().saveStatus).toBe('saving')
-      second.resolve()
-    } else {
-      first.resolve()
-      second.reject(error)
+      seen.push(`${state().saveStatus}: ${state().error}`)
     }
-    await settle()
-    expect(state()).toMatchObject({ saveStatus: status, error: text })
+    expect(seen).toEqual(shown)
   })
 
   it('a later successful save clears a shown failure', async () => {
@@ -455,9 +452,13 @@ describe('notify', () => {
 })
 
 describe('checkpoint', () => {
-  it('without changes saves and waits, but makes no backup', async () => {
+  it('without changes saves and waits, but makes no backup, still saying saved while it saves what is stored', async () => {
     loaded()
-    await state().checkpoint()
+    persistence.control.autoSave = false
+    const done = state().checkpoint()
+    expect(state().saveStatus).toBe('saved')
+    persistence.saves[0].resolve()
+    await done
     expect(persistence.saves).toHaveLength(1)
     expect(persistence.control.backups).toBe(0)
     expect(state()).toMatchObject({ needsSave: false, saveStatus: 'saved' })
@@ -519,7 +520,7 @@ describe('checkpoint', () => {
     const done = state().checkpoint()
     persistence.saves.at(-1)!.reject(new Error('disk'))
     await expect(done).rejects.toThrow('disk')
-    expect(state().needsSave).toBe(true)
+    expect(state()).toMatchObject({ needsSave: true, saveStatus: 'error', error: 'Error: disk' })
     expect(persistence.control.backups).toBe(0)
   })
 

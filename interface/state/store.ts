@@ -10,6 +10,7 @@ import type { Dependency, Workspace } from '../model/schema'
 import { assertStorable } from '../model/stored-text'
 import { createEditActions, phaseLockedMessage, type EditActions } from './actions'
 import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './persistence'
+import { createSaveTracker } from './save-tracker'
 import { jsonEqual, produce } from './draft'
 import type { AppActions, AppState, ProjectMutator, WorkspaceMutator } from './store-types'
 import { savedText, type SavedText } from './workspace-text'
@@ -96,8 +97,8 @@ type WorkspaceChange = Partial<AppStore> & { workspace: Workspace }
 type StateChange = WorkspaceChange | ((state: AppStore) => WorkspaceChange)
 
 export function createAppStore() {
-  // Numbers the tracked saves, so only the latest one may set the visible status.
-  let saveCounter = 0
+  // Every save goes through it, so the status says "saved" only once the latest edit is stored.
+  const saves = createSaveTracker()
   let pendingReady: Promise<void> | null = null
 
   return create<AppStore>()((set, get) => {
@@ -110,59 +111,67 @@ export function createAppStore() {
       retryTimer = undefined
     }
 
+    /** The status as the saves leave it; the failure's text goes with the failure. */
+    function statusNow(): Pick<AppState, 'saveStatus'> & Partial<Pick<AppState, 'error'>> {
+      const saveStatus = saves.status()
+      return saveStatus === 'error' ? { saveStatus } : { saveStatus, error: '' }
+    }
+
     function saveSucceeded() {
       cancelRetry()
       retryDelay = firstRetryDelay
-      set({ saveStatus: 'saved', error: '' })
+      set(statusNow())
     }
 
-    function saveFailed(error: unknown) {
-      set({ saveStatus: 'error', error: errorText(error) })
+    function saveFailed(save: number, error: unknown) {
+      set({ saveStatus: saves.status(), error: errorText(error) })
+      // A save queued behind this one is the next try.
+      if (saves.followed(save) || !get().workspace) return
       cancelRetry()
-      if (!get().workspace) return
       retryTimer = setTimeout(() => void saveAgain(false), retryDelay)
       retryDelay = Math.min(retryDelay * 2, longestRetryDelay)
     }
 
-    /** Saves the current workspace after a failure; a tracked save started meanwhile owns the status and any retry. */
+    /** The outcome of the save numbered `save`, given to the status rule; settles as the save does. */
+    function settle(save: number, written: Promise<void>): Promise<void> {
+      return written.then(
+        () => {
+          saves.settled(save, true)
+          saveSucceeded()
+        },
+        (error: unknown) => {
+          saves.settled(save, false)
+          saveFailed(save, error)
+          throw error
+        },
+      )
+    }
+
+    /** Saves the current workspace again after a failure. */
     async function saveAgain(announce: boolean) {
       cancelRetry()
       const { workspace } = get()
       if (!workspace) return
-      const counter = saveCounter
-      let failure: { error: unknown } | null = null
       try {
-        await saveWorkspace(workspace)
+        await settle(saves.queue(), saveWorkspace(workspace))
       } catch (error) {
-        failure = { error }
+        // Otherwise nothing would say why the retry failed again.
+        if (announce) get().notify(errorText(error))
       }
-      // Otherwise nothing would say why the retry failed again.
-      if (failure && announce) get().notify(errorText(failure.error))
-      if (saveCounter !== counter) return
-      if (failure) saveFailed(failure.error)
-      else saveSucceeded()
     }
 
     /** Applies `update`, which sets the workspace, and starts that workspace's save: one store update for both. */
     function trackSave(update: StateChange, saved?: SavedText) {
-      saveCounter += 1
-      const number = saveCounter
+      const save = saves.queue()
       let workspace!: Workspace
       set((state) => {
         const changed = typeof update === 'function' ? update(state) : update
         workspace = changed.workspace
-        return { ...changed, saveStatus: 'saving' }
+        return { ...changed, ...statusNow() }
       })
       // This save is the next try of a failed one.
       cancelRetry()
-      saveWorkspace(workspace, saved).then(
-        () => {
-          if (number === saveCounter) saveSucceeded()
-        },
-        (error: unknown) => {
-          if (number === saveCounter) saveFailed(error)
-        },
-      )
+      settle(save, saveWorkspace(workspace, saved)).catch(() => undefined)
     }
 
     function projectMutator(mutator: ProjectMutator): WorkspaceMutator {
@@ -174,14 +183,17 @@ export function createAppStore() {
     }
 
     async function load() {
+      let workspace: Workspace
       try {
-        const workspace = await loadWorkspace()
-        set({ workspace })
-        await saveWorkspace(workspace)
-        saveSucceeded()
+        workspace = await loadWorkspace()
       } catch (error) {
-        saveFailed(error)
+        set({ saveStatus: 'error', error: errorText(error) })
+        return
       }
+      // Saved back at once: a default workspace is thereby stored, a loaded one in its normalised form.
+      const save = saves.queue()
+      set({ workspace, ...statusNow() })
+      await settle(save, saveWorkspace(workspace)).catch(() => undefined)
     }
 
     return {
@@ -281,15 +293,12 @@ export function createAppStore() {
       async checkpoint() {
         const { editRevision, workspace } = get()
         if (!workspace) return
-        const counter = saveCounter
-        await saveWorkspace(workspace)
+        await settle(saves.queue(), saveWorkspace(workspace))
         await waitForSaves()
         if (get().needsSave) {
           await createBackup()
           if (get().editRevision === editRevision) set({ needsSave: false })
         }
-        // A tracked save started meanwhile owns the status; otherwise every save has just succeeded.
-        if (saveCounter === counter) saveSucceeded()
       },
 
       retrySave() {

@@ -107,6 +107,13 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
         // The view behind stays usable: a press or focus outside neither closes the panel nor is blocked.
         onInteractOutside={(event) => event.preventDefault()}
         onPointerDownOutside={(event) => event.preventDefault()}
+        // The task's first control, not a failed save's button in the header: Space there would retry instead of ticking.
+        onOpenAutoFocus={(event) => {
+          const done = (event.currentTarget as Element).querySelector<HTMLElement>('.detail-heading [role=checkbox]')
+          if (!done) return
+          event.preventDefault()
+          done.focus({ preventScroll: true })
+        }}
         showCloseButton={false}
       >
         {/* Scrolls inside the rounded panel, not as it: a rounded scroller costs a whole software composite per frame. */}

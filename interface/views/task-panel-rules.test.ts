@@ -58,7 +58,7 @@ describe('shownSaveFailure', () => {
     ['saves succeed', 'saved', '', null],
     ['a save is under way after successes', 'saving', '', null],
     ['the latest save failed', 'error', 'database is locked', 'database is locked'],
-    ['an edit’s save is under way after a failure', 'saving', 'database is locked', 'database is locked'],
+    ['a save is under way with an old failure’s text left', 'saving', 'database is locked', null],
   ] as const)('%s', (_, saveStatus, error, shown) => {
     expect(shownSaveFailure({ saveStatus, error })).toBe(shown)
   })

@@ -27,10 +27,7 @@ export function hoursValue(text: string): number {
   return Math.max(0, Number(text))
 }
 
-/**
- * The text of the failure the panel's header shows, or null while saves succeed. A failure stays shown while a later
- * save is under way, until one succeeds: only a success empties `error`.
- */
+/** The text of the failure the panel's header shows, or null while saves succeed; the store's status already keeps a failure until a later save succeeds. */
 export function shownSaveFailure({ saveStatus, error }: Pick<AppState, 'saveStatus' | 'error'>): string | null {
-  return saveStatus === 'error' || (saveStatus === 'saving' && error !== '') ? error : null
+  return saveStatus === 'error' ? error : null
 }

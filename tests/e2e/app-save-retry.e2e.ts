@@ -1,40 +1,72 @@
 import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
 import { storedWorkspace, storeWorkspace, waitForWorkspace, workspaceFixture, workspaceKey } from './app-fixtures'
 
 const browser = useBrowser()
 
+type Gate = { refuseSaves: boolean; refused: number }
+
+/** The app on a stored default workspace with its sample project open. */
+async function openProject(page: Page) {
+  const workspace = workspaceFixture({ onboarded: true, animations: false })
+  const project = workspace.projects[0]
+  await storeWorkspace(page, workspace)
+  await openApp(page)
+  await waitForWorkspace(page)
+  await page.locator('.project-open', { hasText: project.name }).click()
+  return project
+}
+
+/** Storage refuses the workspace's writes, as a full quota or a locked database does, until `acceptSaves`; it counts them. */
+async function refuseSaves(page: Page) {
+  await page.evaluate((key) => {
+    const setItem = Storage.prototype.setItem
+    const gate = window as unknown as Gate
+    gate.refuseSaves = true
+    gate.refused = 0
+    Storage.prototype.setItem = function (this: Storage, name: string, value: string) {
+      if (name === key && gate.refuseSaves) {
+        gate.refused += 1
+        throw new DOMException('Lageret er fuldt', 'QuotaExceededError')
+      }
+      setItem.call(this, name, value)
+    }
+  }, workspaceKey)
+}
+
+const acceptSaves = (page: Page) => page.evaluate(() => void ((window as unknown as Gate).refuseSaves = false))
+const refusedSaves = (page: Page) => page.evaluate(() => (window as unknown as Gate).refused)
+
+/** Opens the panel of the board's `index`th card. */
+async function openCard(page: Page, index: number) {
+  const card = page.locator('.react-flow__node-task').nth(index)
+  const taskId = await card.getAttribute('data-id')
+  await card.locator('.note-bottom').click()
+  const panel = page.locator('.task-sheet')
+  await panel.waitFor()
+  return { taskId, panel, header: panel.locator('[data-slot=sheet-description]') }
+}
+
+/** A letter typed into the open panel's description, whose save storage refuses: the failure shows in the header. */
+async function failedEdit(page: Page, panel: ReturnType<Page['locator']>) {
+  const description = panel.getByRole('textbox', { name: 'Beskrivelse' })
+  await description.click()
+  await page.keyboard.type('x')
+  const retry = panel.getByRole('button', { name: 'Gemning fejlede · prøv igen' })
+  await retry.waitFor()
+  return { description, retry }
+}
+
 describe('a save that fails while the task panel is open', { timeout: 120_000 }, () => {
   test('shows in the panel’s header and is stored by itself once storage takes writes again', async () => {
     const page = await browser.sharedPage()
-    const workspace = workspaceFixture({ onboarded: true, animations: false })
-    const project = workspace.projects[0]
-    await storeWorkspace(page, workspace)
-    await openApp(page)
-    await waitForWorkspace(page)
-    await page.locator('.project-open', { hasText: project.name }).click()
-    const card = page.locator('.react-flow__node-task').first()
-    const taskId = await card.getAttribute('data-id')
-    await card.locator('.note-bottom').click()
-    const panel = page.locator('.task-sheet')
-    const header = panel.locator('[data-slot=sheet-description]')
+    const project = await openProject(page)
+    const { taskId, panel, header } = await openCard(page, 0)
     await expect.poll(() => header.textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
 
-    // Storage refuses the workspace's writes, as a full quota or a locked database does, until told otherwise.
-    await page.evaluate((key) => {
-      const setItem = Storage.prototype.setItem
-      const gate = window as unknown as { refuseSaves: boolean }
-      gate.refuseSaves = true
-      Storage.prototype.setItem = function (this: Storage, name: string, value: string) {
-        if (name === key && gate.refuseSaves) throw new DOMException('Lageret er fuldt', 'QuotaExceededError')
-        setItem.call(this, name, value)
-      }
-    }, workspaceKey)
-    const description = panel.getByRole('textbox', { name: 'Beskrivelse' })
-    await description.click()
-    await page.keyboard.type('x')
-    const retry = panel.getByRole('button', { name: 'Gemning fejlede · prøv igen' })
-    await retry.waitFor()
+    await refuseSaves(page)
+    const { description, retry } = await failedEdit(page, panel)
     expect(await retry.getAttribute('title')).toBe('QuotaExceededError: Lageret er fuldt')
     // Seen where the user works: nothing covers it.
     expect(
@@ -46,7 +78,7 @@ describe('a save that fails while the task panel is open', { timeout: 120_000 },
 
     // Mended while the button has the focus: it goes, and the focus stays in the panel.
     await retry.focus()
-    await page.evaluate(() => void ((window as unknown as { refuseSaves: boolean }).refuseSaves = false))
+    await acceptSaves(page)
     await expect.poll(() => header.textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
     const stored = await storedWorkspace(page)
     expect(stored?.projects.find((candidate) => candidate.id === project.id)?.tasks.find((task) => task.id === taskId)?.description).toBe(
@@ -54,5 +86,54 @@ describe('a save that fails while the task panel is open', { timeout: 120_000 },
     )
     expect(await description.inputValue()).toMatch(/x$/)
     expect(await page.evaluate(() => !!document.activeElement?.closest('.task-sheet'))).toBe(true)
+  })
+
+  test('a panel opened while saving fails starts on "Afslut opgave", as with saves working: Space ticks the task, Shift+Tab reaches the failure', async () => {
+    const page = await browser.sharedPage()
+    await openProject(page)
+    const first = await openCard(page, 0)
+    await refuseSaves(page)
+    await failedEdit(page, first.panel)
+    await page.keyboard.press('Escape')
+    await page.waitForFunction(() => document.querySelector('.task-sheet') === null)
+
+    const { panel } = await openCard(page, 0)
+    const done = panel.getByRole('checkbox', { name: 'Afslut opgave' })
+    await expect.poll(() => done.evaluate((box) => box === document.activeElement)).toBe(true)
+    const ticked = (await done.getAttribute('aria-checked')) === 'true' ? 'false' : 'true'
+    await page.keyboard.press('Space')
+    await expect.poll(() => done.getAttribute('aria-checked')).toBe(ticked)
+    await page.keyboard.press('Shift+Tab')
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('Gemning fejlede · prøv igen')
+    expect(await page.evaluate(() => !!document.activeElement?.closest('.task-sheet'))).toBe(true)
+  })
+})
+
+describe('the page’s status region', { timeout: 120_000 }, () => {
+  test('says once that saving fails, however often it is tried again, and once that it works again', async () => {
+    const page = await browser.sharedPage()
+    await openProject(page)
+    // Everything the region holds, as each change leaves it: what a screen reader is told.
+    await page.evaluate(() => {
+      const regions = document.querySelectorAll('[role=status]')
+      if (regions.length !== 1) throw new Error(`${regions.length} status regions`)
+      const said: string[] = []
+      ;(window as unknown as { said: string[] }).said = said
+      new MutationObserver(() => said.push(regions[0].textContent ?? '')).observe(regions[0], { childList: true, subtree: true, characterData: true })
+    })
+    const said = () => page.evaluate(() => (window as unknown as { said: string[] }).said)
+
+    const { panel } = await openCard(page, 0)
+    await refuseSaves(page)
+    await failedEdit(page, panel)
+    await expect.poll(said).toEqual(['Gemning fejlede'])
+    // Tried again by itself after 1 s and after 2 s more, and another edit's save: each fails, and nothing more is said.
+    await page.keyboard.type('y')
+    await expect.poll(() => refusedSaves(page), { timeout: 60_000 }).toBeGreaterThanOrEqual(4)
+    expect(await said()).toEqual(['Gemning fejlede'])
+
+    await acceptSaves(page)
+    await expect.poll(said, { timeout: 60_000 }).toEqual(['Gemning fejlede', 'Gemt igen'])
+    await expect.poll(() => panel.locator('[data-slot=sheet-description]').textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
   })
 })
