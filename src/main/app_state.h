@@ -28,6 +28,9 @@ inline constexpr const char* kPoisonedLockMessage =
 // The host's single state record, created by setup_storage and kept for the life of the process.
 struct AppState {
   std::filesystem::path data_dir;
+  // The data folder as opened at start, which stays this program's folder wherever it is moved; -1 when it could
+  // not be opened.
+  int data_dir_fd = -1;
   Database db;
   // Wall clock for row and backup times; tests replace it to reach pre-1970 and same-millisecond cases.
   std::chrono::system_clock::time_point (*now)() = &std::chrono::system_clock::now;

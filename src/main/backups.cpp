@@ -13,6 +13,7 @@
 #include "database.h"
 #include "files.h"
 #include "snapshot.h"
+#include "storage.h"
 #include "validation.h"
 
 extern char** environ;
@@ -26,12 +27,24 @@ constexpr std::string_view kSuffix = ".backup";
 std::mutex opener_mutex;
 std::string opener_program = "xdg-open";
 
+bool uses_default_folder(const WorkspaceFacts& facts) {
+  return !facts.backup_directory || facts.backup_directory->empty();
+}
+
 Result<std::filesystem::path> folder_of(const std::filesystem::path& data_dir, const WorkspaceFacts& facts) {
-  if (!facts.backup_directory || facts.backup_directory->empty()) return default_backup_dir(data_dir);
+  if (uses_default_folder(facts)) return default_backup_dir(data_dir);
   std::filesystem::path folder(*facts.backup_directory);
   // A relative value would land in the working folder, and a URL would reach the desktop opener.
   if (!folder.is_absolute()) return Error{kRelativeFolderMessage};
   return folder;
+}
+
+// The default folder lies in the data folder this program holds, never in whatever folder now has its old name.
+Result<std::filesystem::path> folder_of(const AppState& state, const WorkspaceFacts& facts) {
+  if (!uses_default_folder(facts)) return folder_of(state.data_dir, facts);
+  Result<std::filesystem::path> held = held_data_dir(state);
+  if (!held.ok()) return held.failure();
+  return default_backup_dir(held.value());
 }
 
 // Our own leftover of a backup that was never finished: "vestrand-<digits>.backup.tmp".
@@ -66,14 +79,14 @@ Result<std::string_view> read_stored_text(sqlite3* db, Statement& stmt) {
 // there are any, else by reading the text.
 Result<std::filesystem::path> stored_backup_dir(AppState& state, sqlite3* db) {
   auto mark = change_mark(db);
-  if (const WorkspaceFacts* facts = cached_facts(state, mark)) return folder_of(state.data_dir, *facts);
+  if (const WorkspaceFacts* facts = cached_facts(state, mark)) return folder_of(state, *facts);
   Statement stmt(db, kReadRowSql);
   Result<std::string_view> text = read_stored_text(db, stmt);
   if (!text.ok()) return text.failure();
   // Text that is not JSON names no folder, as a text without the setting does.
   std::optional<WorkspaceFacts> facts = read_workspace_facts(text.value());
   remember_facts(state, mark, facts ? std::move(*facts) : WorkspaceFacts{});
-  return folder_of(state.data_dir, state.stored_facts ? state.stored_facts->facts : WorkspaceFacts{});
+  return folder_of(state, state.stored_facts ? state.stored_facts->facts : WorkspaceFacts{});
 }
 
 // The folder, made when missing.
@@ -176,7 +189,7 @@ Result<std::string> create_backup(AppState& state) {
     const WorkspaceFacts& workspace = valid.value();
     remember_facts(state, mark, workspace);
 
-    Result<std::filesystem::path> found = made_folder(folder_of(state.data_dir, workspace));
+    Result<std::filesystem::path> found = made_folder(folder_of(state, workspace));
     if (!found.ok()) return found.failure();
     const std::filesystem::path& folder = found.value();
 

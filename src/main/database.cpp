@@ -1,9 +1,12 @@
 #include "database.h"
 
+#include <unistd.h>
+
 namespace vestrand {
 
 AppState::~AppState() {
   if (db.connection != nullptr) sqlite3_close_v2(db.connection);
+  if (data_dir_fd >= 0) close(data_dir_fd);
 }
 
 Statement::Statement(sqlite3* db, const char* sql) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app_context.h"
 #include "backups.h"
@@ -35,6 +36,42 @@ vestrand::platform::PageStart page_start(const std::filesystem::path& data_dir) 
   return start;
 }
 
+std::filesystem::path shown(const std::filesystem::path& path) {
+  std::error_code failed;
+  std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  return failed ? path : absolute;
+}
+
+// The line a refused start leaves on standard error; nullopt when the start goes on.
+std::optional<std::string> refusal(const vestrand::platform::InstanceLock& lock, const std::filesystem::path& data_dir) {
+  using Outcome = vestrand::platform::InstanceLock::Outcome;
+  const std::filesystem::path database = data_dir / vestrand::kDatabaseFileName;
+  switch (lock.outcome()) {
+    case Outcome::in_use:
+      return "The data folder " + shown(data_dir).string() + " is in use by another running Vestrand" +
+             (lock.ask_holder_to_show() ? "; its window was asked to come forward" : "");
+    case Outcome::store_in_use: {
+      std::error_code failed;
+      std::filesystem::path target = std::filesystem::canonical(database, failed);
+      bool linked = !failed && std::filesystem::is_symlink(database, failed) && !failed;
+      return "The database " + shown(database).string() + (linked ? " (a link to " + target.string() + ")" : "") +
+             " is in use by another running Vestrand, which reaches the same file through another path" +
+             (lock.ask_holder_to_show() ? "; its window was asked to come forward" : "");
+    }
+    case Outcome::store_broken: {
+      std::error_code failed;
+      std::filesystem::path target = std::filesystem::read_symlink(database, failed);
+      return "The database " + shown(database).string() + " is a link to " +
+             (failed ? std::string("a file") : target.string()) +
+             ", which does not exist; restore that file or remove the link (nothing is made where it points)";
+    }
+    case Outcome::held:
+    case Outcome::unavailable:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -45,16 +82,12 @@ int main(int, char** argv) {
   platform::Platform app;
 
   if (Result<std::filesystem::path> data_dir = choose_data_dir(data_dir_variable(), user_data_dir()); data_dir.ok()) {
-    // One program per data folder, decided before anything opens the database: two would each save their whole
-    // workspace over the other's. A folder that cannot be made fails in the setup step as before.
+    // One program per data folder and per database file, decided before anything opens the database: two would each
+    // save their whole workspace over the other's. A folder that cannot be made fails in the setup step as before.
     create_dir_all(data_dir.value());
-    platform::InstanceLock lock = platform::InstanceLock::take(data_dir.value());
-    if (lock.outcome() == platform::InstanceLock::Outcome::in_use) {
-      bool asked = platform::ask_holder_to_show(data_dir.value());
-      std::error_code failed;
-      std::filesystem::path folder = std::filesystem::absolute(data_dir.value(), failed);
-      std::fprintf(stderr, "The data folder %s is in use by another running Vestrand%s\n",
-                   (failed ? data_dir.value() : folder).c_str(), asked ? "; its window was asked to come forward" : "");
+    platform::InstanceLock lock = platform::InstanceLock::take(data_dir.value(), kDatabaseFileName);
+    if (std::optional<std::string> refused = refusal(lock, data_dir.value())) {
+      std::fprintf(stderr, "%s\n", refused->c_str());
       return platform::kStartFailedExitCode;
     }
     app.set_instance_lock(std::move(lock));

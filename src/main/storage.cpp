@@ -1,7 +1,9 @@
 #include "storage.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +149,25 @@ std::string integrity_failed_message(const std::filesystem::path& data_dir) {
          " and restore from backup.";
 }
 
+Result<std::filesystem::path> held_data_dir(const AppState& state) {
+  struct stat held {};
+  if (state.data_dir_fd < 0 || fstat(state.data_dir_fd, &held) != 0) return state.data_dir;
+  auto names_held = [&held](const std::filesystem::path& path) {
+    struct stat now {};
+    return stat(path.empty() ? "." : path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino;
+  };
+  if (names_held(state.data_dir)) return state.data_dir;
+  // The system names the open folder's present place; it counts only once that place is seen to be the folder.
+  std::error_code failed;
+  std::filesystem::path moved =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(state.data_dir_fd), failed);
+  if (!failed && moved.is_absolute() && names_held(moved)) return moved;
+  std::filesystem::path shown = std::filesystem::absolute(state.data_dir, failed);
+  return Error{"The data folder " + (failed ? state.data_dir : shown).string() +
+               " was moved or deleted while Vestrand runs, and its new place cannot be found; restart Vestrand, or "
+               "choose a backup folder in the settings"};
+}
+
 std::optional<std::string> stored_theme(const std::filesystem::path& data_dir) {
   std::filesystem::path db_path = data_dir / kDatabaseFileName;
   std::error_code missing;
@@ -224,6 +245,7 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
   sqlite3* db = opened.value();
   auto state = std::make_unique<AppState>();
   state->data_dir = data_dir;
+  state->data_dir_fd = open(data_dir.empty() ? "." : data_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   state->db.connection = db;  // closed by ~AppState on every failure path below
 
   // Nothing is written before the check has passed, so a refused database stays exactly as it was.

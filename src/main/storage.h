@@ -30,6 +30,10 @@ Result<std::filesystem::path> choose_data_dir(const std::optional<std::string>& 
 // The refusal of a database that fails the quick check; it names the folder to keep as it is.
 std::string integrity_failed_message(const std::filesystem::path& data_dir);
 
+// The data folder the program holds: `data_dir` while that path still names the folder opened at start, else the
+// folder's present path after it was moved; an error when no path reaches it any more.
+Result<std::filesystem::path> held_data_dir(const AppState& state);
+
 // The theme of the stored workspace, read without writing anything and before setup_storage; nullopt
 // when there is no readable database, row or theme.
 std::optional<std::string> stored_theme(const std::filesystem::path& data_dir);

@@ -1,6 +1,8 @@
 // The settings and backups dialogs in the real program under Xvfb, driven by keys and clicks as a
-// person drives them: a backup folder picked with the native picker receives the next backup, and a
-// restore from the dialog brings the backed-up workspace back after backing up the changed one.
+// person drives them: a backup folder picked with the native picker receives the next backup, a
+// restore from the dialog brings the backed-up workspace back after backing up the changed one, and
+// after the data folder is renamed while the program runs, a backup made in the dialog lands beside
+// its database while a new folder at the old name is left alone.
 //   node backups_e2e.mjs <real program> <output folder>
 // Runs under xvfb-run (registered by backups.cmake); the program must embed a current dist/.
 import { execFileSync } from 'node:child_process'
@@ -255,12 +257,42 @@ async function restoreBringsBackupBack(seed) {
   await stop(run)
 }
 
+async function renamedFolderKeepsItsBackups(seed) {
+  console.log('# the data folder renamed while the program runs keeps its backups')
+  const retention = { ...seed, settings: { ...seed.settings, backupRetention: 2 } }
+  const { run, env, id } = await startWith('renamed', retention)
+  if (!id) return stop(run)
+  const moved = `${env.VESTRAND_DATA_DIR} moved`
+  fs.renameSync(env.VESTRAND_DATA_DIR, moved)
+  // A new folder at the old name, whose own backups a retention of 2 would prune if it were taken for the data folder.
+  const oldBackups = path.join(env.VESTRAND_DATA_DIR, 'backups')
+  fs.mkdirSync(oldBackups, { recursive: true })
+  const strangers = ['vestrand-1.backup', 'vestrand-2.backup']
+  for (const name of strangers) fs.writeFileSync(path.join(oldBackups, name), name)
+  await openBackups()
+  await createBackupInDialog()
+  const movedBackups = path.join(moved, 'backups')
+  const written = await until('a backup beside the moved database', 30000, () => backupsIn(movedBackups).length === 1 && backupsIn(movedBackups))
+  check(written !== null, 'the backup is written in the renamed data folder', { moved: backupsIn(movedBackups), old: backupsIn(oldBackups) })
+  if (written) {
+    check(readBackupData(path.join(movedBackups, written[0])).settings.backupRetention === 2, 'and holds the stored workspace')
+  }
+  const atOldName = fs.readdirSync(env.VESTRAND_DATA_DIR, { recursive: true }).sort()
+  check(JSON.stringify(atOldName) === JSON.stringify(['backups', ...strangers.map((name) => path.join('backups', name))]) &&
+    strangers.every((name) => fs.readFileSync(path.join(oldBackups, name), 'utf8') === name),
+  'the new folder at the old name is untouched', atOldName)
+  await sleep(800)
+  screenshot('desktop-backups-renamed-folder.png')
+  await stop(run)
+}
+
 try {
   const seed = await onboardedWorkspace()
   check(seed !== null, 'a fresh start stores the default workspace')
   if (seed) {
     await pickedFolderReceivesBackup(seed)
     await restoreBringsBackupBack(seed)
+    await renamedFolderKeepsItsBackups(seed)
   }
 } finally {
   removeAll(root)

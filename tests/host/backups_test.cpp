@@ -49,6 +49,23 @@ class HostBackups : public ::testing::Test {
   void save(const std::string& text) { ASSERT_TRUE(save_workspace(*state, text).ok()); }
   fs::path backups() const { return tmp / "backups"; }
 
+  // What a stand-in file manager is given by open_backup_folder: its argument count and first argument.
+  std::string opener_arguments() {
+    fs::path script = tmp / "opener.sh";
+    fs::path out = tmp / "opened.txt";
+    fs::remove(out);
+    write_bytes(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out.string() + ".part\" && mv \"" +
+                            out.string() + ".part\" \"" + out.string() + "\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    set_folder_opener(script.string());
+    auto opened = dispatch_command(*state, "open_backup_folder", "{}");
+    set_folder_opener("xdg-open");
+    if (!opened.ok()) return opened.error();
+    EXPECT_EQ(opened.value().json(), "null");
+    for (int i = 0; i < 1000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return read_bytes(out);
+  }
+
   TempDir tmp;
   std::unique_ptr<AppState> state;
 };
@@ -554,24 +571,63 @@ TEST_F(HostBackups, SizeLimitCoversEveryWrittenBackup) {
 TEST_F(HostBackups, OpenFolderPassesThePathAsOneArgument) {
   fs::path odd = tmp / "back ups \"$(touch pwned)\"; 'x'";
   save(workspace_with_settings("{\"backupDirectory\":" + json_string(odd.string()) + "}"));
-  fs::path script = tmp / "opener.sh";
-  fs::path out = tmp / "opened.txt";
-  write_bytes(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out.string() + ".part\" && mv \"" + out.string() +
-                          ".part\" \"" + out.string() + "\"\n");
-  fs::permissions(script, fs::perms::owner_all);
-  set_folder_opener(script.string());
-  auto opened = dispatch_command(*state, "open_backup_folder", "{}");
-  set_folder_opener("xdg-open");
-  ASSERT_TRUE(opened.ok()) << opened.error();
-  EXPECT_EQ(opened.value().json(), "null");
+  EXPECT_EQ(opener_arguments(), "1|" + odd.string());
   EXPECT_TRUE(fs::is_directory(odd));
-  for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(read_bytes(out), "1|" + odd.string());
   EXPECT_FALSE(fs::exists(tmp / "pwned"));
 
   set_folder_opener((tmp / "no-such-opener").string());
   EXPECT_EQ(open_backup_folder(*state).error(), os_error_message(ENOENT));
   set_folder_opener("xdg-open");
+}
+
+// The data folder renamed while the program runs: the standard backup folder, its list and its pruning stay beside
+// the open database, and a new folder at the old name is left alone; once nothing reaches the folder, they are
+// refused, while a folder chosen in the settings still serves.
+TEST_F(HostBackups, TheStandardFolderStaysInTheDataFolderTheProgramHolds) {
+  const fs::path opened_at = tmp / "data";
+  const fs::path moved = tmp / "moved";
+  state = open_store(opened_at);
+  ASSERT_TRUE(state);
+  state->now = &fixed_now;
+  save(workspace_with_settings("{\"backupRetention\":2}"));
+  std::vector<std::string> made = {create_backup(*state).value()};
+
+  fs::rename(opened_at, moved);
+  fs::create_directories(opened_at / "backups");
+  const std::vector<std::string> strangers = {"vestrand-1.backup", "vestrand-2.backup"};
+  for (const std::string& name : strangers) touch(opened_at / "backups" / name);
+
+  save(workspace_with_settings("{\"backupRetention\":2,\"userName\":\"Flyttet\"}"));
+  for (int i = 0; i < 2; ++i) {
+    fixed_time += std::chrono::milliseconds(1);
+    auto next = create_backup(*state);
+    ASSERT_TRUE(next.ok()) << next.error();
+    made.push_back(next.value());
+  }
+  EXPECT_EQ(names_in(moved / "backups"), (std::vector<std::string>{made[1], made[2]}));
+  EXPECT_EQ(names_in(opened_at / "backups"), strangers);
+  auto list = list_backups(*state);
+  ASSERT_TRUE(list.ok()) << list.error();
+  ASSERT_EQ(list.value().size(), 2u);
+  EXPECT_EQ(list.value()[0].name, made[2]);
+  auto read = read_backup(*state, made[2]);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_NE(read.value().find("Flyttet"), std::string::npos);
+  EXPECT_EQ(opener_arguments(), "1|" + (moved / "backups").string());
+
+  fs::remove_all(moved);
+  const std::string gone = "The data folder " + opened_at.string() + " was moved or deleted while Vestrand runs";
+  EXPECT_EQ(create_backup(*state).error().rfind(gone, 0), 0u) << create_backup(*state).error();
+  EXPECT_EQ(list_backups(*state).error().rfind(gone, 0), 0u);
+  EXPECT_EQ(read_backup(*state, made[2]).error().rfind(gone, 0), 0u);
+  EXPECT_EQ(open_backup_folder(*state).error().rfind(gone, 0), 0u);
+  EXPECT_EQ(names_in(opened_at / "backups"), strangers);
+
+  const fs::path chosen = tmp / "chosen";
+  save(workspace_with_settings("{\"backupDirectory\":" + json_string(chosen.string()) + "}"));
+  auto kept = create_backup(*state);
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  EXPECT_TRUE(fs::is_regular_file(chosen / kept.value()));
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
   {
     Platform first;
     ASSERT_FALSE(first.build(config::build_app_context(config::embedded_asset_table())));
-    InstanceLock lock = InstanceLock::take(dir);
+    InstanceLock lock = InstanceLock::take(dir, "store");
     ASSERT_EQ(lock.outcome(), InstanceLock::Outcome::held);
     int listening = lock.watch_fd();
     first.set_instance_lock(std::move(lock));
@@ -385,14 +385,18 @@ TEST(InstanceLock, OneHolderPerFolderAndALaterStartAsksItToShowItsWindow) {
     ASSERT_EQ(QuietBackend::watched_fd, listening);
 
     // The lock is taken through a second open of the file, as a second program takes it.
-    EXPECT_EQ(InstanceLock::take(dir).outcome(), InstanceLock::Outcome::in_use);
-    EXPECT_EQ(InstanceLock::take(other).outcome(), InstanceLock::Outcome::held);
-    EXPECT_TRUE(ask_holder_to_show(dir));
+    InstanceLock second = InstanceLock::take(dir, "store");
+    EXPECT_EQ(second.outcome(), InstanceLock::Outcome::in_use);
+    EXPECT_TRUE(second.ask_holder_to_show());
     QuietBackend::on_readable();
     EXPECT_EQ(QuietBackend::presented, 1);
-    EXPECT_FALSE(ask_holder_to_show(other));  // its holder let go of it above
+    // A holder that lets go frees its socket names with its locks.
+    EXPECT_EQ(InstanceLock::take(other, "store").outcome(), InstanceLock::Outcome::held);
+    InstanceLock next = InstanceLock::take(other, "store");
+    EXPECT_EQ(next.outcome(), InstanceLock::Outcome::held);
+    EXPECT_GE(next.watch_fd(), 0);
   }
-  EXPECT_EQ(InstanceLock::take(dir).outcome(), InstanceLock::Outcome::held);
+  EXPECT_EQ(InstanceLock::take(dir, "store").outcome(), InstanceLock::Outcome::held);
   for (const fs::path& d : {dir, other}) fs::remove_all(d);
 }
 

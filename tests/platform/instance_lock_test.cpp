@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vestrand::platform {
@@ -21,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = InstanceLock::Outcome;
+
+constexpr const char* kStore = "vestrand.sqlite";
 
 class InstanceLockTest : public ::testing::Test {
  protected:
@@ -73,6 +77,11 @@ class InstanceLockTest : public ::testing::Test {
     return out;
   }
 
+  static std::string read_all(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
   // True once the holder has ended the client's connection.
   static bool ended_by_holder(int client) {
     char byte;
@@ -109,12 +118,13 @@ TEST_F(InstanceLockTest, TheFolderStaysHeldWhateverHappensToItsLockFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path dir = folder(c.what);
-    InstanceLock first = InstanceLock::take(dir);
+    InstanceLock first = InstanceLock::take(dir, kStore);
     ASSERT_EQ(first.outcome(), Outcome::held);
     c.change(dir / kInstanceLockFileName, root / (c.what + ".outside"));
-    EXPECT_EQ(InstanceLock::take(dir).outcome(), Outcome::in_use);
+    InstanceLock second = InstanceLock::take(dir, kStore);
+    EXPECT_EQ(second.outcome(), Outcome::in_use);
     // The refused start still brings the running window forward.
-    EXPECT_TRUE(ask_holder_to_show(dir));
+    EXPECT_TRUE(second.ask_holder_to_show());
     EXPECT_TRUE(turns(first).shown);
   }
 }
@@ -124,7 +134,7 @@ TEST_F(InstanceLockTest, ALockFileThatIsALinkIsNeverFollowed) {
   fs::path lone = folder("lone");
   fs::create_symlink(root / "made-outside", lone / kInstanceLockFileName);
   {
-    InstanceLock lock = InstanceLock::take(lone);
+    InstanceLock lock = InstanceLock::take(lone, kStore);
     EXPECT_EQ(lock.outcome(), Outcome::held);
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "made-outside")));
     EXPECT_TRUE(fs::is_symlink(lone / kInstanceLockFileName));
@@ -136,18 +146,73 @@ TEST_F(InstanceLockTest, ALockFileThatIsALinkIsNeverFollowed) {
   std::ofstream(root / "shared.lock") << "";
   fs::create_symlink(root / "shared.lock", a / kInstanceLockFileName);
   fs::create_symlink(root / "shared.lock", b / kInstanceLockFileName);
-  InstanceLock on_a = InstanceLock::take(a);
-  InstanceLock on_b = InstanceLock::take(b);
+  InstanceLock on_a = InstanceLock::take(a, kStore);
+  InstanceLock on_b = InstanceLock::take(b, kStore);
   EXPECT_EQ(on_a.outcome(), Outcome::held);
   EXPECT_EQ(on_b.outcome(), Outcome::held);
-  EXPECT_TRUE(ask_holder_to_show(b));
+  EXPECT_TRUE(InstanceLock::take(b, kStore).ask_holder_to_show());
   EXPECT_TRUE(turns(on_b).shown);
   EXPECT_FALSE(turns(on_a).shown);
 }
 
+TEST_F(InstanceLockTest, AStoreLinkedIntoASecondFolderIsHeldByOneProgramOnly) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path& target, const fs::path& link)> make;
+  };
+  const std::vector<Case> cases = {
+      {"symbolic link", [](const fs::path& target, const fs::path& link) { fs::create_symlink(target, link); }},
+      {"hard link", [](const fs::path& target, const fs::path& link) { fs::create_hard_link(target, link); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path first_dir = folder(c.what + " first");
+    fs::path second_dir = folder(c.what + " second");
+    std::ofstream(first_dir / kStore) << "stored";
+    c.make(first_dir / kStore, second_dir / kStore);
+    // Whichever folder starts first, the other is refused, and its refusal reaches the program that holds the file.
+    for (const auto& [holder_dir, refused_dir] : {std::pair{first_dir, second_dir}, std::pair{second_dir, first_dir}}) {
+      InstanceLock holder = InstanceLock::take(holder_dir, kStore);
+      ASSERT_EQ(holder.outcome(), Outcome::held);
+      InstanceLock refused = InstanceLock::take(refused_dir, kStore);
+      EXPECT_EQ(refused.outcome(), Outcome::store_in_use);
+      EXPECT_TRUE(refused.ask_holder_to_show());
+      EXPECT_TRUE(turns(holder).shown);
+    }
+    EXPECT_EQ(read_all(first_dir / kStore), "stored");
+  }
+}
+
+TEST_F(InstanceLockTest, AMissingStoreIsMadeInTheFolderAndALinkToNothingIsRefused) {
+  // A first start holds the file its database is about to be made in.
+  fs::path fresh = folder("fresh");
+  InstanceLock holder = InstanceLock::take(fresh, kStore);
+  ASSERT_EQ(holder.outcome(), Outcome::held);
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(fresh / kStore)));
+  EXPECT_EQ(fs::file_size(fresh / kStore), 0u);
+  fs::path linked = folder("linked to fresh");
+  fs::create_symlink(fresh / kStore, linked / kStore);
+  EXPECT_EQ(InstanceLock::take(linked, kStore).outcome(), Outcome::store_in_use);
+
+  // A link to nothing makes nothing where it points, and no start takes it up, however often it is tried.
+  fs::path dangling = folder("dangling");
+  fs::create_symlink(root / "missing" / kStore, dangling / kStore);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(InstanceLock::take(dangling, kStore).outcome(), Outcome::store_broken);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "missing")));
+  EXPECT_TRUE(fs::is_symlink(dangling / kStore));
+
+  // Anything but a file in the store's place is left for the database to refuse; a pipe never holds the start up.
+  fs::path piped = folder("piped");
+  ASSERT_EQ(mkfifo((piped / kStore).c_str(), 0600), 0);
+  EXPECT_EQ(InstanceLock::take(piped, kStore).outcome(), Outcome::held);
+  fs::path nested = folder("nested");
+  fs::create_directory(nested / kStore);
+  EXPECT_EQ(InstanceLock::take(nested, kStore).outcome(), Outcome::held);
+}
+
 TEST_F(InstanceLockTest, ClientsThatConnectAndSendNothingNeverMakeTheWindowWait) {
   fs::path dir = folder("poked");
-  InstanceLock lock = InstanceLock::take(dir);
+  InstanceLock lock = InstanceLock::take(dir, kStore);
   ASSERT_EQ(lock.outcome(), Outcome::held);
   ASSERT_GE(lock.watch_fd(), 0);
 
@@ -177,7 +242,7 @@ TEST_F(InstanceLockTest, ClientsThatConnectAndSendNothingNeverMakeTheWindowWait)
   EXPECT_FALSE(ended_by_holder(more.back()));
 
   // A later start still brings the window forward.
-  EXPECT_TRUE(ask_holder_to_show(dir));
+  EXPECT_TRUE(InstanceLock::take(dir, kStore).ask_holder_to_show());
   EXPECT_TRUE(turns(lock).shown);
   for (int s : {silent[0], silent[1], silent[3]}) close(s);
   for (int s : more) close(s);
