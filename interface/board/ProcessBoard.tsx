@@ -256,6 +256,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   onConnectEnd={pointer.onConnectEnd}
                   onReconnect={pointer.onReconnect}
                   onKeyDown={pointer.onKeyDown}
+                  onPointerDownCapture={pointer.onPointerDownCapture}
                   ariaLabelConfig={ariaTexts}
                   onMoveStart={zoom.onMoveStart}
                   onMoveEnd={zoom.onMoveEnd}

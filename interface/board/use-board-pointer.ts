@@ -1,6 +1,7 @@
 import { useMemo, useRef, type MutableRefObject } from 'react'
-import type { KeyboardEvent as ReactKeyboardEvent } from 'react'
+import type { KeyboardEvent as ReactKeyboardEvent, PointerEvent as ReactPointerEvent } from 'react'
 import type { EdgeMouseHandler, NodeMouseHandler, OnConnect, OnConnectEnd, OnConnectStart, OnReconnect } from '@xyflow/react'
+import { pressOutsidePopovers } from '../kit/popover'
 import { appStore } from '../state/store'
 import type { BoardContextValue } from './board-context'
 import { cardIdOf, connectionOnBody, releasePoint } from './connect'
@@ -18,6 +19,7 @@ export interface BoardPointer {
   onConnectEnd: OnConnectEnd
   onReconnect: OnReconnect<BoardEdge>
   onKeyDown: (event: ReactKeyboardEvent) => void
+  onPointerDownCapture: (event: ReactPointerEvent) => void
 }
 
 /** Clicks on cards, edges and the pane, and connections dragged from a card's handles. */
@@ -70,6 +72,10 @@ export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefOb
         if (id === null) return
         event.preventDefault()
         chooseEdge(id)
+      },
+      // The pane's pan and zoom stop the mouse events of a press on it, which hides the press from the open popovers.
+      onPointerDownCapture(event) {
+        if (event.target instanceof Element && event.target.classList.contains('react-flow__pane')) pressOutsidePopovers()
       },
     }
   }, [lastDrop])

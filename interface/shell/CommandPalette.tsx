@@ -172,7 +172,7 @@ function RecordLabel({ entry }: { entry: RecordEntry }) {
       <>
         <span className={`color-dot ${entry.colorKey}`} style={{ backgroundColor: entry.dot }} />
         <span>
-          {entry.title}
+          {entry.name}
           <small>{entry.projectName}</small>
         </span>
         <ArrowUpRight />

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest'
+import { rankCommands, type CommandSection } from '../kit/command-rank'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
 import type { Project, Workspace } from '../model/schema'
-import { paletteEntries } from './palette-entries'
+import { paletteEntries, type ActionEntry, type ProjectEntry, type RecordEntry } from './palette-entries'
 
 function project(id: string, name: string): Project {
   const made = createProject(name, '2026-03-02', '2026-03-31')
@@ -33,7 +34,7 @@ describe('paletteEntries', () => {
       ['phase', 'fase Analyse Første skridt ph1 p1'],
       ['milestone', 'milepæl Aflevering Til kommunen m1 p1'],
     ])
-    expect(records[0]).toMatchObject({ title: 'Skitse', projectName: 'Villa', colorKey: 'yellow' })
+    expect(records[0]).toMatchObject({ name: 'Skitse', projectName: 'Villa', colorKey: 'yellow' })
   })
 
   it('gives two copies of one project, with the same record ids, different search texts', () => {
@@ -41,5 +42,25 @@ describe('paletteEntries', () => {
     const values = records.map((entry) => entry.value)
     expect(new Set(values).size).toBe(values.length)
     expect(values).toHaveLength(6)
+  })
+
+  // Tasks stored newest first, so each longer title that begins with a shorter one comes before it and scores the same.
+  const numbered = project('p1', 'Villa')
+  numbered.tasks = Array.from({ length: 19 }, (_, at) => Object.assign(createTask(numbered, 'ph1'), { id: `t${19 - at}`, title: `Opgave ${19 - at}` }))
+  const { actions, projects, records } = paletteEntries(workspace(numbered), numbered)
+  const sections: CommandSection<ActionEntry | ProjectEntry | RecordEntry>[] = [
+    { kind: 'group', heading: 'Handlinger', items: actions },
+    { kind: 'separator' },
+    { kind: 'group', heading: 'Projekter', items: projects },
+    { kind: 'group', heading: 'Opgaver, faser og milepæle', items: records },
+  ]
+  it.each<{ search: string; first: string }>([
+    { search: 'Opgave 1', first: 't1' },
+    { search: 'opgave 1', first: 't1' },
+    { search: 'OPGAVE 1 ', first: 't1' },
+    { search: 'Opgave 2', first: 't2' },
+  ])('$search highlights the task with that title, so Enter opens it', ({ search, first }) => {
+    const highlighted = rankCommands(sections, search).items[0].entry
+    expect(highlighted).toMatchObject({ kind: 'task', taskId: first })
   })
 })

@@ -23,7 +23,8 @@ export interface TaskEntry {
   kind: 'task'
   projectId: string
   taskId: string
-  title: string
+  /** The task's title. */
+  name: string
   projectName: string
   colorKey: ColorKey
   /** The task's colour as the light theme draws it. */
@@ -89,7 +90,7 @@ export function paletteEntries(workspace: Workspace, openProject: Project | unde
         kind: 'task',
         projectId,
         taskId: task.id,
-        title: task.title,
+        name: task.title,
         projectName,
         colorKey: task.color,
         dot: taskColor(project, task, 'light'),

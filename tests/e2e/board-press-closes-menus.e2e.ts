@@ -1,0 +1,76 @@
+import { describe, expect, test } from 'vitest'
+import type { Locator, Page } from 'playwright-core'
+import { typingPauseMs } from '../../interface/kit/menu-typing'
+import type { Project } from '../../interface/model/schema'
+import { openHarness, useBrowser } from './support/browser'
+import { liveView, settle } from './support/board'
+
+const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
+
+const createMenu = (label: string) => (page: Page) => page.getByRole('dialog', { name: `${label} · opret-menu` })
+
+const menus: { name: string; trigger: (page: Page) => Locator; menu: (page: Page) => Locator }[] = [
+  { name: 'a phase’s "Tilføj opgave"', trigger: (page) => page.locator('.phase-label .phase-add').first(), menu: createMenu('Tilføj opgave') },
+  { name: '"Ny fase"', trigger: (page) => page.locator('.new-phase'), menu: createMenu('Ny fase') },
+  { name: 'the header’s "Ny opgave"', trigger: (page) => page.getByRole('button', { name: 'Ny opgave', exact: true }), menu: createMenu('Ny opgave') },
+  { name: 'the toolbar’s "Filter"', trigger: (page) => page.locator('.toolbar-tools').getByRole('button', { name: 'Filter' }), menu: (page) => page.locator('.filter-menu') },
+]
+
+/** A point of the empty pane that no card, lane control or open menu covers. */
+async function emptyPane(page: Page): Promise<{ x: number; y: number }> {
+  const point = await page.evaluate(() => {
+    const pane = document.querySelector('.react-flow__pane')!.getBoundingClientRect()
+    for (let y = pane.bottom - 40; y > pane.top + 40; y -= 20) {
+      for (let x = pane.right - 200; x > pane.left + 40; x -= 20) {
+        if (document.elementFromPoint(x, y)?.classList.contains('react-flow__pane')) return { x, y }
+      }
+    }
+    return null
+  })
+  if (!point) throw new Error('no empty pane in view')
+  return point
+}
+
+const taskCount = (page: Page) => page.evaluate(() => (window.appHarness.store.getState().currentProject() as Project).tasks.length)
+
+describe('a press on the empty board is a press outside the open menus', () => {
+  test.each(menus)('$name closes at a press and at a pan from the board, and a shortcut typed after reaches the board', async ({ trigger, menu }) => {
+    const page = await browser.sharedPage()
+    await openHarness(page, 'app-shell', { query: { zoom: '0.4' }, motion: 'off' })
+    await page.getByRole('button', { name: 'Harness-projekt' }).click()
+    await page.locator('.react-flow__node-task').nth(5).waitFor()
+    await settle(page)
+    const open = async () => {
+      await trigger(page).click()
+      await menu(page).waitFor()
+      return emptyPane(page)
+    }
+
+    const press = await open()
+    await page.mouse.click(press.x, press.y)
+    await expect.poll(() => menu(page).count()).toBe(0)
+    // As after any press outside, the menu's button does not take the focus back.
+    expect(await trigger(page).evaluate((button) => button === document.activeElement)).toBe(false)
+
+    const from = await open()
+    const before = await liveView(page)
+    await page.mouse.move(from.x, from.y)
+    await page.mouse.down()
+    await page.mouse.move(from.x - 150, from.y - 60, { steps: 6 })
+    await page.mouse.up()
+    await expect.poll(() => menu(page).count()).toBe(0)
+    expect((await liveView(page)).x).toBeLessThan(before.x)
+
+    // A create menu holds the keys typed on at once after it closed, until the typing pauses.
+    const last = await open()
+    const tasks = await taskCount(page)
+    await page.evaluate(() => {
+      window.addEventListener('pointerdown', (event) => (document.body.dataset.pressedAt = String(event.timeStamp)), { capture: true, once: true })
+    })
+    await page.mouse.click(last.x, last.y)
+    await page.waitForFunction((pause) => performance.now() - Number(document.body.dataset.pressedAt) >= pause, typingPauseMs)
+    await page.keyboard.press('n')
+    await expect.poll(() => taskCount(page)).toBe(tasks + 1)
+    expect(await menu(page).count()).toBe(0)
+  })
+})
