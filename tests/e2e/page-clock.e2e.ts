@@ -18,27 +18,29 @@ function slowPauses(page: Page) {
 
 const pageNow = (page: Page) => page.evaluate(() => Date.now())
 
+const cases: { name: string; stop: (page: Page) => Promise<void>; stoppedAt: number | null }[] = [
+  {
+    name: 'installed at a fixed time before the page loads',
+    stop: async (page) => {
+      await pauseClock(page, new Date('2026-03-02T09:00:00'))
+      await openHarness(page, 'foundation')
+    },
+    // Tests that show dates rely on the exact time.
+    stoppedAt: new Date('2026-03-02T09:00:01').getTime(),
+  },
+  {
+    name: 'running on a loaded page',
+    stop: async (page) => {
+      await page.clock.install()
+      await openHarness(page, 'foundation')
+      await stopClock(page)
+    },
+    stoppedAt: null,
+  },
+]
+
 describe('stopping the page clock while the machine is starved', () => {
-  test.each([
-    {
-      name: 'installed at a fixed time before the page loads',
-      stop: async (page: Page) => {
-        await pauseClock(page, new Date('2026-03-02T09:00:00'))
-        await openHarness(page, 'foundation')
-      },
-      // Tests that show dates rely on the exact time.
-      stoppedAt: new Date('2026-03-02T09:00:01').getTime() as number | null,
-    },
-    {
-      name: 'running on a loaded page',
-      stop: async (page: Page) => {
-        await page.clock.install()
-        await openHarness(page, 'foundation')
-        await stopClock(page)
-      },
-      stoppedAt: null,
-    },
-  ])('$name: the clock stops, and then moves only when run', async ({ stop, stoppedAt }) => {
+  test.each(cases)('$name: the clock stops, and then moves only when run', async ({ stop, stoppedAt }) => {
     const page = await browser.newPage()
     slowPauses(page)
     await stop(page)
