@@ -1,6 +1,6 @@
 /**
  * Helpers for browser tests of the real interface (dist/): stored workspaces, a stand-in desktop
- * host, the page clock and downloads. Used with `useBrowser` and `openApp` from ./support/browser.
+ * host and downloads. Used with `useBrowser` and `openApp` from ./support/browser; the page clock is ./support/clock.
  */
 import type { Download, Page } from 'playwright-core'
 import { createDefaultWorkspace } from '../../interface/model/factories'
@@ -49,15 +49,6 @@ export function storedText(page: Page): Promise<string | null> {
 export async function storedWorkspace(page: Page): Promise<Workspace | null> {
   const text = await storedText(page)
   return text === null ? null : (JSON.parse(text) as Workspace)
-}
-
-/**
- * A fixed fake clock that only moves when the test says so (`page.clock.runFor`). Install before
- * `openApp`; timers, animation frames and `performance.now` then follow it.
- */
-export async function pauseClock(page: Page, at = new Date('2026-03-02T09:00:00')): Promise<void> {
-  await page.clock.install({ time: at })
-  await page.clock.pauseAt(new Date(at.getTime() + 1000))
 }
 
 /** Waits until the workspace is in the store: the root then carries the task palette. */

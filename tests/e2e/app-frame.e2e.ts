@@ -337,7 +337,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
       expect(await ids()).toEqual(before)
       expect(await saveText(page)).toBe('Gemt lokalt')
       // The menu entry that asked has gone with its menu: the focus returns to the card's menu button.
-      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Projektmenu', undefined, { timeout: 2000 })
+      await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Projektmenu')
       await ask()
     }
 

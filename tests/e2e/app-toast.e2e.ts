@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { fakeDesktopHost, pauseClock, settleHostCall, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { fakeDesktopHost, settleHostCall, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { pauseClock } from './support/clock'
 
 const browser = useBrowser()
 

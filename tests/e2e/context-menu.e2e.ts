@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
@@ -229,15 +230,22 @@ describe('keyboard', () => {
   })
 
   test('type-ahead builds a prefix and forgets it after 500 ms', async () => {
-    const page = await browser.sharedPage()
+    // The 500 ms run on the page's clock: a starved page may run its timer only after the next key.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openHarness(page, 'widgets-context-menu')
     await page.focus('#card')
     await page.keyboard.press('Shift+F10')
     await waitOpen(page, 'Kortmenu')
     await page.waitForFunction(() => document.activeElement?.textContent === 'Åbn opgave')
+    await stopClock(page)
     await page.keyboard.type('re')
     expect(await focusedText(page)).toBe('↩ Returnér')
-    await page.waitForTimeout(600)
+    // Still held just short of it: "reo" names no entry.
+    await page.clock.runFor(499)
+    await page.keyboard.type('o')
+    expect(await focusedText(page)).toBe('↩ Returnér')
+    await page.clock.runFor(500)
     await page.keyboard.type('o')
     expect(await focusedText(page)).toBe('Omdøb')
     await page.keyboard.type('x')
@@ -299,14 +307,17 @@ describe('long press', () => {
     ['lifting early opens nothing', false],
   ])('%s', async (_, move) => {
     const page = await browser.newPage({ hasTouch: true })
+    await page.clock.install()
     await openHarness(page, 'widgets-context-menu')
     const card = (await page.locator('#card').boundingBox())!
     const finger = await touch(page)
+    // The hold is timed on the page's clock, so a slow step between press and release cannot outlast it.
+    await stopClock(page)
     await finger.start(card.x + 40, card.y + 30)
-    await page.waitForTimeout(200)
+    await page.clock.runFor(200)
     if (move) await finger.move(card.x + 51, card.y + 30)
     else await finger.end()
-    await page.waitForTimeout(600)
+    await page.clock.runFor(600)
     expect(await isOpen(page, 'Kortmenu')).toBe(false)
     if (move) await finger.end()
   })

@@ -2,6 +2,7 @@ import { afterAll, describe, expect, test } from 'vitest'
 import type { BrowserContext, BrowserContextOptions, Locator, Page } from 'playwright-core'
 import { taskPalettes } from '../../interface/model/colors'
 import { openHarness, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 
 // The folder card on the dashboard's harness page ("Mange" holds seven projects, "Tom mappe" none and stores its colour
 // in capitals): peeking, the open folder, closing, reduced motion, a disabled card, the folder dialogs and the sheet's
@@ -107,10 +108,9 @@ async function tilt(locator: Locator) {
   return round((Math.atan2(m23, m22) * 180) / Math.PI)
 }
 
-/** Stops the page's clock a second ahead, runs `body`, and lets time flow again whatever happens. */
+/** Stops the page's clock, runs `body`, and lets time flow again whatever happens. */
 async function withClockStopped(page: Page, body: () => Promise<void>) {
-  const now = await page.evaluate(() => Date.now())
-  await page.clock.pauseAt(now + 1000)
+  await stopClock(page)
   try {
     await body()
   } finally {

@@ -20,10 +20,19 @@ const waitActive = (page: Page, id: string, text: string | null) =>
       return (row ? document.getElementById(row)!.textContent : null) === expected
     },
     [`#${id} .glide-select__trigger`, text] as const,
-    { timeout: 2000 },
   )
 const focusedIsTrigger = (page: Page, id: string) =>
   trigger(page, id).evaluate((button) => document.activeElement === button)
+// Marks the body once the open menu turns to its closing pop: a busy machine may end the pop before a read.
+const watchPop = (page: Page) =>
+  page.evaluate(() => {
+    delete document.body.dataset.popSeen
+    const menu = document.querySelector('.glide-select__menu')!
+    new MutationObserver(() => {
+      if (menu.getAttribute('data-state') === 'closed') document.body.dataset.popSeen = 'yes'
+    }).observe(menu, { attributes: true, attributeFilter: ['data-state'] })
+  })
+const popSeen = (page: Page) => page.evaluate(() => document.body.dataset.popSeen ?? 'no')
 
 describe('glide select with the pointer', () => {
   test('opens below the trigger, the pill follows the pointer, a click picks the row', async () => {
@@ -97,22 +106,18 @@ describe('glide select with the pointer', () => {
     await openHarness(page, 'widgets-glide-select')
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
-    // A busy machine may finish the pop before a read, so record the closed state as it happens.
-    await page.evaluate(() => {
-      const menu = document.querySelector('.glide-select__menu')!
-      const seen = new MutationObserver(() => {
-        if (menu.getAttribute('data-state') === 'closed') document.body.dataset.popSeen = 'yes'
-      })
-      seen.observe(menu, { attributes: true, attributeFilter: ['data-state'] })
-    })
+    await watchPop(page)
     await page.mouse.click(700, 700)
-    await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 1000 })
-    expect(await page.evaluate(() => document.body.dataset.popSeen)).toBe('yes')
+    await page.locator('.glide-select__menu').waitFor({ state: 'detached' })
+    expect(await popSeen(page)).toBe('yes')
 
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
+    await watchPop(page)
     await page.locator('#scroller').evaluate((element) => element.scrollTo(0, 40))
-    await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 500 })
+    await page.locator('.glide-select__menu').waitFor({ state: 'detached' })
+    // At once: the menu left without its pop.
+    expect(await popSeen(page)).toBe('no')
   })
 
   test('a scroll made just before the opening press leaves the menu open; one made after it closes', async () => {
@@ -126,8 +131,10 @@ describe('glide select with the pointer', () => {
     await settle(page)
     await settle(page)
     expect(await openMenu(page).count()).toBe(1)
+    await watchPop(page)
     await page.locator('#scroller').evaluate((element) => element.scrollTo(0, 0))
-    await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 500 })
+    await page.locator('.glide-select__menu').waitFor({ state: 'detached' })
+    expect(await popSeen(page)).toBe('no')
   })
 
   test('under a zoomed page the menu still stands under the trigger', async () => {
@@ -226,6 +233,6 @@ describe('glide select with the keyboard', () => {
     await trigger(page, 'format').click()
     await openMenu(page).waitFor()
     await page.mouse.click(700, 700)
-    await page.locator('.glide-select__menu').waitFor({ state: 'detached', timeout: 500 })
+    await page.locator('.glide-select__menu').waitFor({ state: 'detached' })
   })
 })

@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
-import { pauseClock, seedStorage, storeWorkspace, storedWorkspace, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { seedStorage, storeWorkspace, storedWorkspace, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { pauseClock } from './support/clock'
 import type { Settings } from '../../interface/model/schema'
 
 const browser = useBrowser()

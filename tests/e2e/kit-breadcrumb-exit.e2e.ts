@@ -1,5 +1,6 @@
 import { expect, test } from 'vitest'
 import { openHarness, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
@@ -48,8 +49,12 @@ test('a removed item keeps its place and width while it fades, cannot be clicked
 })
 
 test('without motion a removed item goes at once', async () => {
-  const page = await browser.sharedPage()
+  // At once on the page's clock: within a few frames, where the exit with motion takes 0.2 s.
+  const page = await browser.newPage()
+  await page.clock.install()
   await openHarness(page, 'kit-navigation', { motion: 'off' })
+  await stopClock(page)
   await page.click('#toggle-crumb')
-  await page.waitForSelector('#crumb-project', { state: 'detached', timeout: 500 })
+  await page.clock.runFor(50)
+  expect(await page.locator('#crumb-project').count()).toBe(0)
 })

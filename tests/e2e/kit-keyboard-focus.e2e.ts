@@ -76,7 +76,7 @@ describe('keyboard focus', () => {
     await page.keyboard.press('Escape')
     await page.waitForSelector('[data-slot=dialog-content]', { state: 'detached' })
     // The primitive hands focus back a task after the panel has gone.
-    await page.waitForFunction(() => document.activeElement?.id === 'open-dialog', undefined, { timeout: 2000 })
+    await page.waitForFunction(() => document.activeElement?.id === 'open-dialog')
   })
 
   test('a dropdown menu is opened, walked and chosen from with the keyboard', async () => {

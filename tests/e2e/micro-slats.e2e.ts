@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { launchChromium, openHarness, useBrowser, webglFlags } from './support/browser'
+import { pauseClock } from './support/clock'
 
 // The shared page counts frames from its first load on.
 const browser = useBrowser({
@@ -70,13 +71,6 @@ async function pixelsAt(page: Page, points: [number, number][]) {
     },
     { base64: shot.toString('base64'), at: points },
   )
-}
-
-// A fake clock that stands still until the test runs it: the reveal then starts when the test says so.
-async function holdClock(page: Page) {
-  const at = new Date('2026-03-02T09:00:00')
-  await page.clock.install({ time: at })
-  await page.clock.pauseAt(new Date(at.getTime() + 1000))
 }
 
 const grid: [number, number][] = Array.from({ length: 48 }, (_, i) => [((i % 8) + 0.5) / 8, (Math.floor(i / 8) + 0.5) / 6])
@@ -186,7 +180,7 @@ describe('wave background', { timeout: 180_000 }, () => {
 
   test('the reveal under a paused clock: background first, slats once it has run, background throughout a long one', async () => {
     const page = await browser.newPage()
-    await holdClock(page)
+    await pauseClock(page)
     await openSlats(page, { backgroundColor: '#102030', color: '#ff0000', glintColor: '#ff0000', paused: true })
     await page.locator('.micro-slats canvas').waitFor()
     await page.clock.runFor(100)
@@ -197,7 +191,7 @@ describe('wave background', { timeout: 180_000 }, () => {
     expect(late.some(([r, g]) => r > 0x40 && g < 0x20)).toBe(true)
 
     const slow = await browser.newPage()
-    await holdClock(slow)
+    await pauseClock(slow)
     await openSlats(slow, { backgroundColor: '#102030', introDuration: 1000, paused: true })
     await slow.locator('.micro-slats canvas').waitFor()
     await slow.clock.runFor(2000)
@@ -235,7 +229,7 @@ describe('wave background', { timeout: 180_000 }, () => {
   test('mouse moves stir the slats unless the background is not interactive; the paused loop stops after the fluid', async () => {
     const draw = async (props: object, stir: boolean) => {
       const page = await browser.newPage()
-      await holdClock(page)
+      await pauseClock(page)
       await openSlats(page, { paused: true, intro: false, backgroundColor: '#000000', ...props })
       await page.locator('.micro-slats canvas').waitFor()
       await page.clock.runFor(100)
@@ -312,7 +306,7 @@ describe('wave background', { timeout: 180_000 }, () => {
           return getExtension.call(this, name)
         } as typeof getExtension
       })
-      await holdClock(page)
+      await pauseClock(page)
       await openSlats(page, { paused: true, intro: false, backgroundColor: '#000000', color: '#ff0000' })
       await page.locator('.micro-slats canvas').waitFor()
       await page.clock.runFor(100)

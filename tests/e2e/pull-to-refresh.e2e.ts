@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
@@ -40,23 +41,31 @@ const count = (page: Page) => page.locator('#count').textContent()
 
 describe('wheel pull', () => {
   test('pulling past the threshold and pausing refreshes, holds, then settles back', async () => {
-    const page = await browser.sharedPage()
+    // On the page's clock: the hold lasts only as long as the one-second refresh, which slow reads could outlast.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
     expect(await label(page)).toBe('Swipe ned for at opdatere')
     // The page-sized content is promoted to a layer of its own only while it is pulled away from rest.
     expect(await layerHint(page)).toBe('auto')
+    await stopClock(page)
     await wheel(page, [-40, -40, -40, -40])
-    await expect.poll(() => state(page), { timeout: 2000 }).toBe('refreshing')
+    // Past the pause and the spring to the hold distance, and short of the refresh's end.
+    await page.clock.runFor(700)
+    expect(await state(page)).toBe('refreshing')
     expect(await section(page).getAttribute('aria-busy')).toBe('true')
-    await expect.poll(() => offset(page)).toBeCloseTo(68, 0)
+    expect(await offset(page)).toBeCloseTo(68, 0)
     expect(await layerHint(page)).toBe('transform')
+    // The label's swap fades on the engine's own timeline.
     await expect.poll(() => label(page)).toBe('Opdaterer projekter…')
-    await expect.poll(() => state(page), { timeout: 5000 }).toBe('idle')
+    await page.clock.runFor(1000)
+    expect(await state(page)).toBe('idle')
     expect(await count(page)).toBe('1')
     expect(await section(page).getAttribute('aria-busy')).toBe('false')
-    await expect.poll(() => offset(page)).toBeCloseTo(0, 0)
-    await expect.poll(() => layerHint(page)).toBe('auto')
+    await page.clock.runFor(1000)
+    expect(await offset(page)).toBeCloseTo(0, 0)
+    expect(await layerHint(page)).toBe('auto')
     expect(await states(page)).toEqual(['ready', 'refreshing', 'idle'])
   })
 
@@ -67,7 +76,7 @@ describe('wheel pull', () => {
     const box = (await section(page).boundingBox())!
     await page.mouse.move(box.x + 200, box.y + 200)
     await page.mouse.wheel(0, -30)
-    await expect.poll(() => state(page), { timeout: 2000 }).toBe('idle')
+    await expect.poll(() => state(page)).toBe('idle')
     expect(await states(page)).toEqual(['pulling', 'idle'])
     expect(await section(page).evaluate((element) => element.scrollTop)).toBe(0)
     expect(await count(page)).toBe('0')
@@ -125,7 +134,7 @@ describe('wheel pull', () => {
     await openHarness(page, 'widgets-pull-to-refresh', { query: { fail: '1' } })
     await recordStates(page)
     await wheel(page, [-40, -40, -40, -40])
-    await expect.poll(() => states(page), { timeout: 5000 }).toEqual(['ready', 'refreshing', 'idle'])
+    await expect.poll(() => states(page)).toEqual(['ready', 'refreshing', 'idle'])
     expect(await count(page)).toBe('1')
   })
 
@@ -145,10 +154,14 @@ describe('wheel pull', () => {
   })
 
   test('with motion off the content never moves', async () => {
-    const page = await browser.sharedPage()
-    await openHarness(page, 'widgets-pull-to-refresh', { motion: 'off', query: { delay: '4000' } })
+    // Held on the page's clock while the refresh runs.
+    const page = await browser.newPage()
+    await page.clock.install()
+    await openHarness(page, 'widgets-pull-to-refresh', { motion: 'off' })
+    await stopClock(page)
     await wheel(page, [-40, -40, -40, -40])
-    await expect.poll(() => state(page), { timeout: 2000 }).toBe('refreshing')
+    await page.clock.runFor(200)
+    expect(await state(page)).toBe('refreshing')
     expect(await offset(page)).toBe(0)
     // the band still shows the pull, at the hold distance while refreshing
     const opacity = await page.locator('[data-slot=pull-indicator]').evaluate((element) => getComputedStyle(element).opacity)
@@ -177,7 +190,7 @@ describe('touch pull', () => {
     await expect.poll(() => state(page)).toBe('ready')
     await expect.poll(() => label(page)).toBe('Slip for at opdatere')
     await touch.end()
-    await expect.poll(() => state(page), { timeout: 5000 }).toBe('idle')
+    await expect.poll(() => state(page)).toBe('idle')
     expect((await states(page)).slice(-3)).toEqual(['ready', 'refreshing', 'idle'])
     expect(await count(page)).toBe('1')
   })

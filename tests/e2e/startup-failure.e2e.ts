@@ -51,9 +51,20 @@ describe('start-up failure', { timeout: 120_000 }, () => {
 
     const fixed = workspaceFixture({ onboarded: true, userName: 'Ada' })
     await page.evaluate(({ key, text }) => localStorage.setItem(key, text), { key: workspaceKey, text: JSON.stringify(fixed) })
+    // Back to the loading view while the start-up wait runs, then the shell; the view is watched for from before the
+    // press, since a slow step after it could outlast the wait.
+    const loading = page.evaluate(
+      () =>
+        new Promise<void>((shown) => {
+          new MutationObserver((_, observer) => {
+            if (!document.querySelector('.startup .startup-title')) return
+            observer.disconnect()
+            shown()
+          }).observe(document.body, { childList: true, subtree: true })
+        }),
+    )
     await page.click('button:text-is("Prøv igen")')
-    // Back to the loading view while the start-up wait runs, then the shell.
-    await page.waitForSelector('.startup .startup-title')
+    await loading
     await page.waitForSelector('.app-shell .dashboard')
     expect((await storedWorkspace(page))?.settings.userName).toBe('Ada')
   })

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import { openApp, useBrowser } from './support/browser'
-import { pauseClock, seedStorage, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { seedStorage, waitForDisplayFont, waitForWorkspace, workspaceFixture } from './app-fixtures'
+import { pauseClock } from './support/clock'
 
 const browser = useBrowser()
 
