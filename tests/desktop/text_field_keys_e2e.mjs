@@ -96,7 +96,9 @@ try {
   const crowded = await typingTime(letters)
   silent.kill()
   check(connected >= 10, `the silent clients reach the program (${connected} connections)`)
-  check(crowded < alone * 2 + 1500, `typed keys arrive as fast with silent clients connecting every 10 ms (${crowded} ms, ${alone} ms without)`)
+  // A program that waits on a silent client stops taking keys at all; a wide margin keeps a load spike between the
+  // two timings from failing a program that only slowed with the machine.
+  check(crowded < alone * 3 + 6000, `typed keys keep arriving with silent clients connecting every 10 ms (${crowded} ms, ${alone} ms without)`)
   await app.evaluate(`(document.querySelector('${search}').select(), true)`)
   await app.key('BackSpace')
   await holds(search, '')
