@@ -79,14 +79,12 @@ describe('a press on the empty board is a press outside the open menus', () => {
     await expect.poll(() => menu(page).count()).toBe(0)
     expect((await liveView(page)).x).toBeLessThan(before.x)
 
-    // A create menu holds the keys typed on at once after it closed, until the typing pauses.
+    // A press a typing pause after the opening is a click away, not part of a title typed at once: a shortcut at once acts.
     const last = await open()
     const tasks = await taskCount(page)
-    await page.evaluate(() => {
-      window.addEventListener('pointerdown', (event) => (document.body.dataset.pressedAt = String(event.timeStamp)), { capture: true, once: true })
-    })
+    const openedBy = await page.evaluate(() => performance.now())
+    await page.waitForFunction(([from, pause]) => performance.now() - from >= pause, [openedBy, typingPauseMs])
     await page.mouse.click(last.x, last.y)
-    await page.waitForFunction((pause) => performance.now() - Number(document.body.dataset.pressedAt) >= pause, typingPauseMs)
     await page.keyboard.press('n')
     await expect.poll(() => taskCount(page)).toBe(tasks + 1)
     expect(await menu(page).count()).toBe(0)
