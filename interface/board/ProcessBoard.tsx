@@ -231,6 +231,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
       <div
         ref={shellRef}
         className={cn('board-shell', connecting && 'is-connecting', focus && 'focused', customPropertyClass(frameSizes))}
+        onPointerDownCapture={pointer.onPointerDownCapture}
       >
         {/* Before the canvas in the page, so Tab reaches the phases first and the cards after them. */}
         <PhaseColumn />
@@ -256,7 +257,6 @@ export function BoardCanvas(props: ProcessBoardProps) {
                   onConnectEnd={pointer.onConnectEnd}
                   onReconnect={pointer.onReconnect}
                   onKeyDown={pointer.onKeyDown}
-                  onPointerDownCapture={pointer.onPointerDownCapture}
                   ariaLabelConfig={ariaTexts}
                   onMoveStart={zoom.onMoveStart}
                   onMoveEnd={zoom.onMoveEnd}

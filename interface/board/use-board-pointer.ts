@@ -22,7 +22,7 @@ export interface BoardPointer {
   onPointerDownCapture: (event: ReactPointerEvent) => void
 }
 
-/** Clicks on cards, edges and the pane, and connections dragged from a card's handles. */
+/** Clicks on cards, edges and the pane, connections dragged from a card's handles, and presses anywhere on the board. */
 export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefObject<number>): BoardPointer {
   const live = useRef(board)
   live.current = board
@@ -73,9 +73,9 @@ export function useBoardPointer(board: BoardContextValue, lastDrop: MutableRefOb
         event.preventDefault()
         chooseEdge(id)
       },
-      // The pane's pan and zoom stop the mouse events of a press on it, which hides the press from the open popovers.
+      // Pans and drags stop the mouse events of presses on the board (not in its menus, drawn elsewhere), so popovers never see them.
       onPointerDownCapture(event) {
-        if (event.target instanceof Element && event.target.classList.contains('react-flow__pane')) pressOutsidePopovers()
+        if (event.target instanceof Node && event.currentTarget.contains(event.target)) pressOutsidePopovers(event.target)
       },
     }
   }, [lastDrop])

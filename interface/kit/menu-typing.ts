@@ -6,7 +6,10 @@ import { isTypingField } from './typed-focus'
 export const typingPauseMs = 1000
 
 export interface TypedKeysHold {
-  /** The menu has closed: keys typed on from the last key or press at it are held until the typing pauses or a pointer is pressed. */
+  /**
+   * The menu has closed: keys typed on from the last key or press of the run at it are held until the typing pauses
+   * or a pointer is pressed.
+   */
   closed(): void
   /** Stops holding at once. */
   stop(): void
@@ -17,9 +20,10 @@ const typesCharacter = (event: KeyboardEvent) => event.key.length === 1 && !even
 /**
  * Holds the keys typed while a menu is open and those that go on after it closed: each is prevented, so no button
  * presses and no shortcut acts on it. A Space on its own in the menu still presses the focused entry; a field that
- * takes text always gets its keys. `surface` is the menu's element while it is open.
+ * takes text always gets its keys. `surface` is the menu's element while it is open; `openedAt` the moment it opened,
+ * on the clock of the events' time stamps.
  */
-export function holdTypedKeys(target: Window, surface: () => Element | null): TypedKeysHold {
+export function holdTypedKeys(target: Window, surface: () => Element | null, openedAt = target.performance.now()): TypedKeysHold {
   let open = true
   // When the run's last character and last key of any kind were made; a busy view may hand them over later.
   let lastTyped = -Infinity
@@ -43,10 +47,11 @@ export function holdTypedKeys(target: Window, surface: () => Element | null): Ty
     if (inside && event.key === ' ' && fresh) return
     event.preventDefault()
   }
-  // A press while the menu is open (its close button, outside it) closes it as a key does; one after it starts anew.
+  // A press soon after the opening or the last key (a double-click's second) is part of the run; a later one is a click away.
   const onPress = (event: PointerEvent) => {
-    if (open) lastKey = Math.max(lastKey, event.timeStamp)
-    else stop()
+    if (!open) stop()
+    else if (event.timeStamp - Math.max(openedAt, lastKey) < typingPauseMs) lastKey = Math.max(lastKey, event.timeStamp)
+    else lastKey = -Infinity
   }
 
   function stop() {

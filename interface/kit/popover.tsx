@@ -1,4 +1,4 @@
-import { createContext, useCallback, useContext, useEffect, useRef, useState, type ComponentProps, type RefObject } from 'react'
+import { createContext, useCallback, useContext, useEffect, useId, useMemo, useRef, useState, type ComponentProps, type RefObject } from 'react'
 import { Popover as PopoverPrimitive } from 'radix-ui'
 import { cn } from './cn'
 import './forms.css'
@@ -6,18 +6,25 @@ import { claimingEscape } from './escape'
 import './overlays.css'
 
 // The primitive takes a press outside whose mouse events a handler stopped as that handler's own and stays open.
-const outsidePresses = new Set<() => void>()
+const outsidePresses = new Set<(target: EventTarget | null) => void>()
 
 /**
  * Closes every open popover, as a press outside them does: for a surface whose own handling of a press stops its
- * mouse events (the board's pane pans and zooms), so the popovers never see it.
+ * mouse events (the board's pans and card drags), so the popovers never see it. A popover whose own trigger or
+ * content holds `target` is left to the press, as the primitive leaves it.
  */
-export function pressOutsidePopovers(): void {
-  for (const close of [...outsidePresses]) close()
+export function pressOutsidePopovers(target: EventTarget | null): void {
+  for (const close of [...outsidePresses]) close(target)
 }
 
-// Set while a reported press outside closes the popover: the focus then stays where the press left it, as after any press outside.
-const ClosedByPress = createContext<RefObject<boolean> | null>(null)
+interface PopoverParts {
+  /** Marks the popover's trigger and content, so a reported press can tell its own from one outside. */
+  id: string
+  /** Set while a reported press outside closes the popover: the focus then stays where the press left it, as after any press outside. */
+  closedByPress: RefObject<boolean>
+}
+
+const Parts = createContext<PopoverParts | null>(null)
 
 export function Popover({ open, defaultOpen = false, onOpenChange, ...props }: ComponentProps<typeof PopoverPrimitive.Root>) {
   // Held here as well, so a reported press can close a popover whose caller leaves its state to it.
@@ -26,6 +33,8 @@ export function Popover({ open, defaultOpen = false, onOpenChange, ...props }: C
   const changed = useRef(onOpenChange)
   changed.current = onOpenChange
   const closedByPress = useRef(false)
+  const id = useId()
+  const parts = useMemo(() => ({ id, closedByPress }), [id])
   const setShown = useCallback((next: boolean) => {
     setOwnOpen(next)
     changed.current?.(next)
@@ -33,7 +42,8 @@ export function Popover({ open, defaultOpen = false, onOpenChange, ...props }: C
   useEffect(() => {
     if (!shown) return
     closedByPress.current = false
-    const close = () => {
+    const close = (target: EventTarget | null) => {
+      if (target instanceof Element && target.closest(`[data-popover-of="${id}"]`)) return
       closedByPress.current = true
       setShown(false)
     }
@@ -41,16 +51,16 @@ export function Popover({ open, defaultOpen = false, onOpenChange, ...props }: C
     return () => {
       outsidePresses.delete(close)
     }
-  }, [shown, setShown])
+  }, [shown, setShown, id])
   return (
-    <ClosedByPress.Provider value={closedByPress}>
+    <Parts.Provider value={parts}>
       <PopoverPrimitive.Root data-slot="popover" open={shown} onOpenChange={setShown} {...props} />
-    </ClosedByPress.Provider>
+    </Parts.Provider>
   )
 }
 
 export function PopoverTrigger(props: ComponentProps<typeof PopoverPrimitive.Trigger>) {
-  return <PopoverPrimitive.Trigger data-slot="popover-trigger" {...props} />
+  return <PopoverPrimitive.Trigger data-slot="popover-trigger" data-popover-of={useContext(Parts)?.id} {...props} />
 }
 
 /** Floating surface shared by popovers and dropdown menus; `menu-in` on open, gone at once on close. */
@@ -71,11 +81,12 @@ export function PopoverContent({
   onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof PopoverPrimitive.Content>) {
-  const closedByPress = useContext(ClosedByPress)
+  const parts = useContext(Parts)
   return (
     <PopoverPrimitive.Portal>
       <PopoverPrimitive.Content
         data-slot="popover-content"
+        data-popover-of={parts?.id}
         align={align}
         sideOffset={sideOffset}
         className={cn(floatingSurface, 'w-72 origin-(--radix-popover-content-transform-origin)', className)}
@@ -83,7 +94,7 @@ export function PopoverContent({
         onCloseAutoFocus={(event) => {
           onCloseAutoFocus?.(event)
           // A surface that goes late (its animation still running) finds the focus in what a key opened meanwhile.
-          if (!event.defaultPrevented && (closedByPress?.current || focusMovedOn(event.currentTarget))) event.preventDefault()
+          if (!event.defaultPrevented && (parts?.closedByPress.current || focusMovedOn(event.currentTarget))) event.preventDefault()
         }}
         {...props}
       />
