@@ -59,6 +59,14 @@ let page: Page
 /** Runs the engine over the page as it stands and keeps the serious findings not accepted above. */
 async function check(screen: string, into: Finding[], scope = 'body') {
   await settle(page)
+  // A surface still fading in has its colours half-way; a busy machine can reach the check before the fade ends.
+  await page.waitForFunction((scope) => {
+    const root = document.querySelector(scope) ?? document.body
+    return root.getAnimations({ subtree: true }).every((animation) => {
+      const iterations = animation.effect?.getTiming().iterations
+      return iterations === Infinity || animation.playState !== 'running'
+    })
+  }, scope)
   const found = await page.evaluate(async ({ accept, scope }) => {
     const engine = (window as unknown as { axe: { run: (context: Node, options: object) => Promise<{ violations: AxeViolation[] }> } }).axe
     interface AxeViolation {

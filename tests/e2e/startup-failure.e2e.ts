@@ -87,10 +87,13 @@ describe('start-up failure', { timeout: 120_000 }, () => {
     await retry.waitFor()
     expect(await retry.getAttribute('title')).toBe('QuotaExceededError: The quota has been exceeded.')
 
+    // Storage frees and "prøv igen" is pressed in one step: the shell's own retry, due any moment, cannot take the
+    // button away between the two.
     await page.evaluate(() => {
       ;(window as unknown as { storageFull: boolean }).storageFull = false
+      const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Gemning fejlede · prøv igen')
+      button!.click()
     })
-    await retry.click()
     await page.waitForFunction(() => !document.body.textContent?.includes('Gemning fejlede'))
     expect((await storedWorkspace(page))?.settings.userName).toBe('Ada')
   })
