@@ -65,10 +65,10 @@ const DashboardTabs = memo(function DashboardTabs({ tab, onTab }: { tab: Dashboa
 })
 
 // On its own, so a name typed in the settings re-renders the heading alone, not every card beneath the dialog. It
-// follows the name a moment after the top bar's save status has settled: WebKit lays out the heading and the status
-// changing in one frame as one whole-page layout and repaints the dashboard (and re-blurs the dialog's backdrop) per
-// key. The change waits for the next frame, then for the task after it; a timer stands in where WebKit serves no frame
-// (it left some asked for while the settings dialog is open unserved until something else drew).
+// follows the name a moment after the saves have settled, before the top bar's status does: WebKit lays out the heading
+// and the status changing in one frame as one whole-page layout and repaints the dashboard (and re-blurs the dialog's
+// backdrop) per key. The change waits for the next frame, then for the task after it; a timer stands in where WebKit
+// serves no frame (it left some asked for while the settings dialog is open unserved until something else drew).
 function Greeting() {
   const stored = appStore((state) => state.workspace?.settings.userName ?? '')
   const saving = appStore((state) => state.saveStatus === 'saving')

@@ -6,6 +6,7 @@ import { Button } from '../kit/button'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { WithTooltip } from '../kit/tooltip'
 import { appStore, saveFailedLabel } from '../state/store'
+import { taskPanelOpen } from '../views/task-panel-rules'
 import { useShownStatus } from './shown-save-status'
 import { flipTheme } from './shell-actions'
 import { showDashboard } from './Sidebar'
@@ -21,12 +22,12 @@ const follow = (action: () => void) => (event: MouseEvent) => {
 }
 
 function SaveStatus() {
-  const { status, needsSave, error } = appStore(
-    useShallow((state) => ({ status: state.saveStatus, needsSave: state.needsSave, error: state.error })),
+  const { status, needsSave, error, covered } = appStore(
+    useShallow((state) => ({ status: state.saveStatus, needsSave: state.needsSave, error: state.error, covered: taskPanelOpen(state) })),
   )
   const saveStatus = useShownStatus(status)
   return (
-    <div className={`save-status ${saveStatus}`}>
+    <div className={`save-status ${saveStatus}`} data-covered={covered || undefined}>
       <span />
       {saveStatus === 'saved' && (
         <>

@@ -1,39 +1,57 @@
 // @vitest-environment jsdom
-import { act } from 'react'
+import { act, useLayoutEffect } from 'react'
 import { afterEach, beforeEach, expect, test, vi } from 'vitest'
 import { mount } from '../kit/testing/mount'
 import type { SaveStatus } from '../state/store-types'
 import { createDefaultWorkspace } from '../model/factories'
-import { saveAnnouncement, saveFailedAnnouncement as failed, saveMendedAnnouncement as mended, savingShownAfter, useShownStatus } from './shown-save-status'
+import { saveAnnouncement, saveFailedAnnouncement as failed, saveMendedAnnouncement as mended, savedShownAfter, useShownStatus } from './shown-save-status'
 
+// Every commit, as the store's status and the shown one.
+let commits: [SaveStatus, SaveStatus][] = []
 beforeEach(() => {
   vi.useFakeTimers()
+  commits = []
 })
 afterEach(() => {
   vi.useRealTimers()
 })
 
 function Shown({ status }: { status: SaveStatus }) {
-  return <>{useShownStatus(status)}</>
+  const shown = useShownStatus(status)
+  useLayoutEffect(() => void commits.push([status, shown]))
+  return <>{shown}</>
 }
 
-// Each step sets the store's status, then lets time pass; the list is what the top bar shows after each step.
-type Step = [SaveStatus, number]
-test.each<[string, Step[], SaveStatus[]]>([
-  ['a quick save never shows as saving', [['saved', 0], ['saving', 20], ['saved', 500]], ['saved', 'saved', 'saved']],
-  ['keys faster than the delay keep the status still', [['saved', 0], ['saving', 40], ['saved', 5], ['saving', 40], ['saved', 5]], ['saved', 'saved', 'saved', 'saved', 'saved']],
-  ['a slow save shows as saving once the delay has passed', [['saved', 0], ['saving', savingShownAfter - 1], ['saving', 1], ['saved', 0]], ['saved', 'saved', 'saving', 'saved']],
-  ['the next quick save after a slow one hides it again', [['saving', savingShownAfter], ['saved', 0], ['saving', 30]], ['saving', 'saved', 'saved']],
-  ['a failure shows at once and stays while a quick retry runs', [['saving', 10], ['error', 0], ['saving', 30], ['saved', 0]], ['saved', 'error', 'error', 'saved']],
-])('%s', (_, steps, shown) => {
+/** Renders each step's status, then lets its time pass; returns what the top bar shows after each step. */
+function play(steps: Step[]): string[] {
   const view = mount()
-  const seen: string[] = []
-  for (const [status, wait] of steps) {
+  return steps.map(([status, wait]) => {
     view.render(<Shown status={status} />)
     act(() => vi.advanceTimersByTime(wait))
-    seen.push(view.host.textContent ?? '')
-  }
-  expect(seen).toEqual(shown)
+    return view.host.textContent ?? ''
+  })
+}
+
+type Step = [SaveStatus, number]
+const quiet = savedShownAfter
+test.each<[string, Step[], SaveStatus[]]>([
+  ['a quick save shows as saving until the store has said saved for the quiet time', [['saved', 0], ['saving', 20], ['saved', quiet - 1], ['saved', 1]], ['saved', 'saving', 'saving', 'saved']],
+  ['a slow save shows as saving from its start', [['saved', 0], ['saving', 5000], ['saved', quiet]], ['saved', 'saving', 'saved']],
+  ['a new save within the quiet time starts it again', [['saving', 10], ['saved', quiet - 1], ['saving', 10], ['saved', quiet - 1], ['saved', 1]], ['saving', 'saving', 'saving', 'saving', 'saved']],
+  ['a failure shows at once after a save', [['saved', 0], ['saving', 10], ['error', 0]], ['saved', 'saving', 'error']],
+  ['a failure shows at once straight from saved', [['saved', 0], ['error', 0]], ['saved', 'error']],
+  ['a failure stays while later saves fail, and saved waits the quiet time after the first to succeed', [['error', 0], ['saving', 30], ['error', 5000], ['saved', quiet - 1], ['saved', 1]], ['error', 'saving', 'error', 'saving', 'saved']],
+  ['opened with the store saved, it says so at once', [['saved', 0]], ['saved']],
+])('%s', (_, steps, shown) => {
+  expect(play(steps)).toEqual(shown)
+  expect(commits.filter(([status, shown]) => shown === 'saved' && status !== 'saved')).toEqual([])
+})
+
+test('keys typed a normal pace apart change the status once to saving and once back', () => {
+  const keys = [100, 300, 150, 250, 120].flatMap((pause): Step[] => [['saving', 15], ['saved', pause]])
+  play([['saved', 0], ...keys, ['saved', quiet]])
+  const changes = commits.map(([, shown]) => shown).filter((shown, at, all) => shown !== all[at - 1])
+  expect(changes).toEqual(['saved', 'saving', 'saved'])
 })
 
 // Each step is the store's status with a workspace loaded (or, "load", a failed load); the list is what the region says after each.

@@ -2,23 +2,19 @@ import { useEffect, useState } from 'react'
 import { appStore } from '../state/store'
 import type { AppState, SaveStatus as Status } from '../state/store-types'
 
-/** How long a save runs before the status says "Gemmer…". */
-export const savingShownAfter = 150
+/** How long the store says "saved" before the top bar does: past a pause between words, and off the greeting's 500 ms so the two never share a frame. */
+export const savedShownAfter = 600
 
-// A save that ends sooner leaves the status as it was. Every edit saves, and in software rendering each change of the
-// status is a frame of its own: "Gemmer…" and back for a few milliseconds per key was a third of a keystroke's cost,
-// and only a flicker to the eye.
+// Every key saves and each change of the status is a frame of its own in software rendering: typing changes it twice, not twice a key.
 export function useShownStatus(status: Status): Status {
-  const [settled, setSettled] = useState<Status>(status === 'saving' ? 'saved' : status)
-  const [late, setLate] = useState(false)
-  if (status !== 'saving' && status !== settled) setSettled(status)
-  if (status !== 'saving' && late) setLate(false)
+  const [quiet, setQuiet] = useState(status === 'saved')
+  if (status !== 'saved' && quiet) setQuiet(false)
   useEffect(() => {
-    if (status !== 'saving') return
-    const timer = window.setTimeout(() => setLate(true), savingShownAfter)
+    if (status !== 'saved' || quiet) return
+    const timer = window.setTimeout(() => setQuiet(true), savedShownAfter)
     return () => clearTimeout(timer)
-  }, [status])
-  return status === 'saving' && !late ? settled : status
+  }, [status, quiet])
+  return status === 'saved' && !quiet ? 'saving' : status
 }
 
 export const saveFailedAnnouncement = 'Gemning fejlede'

@@ -21,7 +21,7 @@ import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
 import { appStore, saveFailedLabel, type TaskPatch } from '../state/store'
 import type { AppState } from '../state/store-types'
-import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText } from './task-panel-rules'
+import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText, taskPanelOpen } from './task-panel-rules'
 import './task-panel.css'
 
 export const linkRefusedMessage = 'Brug en URL med https:// eller http://'
@@ -65,7 +65,7 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
   // The same list while no task is added or removed.
   const ids = appStore(useShallow((state) => currentOf(state, given).tasks.map((task) => task.id)))
   const title = appStore((state) => (taskId === null ? undefined : currentOf(state, given).tasks.find((task) => task.id === taskId)?.title))
-  const open = taskId !== null && title !== undefined
+  const open = appStore(taskPanelOpen) && taskId !== null
   // The last task shown stays drawn while the panel closes.
   const [shown, setShown] = useState(open ? { id: taskId, title } : null)
   if (open && (shown?.id !== taskId || shown.title !== title)) setShown({ id: taskId, title })

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText } from './task-panel-rules'
+import { createDefaultWorkspace } from '../model/factories'
+import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText, taskPanelOpen } from './task-panel-rules'
 
 describe('parseTags', () => {
   it.each([
@@ -61,5 +62,19 @@ describe('shownSaveFailure', () => {
     ['a save is under way with an old failure’s text left', 'saving', 'database is locked', null],
   ] as const)('%s', (_, saveStatus, error, shown) => {
     expect(shownSaveFailure({ saveStatus, error })).toBe(shown)
+  })
+})
+
+describe('taskPanelOpen', () => {
+  const workspace = createDefaultWorkspace()
+  const project = workspace.projects[0]
+  const task = project.tasks[0].id
+  it.each([
+    ['a task of the open project', project.id, task, true],
+    ['no task open', project.id, null, false],
+    ['a task the open project no longer holds', project.id, 'gone', false],
+    ['no project open', null, task, false],
+  ] as const)('%s', (_, projectId, taskId, open) => {
+    expect(taskPanelOpen({ workspace, projectId, taskId })).toBe(open)
   })
 })

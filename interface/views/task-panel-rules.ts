@@ -31,3 +31,9 @@ export function hoursValue(text: string): number {
 export function shownSaveFailure({ saveStatus, error }: Pick<AppState, 'saveStatus' | 'error'>): string | null {
   return saveStatus === 'error' ? error : null
 }
+
+/** Whether the task panel shows: a task is open and the open project holds it. */
+export function taskPanelOpen({ workspace, projectId, taskId }: Pick<AppState, 'workspace' | 'projectId' | 'taskId'>): boolean {
+  if (taskId === null) return false
+  return workspace?.projects.find((project) => project.id === projectId)?.tasks.some((task) => task.id === taskId) ?? false
+}

@@ -110,9 +110,7 @@ try {
     // Typing only adds letters, so a row that has caught up starts with what the field held.
     looks.push({ at: Date.now(), typing: typing.running(), status: page.status.replace('save-status ', ''), stored: row.startsWith(page.value) })
   }
-  // From the moment the first key has left the top bar's "saved", which it keeps for a quick save's moment.
-  while (typing.running() && looks.every(({ status }) => status === 'saved')) await look()
-  looks.splice(0, looks.length - 1)
+  // From before the first key: the top bar leaves "saved" with the key that makes the edit.
   while (typing.running()) await look()
   await typing.done
   const failedWhileTyping = looks.find(({ status, typing }) => status === 'error' && typing)

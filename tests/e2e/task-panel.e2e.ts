@@ -696,10 +696,14 @@ describe('task panel', { timeout: 120_000 }, () => {
 
     await page.evaluate(() => window.appHarness.store.getState().addTask('ph-a'))
     await expect.poll(() => titleField().inputValue()).toBe('Ny opgave')
+    // The top bar's save status is drawn exactly while the panel covers it, not while a task it no longer shows is named.
+    const covered = () => page.locator('.topbar .save-status').evaluate((element) => getComputedStyle(element).contentVisibility)
+    expect(await covered()).toBe('hidden')
     const created = await taskId()
     await appMenu('Fortryd')
     await closed()
     expect(await taskId()).toBe(created)
+    expect(await covered()).toBe('visible')
     await appMenu('Gentag')
     await expect.poll(() => titleField().inputValue()).toBe('Ny opgave')
   })
