@@ -111,7 +111,8 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     await page.waitForSelector('.toast:has-text("Backup gendannet")')
     await expect.poll(async () => JSON.stringify(await storedWorkspace(page))).toBe(JSON.stringify(JSON.parse(older.data)))
     expect(await page.locator('.react-flow').count()).toBe(0)
-    expect(await page.locator('.topbar').textContent()).toContain('Ikke gemt')
+    // The top bar leaves "Gemmer…" a little after the restored workspace is stored.
+    await expect.poll(() => page.locator('.topbar').textContent()).toContain('Ikke gemt')
     expect(await undoDisabled(page)).toBe(true)
 
     // The backup of the current data made before the restore is one more entry.
