@@ -420,7 +420,8 @@ describe('import dialog in the desktop host', () => {
     await settleHostCall(page, 'save_workspace', 'Disken er fuld')
     await expect.poll(() => errorLine(page).textContent(), settled).toBe('Disken er fuld')
     expect(await progress(page)).toEqual(['85', '85'])
-    expect(await statuses(page)).toEqual(['Indlæser', 'Indlæser'])
+    // A row's status icon changes once the old one has faded out, which a busy page can hold back.
+    await waitForRows(page, ['Indlæser', 'Indlæser'])
     expect([await importButton(page).isDisabled(), await importButton(page).textContent()]).toEqual([true, 'Importér projekter'])
     // The projects are in the workspace already; the dialog can be closed.
     expect(await page.locator('.project-open').count()).toBe(cards + 2)
