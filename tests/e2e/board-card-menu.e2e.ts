@@ -164,6 +164,8 @@ describe('the card context menu', { timeout: 120_000 }, () => {
       await card(page, id).focus()
       await page.keyboard.press('Shift+F10')
       await menu(page).waitFor()
+      // The first entry takes the focus a frame after the menu opens; keys before it would reach the card.
+      await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem')
       for (const key of keys) await page.keyboard.press(key)
       await settle(page)
     }
