@@ -69,6 +69,12 @@ async function choose(select: string, option: string) {
 }
 
 const toast = () => page.locator('.toast')
+const storedText = () => page.evaluate(() => localStorage.getItem('vestrand-workspace'))
+/** The stored workspace once every save queued so far has landed: an earlier case's last undo may still be on its way. */
+async function storedWhenSaved(): Promise<string | null> {
+  await expect.poll(() => page.evaluate(() => window.appHarness.store.getState().saveStatus)).toBe('saved')
+  return storedText()
+}
 
 describe('task panel', { timeout: 120_000 }, () => {
   test('its side-panel look in both themes; outside clicks leave it open, Escape and the close button close it', async () => {
@@ -321,7 +327,7 @@ describe('task panel', { timeout: 120_000 }, () => {
       expect(await focusedCard()).toBe(id)
     }
     await page.evaluate(() => window.appHarness.store.getState().select([]))
-    const stored = await page.evaluate(() => localStorage.getItem('vestrand-workspace'))
+    const stored = await storedWhenSaved()
     const before = (await project()).tasks.length
     await card('t1').focus()
     await tabTo('t2', 'Tab')
@@ -333,7 +339,7 @@ describe('task panel', { timeout: 120_000 }, () => {
     await page.keyboard.press('Shift+Space')
     expect(await selected()).toEqual(['t2', 't1'])
     await expect.poll(() => page.locator('.post-it.is-selected').count()).toBe(2)
-    expect(await page.evaluate(() => localStorage.getItem('vestrand-workspace'))).toBe(stored)
+    expect(await storedText()).toBe(stored)
 
     await page.keyboard.press('Control+c')
     await toast().filter({ hasText: '2 opgaver kopieret' }).waitFor()
@@ -359,20 +365,19 @@ describe('task panel', { timeout: 120_000 }, () => {
   })
 
   test('Enter on a focused board card opens its panel and leaves the stored workspace byte for byte as it was', async () => {
-    const stored = () => page.evaluate(() => localStorage.getItem('vestrand-workspace'))
     // One card of each completion state: the key must flip none of them.
     for (const [id, title] of [
       ['t1', 'Afklar rammer'],
       ['t2', 'Saml referencer'],
       ['t3', 'Skitser idéen'],
     ]) {
-      const before = await stored()
+      const before = await storedWhenSaved()
       const steps = await historyLength()
       await page.locator(`.react-flow__node[data-id=${id}] .post-it`).focus()
       await page.keyboard.press('Enter')
       await expect.poll(() => titleField().inputValue()).toBe(title)
       await settle(page)
-      expect(await stored()).toBe(before)
+      expect(await storedText()).toBe(before)
       expect(await historyLength()).toBe(steps)
       await page.evaluate(() => window.appHarness.store.getState().openTask(null))
       await closed()
@@ -537,10 +542,7 @@ describe('task panel', { timeout: 120_000 }, () => {
 
   test('a title pasted with half a character is refused with the toast, and nothing is stored', async () => {
     await open('t2', 'Saml referencer')
-    const stored = () => page.evaluate(() => localStorage.getItem('vestrand-workspace'))
-    // Earlier edits' saves have landed once the stored text holds the title the panel shows.
-    await expect.poll(async () => (await stored())?.includes('"Saml referencer"')).toBe(true)
-    const [before, history] = [await stored(), await historyLength()]
+    const [before, history] = [await storedWhenSaved(), await historyLength()]
     await titleField().click()
     await page.keyboard.press('ControlOrMeta+A')
     await page.evaluate(() => document.execCommand('insertText', false, 'Saml \ud800'))
@@ -549,7 +551,7 @@ describe('task panel', { timeout: 120_000 }, () => {
     await expect.poll(() => toast().textContent()).toMatch(/^Ændring afvist: .*Teksten indeholder et halvt tegn/s)
     expect((await task('t2')).title).toBe('Saml referencer')
     expect(await historyLength()).toBe(history)
-    expect(await stored()).toBe(before)
+    expect(await storedText()).toBe(before)
   })
 
   test('links: refused without a scheme, anchors only for web links', async () => {
