@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
-import { describe, expect, test } from 'vitest'
+import { describe, expect, test, vi } from 'vitest'
 import { createApproach } from './approach'
 
-// A few tasks later: the approach's own next task has run by then.
+// A few tasks later; on a busy machine the approach's own next task, a message, may still be on its way.
 const nextTask = () => new Promise<void>((done) => setTimeout(done, 5))
+// Until the approach's own task has built the control: it comes through a message channel, not a timer.
+const built = (approach: ReturnType<typeof createApproach>) => vi.waitFor(() => expect(approach.armed()).toBe(true), { timeout: 10_000 })
 const press = (type: 'pointerdown' | 'pointerup') => window.dispatchEvent(new Event(type))
 
 describe('createApproach', () => {
@@ -15,8 +17,8 @@ describe('createApproach', () => {
     const approached = createApproach()
     approached.arm()
     expect(approached.armed()).toBe(false)
-    await nextTask()
-    expect([approached.armed(), approached.arrival()]).toEqual([true, 'none'])
+    await built(approached)
+    expect(approached.arrival()).toBe('none')
 
     const focused = createApproach()
     focused.arm('focus')
@@ -39,8 +41,8 @@ describe('createApproach', () => {
     press('pointerup')
     // The click that follows the release comes in the same task: still nothing built.
     expect(approach.armed()).toBe(false)
-    await nextTask()
-    expect([approach.armed(), approach.arrival(), renders, swaps]).toEqual([true, 'focus', 1, ['swap']])
+    await built(approach)
+    expect([approach.arrival(), renders, swaps]).toEqual(['focus', 1, ['swap']])
     approach.arm('open')
     expect([approach.arrival(), renders]).toEqual(['open', 2])
     approach.arm('focus')
