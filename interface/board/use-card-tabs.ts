@@ -46,13 +46,19 @@ export function useCardTabs(shell: RefObject<HTMLElement | null>, nodes: RefObje
       flushSync(() => panBy(revealShift(left, right, shown.left, shown.right), revealShift(top, bottom, shown.top, shown.bottom)))
     }
 
-    const focusCard = (id: string, last: boolean, frames = drawFrames) => {
+    // The card waiting for the focus: only the latest key's, and only while the focus stays where that key left it
+    // (or on the page, where it falls when the pan takes the card it was on out of the page).
+    let waiting = 0
+    const focusCard = (id: string, last: boolean, from: Element, turn = ++waiting, frames = drawFrames) => {
+      const now = document.activeElement
+      // Another key, a click or a dialog moved the focus on meanwhile: the card must not take it back.
+      if (turn !== waiting || (now !== from && now !== null && now !== document.body)) return
       const card = element.querySelector(cardSelector(id))
       const stops = card ? tabStops(card) : []
       const target = last ? stops.at(-1) : stops[0]
       target?.focus({ preventScroll: true })
       if (target && document.activeElement === target) return
-      if (frames > 0) requestAnimationFrame(() => focusCard(id, last, frames - 1))
+      if (frames > 0) requestAnimationFrame(() => focusCard(id, last, from, turn, frames - 1))
     }
 
     const onKey = (event: KeyboardEvent) => {
@@ -95,7 +101,7 @@ export function useCardTabs(shell: RefObject<HTMLElement | null>, nodes: RefObje
       if (next === undefined) return
       event.preventDefault()
       reveal(next)
-      focusCard(next, back)
+      focusCard(next, back, from)
     }
     element.addEventListener('keydown', onKey)
     return () => element.removeEventListener('keydown', onKey)

@@ -157,6 +157,30 @@ describe('keyboard order', () => {
     const back = await walk(page, 'Shift+Tab')
     expect(back.filter((stop) => stop.startsWith('card'))).toEqual([...readingOrder].reverse())
   })
+
+  test('a card not yet ready for the focus gives up its turn once the focus has moved on, and never takes it back later', async () => {
+    const page = await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' })
+    await page.locator('.react-flow__node-task[data-id=t1] .post-it').waitFor()
+    await page.locator('.react-flow__node-task[data-id=t2] .post-it').focus()
+    // The card before it cannot take the focus yet, as a card still being drawn on a busy machine.
+    await page.addStyleTag({ content: '.react-flow__node-task[data-id=t1] { visibility: hidden !important }' })
+    await page.keyboard.press('Shift+Tab')
+    expect(await stopAt(page)).toMatch(/^card t2/)
+    // Meanwhile the user goes on elsewhere, and the card becomes ready.
+    await page.evaluate(() => {
+      document.querySelector<HTMLElement>('.timeline-frozen .day-resize-handle')!.focus()
+      document.querySelectorAll('style').forEach((style) => {
+        if (style.textContent?.includes('data-id=t1')) style.remove()
+      })
+    })
+    // More frames than the board waits for a card to be drawn.
+    await page.evaluate(() => new Promise<void>((done) => {
+      let frames = 0
+      const tick = () => (++frames > 60 ? done() : requestAnimationFrame(tick))
+      requestAnimationFrame(tick)
+    }))
+    expect(await stopAt(page)).toBe('day width')
+  })
 })
 
 describe('phase height handle', () => {
