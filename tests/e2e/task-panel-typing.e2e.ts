@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Project } from '../../interface/model/schema'
 import { openHarness, useBrowser } from './support/browser'
 import { settle } from './support/board'
+import { typist } from './support/typist'
 
 const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
 
@@ -23,9 +24,11 @@ describe('typing a new task’s title at once after a create menu, on a slow mac
 
     const cdp = await page.context().newCDPSession(page)
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 })
+    // The keys of each quick run carry the times a typist makes them, however late the loaded page takes them.
+    const keys = await typist(page)
     try {
-      await page.locator('.phase-add').nth(1).click()
-      await page.keyboard.type('Monter vinduer')
+      await keys.run().click(page.locator('.phase-add').nth(1))
+      await keys.type('Monter vinduer')
       await settle(page)
       expect(await added()).toEqual([])
       expect(await menu.count()).toBe(1)
@@ -42,14 +45,15 @@ describe('typing a new task’s title at once after a create menu, on a slow mac
       await page.getByRole('button', { name: 'Ny opgave', exact: true }).click()
       await menu.waitFor()
       expect(await focused()).toContain('Grundlag')
-      await page.keyboard.press('Escape')
-      await page.keyboard.type('nfs Interview')
+      await keys.run().press('Escape')
+      await keys.type('nfs Interview')
 
-      await page.locator('.phase-add').first().click()
-      await page.getByRole('button', { name: 'Luk opret-menu' }).click()
-      await page.keyboard.type('Monter vinduer')
+      await keys.run().click(page.locator('.phase-add').first())
+      await keys.click(page.getByRole('button', { name: 'Luk opret-menu' }))
+      await keys.type('Monter vinduer')
     } finally {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 })
+      await keys.stop()
     }
     await settle(page)
     expect(await added()).toEqual([['ph-b', 'Monter vinduer']])
