@@ -152,10 +152,13 @@ export function screenshot(file) {
   return file
 }
 
-/** Every file below `dir`, as paths relative to it. */
+/**
+ * Every file below `dir`, as paths relative to it. The web view's helper processes can outlive the program for a moment
+ * and remove a journal between the listing and the look at it: such a file is no longer there.
+ */
 export function filesBelow(dir) {
   if (!fs.existsSync(dir)) return []
-  return fs.readdirSync(dir, { recursive: true }).filter((name) => fs.statSync(path.join(dir, name)).isFile())
+  return fs.readdirSync(dir, { recursive: true }).filter((name) => fs.statSync(path.join(dir, name), { throwIfNoEntry: false })?.isFile())
 }
 
 /** Removes a test's folders; the web view's helper processes may still be writing their shader cache for a moment. */
