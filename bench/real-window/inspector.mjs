@@ -36,11 +36,19 @@ export async function connectInspector(address, ms = 60000) {
       }
     }
   })
-  await new Promise((resolve, reject) => {
-    socket.onopen = resolve
+  // A page another client holds never announces itself to this one: the wait ends, and says so.
+  let timer = null
+  const failed = new Promise((resolve, reject) => {
     socket.onerror = () => reject(new Error('inspector socket failed'))
+    socket.onclose = () => reject(new Error(`the inspector at ${address} closed the connection`))
+    timer = setTimeout(() => reject(new Error(`the page at ${address} did not announce itself within 30 s`)), 30000)
   })
-  await targetReady
+  failed.catch(() => {})
+  try {
+    await Promise.race([new Promise((resolve) => (socket.onopen = resolve)).then(() => targetReady), failed])
+  } finally {
+    clearTimeout(timer)
+  }
 
   // A page that never answers (a hung web process) fails the call instead of stalling the driver for good.
   function send(method, params, ms = 120000) {

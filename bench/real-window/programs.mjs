@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import { createServer } from 'node:http'
 import path from 'node:path'
-import { findWindow, processTree, runEnv, sleep, start, stop } from '../../tests/desktop/support.mjs'
+import { checkInspectorServed, findWindow, freeAddress, processTree, runEnv, sleep, start, stop } from '../../tests/desktop/support.mjs'
 import { connectInspector } from './inspector.mjs'
 
 const xdo = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString()
@@ -20,8 +20,6 @@ function seed(env, db, text) {
   fs.rmSync(file)
 }
 
-let nextPort = 9300 + (process.pid % 500)
-
 // The helper that releases the button and times the screen's change; built beside this checkout's program.
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const screenChange = process.env.VESTRAND_SCREEN_CHANGE ?? path.join(repo, 'build/bench/real-window/screen_change')
@@ -30,10 +28,11 @@ const screenChange = process.env.VESTRAND_SCREEN_CHANGE ?? path.join(repo, 'buil
 export async function startProgram(program, dir, text) {
   const { env, db } = runEnv(dir)
   seed(env, db, text)
-  const address = `127.0.0.1:${nextPort++}`
+  const address = await freeAddress()
   const run = start(program, { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: address })
   const window = await findWindow(120000)
   if (!window) throw new Error(`the program showed no window: ${run.stderr}`)
+  checkInspectorServed(run, address)
   const inspector = await connectInspector(address, 120000)
   // The first page may still be about:blank while the inspector connects.
   for (let i = 0; i < 600 && !(await inspector.evaluate('location.protocol').catch(() => '')).startsWith('vestrand'); i++) await sleep(100)

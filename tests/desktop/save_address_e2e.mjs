@@ -9,7 +9,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { connectInspector } from '../../bench/real-window/inspector.mjs'
-import { check, findWindow, finish, readRow, removeAll, runEnv, seedRow, sleep, start, stop } from './support.mjs'
+import { check, checkInspectorServed, findWindow, finish, freeAddress, readRow, removeAll, runEnv, seedRow, sleep, start, stop } from './support.mjs'
 
 const [program] = process.argv.slice(2)
 if (!program) {
@@ -29,7 +29,7 @@ const startPage = 'vestrand://localhost/index.html'
 const named = (name) => seeded.replace('"name":"Harness-projekt"', `"name":${JSON.stringify(name)}`)
 const js = (value) => JSON.stringify(value)
 
-const address = `127.0.0.1:${9800 + (process.pid % 150)}`
+const address = await freeAddress()
 const run = start(program, { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: address })
 const ended = run.exited.then((exit) => {
   throw new Error(`the program ended: ${JSON.stringify(exit)}\n${run.stderr.slice(-2000)}`)
@@ -59,6 +59,7 @@ async function unchanged(what, stored) {
 
 try {
   check((await findWindow(120000)) !== null, 'the window shows', run.stderr)
+  checkInspectorServed(run, address)
   page = await connectInspector(address, 120000)
   // The first page may still be about:blank while the inspector connects, so the page is asked again until it is ours.
   const ready = `location.href === ${js(startPage)} && typeof __VESTRAND__ === 'object' && document.readyState === 'complete'`

@@ -2,6 +2,7 @@
 // program and reading its processes, reading its database row, finding its window and taking screenshots under Xvfb.
 import { execFileSync, spawn } from 'node:child_process'
 import fs from 'node:fs'
+import net from 'node:net'
 import path from 'node:path'
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
@@ -49,6 +50,31 @@ export function runEnv(dir) {
     XDG_CACHE_HOME: path.join(dir, 'cache'),
   }
   return { dir, env, db: path.join(env.VESTRAND_DATA_DIR, 'vestrand.sqlite') }
+}
+
+/**
+ * A loopback address for a program's inspector server, on a port the system has just reported free: a port made from
+ * the process id can be the one a test of another checkout running at the same time already serves on.
+ */
+export async function freeAddress() {
+  const server = net.createServer()
+  await new Promise((resolve, reject) => {
+    server.once('error', reject)
+    server.listen(0, '127.0.0.1', resolve)
+  })
+  const { port } = server.address()
+  await new Promise((resolve) => server.close(resolve))
+  return `127.0.0.1:${port}`
+}
+
+/**
+ * Throws when the program could not serve its inspector at `address`: whatever answers there is another program's
+ * page. The web view reports this on the program's error output as it starts, before its window shows.
+ */
+export function checkInspectorServed(run, address) {
+  if (run.stderr.includes(`Failed to start remote inspector HTTP server on ${address}`)) {
+    throw new Error(`the program could not serve its inspector on ${address}:\n${run.stderr.slice(-2000)}`)
+  }
 }
 
 export function start(program, env, cwd) {
