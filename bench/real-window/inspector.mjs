@@ -5,6 +5,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
 /** Connects to the first inspectable page at `address` (host:port), retrying until `ms` has passed. */
 export async function connectInspector(address, ms = 60000) {
   const until = Date.now() + ms
+  for (;;) {
+    try {
+      return await connectOnce(address, until)
+    } catch (error) {
+      if (Date.now() >= until) throw error
+      await sleep(200)
+    }
+  }
+}
+
+async function connectOnce(address, until) {
   let socketPath = null
   while (!socketPath && Date.now() < until) {
     try {
@@ -41,11 +52,15 @@ export async function connectInspector(address, ms = 60000) {
   const failed = new Promise((resolve, reject) => {
     socket.onerror = () => reject(new Error('inspector socket failed'))
     socket.onclose = () => reject(new Error(`the inspector at ${address} closed the connection`))
-    timer = setTimeout(() => reject(new Error(`the page at ${address} did not announce itself within 30 s`)), 30000)
+    const wait = Math.max(5000, Math.min(30000, until - Date.now()))
+    timer = setTimeout(() => reject(new Error(`the page at ${address} did not announce itself within ${Math.round(wait / 1000)} s`)), wait)
   })
   failed.catch(() => {})
   try {
     await Promise.race([new Promise((resolve) => (socket.onopen = resolve)).then(() => targetReady), failed])
+  } catch (error) {
+    socket.close()
+    throw error
   } finally {
     clearTimeout(timer)
   }
