@@ -3,17 +3,22 @@
 // restore from the dialog brings the backed-up workspace back after backing up the changed one, and
 // after the data folder is renamed while the program runs, a backup made in the dialog lands beside
 // its database while a new folder at the old name is left alone.
-//   node backups_e2e.mjs <real program> <output folder>
+// Each key waits for the page's state it needs (read through the web view's inspector), so a busy machine that
+// holds the page back for a while only makes the run slower.
+//   node --experimental-websocket backups_e2e.mjs <real program> <output folder>
 // Runs under xvfb-run (registered by backups.cmake); the program must embed a current dist/.
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
-import { check, findWindow, finish, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start, stop, waitForRow } from './support.mjs'
+import { connectInspector } from '../../bench/real-window/inspector.mjs'
+import {
+  check, checkInspectorServed, findWindow, finish, freeAddress, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start, stop, waitForRow,
+} from './support.mjs'
 
 const [program, outDir] = process.argv.slice(2)
 if (!program || !outDir) {
-  console.error('usage: node backups_e2e.mjs <real program> <output folder>')
+  console.error('usage: node --experimental-websocket backups_e2e.mjs <real program> <output folder>')
   process.exit(2)
 }
 fs.mkdirSync(outDir, { recursive: true })
@@ -34,6 +39,24 @@ let mainWindow = null
 const key = (...keys) => {
   if (mainWindow) xdo('windowfocus', '--sync', mainWindow)
   xdo('key', '--clearmodifiers', '--delay', 120, ...keys)
+}
+
+// How long a step waits for the page or for what the page writes: a busy machine can hold the page back for a minute.
+const patience = 120000
+
+// The running program's page, and a wait for a state of it.
+let page = null
+const focusedText = `(document.activeElement?.textContent ?? '').trim()`
+const dialogTitle = `(document.querySelector('[role=dialog] [data-slot=dialog-title]')?.textContent ?? '')`
+
+async function inPage(what, expression, ms = patience) {
+  const end = Date.now() + ms
+  while (Date.now() < end) {
+    if (await page.evaluate(expression).catch(() => false)) return true
+    await sleep(100)
+  }
+  console.log(`        gave up waiting for ${what}`)
+  return false
 }
 
 async function until(what, ms, test) {
@@ -62,14 +85,18 @@ async function onboardedWorkspace() {
 async function startWith(name, workspace, cwd) {
   const { env, db, dir } = runEnv(path.join(root, name))
   seedRow(env, db, workspace)
-  const run = start(program, env, cwd ?? dir)
+  const address = await freeAddress()
+  const run = start(program, { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: address }, cwd ?? dir)
   const row = await waitForRow(db, 60000, (candidate) => candidate.updated !== 1234)
-  const id = await findWindow(30000)
+  const id = await findWindow(60000)
   check(row !== null && id !== null, `${name}: the program starts and saves the stored workspace back`, run.stderr)
   mainWindow = id
+  if (!id) return { run, db, env, dir, id }
+  checkInspectorServed(run, address)
+  page = await connectInspector(address, 120000)
   // The shell shows after the start-up screen's minimum time.
-  await sleep(2500)
-  plainCorner = id ? cornerBrightness(id) : null
+  const shown = await inPage('the shell', `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Sikkerhedskopier')`, 120000)
+  check(shown, `${name}: the shell shows`)
   return { run, db, env, dir, id }
 }
 
@@ -78,60 +105,30 @@ function windowGeometry(id) {
   return Object.fromEntries(text.trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
 }
 
-// The dimmed backdrop of a modal dialog darkens the window's lower left corner, which the page otherwise paints plain.
-function cornerBrightness(id) {
-  const g = windowGeometry(id)
-  const file = path.join(root, 'corner.png')
-  execFileSync('import', ['-window', 'root', '-crop', `4x4+${g.X + 12}+${g.Y + g.HEIGHT - 12}`, file])
-  const mean = Number(execFileSync('convert', [file, '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:'], { encoding: 'utf8' }))
-  fs.rmSync(file, { force: true })
-  return mean
-}
-
-// The corner's brightness with no dialog open, read once the shell shows.
-let plainCorner = null
-const dimmed = (id) => cornerBrightness(id) < plainCorner - 0.03
-
-/** Runs `open` until a modal dialog shows (a busy machine may drop the first try); false when none ever does. */
-async function untilModal(id, open) {
-  plainCorner ??= cornerBrightness(id)
-  for (let attempt = 0; attempt < 4; attempt++) {
-    await open()
-    const now = await until('a modal dialog', 5000, () => dimmed(id))
-    if (now) return true
-    key('Escape')
-    await sleep(1000)
-  }
-  return false
-}
-
 // Each step below is one named helper, so a change of the shell's layout touches one place.
 
 /** A right-click on an empty spot of the main area opens the application menu; End and Return pick "Indstillinger". */
 async function openSettings(id) {
-  check(await untilModal(id, () => rightClickSettings(id)), 'the settings dialog opens')
-}
-
-async function rightClickSettings(id) {
   const g = windowGeometry(id)
   xdo('mousemove', '--sync', g.X + g.WIDTH - 80, g.Y + g.HEIGHT - 80)
   xdo('click', 3)
-  // A busy machine moves the focus into the menu late.
-  await sleep(2000)
+  await inPage('the application menu to take the focus', `!!document.activeElement?.closest('[role=menu]')`)
   key('End')
-  await sleep(500)
+  await inPage('"Indstillinger" in the menu', `!!document.activeElement?.closest('[role=menu]') && ${focusedText} === 'Indstillinger'`)
   key('Return')
-  await sleep(2000)
+  // The dialog opens with the focus in the name field.
+  check(await inPage('the settings dialog', `${dialogTitle} === 'Indstillinger' && document.activeElement?.tagName === 'INPUT'`),
+    'the settings dialog opens')
 }
 
-/** The dialog opens with the focus in the name field; backwards past the close button and the two selects lies the folder button. */
+/** From the name field, backwards past the close button and the two selects, lies the folder button. */
 async function pressFolderButton() {
   key('shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'Return')
 }
 
 /** In the native picker: the working folder's entry in its side pane, then "Open", which chooses the folder shown. */
 async function chooseFolderInPicker() {
-  const picker = await findWindow(30000, 'Vælg mappe')
+  const picker = await findWindow(patience, 'Vælg mappe')
   check(picker !== null, 'the native folder picker "Vælg mappe" opens')
   if (!picker) return
   await sleep(1000)
@@ -145,34 +142,28 @@ async function chooseFolderInPicker() {
   xdo('click', 1)
 }
 
-/** Escape until the backdrop is gone: a busy machine may drop a key, and the next step needs the plain page. */
+/** Escape, then the plain page, which the next step needs. */
 async function closeDialog() {
-  for (let attempt = 0; attempt < 4; attempt++) {
-    key('Escape')
-    if (plainCorner === null || (await until('the dialog to close', 5000, () => !dimmed(mainWindow)))) break
-  }
-  await sleep(500)
+  key('Escape')
+  check(await inPage('the dialog to close', `!document.querySelector('[role=dialog]')`), 'the dialog closes')
 }
 
-/** With no dialog open the first Tab stop of the page is the sidebar's "Sikkerhedskopier". */
+/**
+ * A press on the page's corner first (the web view does not focus a pressed button); on the dashboard the Tab stops
+ * are then the brand, the search, "Projekter" and the sidebar's "Sikkerhedskopier".
+ */
 async function openBackups() {
-  check(await untilModal(mainWindow, tabToBackups), 'the backups dialog opens')
-}
-
-async function tabToBackups() {
-  // A press on the page's corner, before everything else (the web view does not focus a pressed button); on the
-  // dashboard the Tab stops are the brand, the search, "Projekter", then the backups.
   const g = windowGeometry(mainWindow)
   xdo('mousemove', '--sync', g.X + 20, g.Y + 20)
   xdo('click', 1)
-  await sleep(300)
   key('Tab', 'Tab', 'Tab', 'Tab')
-  await sleep(300)
+  await inPage('"Sikkerhedskopier" to take the focus', `${focusedText} === 'Sikkerhedskopier'`)
   key('Return')
-  await sleep(1500)
+  // The dialog opens with the focus on "Opret backup nu".
+  check(await inPage('the backups dialog', `${dialogTitle} === 'Dine sikkerhedskopier' && ${focusedText} === 'Opret backup nu'`),
+    'the backups dialog opens')
 }
 
-/** The backups dialog opens with the focus on "Opret backup nu". */
 async function createBackupInDialog() {
   key('Return')
 }
@@ -180,11 +171,11 @@ async function createBackupInDialog() {
 /** From "Opret backup nu" past "Åbn mappe" lies the newest row's "Gendan", then the confirmation's "Gendan snapshot". */
 async function restoreNewestInDialog() {
   key('Tab', 'Tab')
-  await sleep(300)
+  await inPage('the newest row\'s "Gendan" to take the focus', `${focusedText} === 'Gendan'`)
   key('Return')
-  await sleep(1000)
+  await inPage('the confirmation', `!!document.querySelector('.confirm-inline')`)
   key('Tab')
-  await sleep(300)
+  await inPage('"Gendan snapshot" to take the focus', `${focusedText} === 'Gendan snapshot'`)
   key('Return')
 }
 
@@ -203,7 +194,7 @@ async function pickedFolderReceivesBackup(seed) {
   screenshot('desktop-settings-dialog.png')
   await pressFolderButton()
   await chooseFolderInPicker()
-  const picked = await waitForRow(db, 30000, (row) => settingsOf(row).backupDirectory !== '')
+  const picked = await waitForRow(db, patience, (row) => settingsOf(row).backupDirectory !== '')
   check(picked && settingsOf(picked).backupDirectory === folder, 'the picked folder is stored as backupDirectory',
     picked && settingsOf(picked).backupDirectory)
   await sleep(500)
@@ -211,7 +202,7 @@ async function pickedFolderReceivesBackup(seed) {
   await closeDialog()
   await openBackups()
   await createBackupInDialog()
-  const files = await until('a backup in the picked folder', 30000, () => backupsIn(folder).length === 1 && backupsIn(folder))
+  const files = await until('a backup in the picked folder', patience, () => backupsIn(folder).length === 1 && backupsIn(folder))
   check(files !== null, 'the new backup file lies in the picked folder', backupsIn(folder))
   await sleep(800)
   screenshot('desktop-backups-created.png')
@@ -225,27 +216,27 @@ async function restoreBringsBackupBack(seed) {
   const backups = path.join(env.VESTRAND_DATA_DIR, 'backups')
   await openBackups()
   await createBackupInDialog()
-  const first = await until('the first backup', 30000, () => backupsIn(backups).length === 1 && backupsIn(backups))
+  const first = await until('the first backup', patience, () => backupsIn(backups).length === 1 && backupsIn(backups))
   check(first !== null, 'the first backup is written', backupsIn(backups))
   await closeDialog()
 
   await openSettings(id)
   await typeName('Endret')
-  const changed = await waitForRow(db, 30000, (row) => settingsOf(row).userName === 'Endret')
+  const changed = await waitForRow(db, patience, (row) => settingsOf(row).userName === 'Endret')
   check(changed !== null, 'the change is saved')
   await closeDialog()
 
   await openBackups()
-  await sleep(500)
+  await inPage('the backup in the list', `[...document.querySelectorAll('[role=dialog] button')].some((b) => b.textContent.trim() === 'Gendan')`)
   screenshot('desktop-backups-before-restore.png')
   await restoreNewestInDialog()
-  const restored = await waitForRow(db, 30000, (row) => settingsOf(row).userName === seed.settings.userName)
+  const restored = await waitForRow(db, patience, (row) => settingsOf(row).userName === seed.settings.userName)
   check(restored !== null, 'the row holds the backed-up state again', restored && settingsOf(restored).userName)
   if (restored && first) {
     check(JSON.stringify(JSON.parse(restored.data)) === JSON.stringify(readBackupData(path.join(backups, first[0]))),
       'the restored row equals the backup')
   }
-  const after = await until('the backup of the changed state', 30000, () => backupsIn(backups).length === 2 && backupsIn(backups))
+  const after = await until('the backup of the changed state', patience, () => backupsIn(backups).length === 2 && backupsIn(backups))
   check(after !== null, 'the folder holds one more backup', backupsIn(backups))
   if (after) {
     const newest = after.find((name) => name !== first?.[0])
@@ -272,7 +263,7 @@ async function renamedFolderKeepsItsBackups(seed) {
   await openBackups()
   await createBackupInDialog()
   const movedBackups = path.join(moved, 'backups')
-  const written = await until('a backup beside the moved database', 30000, () => backupsIn(movedBackups).length === 1 && backupsIn(movedBackups))
+  const written = await until('a backup beside the moved database', patience, () => backupsIn(movedBackups).length === 1 && backupsIn(movedBackups))
   check(written !== null, 'the backup is written in the renamed data folder', { moved: backupsIn(movedBackups), old: backupsIn(oldBackups) })
   if (written) {
     check(readBackupData(path.join(movedBackups, written[0])).settings.backupRetention === 2, 'and holds the stored workspace')

@@ -3,4 +3,4 @@
 # taken from the process id, in a range of its own, so runs side by side do not race for one display.
 set -eu
 here=$(dirname "$0")
-exec xvfb-run -a -n $(( $$ % 800 + 3000 )) -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" node "$here/backups_e2e.mjs" "$@"
+exec xvfb-run -a -n $(( $$ % 800 + 3000 )) -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" node --experimental-websocket --no-warnings "$here/backups_e2e.mjs" "$@"
