@@ -35,7 +35,12 @@ export async function startProgram(program, dir, text) {
   checkInspectorServed(run, address)
   const inspector = await connectInspector(address, 120000)
   // The first page may still be about:blank while the inspector connects.
-  for (let i = 0; i < 600 && !(await inspector.evaluate('location.protocol').catch(() => '')).startsWith('vestrand'); i++) await sleep(100)
+  let protocol = ''
+  for (const end = Date.now() + 120000; !protocol.startsWith('vestrand') && Date.now() < end; ) {
+    protocol = await inspector.evaluate('location.protocol').catch((error) => `(${error.message})`)
+    if (!protocol.startsWith('vestrand')) await sleep(100)
+  }
+  if (!protocol.startsWith('vestrand')) throw new Error(`the inspected page never became the program's: ${protocol}\n${run.stderr.slice(-2000)}`)
   const geometry = () =>
     Object.fromEntries(xdo('getwindowgeometry', '--shell', window).trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
   const at = (x, y) => {

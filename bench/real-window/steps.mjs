@@ -53,11 +53,18 @@ export const stats = (values) => {
 
 export async function waitFor(app, expression, ms = 60000) {
   const until = Date.now() + ms
+  let failure = null
   while (Date.now() < until) {
-    if (await app.evaluate(expression).catch(() => false)) return true
+    if (
+      await app.evaluate(expression).catch((error) => {
+        failure = error
+        return false
+      })
+    )
+      return true
     await sleep(100)
   }
-  throw new Error(`timed out waiting for ${expression}`)
+  throw new Error(`timed out waiting for ${expression}${failure ? ` (the page last answered: ${failure.message})` : ''}`)
 }
 
 const frames = (app) => app.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))')
@@ -101,13 +108,14 @@ export async function timed(app, type, act, until = '') {
 }
 
 /** From the dashboard into the named project's board. */
-export async function openProject(app, name) {
+export async function openProject(app, name, ms = 600000) {
   // By the exact title: "Projekt 1" is also the start of "Projekt 12".
   const card = `[...document.querySelectorAll('.project-open')].find((el) => el.querySelector('.project-title')?.textContent.trim() === ${JSON.stringify(name)})`
   // A large workspace on a busy machine takes minutes to load and draw: the bench waits, it does not fail on time.
-  await waitFor(app, `!!${card}`, 600000)
+  // A test's small one is given less, so a page that never shows it fails with the reason before the test's time-out.
+  await waitFor(app, `!!${card}`, ms)
   await clickOn(app, card)
-  await waitFor(app, `!!document.querySelector('.react-flow__node-task')`, 600000)
+  await waitFor(app, `!!document.querySelector('.react-flow__node-task')`, ms)
   await frames(app)
   await sleep(300)
 }

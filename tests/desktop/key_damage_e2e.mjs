@@ -46,7 +46,7 @@ function redRows(box) {
 
 const app = await startProgram(program, path.join(root, 'run'), JSON.stringify(workspace))
 try {
-  await openProject(app, 'Harness-projekt')
+  await openProject(app, 'Harness-projekt', 180000)
   await openDescription(app, await cardId(app))
   const origin = Object.fromEntries(
     execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Vestrand$', 'getwindowgeometry', '--shell'], { encoding: 'utf8' })

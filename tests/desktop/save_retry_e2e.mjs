@@ -60,7 +60,7 @@ workspace.settings.animations = false
 const app = await startProgram(program, path.join(root, 'run'), JSON.stringify(workspace))
 let lock = null
 try {
-  await openProject(app, 'Harness-projekt')
+  await openProject(app, 'Harness-projekt', 180000)
   const id = await cardId(app)
   await openDescription(app, id)
   const before = await app.evaluate(`document.querySelector('${description}').value`)

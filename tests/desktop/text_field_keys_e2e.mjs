@@ -104,7 +104,7 @@ try {
   await holds(search, '')
 
   // The task panel's description: the typed words are undone in the field and the stored task follows.
-  await openProject(app, 'Harness-projekt')
+  await openProject(app, 'Harness-projekt', 180000)
   const id = await cardId(app)
   await openDescription(app, id)
   const before = await valueOf(description)
