@@ -19,7 +19,7 @@ async function connectOnce(address, until) {
   let socketPath = null
   while (!socketPath && Date.now() < until) {
     try {
-      const listing = await (await fetch(`http://${address}/`)).text()
+      const listing = await (await fetch(`http://${address}/`, { signal: AbortSignal.timeout(10000) })).text()
       socketPath = listing.match(/\/socket\/\d+\/\d+\/WebPage/)?.[0] ?? null
     } catch {}
     if (!socketPath) await sleep(200)
