@@ -7,6 +7,7 @@ import { createServer } from 'node:http'
 import path from 'node:path'
 import { checkInspectorServed, findWindow, freeAddress, processTree, runEnv, sleep, start, stop } from '../../tests/desktop/support.mjs'
 import { connectInspector } from './inspector.mjs'
+import { waitFor } from './steps.mjs'
 
 const xdo = (...args) => execFileSync('xdotool', args.map(String), { stdio: ['ignore', 'pipe', 'ignore'] }).toString()
 
@@ -35,12 +36,9 @@ export async function startProgram(program, dir, text) {
   checkInspectorServed(run, address)
   const inspector = await connectInspector(address, 120000)
   // The first page may still be about:blank while the inspector connects.
-  let protocol = ''
-  for (const end = Date.now() + 120000; !protocol.startsWith('vestrand') && Date.now() < end; ) {
-    protocol = await inspector.evaluate('location.protocol').catch((error) => `(${error.message})`)
-    if (!protocol.startsWith('vestrand')) await sleep(100)
-  }
-  if (!protocol.startsWith('vestrand')) throw new Error(`the inspected page never became the program's: ${protocol}\n${run.stderr.slice(-2000)}`)
+  await waitFor(inspector, `location.protocol.startsWith('vestrand')`, 120000).catch((error) => {
+    throw new Error(`the inspected page never became the program's: ${error.message}\n${run.stderr.slice(-2000)}`)
+  })
   const geometry = () =>
     Object.fromEntries(xdo('getwindowgeometry', '--shell', window).trim().split('\n').map((line) => line.split('=')).map(([k, v]) => [k, Number(v)]))
   const at = (x, y) => {

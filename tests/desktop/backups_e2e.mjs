@@ -12,6 +12,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { connectInspector } from '../../bench/real-window/inspector.mjs'
+import { waitFor } from '../../bench/real-window/steps.mjs'
 import {
   check, checkInspectorServed, findWindow, finish, freeAddress, removeAll, runEnv, screenshot as shoot, seedRow, sleep, start, stop, waitForRow,
 } from './support.mjs'
@@ -49,15 +50,11 @@ let page = null
 const focusedText = `(document.activeElement?.textContent ?? '').trim()`
 const dialogTitle = `(document.querySelector('[role=dialog] [data-slot=dialog-title]')?.textContent ?? '')`
 
-async function inPage(what, expression, ms = patience) {
-  const end = Date.now() + ms
-  while (Date.now() < end) {
-    if (await page.evaluate(expression).catch(() => false)) return true
-    await sleep(100)
-  }
-  console.log(`        gave up waiting for ${what}`)
-  return false
-}
+const inPage = (what, expression) =>
+  waitFor(page, expression, patience).catch((error) => {
+    console.log(`        gave up waiting for ${what}: ${error.message}`)
+    return false
+  })
 
 async function until(what, ms, test) {
   const end = Date.now() + ms
@@ -95,7 +92,7 @@ async function startWith(name, workspace, cwd) {
   checkInspectorServed(run, address)
   page = await connectInspector(address, 120000)
   // The shell shows after the start-up screen's minimum time.
-  const shown = await inPage('the shell', `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Sikkerhedskopier')`, 120000)
+  const shown = await inPage('the shell', `[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Sikkerhedskopier')`)
   check(shown, `${name}: the shell shows`)
   return { run, db, env, dir, id }
 }

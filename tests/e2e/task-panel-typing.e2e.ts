@@ -25,7 +25,7 @@ describe('typing a new task’s title at once after a create menu, on a slow mac
     const cdp = await page.context().newCDPSession(page)
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 })
     // The keys of each quick run carry the times a typist makes them, however late the loaded page takes them.
-    const keys = await typist(page)
+    const keys = typist(cdp)
     try {
       await keys.run().click(page.locator('.phase-add').nth(1))
       await keys.type('Monter vinduer')
@@ -53,7 +53,6 @@ describe('typing a new task’s title at once after a create menu, on a slow mac
       await keys.type('Monter vinduer')
     } finally {
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 })
-      await keys.stop()
     }
     await settle(page)
     expect(await added()).toEqual([['ph-b', 'Monter vinduer']])

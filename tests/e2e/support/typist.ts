@@ -1,4 +1,4 @@
-import type { Locator, Page } from 'playwright-core'
+import type { CDPSession, Locator } from 'playwright-core'
 
 export interface Typist {
   /** Starts a new run of input: its first event is made when it is sent. */
@@ -9,7 +9,6 @@ export interface Typist {
   press(key: string): Promise<void>
   /** Clicks the middle of `target` once it is shown. */
   click(target: Locator): Promise<void>
-  stop(): Promise<void>
 }
 
 const namedKeys: Record<string, { code: string; keyCode: number; text?: string }> = {
@@ -32,8 +31,7 @@ function keyOf(key: string) {
  * with real input, where the system stamps each key when it is struck. A run that waits on the page (a click on
  * something not yet shown) keeps its pace all the same.
  */
-export async function typist(page: Page, paceMs = 60): Promise<Typist> {
-  const session = await page.context().newCDPSession(page)
+export function typist(session: CDPSession, paceMs = 60): Typist {
   let next = 0
 
   // The time of the next event: never in the future, and no sooner after the last than the pace allows.
@@ -70,9 +68,6 @@ export async function typist(page: Page, paceMs = 60): Promise<Typist> {
       await session.send('Input.dispatchMouseEvent', { type: 'mouseMoved', ...at, timestamp })
       await session.send('Input.dispatchMouseEvent', { type: 'mousePressed', ...at, button: 'left', clickCount: 1, timestamp })
       await session.send('Input.dispatchMouseEvent', { type: 'mouseReleased', ...at, button: 'left', clickCount: 1, timestamp })
-    },
-    async stop() {
-      await session.detach()
     },
   }
   return typist
