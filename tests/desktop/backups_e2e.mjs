@@ -51,8 +51,10 @@ const focusedText = `(document.activeElement?.textContent ?? '').trim()`
 const dialogTitle = `(document.querySelector('[role=dialog] [data-slot=dialog-title]')?.textContent ?? '')`
 
 const inPage = (what, expression) =>
-  waitFor(page, expression, patience).catch((error) => {
-    console.log(`        gave up waiting for ${what}: ${error.message}`)
+  waitFor(page, expression, patience).catch(async (error) => {
+    const focused = page.evaluate(`(() => { const a = document.activeElement; return a ? a.tagName + ' "' + (a.textContent ?? '').trim().slice(0, 40) + '"' : 'nothing' })()`)
+    const focus = await Promise.race([focused.catch(() => 'unknown'), sleep(5000).then(() => 'unknown')])
+    console.log(`        gave up waiting for ${what}: ${error.message} (the focus is on ${focus})`)
     return false
   })
 
@@ -147,12 +149,15 @@ async function closeDialog() {
 
 /**
  * A press on the page's corner first (the web view does not focus a pressed button); on the dashboard the Tab stops
- * are then the brand, the search, "Projekter" and the sidebar's "Sikkerhedskopier".
+ * are then the brand, the search, "Projekter" and the sidebar's "Sikkerhedskopier". The web view hands a busy page
+ * keys typed after a press before the press itself, so the Tabs wait until the page has taken it.
  */
 async function openBackups() {
   const g = windowGeometry(mainWindow)
+  await page.evaluate(`(window.__cornerPressed = false, addEventListener('click', () => (window.__cornerPressed = true), { once: true, capture: true }), true)`)
   xdo('mousemove', '--sync', g.X + 20, g.Y + 20)
   xdo('click', 1)
+  await inPage('the press on the page\'s corner', 'window.__cornerPressed')
   key('Tab', 'Tab', 'Tab', 'Tab')
   await inPage('"Sikkerhedskopier" to take the focus', `${focusedText} === 'Sikkerhedskopier'`)
   key('Return')
