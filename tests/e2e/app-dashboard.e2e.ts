@@ -5,6 +5,7 @@ import type { Workspace } from '../../interface/model/schema'
 import { variedWorkspace } from '../harness/pages/dashboard-fixtures'
 import { captureDownload, fakeDesktopHost, hostCalls, settleHostCall, storeWorkspace, storedText, workspaceKey } from './app-fixtures'
 import { openApp, useBrowser } from './support/browser'
+import { recordToasts } from './support/toasts'
 
 // The dashboard in the built interface, in a plain browser and with the stand-in desktop host.
 const browser = useBrowser({ context: { viewport: { width: 1440, height: 900 } } })
@@ -18,7 +19,6 @@ function workspace(userName = ''): Workspace {
 
 const card = (page: Page, name: string) => page.locator('.project-card', { has: page.locator('.project-title', { hasText: name }) })
 const greeting = (page: Page) => page.locator('.dashboard-heading h1').textContent()
-const toast = (page: Page) => page.locator('.toast').textContent()
 const cardNames = (page: Page) => page.locator('.project-card .project-title').allTextContents()
 
 // Wheel steps upwards at the top of the page, in one go, so they read as one pull past the threshold.
@@ -57,11 +57,12 @@ describe('greeting and card menu', () => {
     expect(await page.getByRole('menu', { name: 'Appmenu' }).isVisible()).toBe(false)
     expect(await menu.getByRole('menuitem').allTextContents()).toEqual(['Gem som…', 'Redigér projekt', 'Duplikér'])
 
+    const toasts = await recordToasts(page)
     const { name, text } = await captureDownload(page, () => menu.getByRole('menuitem', { name: 'Gem som…' }).click())
     const project = (JSON.parse((await storedText(page))!) as Workspace).projects.find((entry) => entry.id === 'p-school')
     expect(name).toBe('Skoleprojekt.vestrand-projekt')
     expect(text).toBe(JSON.stringify({ schemaVersion: 1, format: 'vestrand-project', project }, null, 2))
-    await expect.poll(() => toast(page)).toBe('Projekt gemt som fil')
+    await expect.poll(toasts).toEqual(['Projekt gemt som fil'])
   })
 
   test('in the desktop host a cancelled save dialog shows nothing, a failing one its own text', async () => {
@@ -77,8 +78,9 @@ describe('greeting and card menu', () => {
     await settleHostCall(page, 'dialog_save')
     await saveAs()
     expect(await page.locator('.toast').count()).toBe(0)
+    const toasts = await recordToasts(page)
     await settleHostCall(page, 'dialog_save', 'Dialogen kunne ikke åbnes')
-    await expect.poll(() => toast(page)).toBe('Dialogen kunne ikke åbnes')
+    await expect.poll(toasts).toEqual(['Dialogen kunne ikke åbnes'])
     expect(await hostCalls(page, 'file_write')).toEqual([])
     expect((await hostCalls(page, 'dialog_save')).map((call) => call.args.defaultPath)).toEqual([
       'Skoleprojekt.vestrand-projekt',
@@ -117,8 +119,9 @@ describe('refresh', () => {
       await edit()
       await expect.poll(() => hostStored(page)).not.toBe(before)
       await setHostStored(page, before)
+      const toasts = await recordToasts(page)
       await settleHostCall(page, 'load_workspace')
-      await expect.poll(() => toast(page)).toBe('Projekterne er opdateret')
+      await expect.poll(toasts).toEqual(['Projekterne er opdateret'])
     }
 
     await whileLoading(async () => {

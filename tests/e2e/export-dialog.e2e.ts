@@ -10,6 +10,7 @@ import { basicProject, fixtureWorkspace } from '../harness/pages/board-fixtures'
 import { captureDownload, fakeDesktopHost, hostCalls, refuseHostCalls, seedStorage, settleHostCall, storedWorkspace, storeWorkspace } from './app-fixtures'
 import { openApp, useBrowser } from './support/browser'
 import { openExportDialog } from './support/export'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser()
 
@@ -143,16 +144,21 @@ describe('export dialog in a browser', () => {
   test('PDF: the modules load on the first PDF export; one fitted page, then pages that each hold cards whole', async () => {
     const pdfModules = () => requested.filter((url) => /jspdf|svg2pdf/.test(url))
     await openExportDialog(page)
+    let toasts = await recordToasts(page)
     const png = await captureDownload(page, () => exportButton(page).click())
     expect(png.name).toBe('Plan- Q1-Q2-PNG-felter.zip')
     expect(pdfModules()).toEqual([])
+    await expect.poll(toasts).toEqual(['Eksport gemt'])
+    // Its toast gone, the next export's own shows anew.
+    await page.locator('.toast').waitFor({ state: 'detached' })
 
     await openExportDialog(page)
     await choose(page, 'Eksportformat', 'PDF · Dokument')
+    toasts = await recordToasts(page)
     const fit = await captureDownload(page, () => exportButton(page).click())
     expect(fit.name).toBe('Plan- Q1-Q2.pdf')
     expect(pdfModules().length).toBeGreaterThan(0)
-    await expect.poll(() => page.locator('.toast').textContent()).toBe('Eksport gemt')
+    await expect.poll(toasts).toEqual(['Eksport gemt'])
     const one = readPdf(fit.bytes)
     expect([one.pages, one.size]).toEqual([1, '841.89 x 595.28'])
     expect(one.text[0]).toContain('Plan: Q1/Q2')
@@ -299,8 +305,9 @@ describe('export dialog in the desktop host', () => {
     await exportButton(page).click()
     await expect.poll(() => exportButton(page).textContent()).toBe('Genererer…')
     await closeDialog(page)
+    let toasts = await recordToasts(page)
     await settleHostCall(page, 'file_write', 'Ingen adgang til mappen')
-    await expect.poll(() => page.locator('.toast').textContent()).toBe('Ingen adgang til mappen')
+    await expect.poll(toasts).toEqual(['Ingen adgang til mappen'])
 
     await openExportDialog(page)
     await choose(page, 'Eksportformat', 'CSV · Opgaveliste')
@@ -308,8 +315,9 @@ describe('export dialog in the desktop host', () => {
     await expect.poll(async () => (await hostCalls(page, 'dialog_save')).length).toBe(2)
     await closeDialog(page)
     await openExportDialog(page)
+    toasts = await recordToasts(page)
     await settleHostCall(page, 'file_write')
-    await expect.poll(() => page.locator('.toast').textContent()).toBe('Eksport gemt')
+    await expect.poll(toasts).toEqual(['Eksport gemt'])
     expect(await dialog(page).isVisible()).toBe(true)
     const [, written] = await hostCalls(page, 'file_write')
     expect(written.args.path).toBe('/tmp/plan.csv')

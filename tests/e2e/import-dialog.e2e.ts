@@ -10,6 +10,7 @@ import { captureDownload, fakeDesktopHost, hostCalls, refuseHostCalls, seedStora
 import { openApp, useBrowser } from './support/browser'
 import { openExportDialog } from './support/export'
 import { allowHeldFileReads, holdFileReads, importDialog, openImportDialog, releaseFileReads } from './support/import'
+import { recordToasts } from './support/toasts'
 
 // The import dialog in the built app, in a plain browser and over the stand-in desktop host.
 const browser = useBrowser()
@@ -176,8 +177,9 @@ describe('import dialog in a browser', () => {
         marked = main.classList.contains('import-arrival')
       }).observe(main, { attributes: true, attributeFilter: ['class'] })
     })
+    const toasts = await recordToasts(page)
     await importButton(page).click()
-    await expect.poll(() => toast(page).textContent(), settled).toBe('3 projekter importeret')
+    await expect.poll(toasts, settled).toEqual(['3 projekter importeret'])
     await importDialog(page).waitFor({ state: 'detached' })
     await page.locator('.project-header h1', { hasText: names[0] }).waitFor()
     await page.waitForFunction(() => (window as unknown as { arrivals: number }).arrivals === 1)
@@ -247,8 +249,9 @@ describe('import dialog in a browser', () => {
     expect(await modeSelect(page).textContent()).toBe('Erstat åbent projekt')
 
     const before = (await storedWorkspace(page))!.projects
+    const toasts = await recordToasts(page)
     await importButton(page).click()
-    await expect.poll(() => toast(page).textContent(), settled).toBe('Projekt importeret')
+    await expect.poll(toasts, settled).toEqual(['Projekt importeret'])
     await page.locator('.project-header h1', { hasText: 'Erstatning' }).waitFor()
     const after = (await storedWorkspace(page))!.projects
     expect(after.map((project) => project.id)).toEqual(before.map((project) => project.id))
@@ -264,9 +267,10 @@ describe('import dialog in a browser', () => {
     await openImportDialog(page)
     await picker(page).setInputFiles([projectPayload('lang.json', long), projectPayload('lang.json', long)])
     await waitForRows(page, ['Klar', 'Klar'])
+    const toasts = await recordToasts(page)
     await importButton(page).click()
     await expect.poll(() => errorLine(page).textContent(), settled).toBe('Error: Importen blev afvist')
-    expect(await toast(page).textContent()).toMatch(/^Ændring afvist: /)
+    await expect.poll(toasts, settled).toEqual([expect.stringMatching(/^Ændring afvist: /)])
     await waitForRows(page, ['Klar', 'Klar'])
     expect(await progress(page)).toEqual(['100', '100'])
     expect([await importButton(page).textContent(), await importButton(page).isEnabled()]).toEqual(['Importér projekter', true])
@@ -275,7 +279,7 @@ describe('import dialog in a browser', () => {
     await picker(page).setInputFiles(projectPayload('kort.json', named('Kort')))
     await expect.poll(() => errorLine(page).count(), settled).toBe(0)
     await closeDialog(page)
-    expect(await toast(page).filter({ hasText: 'importeret' }).count()).toBe(0)
+    expect(await toasts()).toEqual([expect.stringMatching(/^Ændring afvist: /)])
   })
 
   test('round trip: the exported project file imports as an equal project; replaced by identical content it still succeeds', async () => {
@@ -312,8 +316,9 @@ describe('import dialog in a browser', () => {
     await waitForRows(page, ['Klar'])
     await modeSelect(page).click()
     await page.getByRole('option', { name: 'Erstat åbent projekt' }).click()
+    const toasts = await recordToasts(page)
     await importButton(page).click()
-    await expect.poll(() => toast(page).textContent(), settled).toBe('Projekt importeret')
+    await expect.poll(toasts, settled).toEqual(['Projekt importeret'])
     await importDialog(page).waitFor({ state: 'detached' })
     const now = (await storedWorkspace(page))!.projects
     expect(now.map((project) => ({ ...project, lastOpened: '' }))).toEqual(current.map((project) => ({ ...project, lastOpened: '' })))
