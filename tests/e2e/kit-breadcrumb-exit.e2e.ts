@@ -6,7 +6,9 @@ const browser = useBrowser()
 
 test('a removed item keeps its place and width while it fades, cannot be clicked meanwhile, and adds no style sheet', async () => {
   const page = await browser.sharedPage()
-  await openHarness(page, 'kit-navigation')
+  // The page's flip words make the page's one sheet of custom properties at their first flip; held for the test, so
+  // a late flip on a busy machine is not counted as the crumb's.
+  await openHarness(page, 'kit-navigation', { query: { flip: String(60 * 60 * 1000) } })
   expect(await page.getAttribute('nav[data-slot=breadcrumb]', 'aria-label')).toBe('Din placering')
   const width = await page.$eval('#crumb-project', (el) => el.getBoundingClientRect().width)
   expect(await page.$eval('#crumb-project', (el) => el.style.getPropertyValue('--breadcrumb-exit-width'))).toBe(`${width}px`)
