@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openHarness, useBrowser } from './support/browser'
+import { openHarness, quiet, useBrowser } from './support/browser'
 import { settle, storedProject } from './support/board'
 
 const browser = useBrowser({ context: { timezoneId: 'Europe/Copenhagen' } })
@@ -116,6 +116,10 @@ describe('stack badge and stack order', { timeout: 120_000 }, () => {
     await page.keyboard.press('Escape')
     // A press while the closing menu is still in the page would land on its layer.
     await expect.poll(() => rows(page).count()).toBe(0)
+    // The cards glide to their new places in the stack. A press the test tool finds on a moving button is retried
+    // after it scrolls the board's clipped canvas, which the board scrolls back between press and release: the
+    // release would land on the card.
+    await quiet(page)
     await card(page, 'k1').getByRole('button', { name: 'Rækkefølge i kortstak' }).click()
     await expect.poll(() => rowTitles(page)).toEqual(['Tredje i stakken', 'Anden i stakken', 'Første i stakken'])
     await page.getByRole('button', { name: 'Flyt Anden i stakken ned' }).click()
