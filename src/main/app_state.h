@@ -31,6 +31,13 @@ struct AppState {
   // The data folder as opened at start, which stays this program's folder wherever it is moved; -1 when it could
   // not be opened.
   int data_dir_fd = -1;
+  // The database file as opened at start; saves go on only while the data folder's `vestrand.sqlite` still names it.
+  struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+  };
+  std::optional<FileId> database_file;
   Database db;
   // Wall clock for row and backup times; tests replace it to reach pre-1970 and same-millisecond cases.
   std::chrono::system_clock::time_point (*now)() = &std::chrono::system_clock::now;

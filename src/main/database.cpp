@@ -1,12 +1,47 @@
 #include "database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "storage.h"
+
 namespace vestrand {
+namespace {
+
+// SQLite leaves the log under its name when the database file was replaced, and whoever opens the new file next
+// would take this program's pages from it: so it is emptied into the old file first.
+void empty_the_log(sqlite3* db) {
+  if (db != nullptr) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+}  // namespace
 
 AppState::~AppState() {
-  if (db.connection != nullptr) sqlite3_close_v2(db.connection);
+  if (db.connection != nullptr) {
+    if (database_file && named_database_file(*this) != database_file) empty_the_log(db.connection);
+    sqlite3_close_v2(db.connection);
+  }
   if (data_dir_fd >= 0) close(data_dir_fd);
+}
+
+std::optional<AppState::FileId> named_database_file(const AppState& state) {
+  struct stat now {};
+  int rc = state.data_dir_fd >= 0 ? fstatat(state.data_dir_fd, kDatabaseFileName, &now, 0)
+                                  : stat((state.data_dir / kDatabaseFileName).c_str(), &now);
+  if (rc != 0) return std::nullopt;
+  return AppState::FileId{static_cast<std::uint64_t>(now.st_dev), static_cast<std::uint64_t>(now.st_ino)};
+}
+
+Status check_database_named(AppState& state) {
+  if (!state.database_file || named_database_file(state) == state.database_file) return ok_status();
+  empty_the_log(state.db.connection);
+  std::error_code failed;
+  const std::filesystem::path database = state.data_dir / kDatabaseFileName;
+  const std::filesystem::path shown = std::filesystem::absolute(database, failed);
+  return Error{std::string(kCannotSavePrefix) + "the database " + (failed ? database : shown).string() +
+               " was deleted or replaced while Vestrand runs; nothing more is written to it or to a file that took "
+               "its name. " + std::string(kKeepWorkAdvice) + "."};
 }
 
 Statement::Statement(sqlite3* db, const char* sql) {

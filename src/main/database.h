@@ -19,6 +19,21 @@ inline constexpr const char* kNoRowsMessage = "Query returned no rows";
 // The write-ahead log is cut back to this size after a checkpoint; larger saves checkpoint at once.
 inline constexpr std::size_t kLogSizeLimitBytes = 4 * 1024 * 1024;
 
+// How every refusal of a database that was deleted or replaced under the program begins; the page knows it by this.
+inline constexpr std::string_view kCannotSavePrefix = "Vestrand can no longer save: ";
+// What still keeps the work of the open window when nothing more can be stored.
+inline constexpr std::string_view kKeepWorkAdvice =
+    "Your work is still in this window: keep each project with \"Gem som…\" in its menu on the dashboard, then close "
+    "Vestrand with \"Luk uden at gemme\"";
+
+// The file that `vestrand.sqlite` in the held data folder names now, through links; nullopt when it names none.
+std::optional<AppState::FileId> named_database_file(const AppState& state);
+
+// Refuses while the data folder no longer names the database file this program has open (the folder was deleted,
+// or another file took the name): nothing is then written, and the log left under its name keeps nothing that a
+// reader of the new file could take into it. Hold the lock.
+Status check_database_named(AppState& state);
+
 // Runs `body(connection)` holding the database lock. A poisoned lock refuses at once; an exception
 // leaving the body poisons the lock before it travels on.
 template <class F>

@@ -164,8 +164,8 @@ Result<std::filesystem::path> held_data_dir(const AppState& state) {
   if (!failed && moved.is_absolute() && names_held(moved)) return moved;
   std::filesystem::path shown = std::filesystem::absolute(state.data_dir, failed);
   return Error{"The data folder " + (failed ? state.data_dir : shown).string() +
-               " was moved or deleted while Vestrand runs, and its new place cannot be found; restart Vestrand, or "
-               "choose a backup folder in the settings"};
+               " was moved or deleted while Vestrand runs, and its new place cannot be found. " +
+               std::string(kKeepWorkAdvice) + "."};
 }
 
 std::optional<std::string> stored_theme(const std::filesystem::path& data_dir) {
@@ -247,6 +247,7 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
   state->data_dir = data_dir;
   state->data_dir_fd = open(data_dir.empty() ? "." : data_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   state->db.connection = db;  // closed by ~AppState on every failure path below
+  state->database_file = named_database_file(*state);
 
   // Nothing is written before the check has passed, so a refused database stays exactly as it was.
   Status checked = check_database(db, data_dir);

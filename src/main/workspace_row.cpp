@@ -122,6 +122,8 @@ Status write_text(AppState& state, std::string_view data, Stored&& stored) {
     if (!valid->ok()) return valid->failure();
   }
   return with_db(state, [&](sqlite3* db) -> Status {
+    Status named = check_database_named(state);
+    if (!named.ok()) return named;
     // The write lock first, so another writer is waited for; a read that turns into a write would fail at once.
     Status begun = exec_batch(db, "BEGIN IMMEDIATE");
     if (!begun.ok()) return begun;
@@ -145,6 +147,8 @@ Status write_text(AppState& state, std::string_view data, Stored&& stored) {
     }
     remember_facts(state, change_mark(db), std::move(valid->value()));
     stored();
+    // Replaced while it was written: the text went into the file that lost the name.
+    if (Status still = check_database_named(state); !still.ok()) return still;
     // Only a log past its limit is emptied; the save has succeeded whatever the checkpoint does, and a busy
     // reader only delays it.
     if (log_bytes(db) > kLogSizeLimitBytes) {

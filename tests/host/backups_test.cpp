@@ -622,9 +622,18 @@ TEST_F(HostBackups, TheStandardFolderStaysInTheDataFolderTheProgramHolds) {
   EXPECT_EQ(read_backup(*state, made[2]).error().rfind(gone, 0), 0u);
   EXPECT_EQ(open_backup_folder(*state).error().rfind(gone, 0), 0u);
   EXPECT_EQ(names_in(opened_at / "backups"), strangers);
+  // Restarting would lose the work only the window still holds: the advice is what keeps it.
+  const std::string refused = list_backups(*state).error();
+  EXPECT_NE(refused.find(kKeepWorkAdvice), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("restart"), std::string::npos) << refused;
 
+  // The settings can no longer change, but a folder they chose before still takes a backup of the stored workspace.
   const fs::path chosen = tmp / "chosen";
+  state = open_store(opened_at);
+  ASSERT_TRUE(state);
   save(workspace_with_settings("{\"backupDirectory\":" + json_string(chosen.string()) + "}"));
+  fs::remove_all(opened_at);
+  EXPECT_FALSE(save_workspace(*state, workspace_with_settings("{}")).ok());
   auto kept = create_backup(*state);
   ASSERT_TRUE(kept.ok()) << kept.error();
   EXPECT_TRUE(fs::is_regular_file(chosen / kept.value()));

@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "backups.h"
 #include "commands.h"
 #include "fixtures.h"
 #include "json_text.h"
@@ -169,6 +170,95 @@ TEST_F(HostWorkspaceRow, LargestTextRoundTrips) {
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   EXPECT_EQ(loaded.value().json(), json_string(text));
   EXPECT_EQ(load_text(*state), text);
+}
+
+// The database's file deleted or replaced under the running program: every save is refused with the message, and
+// nothing of this program reaches a file that took the name, neither then nor once it closes, with or without a save
+// tried. The untouched case still saves.
+TEST(HostWorkspaceRowGone, ASaveIsRefusedOnceTheDatabaseIsNoLongerTheFileTheFolderNames) {
+  enum class Change { none, folder_deleted, replaced, replaced_and_read, replaced_and_closed };
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  // Another program on the file at `at`, SQLite's own shell: locks are the process's, so it must be one of its own.
+  auto reader_command = [](const fs::path& at) { return "sqlite3 '" + at.string() + "'"; };
+  const std::string query = "SELECT data FROM workspace WHERE id=1;\n";
+  auto row_at = [&](const fs::path& at) {
+    std::string out;
+    if (FILE* shell = popen((reader_command(at) + " \"" + query + "\" 2>&1").c_str(), "r")) {
+      char chunk[4096];
+      for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, shell)) > 0;) out.append(chunk, n);
+      pclose(shell);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
+  const std::string first = workspace_with_settings("{\"n\":1}");
+  const std::string later = workspace_with_settings("{\"n\":2}");
+  for (const Case& c : {Case{"nothing changed", Change::none}, Case{"data folder deleted", Change::folder_deleted},
+                        Case{"replaced by a rename", Change::replaced},
+                        Case{"replaced, then read by another program", Change::replaced_and_read},
+                        Case{"replaced, then closed without a save", Change::replaced_and_closed}}) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const fs::path folder = tmp / "data";
+    const fs::path database = folder / kDatabaseFileName;
+    auto state = open_store(folder);
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(save_workspace(*state, first).ok());
+
+    if (c.change == Change::folder_deleted) fs::remove_all(folder);
+    if (c.change != Change::none && c.change != Change::folder_deleted) {
+      // A database of another program's making (a restore, a synced copy), renamed into place.
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open((tmp / "restore.sqlite").c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other,
+                             "PRAGMA journal_mode=WAL; CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data "
+                             "TEXT NOT NULL,updated INTEGER NOT NULL); INSERT INTO workspace VALUES(1,'restored',7);",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(other);
+      fs::rename(tmp / "restore.sqlite", database);
+    }
+    // Another program finds no lock on the new file; what it leaves there is the new file's from then on.
+    const std::string replaced = c.change == Change::replaced_and_read ? row_at(database) : "restored";
+    if (c.change == Change::replaced_and_closed) {
+      state.reset();
+      EXPECT_EQ(row_at(database), "restored");
+      continue;
+    }
+    const std::string before = c.change == Change::folder_deleted ? "" : read_bytes(database);
+
+    Status saved = save_workspace(*state, later);
+    if (c.change == Change::none) {
+      ASSERT_TRUE(saved.ok()) << saved.error();
+      EXPECT_EQ(load_text(*state), later);
+      state.reset();
+      EXPECT_EQ(row_at(database), later);
+      continue;
+    }
+    ASSERT_FALSE(saved.ok());
+    const std::string gone = "Vestrand can no longer save: the database " + database.string() +
+                             " was deleted or replaced while Vestrand runs";
+    EXPECT_EQ(saved.error().rfind(gone, 0), 0u) << saved.error();
+    EXPECT_NE(saved.error().find("\"Gem som…\""), std::string::npos) << saved.error();
+    // Tried again, it is refused again.
+    EXPECT_EQ(save_workspace(*state, later).error(), saved.error());
+    if (c.change == Change::folder_deleted) {
+      state.reset();
+      EXPECT_FALSE(fs::exists(folder));
+      continue;
+    }
+    // A backup into the standard folder would sit among the new file's own.
+    EXPECT_EQ(create_backup(*state).error(), saved.error());
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+    EXPECT_EQ(read_bytes(database), before);
+    EXPECT_EQ(row_at(database), replaced);
+
+    state.reset();
+    EXPECT_EQ(row_at(database), replaced);
+  }
 }
 
 }  // namespace
