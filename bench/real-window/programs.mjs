@@ -25,12 +25,12 @@ function seed(env, db, text) {
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
 const screenChange = process.env.VESTRAND_SCREEN_CHANGE ?? path.join(repo, 'build/bench/real-window/screen_change')
 
-/** Starts the real program on `text` with its page open to the inspector. */
-export async function startProgram(program, dir, text) {
+/** Starts the real program on `text` with its page open to the inspector; its save dialog opens in `cwd`. */
+export async function startProgram(program, dir, text, cwd) {
   const { env, db } = runEnv(dir)
   seed(env, db, text)
   const address = await freeAddress()
-  const run = start(program, { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: address })
+  const run = start(program, { ...env, WEBKIT_INSPECTOR_HTTP_SERVER: address }, cwd)
   const window = await findWindow(120000)
   if (!window) throw new Error(`the program showed no window: ${run.stderr}`)
   checkInspectorServed(run, address)
@@ -53,6 +53,9 @@ export async function startProgram(program, dir, text) {
   return {
     name: 'WebKitGTK (real program)',
     db,
+    env,
+    run,
+    window,
     evaluate: (expression) => inspector.evaluate(expression),
     inspector,
     geometry,

@@ -191,6 +191,7 @@ function Screens() {
       saveInFlight={() => saveClose.saveInFlight}
       onClose={() => update({ closeConfirmOpen: false })}
       onSaveAndClose={() => void saveClose.saveAndClose()}
+      onCloseWithoutSaving={() => void saveClose.closeWithoutSaving()}
     />
   )
 

@@ -1,9 +1,14 @@
 import { LoaderCircle, Save } from 'lucide-react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
+import { appStore, savingLost } from '../state/store'
 
 export const closeQuestion = 'Gem ændringer før du lukker?'
 export const closeDescription = 'Der er ændringer siden sidste gemning. Gem for at oprette en backup og lukke Vestrand.'
+export const lostQuestion = 'Vestrand kan ikke længere gemme'
+export const lostDescription =
+  'Databasen blev slettet eller erstattet, mens Vestrand kørte, så arbejdet i dette vindue er ikke gemt nogen steder. Lukker du nu, går det tabt. Gem først hvert projekt med “Gem som…” i dets menu på oversigten.'
+export const closeWithoutSavingLabel = 'Luk uden at gemme'
 
 export interface CloseConfirmProps {
   saveBusy: boolean
@@ -11,26 +16,37 @@ export interface CloseConfirmProps {
   saveInFlight: () => boolean
   onClose: () => void
   onSaveAndClose: () => void
+  onCloseWithoutSaving: () => void
 }
 
-/** Asked before the window closes with changes since the last checkpoint; it goes with the window. */
-export function CloseConfirm({ saveBusy, saveInFlight, onClose, onSaveAndClose }: CloseConfirmProps) {
+/**
+ * Asked before the window closes with changes since the last checkpoint; it goes with the window. Once nothing can be
+ * stored any more, saving cannot close it: it says what is lost and offers to close without saving instead.
+ */
+export function CloseConfirm({ saveBusy, saveInFlight, onClose, onSaveAndClose, onCloseWithoutSaving }: CloseConfirmProps) {
+  const lost = appStore((state) => state.saveStatus === 'error' && savingLost(state.error))
   return (
     <DialogShell
       open
       onClose={() => {
         if (!saveInFlight()) onClose()
       }}
-      title={closeQuestion}
-      description={closeDescription}
+      title={lost ? lostQuestion : closeQuestion}
+      description={lost ? lostDescription : closeDescription}
     >
       <div className="dialog-actions">
         <Button variant="ghost" disabled={saveBusy} onClick={onClose}>
           Annullér
         </Button>
-        <Button disabled={saveBusy} onClick={onSaveAndClose}>
-          {saveBusy ? <LoaderCircle size={14} className="spin" /> : <Save size={14} />} Gem og luk
-        </Button>
+        {lost ? (
+          <Button variant="destructive" disabled={saveBusy} onClick={onCloseWithoutSaving}>
+            {closeWithoutSavingLabel}
+          </Button>
+        ) : (
+          <Button disabled={saveBusy} onClick={onSaveAndClose}>
+            {saveBusy ? <LoaderCircle size={14} className="spin" /> : <Save size={14} />} Gem og luk
+          </Button>
+        )}
       </div>
     </DialogShell>
   )

@@ -2,7 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createProject } from '../model/factories'
 import type { Workspace } from '../model/schema'
 import type { CloseRequestEvent } from '../state/platform'
-import { createAppStore } from '../state/store'
+import { cannotSavePrefix, createAppStore } from '../state/store'
 import { fakePersistence } from '../state/testing/fake-persistence'
 import { installed } from '../state/testing/persistence-stand-in'
 import { closeFailedPrefix, createSaveClose, listenForClose, newChangesMessage, saveFailedPrefix, savedMessage } from './save-close'
@@ -193,6 +193,32 @@ describe('closing the window', () => {
     }, false)
     await flow.onCloseRequest(request())
     expect(platform.closeWindow).toHaveBeenCalledTimes(1)
+  })
+
+  it('once nothing can be stored, a request asks instead of failing, and only then may the window close without saving', async () => {
+    persistence.control.autoSave = false
+    quietChange()
+    persistence.saves.at(-1)!.reject('database is locked')
+    await settle()
+    await flow.closeWithoutSaving()
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+
+    const lost = cannotSavePrefix + 'the database /data/vestrand.sqlite was deleted or replaced while Vestrand runs'
+    seedChange(store, (workspace) => {
+      workspace.projects[0].board.viewport = { x: -80, y: 0, zoom: 1 }
+    }, false)
+    persistence.saves.at(-1)!.reject(lost)
+    const first = request()
+    await flow.onCloseRequest(first)
+    expect(first.prevented()).toBe(true)
+    expect([asked, state().toast, state().saveStatus]).toEqual([1, '', 'error'])
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+
+    await flow.closeWithoutSaving()
+    expect(platform.closeWindow).toHaveBeenCalledTimes(1)
+    const raised = request()
+    await flow.onCloseRequest(raised)
+    expect(raised.prevented()).toBe(false)
   })
 
   it('a failed close call clears closingAllowed and shows the toast; the next request is held again', async () => {

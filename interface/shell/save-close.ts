@@ -1,6 +1,6 @@
 import type { CloseRequestEvent, Platform } from '../state/platform'
 import { waitForSaves } from '../state/persistence'
-import { errorText, type AppStore } from '../state/store'
+import { errorText, savingLost, type AppStore } from '../state/store'
 import { keyboardFocusNext } from '../kit/focus-ring'
 
 export const savedMessage = 'Gemt lokalt'
@@ -26,6 +26,8 @@ export interface SaveClose {
   onCloseRequest(event: CloseRequestEvent): Promise<void>
   /** "Gem og luk": closes only after a checkpoint that left nothing unsaved. */
   saveAndClose(): Promise<void>
+  /** Closes although nothing can be stored any more; only while that is so. */
+  closeWithoutSaving(): Promise<void>
   readonly saveInFlight: boolean
   readonly closingAllowed: boolean
 }
@@ -72,7 +74,14 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
   }
 
   async function closeWindow(): Promise<void> {
-    await waitForSaves()
+    try {
+      await waitForSaves()
+    } catch (error) {
+      // No save can succeed: the question offers to close without one, after the user has kept what they want.
+      if (!savingLost(error)) throw error
+      host.askBeforeClosing()
+      return
+    }
     if (state().needsSave) {
       host.askBeforeClosing()
       return
@@ -113,11 +122,24 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
     }
   }
 
+  async function closeWithoutSaving(): Promise<void> {
+    const { saveStatus, error } = state()
+    if (saveStatus !== 'error' || !savingLost(error)) return
+    closingAllowed = true
+    try {
+      await host.platform.closeWindow()
+    } catch (failure) {
+      closingAllowed = false
+      closeFailed(failure)
+    }
+  }
+
   return {
     saveNow,
     closeWindow,
     onCloseRequest,
     saveAndClose,
+    closeWithoutSaving,
     get saveInFlight() {
       return saveInFlight
     },

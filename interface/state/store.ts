@@ -60,6 +60,14 @@ export function errorText(error: unknown): string {
   return String(error)
 }
 
+/** How the host's refusal begins once its database was deleted or replaced under it: no save succeeds while that lasts. */
+export const cannotSavePrefix = 'Vestrand can no longer save: '
+
+/** Whether `error` says that nothing can be stored any more, not only that this save failed. */
+export function savingLost(error: unknown): boolean {
+  return errorText(error).startsWith(cannotSavePrefix)
+}
+
 const now = () => new Date().toISOString()
 
 const isCloneError = (error: unknown) =>

@@ -60,3 +60,9 @@ set_tests_properties(desktop.save_retry PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 add_test(NAME desktop.text_field_keys
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_text_field_keys_e2e.sh $<TARGET_FILE:vestrand> $<TARGET_FILE:vestrand_silent_clients>)
 set_tests_properties(desktop.text_field_keys PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+
+# The data folder deleted under the running program: the edit shows the failure, the work is kept with "Gem som…",
+# and the window closes without saving.
+add_test(NAME desktop.lost_database
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_lost_database_e2e.sh $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots)
+set_tests_properties(desktop.lost_database PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
