@@ -301,6 +301,9 @@ class GtkBackend final : public Backend {
     g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkBackend::on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(&GtkBackend::on_window_state), this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkBackend::on_key_press), this);
+    // Before WebKit's own handlers, so the page and the view's focus order both read the mended key.
+    g_signal_connect(view_, "key-press-event", G_CALLBACK(&GtkBackend::on_key_to_page), nullptr);
+    g_signal_connect(view_, "key-release-event", G_CALLBACK(&GtkBackend::on_key_to_page), nullptr);
     // After WebKit's own handler: a key reaches it only when the page has left it alone.
     g_signal_connect_after(view_, "key-press-event", G_CALLBACK(&GtkBackend::on_key_left_by_page), nullptr);
 
@@ -803,6 +806,14 @@ class GtkBackend final : public Backend {
     if (modifiers != GDK_CONTROL_MASK || gdk_keyval_to_lower(event->keyval) != GDK_KEY_q) return FALSE;
     static_cast<GtkBackend*>(data)->request_close();
     return TRUE;
+  }
+
+  // X sends Shift+Tab as ISO_Left_Tab, which WebKit hands the page as key "Unidentified"; browsers say Tab with Shift.
+  static gboolean on_key_to_page(GtkWidget*, GdkEventKey* event, gpointer) {
+    if (event->keyval != GDK_KEY_ISO_Left_Tab) return FALSE;
+    event->keyval = GDK_KEY_Tab;
+    event->state = static_cast<GdkModifierType>(event->state | GDK_SHIFT_MASK);
+    return FALSE;
   }
 
   // WebKitGTK binds no key to undo or redo; in a text field they are the field's own, as in other browsers.
