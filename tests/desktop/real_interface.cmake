@@ -66,3 +66,8 @@ set_tests_properties(desktop.text_field_keys PROPERTIES TIMEOUT 600 RUN_SERIAL T
 add_test(NAME desktop.lost_database
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_lost_database_e2e.sh $<TARGET_FILE:vestrand> ${CMAKE_CURRENT_BINARY_DIR}/shots)
 set_tests_properties(desktop.lost_database PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+
+# Shift+Tab, which X sends as the keysym ISO_Left_Tab, reaches the page as Tab with Shift; an open folder keeps the focus.
+add_test(NAME desktop.shift_tab
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run_shift_tab_e2e.sh $<TARGET_FILE:vestrand>)
+set_tests_properties(desktop.shift_tab PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

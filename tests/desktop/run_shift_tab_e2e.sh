@@ -1,0 +1,5 @@
+#!/bin/sh
+# Runs the Shift+Tab desktop test on its own virtual display, numbered from the process id as the others are.
+set -eu
+here=$(dirname "$0")
+exec xvfb-run -a -n $(( $$ % 800 + 11200 )) -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" node --experimental-websocket --no-warnings "$here/shift_tab_e2e.mjs" "$@"
