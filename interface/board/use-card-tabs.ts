@@ -16,6 +16,12 @@ function tabStops(root: ParentNode): HTMLElement[] {
   )
 }
 
+/** Where `node` lies in the page against the cards' container: before it (-1), inside it (0) or after it (1). */
+function side(node: Node, container: Element): -1 | 0 | 1 {
+  if (container.contains(node)) return 0
+  return node.compareDocumentPosition(container) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1
+}
+
 const cardSelector = (id: string) => `.react-flow__node-task[data-id="${CSS.escape(id)}"]`
 // Enough frames for a card panned into view to be drawn on a busy machine; a key pressed meanwhile finds the old focus.
 const drawFrames = 30
@@ -91,11 +97,14 @@ export function useCardTabs(shell: RefObject<HTMLElement | null>, nodes: RefObje
           return
         }
       } else {
-        // Coming to the cards from outside them: the first card in reading order, or the last one going back.
-        const all = tabStops(document)
-        const at = all.indexOf(from as HTMLElement)
-        const neighbour = at < 0 ? undefined : all[at + (back ? -1 : 1)]
-        if (!neighbour || !container.contains(neighbour)) return
+        // Coming to the cards from outside them: the first card in reading order, or the last one going back, whenever
+        // the page's next stop lies past the cards' place, as it does when none of them is drawn.
+        const near = back ? 1 : -1
+        if (side(from, container) !== near) return
+        const neighbour = back
+          ? tabStops(document).findLast((stop) => stop.compareDocumentPosition(from) & Node.DOCUMENT_POSITION_FOLLOWING)
+          : tabStops(document).find((stop) => from.compareDocumentPosition(stop) & Node.DOCUMENT_POSITION_FOLLOWING)
+        if (neighbour && side(neighbour, container) === near) return
         next = back ? order.at(-1) : order[0]
       }
       if (next === undefined) return

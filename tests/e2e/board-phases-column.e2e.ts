@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { openHarness, useBrowser, type HarnessOptions } from './support/browser'
+import { openApp, openHarness, useBrowser, type HarnessOptions } from './support/browser'
+import { storeWorkspace, workspaceFixture } from './app-fixtures'
 
 const browser = useBrowser()
 
@@ -156,6 +157,85 @@ describe('keyboard order', () => {
     expect(stops.filter((stop) => stop === 'day width')).toHaveLength(1)
     const back = await walk(page, 'Shift+Tab')
     expect(back.filter((stop) => stop.startsWith('card'))).toEqual([...readingOrder].reverse())
+  })
+
+  // Where the focus is: at which of a card's stops, before or after the cards in the board, or outside the board; with
+  // the number of cards in view.
+  const boardStop = (page: Page) =>
+    page.evaluate(() => {
+      const tabbable = 'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])'
+      const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+      const inView = Array.from(document.querySelectorAll('.react-flow__node-task')).filter((card) => {
+        const box = card.getBoundingClientRect()
+        return box.right > pane.left && box.left < pane.right && box.bottom > pane.top && box.top < pane.bottom
+      }).length
+      const element = document.activeElement
+      if (!element || !element.closest('.board-shell')) return { at: 'outside', inView }
+      const card = element.closest('.react-flow__node-task')
+      if (card) {
+        const stops = Array.from(card.querySelectorAll<HTMLElement>(tabbable)).filter((stop) => stop.tabIndex >= 0 && stop.getClientRects().length > 0)
+        return { at: 'card', card: card.getAttribute('data-id')!, index: stops.indexOf(element as HTMLElement), of: stops.length, inView }
+      }
+      const cards = document.querySelector('.react-flow__nodes')!
+      return { at: element.compareDocumentPosition(cards) & Node.DOCUMENT_POSITION_FOLLOWING ? 'before' : 'after', inView }
+    })
+  type BoardStop = Awaited<ReturnType<typeof boardStop>>
+
+  // The stops from where the focus is on, until it leaves the board.
+  async function walkBoard(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<BoardStop[]> {
+    const stops: BoardStop[] = [await boardStop(page)]
+    for (let step = 0; step < 200; step += 1) {
+      await settledKey(page, key)
+      const stop = await boardStop(page)
+      if (stop.at === 'outside') return stops
+      stops.push(stop)
+    }
+    throw new Error(`the focus stayed in the board: ${JSON.stringify(stops.slice(-5))}`)
+  }
+
+  // Each card's visits in turn, with the stops it was visited at, and the stop the walk came to the cards from.
+  function cardRuns(stops: readonly BoardStop[]) {
+    const runs: { card: string; stops: number[]; of: number }[] = []
+    for (const stop of stops) {
+      if (stop.at !== 'card') continue
+      const last = runs.at(-1)
+      if (last && last.card === stop.card) last.stops.push(stop.index!)
+      else runs.push({ card: stop.card!, stops: [stop.index!], of: stop.of! })
+    }
+    const first = stops.findIndex((stop) => stop.at === 'card')
+    return { runs, from: stops[first - 1], together: stops.slice(first, stops.findLastIndex((stop) => stop.at === 'card') + 1).every((stop) => stop.at === 'card') }
+  }
+
+  test('in the sample project, Tab and Shift+Tab reach every card and its controls from either end, also with no card in view', async () => {
+    const page = await browser.sharedPage()
+    await page.setViewportSize({ width: 1440, height: 940 })
+    const workspace = workspaceFixture({ onboarded: true, animations: false })
+    const ids = workspace.projects[0].tasks.map((task) => task.id)
+    await storeWorkspace(page, workspace)
+    await openApp(page)
+    await page.locator('.project-open').click()
+    await page.locator('.react-flow__node-task').first().waitFor()
+    const range = (length: number) => Array.from({ length }, (_, index) => index)
+
+    // Through the phase column the board pans down to the last lanes, where no card is drawn.
+    await page.getByRole('button', { name: 'Boardindstillinger' }).focus()
+    const ahead = cardRuns(await walkBoard(page, 'Tab'))
+    expect(ahead.runs.map((run) => run.card).sort()).toEqual([...ids].sort())
+    expect(ahead.from).toEqual({ at: 'before', inView: 0 })
+    expect(ahead.runs.map((run) => run.stops)).toEqual(ahead.runs.map((run) => range(run.of)))
+    expect(ahead.together).toBe(true)
+
+    // From the far end, with the board panned to its bottom left, where no card lies.
+    const canvas = (await page.locator('.flow-canvas').boundingBox())!
+    await page.mouse.move(canvas.x + canvas.width / 2, canvas.y + canvas.height / 2)
+    await page.mouse.wheel(-20_000, 20_000)
+    await expect.poll(async () => (await boardStop(page)).inView).toBe(0)
+    await page.locator('.milestone-access').focus()
+    const back = cardRuns(await walkBoard(page, 'Shift+Tab'))
+    expect(back.runs.map((run) => run.card)).toEqual(ahead.runs.map((run) => run.card).reverse())
+    expect(back.from).toEqual({ at: 'after', inView: 0 })
+    expect(back.runs.map((run) => run.stops)).toEqual(back.runs.map((run) => range(run.of).reverse()))
+    expect(back.together).toBe(true)
   })
 
   test('a card not yet ready for the focus gives up its turn once the focus has moved on, and never takes it back later', async () => {
