@@ -110,6 +110,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
   const liveZoom = useStore((state) => state.transform[2])
   const storeWidth = useStore((state) => state.width)
   const storeHeight = useStore((state) => state.height)
+  const multiSelecting = useStore((state) => state.multiSelectionActive)
   const zoomLevel = started ? liveZoom : clampZoom(defaultViewport.zoom)
   const paneWidth = storeWidth > 0 ? storeWidth : (measured?.width ?? 0)
   const paneHeight = storeWidth > 0 ? storeHeight : (measured?.height ?? 0)
@@ -238,7 +239,7 @@ export function BoardCanvas(props: ProcessBoardProps) {
         <NewPhaseMenu />
         <ContextMenu>
           <ContextMenuTrigger>
-            <div ref={canvasRef} className="flow-canvas" onDoubleClickCapture={drag.onDoubleClick}>
+            <div ref={canvasRef} className={cn('flow-canvas', multiSelecting && 'is-multi-selecting')} onDoubleClickCapture={drag.onDoubleClick}>
               {measured && (
                 <ReactFlow<BoardNode>
                   nodes={nodes}

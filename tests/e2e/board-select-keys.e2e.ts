@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { useBrowser } from './support/browser'
-import { box, canvasBox, card, dependencies, drag, edgeMiddle, frames, grip, liveView, openInteraction, project } from './support/board-pointer'
+import { box, canvasBox, card, dependencies, drag, edgeMiddle, frames, grip, liveView, openInteraction, project, undoDepth } from './support/board-pointer'
 
 const browser = useBrowser()
 const slow = 120_000
@@ -12,6 +12,19 @@ const state = (page: Page) =>
     const { selected, taskId } = window.interactionHarness.store.getState()
     return { selected, taskId }
   })
+
+// A rectangle drawn with Shift around the first lane's two cards, which lie inside flow (0, 0)–(840, 230) at zoom 0.5; the
+// second lane starts at flow y 288.
+async function drawBox(page: Page) {
+  const canvas = await box(page, '.flow-canvas')
+  await page.keyboard.down('Shift')
+  await page.mouse.move(canvas.x + 1, canvas.y + 2)
+  await page.mouse.down()
+  await page.mouse.move(canvas.x + 420, canvas.y + 115, { steps: 10 })
+  await page.mouse.up()
+  await page.keyboard.up('Shift')
+  await frames(page)
+}
 
 async function clickEdge(page: Page, id: string) {
   const at = await edgeMiddle(page, id)
@@ -72,15 +85,43 @@ describe('selection', () => {
     async () => {
       const page = await browser.sharedPage()
       await open(page)
-      const canvas = await box(page, '.flow-canvas')
-      // The first lane's two cards lie inside flow (0, 0)–(840, 230) at zoom 0.5; the second lane starts at flow y 288.
-      await page.keyboard.down('Shift')
-      await page.mouse.move(canvas.x + 1, canvas.y + 2)
-      await page.mouse.down()
-      await page.mouse.move(canvas.x + 420, canvas.y + 115, { steps: 10 })
-      await page.mouse.up()
-      await page.keyboard.up('Shift')
-      await frames(page)
+      await drawBox(page)
+      expect([...(await state(page)).selected].sort()).toEqual(['t1', 't2'])
+    },
+    slow,
+  )
+
+  test(
+    'inside a rectangle drawn with Shift, Ctrl+click takes a boxed card out and adds one outside; a drag of a boxed card moves them all',
+    async () => {
+      const page = await browser.sharedPage()
+      await open(page)
+      // Found while nothing lies over the cards.
+      const [t1, t4] = [await grip(page, 't1'), await grip(page, 't4')]
+      const boxFirstLane = async () => {
+        await drawBox(page)
+        expect([...(await state(page)).selected].sort()).toEqual(['t1', 't2'])
+        expect(await page.locator('.react-flow__nodesselection-rect').count()).toBe(1)
+      }
+      const ctrlClick = async (at: { x: number; y: number }) => {
+        await page.keyboard.down('Control')
+        await page.mouse.click(at.x, at.y)
+        await page.keyboard.up('Control')
+        await frames(page)
+      }
+      await boxFirstLane()
+      await ctrlClick(t1)
+      expect((await state(page)).selected).toEqual(['t2'])
+      await ctrlClick(t4)
+      expect((await state(page)).selected).toEqual(['t2', 't4'])
+
+      await boxFirstLane()
+      const before = await undoDepth(page)
+      await drag(page, t1, { x: t1.x + 160, y: t1.y })
+      const starts = (await project(page)).tasks.filter((task) => task.id === 't1' || task.id === 't2').map((task) => task.start)
+      // Two days at zoom 0.5, for both.
+      expect(starts).toEqual(['2025-03-05', '2025-03-08'])
+      expect(await undoDepth(page)).toBe(before + 1)
       expect([...(await state(page)).selected].sort()).toEqual(['t1', 't2'])
     },
     slow,
