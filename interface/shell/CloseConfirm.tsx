@@ -1,7 +1,7 @@
 import { LoaderCircle, Save } from 'lucide-react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
-import { appStore, savingLost } from '../state/store'
+import { appStore, storeLost } from '../state/store'
 
 export const closeQuestion = 'Gem ændringer før du lukker?'
 export const closeDescription = 'Der er ændringer siden sidste gemning. Gem for at oprette en backup og lukke Vestrand.'
@@ -24,7 +24,7 @@ export interface CloseConfirmProps {
  * stored any more, saving cannot close it: it says what is lost and offers to close without saving instead.
  */
 export function CloseConfirm({ saveBusy, saveInFlight, onClose, onSaveAndClose, onCloseWithoutSaving }: CloseConfirmProps) {
-  const lost = appStore((state) => state.saveStatus === 'error' && savingLost(state.error))
+  const lost = appStore(storeLost)
   return (
     <DialogShell
       open

@@ -1,6 +1,6 @@
 import type { CloseRequestEvent, Platform } from '../state/platform'
 import { waitForSaves } from '../state/persistence'
-import { errorText, savingLost, type AppStore } from '../state/store'
+import { errorText, savingLost, storeLost, type AppStore } from '../state/store'
 import { keyboardFocusNext } from '../kit/focus-ring'
 
 export const savedMessage = 'Gemt lokalt'
@@ -123,8 +123,7 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
   }
 
   async function closeWithoutSaving(): Promise<void> {
-    const { saveStatus, error } = state()
-    if (saveStatus !== 'error' || !savingLost(error)) return
+    if (!storeLost(state())) return
     closingAllowed = true
     try {
       await host.platform.closeWindow()

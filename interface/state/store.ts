@@ -68,6 +68,11 @@ export function savingLost(error: unknown): boolean {
   return errorText(error).startsWith(cannotSavePrefix)
 }
 
+/** The store's saves have failed because nothing can be stored any more. */
+export function storeLost({ saveStatus, error }: Pick<AppState, 'saveStatus' | 'error'>): boolean {
+  return saveStatus === 'error' && savingLost(error)
+}
+
 const now = () => new Date().toISOString()
 
 const isCloneError = (error: unknown) =>
