@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,18 @@ struct AppState {
     bool operator==(const FileId&) const = default;
   };
   std::optional<FileId> database_file;
+  // Whether `vestrand.sqlite` was a link at start: a plain file that later turns into one has been moved away.
+  bool database_linked = false;
+  // The database's name as SQLite names its log and index after it (within the data folder, or absolute when the
+  // name was a link), and those two files as they were at start; nullopt where there were none.
+  std::string log_stem;
+  std::optional<FileId> log_file;
+  std::optional<FileId> log_index_file;
+  // Set, for good, once the database is seen to be lost to this program (see database_lost); read from any thread.
+  std::atomic<bool> lost{false};
+  // The log was emptied into the program's own file when the loss was noticed; nothing is checkpointed through the
+  // connection after that. Guarded by db.mutex.
+  bool log_emptied = false;
   Database db;
   // Wall clock for row and backup times; tests replace it to reach pre-1970 and same-millisecond cases.
   std::chrono::system_clock::time_point (*now)() = &std::chrono::system_clock::now;

@@ -9,33 +9,71 @@
 namespace vestrand {
 namespace {
 
-// SQLite leaves the log under its name when the database file was replaced, and whoever opens the new file next
-// would take this program's pages from it: so it is emptied into the old file first.
-void empty_the_log(sqlite3* db) {
-  if (db != nullptr) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+// The entry `name` in the held data folder (or at `name` itself when absolute); `follow` looks through a link.
+std::optional<struct stat> entry(const AppState& state, const std::string& name, bool follow) {
+  struct stat found {};
+  const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+  int rc = state.data_dir_fd >= 0 ? fstatat(state.data_dir_fd, name.c_str(), &found, flags)
+           : follow              ? stat((state.data_dir / name).c_str(), &found)
+                                 : lstat((state.data_dir / name).c_str(), &found);
+  if (rc != 0) return std::nullopt;
+  return found;
+}
+
+std::optional<AppState::FileId> id_of(const std::optional<struct stat>& found) {
+  if (!found) return std::nullopt;
+  return AppState::FileId{static_cast<std::uint64_t>(found->st_dev), static_cast<std::uint64_t>(found->st_ino)};
+}
+
+// Once the loss is seen: the log goes into the program's own file, once, and the connection never checkpoints again.
+void give_up_the_log(AppState& state) {
+  if (state.log_emptied || state.db.connection == nullptr) return;
+  state.log_emptied = true;
+  sqlite3_wal_checkpoint_v2(state.db.connection, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_db_config(state.db.connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 }  // namespace
 
 AppState::~AppState() {
   if (db.connection != nullptr) {
-    if (database_file && named_database_file(*this) != database_file) empty_the_log(db.connection);
+    if (database_lost(*this)) give_up_the_log(*this);
     sqlite3_close_v2(db.connection);
   }
   if (data_dir_fd >= 0) close(data_dir_fd);
 }
 
 std::optional<AppState::FileId> named_database_file(const AppState& state) {
-  struct stat now {};
-  int rc = state.data_dir_fd >= 0 ? fstatat(state.data_dir_fd, kDatabaseFileName, &now, 0)
-                                  : stat((state.data_dir / kDatabaseFileName).c_str(), &now);
-  if (rc != 0) return std::nullopt;
-  return AppState::FileId{static_cast<std::uint64_t>(now.st_dev), static_cast<std::uint64_t>(now.st_ino)};
+  return id_of(entry(state, kDatabaseFileName, true));
+}
+
+void remember_database_files(AppState& state) {
+  state.database_file = named_database_file(state);
+  std::optional<struct stat> plain = entry(state, kDatabaseFileName, false);
+  state.database_linked = plain && S_ISLNK(plain->st_mode);
+  // SQLite names the log after the file a link leads to, and after the name itself otherwise.
+  const char* opened = state.db.connection != nullptr ? sqlite3_db_filename(state.db.connection, "main") : nullptr;
+  state.log_stem = state.database_linked && opened != nullptr ? std::string(opened) : std::string(kDatabaseFileName);
+  state.log_file = id_of(entry(state, state.log_stem + "-wal", false));
+  state.log_index_file = id_of(entry(state, state.log_stem + "-shm", false));
+}
+
+bool database_lost(AppState& state) {
+  if (!state.database_file || state.lost.load()) return state.lost.load();
+  bool lost = named_database_file(state) != state.database_file;
+  if (!lost && !state.database_linked) {
+    std::optional<struct stat> plain = entry(state, kDatabaseFileName, false);
+    lost = !plain || S_ISLNK(plain->st_mode);
+  }
+  if (!lost && state.log_file) lost = id_of(entry(state, state.log_stem + "-wal", false)) != state.log_file;
+  if (!lost && state.log_index_file) lost = id_of(entry(state, state.log_stem + "-shm", false)) != state.log_index_file;
+  if (lost) state.lost.store(true);
+  return lost;
 }
 
 Status check_database_named(AppState& state) {
-  if (!state.database_file || named_database_file(state) == state.database_file) return ok_status();
-  empty_the_log(state.db.connection);
+  if (!database_lost(state)) return ok_status();
+  give_up_the_log(state);
   std::error_code failed;
   const std::filesystem::path database = state.data_dir / kDatabaseFileName;
   const std::filesystem::path shown = std::filesystem::absolute(database, failed);

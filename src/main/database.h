@@ -29,9 +29,18 @@ inline constexpr std::string_view kKeepWorkAdvice =
 // The file that `vestrand.sqlite` in the held data folder names now, through links; nullopt when it names none.
 std::optional<AppState::FileId> named_database_file(const AppState& state);
 
-// Refuses while the data folder no longer names the database file this program has open (the folder was deleted,
-// or another file took the name): nothing is then written, and the log left under its name keeps nothing that a
-// reader of the new file could take into it. Hold the lock.
+// Records what the database and its log files are at start, for database_lost to compare with later.
+void remember_database_files(AppState& state);
+
+// Whether the database is lost to this program: the data folder no longer names the file it opened (the folder was
+// deleted, another file took the name, or a link took the place of a plain file, even a link to the same file), or the
+// log files beside it are no longer the ones it writes. Once seen it stays so. Takes no lock; safe on any thread.
+bool database_lost(AppState& state);
+
+// Refuses once the database is lost: nothing more is then written through the connection. The first refusal empties
+// the program's log into its own file, so that no reader of a file that took the name takes this program's pages into
+// it; after that the connection never checkpoints again, not even at its close, since the log's name now belongs to
+// the other file and whatever another writer commits there is its own. Hold the lock.
 Status check_database_named(AppState& state);
 
 // Runs `body(connection)` holding the database lock. A poisoned lock refuses at once; an exception

@@ -11,10 +11,12 @@
 #include "commands.h"
 #include "database.h"
 #include "files.h"
+#include "folder_watch.h"
 #include "json.h"
 #include "platform.h"
 #include "storage.h"
 #include "storage_queue.h"
+#include "termination.h"
 
 namespace {
 
@@ -77,6 +79,8 @@ std::optional<std::string> refusal(const vestrand::platform::InstanceLock& lock,
 int main(int, char** argv) {
   using namespace vestrand;
   platform::prepare_process(argv);
+  // A log-out, a shut-down or Ctrl+C ends the program as a close does, whenever it comes.
+  TerminationRequests& ending = TerminationRequests::take();
 
   // The platform brings its dialog, file and window-state facilities with their defaults.
   platform::Platform app;
@@ -101,11 +105,38 @@ int main(int, char** argv) {
   std::unique_ptr<AppState> state;
   // After `state`, so it is ended first: its last jobs still find the state.
   StorageQueue storage;
-  app.set_setup([&state]() -> std::optional<std::string> {
+  // The data folder's names that the database lives under; a change to any of them may mean it is lost.
+  std::optional<FolderWatch> watch;
+  // The loss is told to the page once its log has been given up, on the storage thread behind any save under way.
+  auto notice_loss = [&state, &storage, &app]() {
+    storage.push([&state, &app]() {
+      with_db(*state, [&state](sqlite3*) { return check_database_named(*state); });
+      if (state->lost) app.tell_page("storage-lost");
+    });
+  };
+  app.set_setup([&]() -> std::optional<std::string> {
     auto result = setup_storage();
     if (!result) return result.error();
     state = result.take_value();
+    const std::string name = kDatabaseFileName;
+    watch.emplace(state->data_dir_fd, std::vector<std::string>{name, name + "-wal", name + "-shm"});
+    if (watch->fd() >= 0) {
+      app.watch_readable(watch->fd(), [&watch, notice_loss]() {
+        if (watch->take_changes()) notice_loss();
+      });
+    }
+    if (ending.fd() >= 0) {
+      app.watch_readable(ending.fd(), [&ending, &app]() {
+        if (ending.take_request()) app.close_without_asking();
+      });
+    }
     return std::nullopt;
+  });
+  // A close asked for while the database is lost asks the lost state's question, even with nothing left to save.
+  app.set_before_close([&state, &app, notice_loss]() {
+    if (!state || !database_lost(*state)) return;
+    app.tell_page("storage-lost");
+    notice_loss();
   });
   // Commands reach the host only after the setup step has returned, so `state` is set by then. Each runs on the
   // storage thread behind the ones before it.

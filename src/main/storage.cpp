@@ -163,7 +163,7 @@ Result<std::filesystem::path> held_data_dir(const AppState& state) {
       std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(state.data_dir_fd), failed);
   if (!failed && moved.is_absolute() && names_held(moved)) return moved;
   std::filesystem::path shown = std::filesystem::absolute(state.data_dir, failed);
-  return Error{"The data folder " + (failed ? state.data_dir : shown).string() +
+  return Error{std::string(kCannotSavePrefix) + "the data folder " + (failed ? state.data_dir : shown).string() +
                " was moved or deleted while Vestrand runs, and its new place cannot be found. " +
                std::string(kKeepWorkAdvice) + "."};
 }
@@ -247,7 +247,6 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
   state->data_dir = data_dir;
   state->data_dir_fd = open(data_dir.empty() ? "." : data_dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   state->db.connection = db;  // closed by ~AppState on every failure path below
-  state->database_file = named_database_file(*state);
 
   // Nothing is written before the check has passed, so a refused database stays exactly as it was.
   Status checked = check_database(db, data_dir);
@@ -266,6 +265,8 @@ Result<std::unique_ptr<AppState>> setup_storage(const std::optional<std::string>
   if (!settings.ok()) return settings.failure();
   Status prepared = prepare_schema(db);
   if (!prepared.ok()) return prepared.failure();
+  // With the log files made, so a later look can tell whether they are still the ones the connection writes.
+  remember_database_files(*state);
   return Result<std::unique_ptr<AppState>>(std::move(state));
 }
 

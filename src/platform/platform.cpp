@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -133,6 +134,7 @@ bool Platform::is_local(std::string_view url) const {
 }
 
 int Platform::run() {
+  main_thread_ = std::this_thread::get_id();
   const WindowConfig& window = context_->windows.front();
   auto state_file = std::filesystem::path(backend_->user_config_dir()) / context_->identifier / kWindowStateFileName;
   backend_->create_window(*context_, window, read_window_state(state_file, window.label), web_data_dir_,
@@ -310,6 +312,7 @@ void Platform::webview_set_zoom(const CommandArgs& args, Responder respond) {
 void Platform::window_close_listen(const CommandArgs&, Responder respond) {
   close_listening_ = true;
   respond(ok_null());
+  tell_again();
 }
 
 void Platform::window_close_unlisten(const CommandArgs&, Responder respond) {
@@ -324,10 +327,32 @@ void Platform::window_close(const CommandArgs&, Responder respond) {
 
 void Platform::window_destroy(const CommandArgs&, Responder respond) {
   respond(ok_null());
-  backend_->post_to_main([this]() {
-    on_window_closing();
-    backend_->destroy_window();
-  });
+  backend_->post_to_main([this]() { close_without_asking(); });
+}
+
+void Platform::close_without_asking() {
+  if (closing_) return;
+  closing_ = true;
+  on_window_closing();
+  backend_->destroy_window();
+}
+
+void Platform::watch_readable(int fd, std::function<void()> ready) { backend_->watch_readable(fd, std::move(ready)); }
+
+void Platform::tell_page(const std::string& name) {
+  auto tell = [this, event = context_->scheme + ":" + name]() {
+    if (std::find(told_.begin(), told_.end(), event) == told_.end()) told_.push_back(event);
+    if (!hearing_close_) backend_->dispatch_page_event(event);
+  };
+  // On the main thread at once, so that what a close request's hook tells comes before the request itself.
+  if (std::this_thread::get_id() == main_thread_) return tell();
+  backend_->post_to_main(std::move(tell));
+}
+
+void Platform::set_before_close(std::function<void()> hook) { before_close_ = std::move(hook); }
+
+void Platform::tell_again() {
+  for (const std::string& event : told_) backend_->dispatch_page_event(event);
 }
 
 void Platform::window_state_save(const CommandArgs&, Responder respond) {
@@ -337,6 +362,11 @@ void Platform::window_state_save(const CommandArgs&, Responder respond) {
 
 bool Platform::on_close_requested() {
   if (close_listening_) {
+    // What the hook tells is recorded and told below, with everything told before, ahead of the request.
+    hearing_close_ = true;
+    if (before_close_) before_close_();
+    hearing_close_ = false;
+    tell_again();
     backend_->dispatch_page_event(context_->scheme + ":close-requested");
     return true;
   }

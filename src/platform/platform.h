@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "access.h"
@@ -107,6 +108,16 @@ class Platform {
   // Creates the window, runs the setup step, then the event loop. Returns the exit code.
   int run();
 
+  // Calls `ready` on the main thread whenever `fd` has something to read; from the setup step on.
+  void watch_readable(int fd, std::function<void()> ready);
+  // Fires `<scheme>:<name>` on the page, from any thread, and again before every later close request and whenever a
+  // page starts listening for them: what the host told stays true, and a page loaded afresh hears it too.
+  void tell_page(const std::string& name);
+  // Runs on the main thread before the page hears of a close request; it may tell the page something first.
+  void set_before_close(std::function<void()> hook);
+  // Closes the window as the page does once nothing stops it: no question, the window's state kept.
+  void close_without_asking();
+
   // Entry points for the backend, all on the main thread.
   std::optional<ServedAsset> serve(std::string_view request_path) const;
   void handle_call(std::string_view page_url, std::string_view command, std::string args_json,
@@ -155,6 +166,12 @@ class Platform {
   bool ready_ = false;
   std::string save_key_;
   std::vector<std::function<void()>> waiting_;  // calls that arrived before the setup step returned
+  std::function<void()> before_close_;
+  std::vector<std::string> told_;  // main thread only
+  bool closing_ = false;
+  bool hearing_close_ = false;
+  std::thread::id main_thread_;
+  void tell_again();
 };
 
 }  // namespace vestrand::platform

@@ -616,7 +616,8 @@ TEST_F(HostBackups, TheStandardFolderStaysInTheDataFolderTheProgramHolds) {
   EXPECT_EQ(opener_arguments(), "1|" + (moved / "backups").string());
 
   fs::remove_all(moved);
-  const std::string gone = "The data folder " + opened_at.string() + " was moved or deleted while Vestrand runs";
+  const std::string gone =
+      "Vestrand can no longer save: the data folder " + opened_at.string() + " was moved or deleted while Vestrand runs";
   EXPECT_EQ(create_backup(*state).error().rfind(gone, 0), 0u) << create_backup(*state).error();
   EXPECT_EQ(list_backups(*state).error().rfind(gone, 0), 0u);
   EXPECT_EQ(read_backup(*state, made[2]).error().rfind(gone, 0), 0u);

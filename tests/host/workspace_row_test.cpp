@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -6,7 +7,9 @@
 
 #include "backups.h"
 #include "commands.h"
+#include "database.h"
 #include "fixtures.h"
+#include "folder_watch.h"
 #include "json_text.h"
 #include "workspace_row.h"
 
@@ -172,6 +175,40 @@ TEST_F(HostWorkspaceRow, LargestTextRoundTrips) {
   EXPECT_EQ(load_text(*state), text);
 }
 
+// Another program on the file at `at`, SQLite's own shell: locks are the process's, so it must be one of its own.
+// `still_running` leaves the log as a program that has not ended yet does, instead of folding it into the file as the
+// last one to close a database does.
+std::string shell_on(const fs::path& at, const std::string& sql, bool still_running = false) {
+  std::string out;
+  const std::string options = still_running ? "-cmd '.dbconfig no_ckpt_on_close on' " : "";
+  if (FILE* shell = popen(("sqlite3 " + options + "'" + at.string() + "' \"" + sql + "\" 2>&1").c_str(), "r")) {
+    char chunk[4096];
+    for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, shell)) > 0;) out.append(chunk, n);
+    pclose(shell);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  if (still_running && out.rfind("   no_ckpt_on_close on\n", 0) == 0) out.erase(0, out.find('\n') + 1);
+  return out;
+}
+
+std::string row_at(const fs::path& at, bool still_running = false) {
+  return shell_on(at, "SELECT data FROM workspace WHERE id=1;", still_running);
+}
+
+// A database of another program's making (an older copy restored, a synced copy), renamed into place at `database`:
+// with the program's own page size, so a log of either fits the other.
+void put_restore_in_place(const fs::path& tmp, const fs::path& database) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((tmp / "restore.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA page_size=65536; PRAGMA journal_mode=WAL; CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data "
+                         "TEXT NOT NULL,updated INTEGER NOT NULL); INSERT INTO workspace VALUES(1,'restored',7);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  fs::rename(tmp / "restore.sqlite", database);
+}
+
 // The database's file deleted or replaced under the running program: every save is refused with the message, and
 // nothing of this program reaches a file that took the name, neither then nor once it closes, with or without a save
 // tried. The untouched case still saves.
@@ -180,19 +217,6 @@ TEST(HostWorkspaceRowGone, ASaveIsRefusedOnceTheDatabaseIsNoLongerTheFileTheFold
   struct Case {
     const char* name;
     Change change;
-  };
-  // Another program on the file at `at`, SQLite's own shell: locks are the process's, so it must be one of its own.
-  auto reader_command = [](const fs::path& at) { return "sqlite3 '" + at.string() + "'"; };
-  const std::string query = "SELECT data FROM workspace WHERE id=1;\n";
-  auto row_at = [&](const fs::path& at) {
-    std::string out;
-    if (FILE* shell = popen((reader_command(at) + " \"" + query + "\" 2>&1").c_str(), "r")) {
-      char chunk[4096];
-      for (std::size_t n; (n = fread(chunk, 1, sizeof chunk, shell)) > 0;) out.append(chunk, n);
-      pclose(shell);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
   };
   const std::string first = workspace_with_settings("{\"n\":1}");
   const std::string later = workspace_with_settings("{\"n\":2}");
@@ -209,18 +233,7 @@ TEST(HostWorkspaceRowGone, ASaveIsRefusedOnceTheDatabaseIsNoLongerTheFileTheFold
     ASSERT_TRUE(save_workspace(*state, first).ok());
 
     if (c.change == Change::folder_deleted) fs::remove_all(folder);
-    if (c.change != Change::none && c.change != Change::folder_deleted) {
-      // A database of another program's making (a restore, a synced copy), renamed into place.
-      sqlite3* other = nullptr;
-      ASSERT_EQ(sqlite3_open((tmp / "restore.sqlite").c_str(), &other), SQLITE_OK);
-      ASSERT_EQ(sqlite3_exec(other,
-                             "PRAGMA journal_mode=WAL; CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1),data "
-                             "TEXT NOT NULL,updated INTEGER NOT NULL); INSERT INTO workspace VALUES(1,'restored',7);",
-                             nullptr, nullptr, nullptr),
-                SQLITE_OK);
-      sqlite3_close(other);
-      fs::rename(tmp / "restore.sqlite", database);
-    }
+    if (c.change != Change::none && c.change != Change::folder_deleted) put_restore_in_place(tmp.path(), database);
     // Another program finds no lock on the new file; what it leaves there is the new file's from then on.
     const std::string replaced = c.change == Change::replaced_and_read ? row_at(database) : "restored";
     if (c.change == Change::replaced_and_closed) {
@@ -258,6 +271,94 @@ TEST(HostWorkspaceRowGone, ASaveIsRefusedOnceTheDatabaseIsNoLongerTheFileTheFold
 
     state.reset();
     EXPECT_EQ(row_at(database), replaced);
+  }
+}
+
+// What the program does once the database is lost to it, whether or not a save comes: the watch on the data folder
+// sees it, the log is given up into the program's own file once and never again, so another writer's commits to a
+// file that took the name stay its own; a link put at the name or the log deleted by hand counts as lost, and the
+// file the next start reads holds the last save.
+TEST(HostWorkspaceRowGone, TheLossIsNoticedAtOnceAndTheLogGivenUpOnce) {
+  enum class Change { none, replaced, replaced_then_written, link_at_name, log_deleted };
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const std::string first = workspace_with_settings("{\"n\":1}");
+  const std::string later = workspace_with_settings("{\"n\":2}");
+  for (const Case& c : {Case{"nothing changed, another program read it", Change::none},
+                        Case{"replaced, nothing saved after", Change::replaced},
+                        Case{"replaced, then written by another program", Change::replaced_then_written},
+                        Case{"moved away, a link to it put at its name", Change::link_at_name},
+                        Case{"its log deleted by hand", Change::log_deleted}}) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const fs::path folder = tmp / "data";
+    const fs::path database = folder / kDatabaseFileName;
+    auto state = open_store(folder);
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(save_workspace(*state, first).ok());
+    const std::string name = kDatabaseFileName;
+    FolderWatch watch(state->data_dir_fd, {name, name + "-wal", name + "-shm"});
+    ASSERT_GE(watch.fd(), 0);
+
+    switch (c.change) {
+      case Change::none:
+        EXPECT_EQ(row_at(database), first);
+        break;
+      case Change::replaced:
+      case Change::replaced_then_written:
+        put_restore_in_place(tmp.path(), database);
+        break;
+      case Change::link_at_name:
+        fs::rename(database, tmp / "moved.sqlite");
+        fs::create_symlink(tmp / "moved.sqlite", database);
+        break;
+      case Change::log_deleted:
+        fs::remove(database.string() + "-wal");
+        fs::remove(database.string() + "-shm");
+        break;
+    }
+    // The watch reports it without a save: what the program then does is what it does on the folder's report.
+    pollfd ready{watch.fd(), POLLIN, 0};
+    const bool reported = poll(&ready, 1, c.change == Change::none ? 0 : 2000) == 1 && watch.take_changes();
+    EXPECT_EQ(reported, c.change != Change::none);
+    EXPECT_EQ(database_lost(*state), c.change != Change::none);
+    Status noticed = with_db(*state, [&](sqlite3*) { return check_database_named(*state); });
+    EXPECT_EQ(noticed.ok(), c.change == Change::none);
+    if (c.change == Change::none) {
+      ASSERT_TRUE(save_workspace(*state, later).ok());
+      state.reset();
+      EXPECT_EQ(row_at(database), later);
+      continue;
+    }
+    // Nothing of the program's log reaches a file that took the name; a file it still has holds its last save.
+    // The other programs keep running meanwhile, their commits in the log that the name gives them.
+    const std::string own = c.change == Change::replaced || c.change == Change::replaced_then_written ? "restored" : first;
+    EXPECT_EQ(row_at(database, true), own);
+    std::string theirs = own;
+    FILE* writer = nullptr;
+    if (c.change == Change::replaced_then_written) {
+      theirs = "theirs";
+      writer = popen(("sqlite3 '" + database.string() + "' >/dev/null 2>&1").c_str(), "w");
+      ASSERT_NE(writer, nullptr);
+      fputs("UPDATE workspace SET data='theirs' WHERE id=1;\n", writer);
+      fflush(writer);
+      for (int tries = 0; tries < 500 && row_at(database, true) != theirs; ++tries) {
+      }
+    }
+    // The page's retries, a backup and the end of the program take nothing away from it.
+    for (int retry = 0; retry < 3; ++retry) {
+      Status saved = save_workspace(*state, later);
+      EXPECT_FALSE(saved.ok());
+      if (saved.ok()) break;
+      EXPECT_EQ(saved.error().rfind(std::string(kCannotSavePrefix), 0), 0u) << saved.error();
+    }
+    EXPECT_FALSE(create_backup(*state).ok());
+    EXPECT_EQ(row_at(database, true), theirs);
+    if (writer != nullptr) pclose(writer);
+    state.reset();
+    EXPECT_EQ(row_at(database), theirs);
   }
 }
 
