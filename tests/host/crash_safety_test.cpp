@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -16,10 +17,15 @@ extern char** environ;
 namespace vestrand::testing {
 namespace {
 
-// Starts the child, waits until it is writing, lets it run for `run_us` and kills it.
-void run_and_kill(const fs::path& dir, const char* mode, int run_us) {
+struct Child {
+  pid_t pid = 0;
+  int out = -1;  // what it writes on its standard output
+};
+
+// Starts the child in `mode` and waits until it is writing.
+Child start_child(const fs::path& dir, const char* mode) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -30,15 +36,23 @@ void run_and_kill(const fs::path& dir, const char* mode, int run_us) {
   int rc = posix_spawn(&pid, child.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
-  ASSERT_EQ(rc, 0);
   char ready = 0;
-  ssize_t got = read(fds[0], &ready, 1);
-  close(fds[0]);
-  ASSERT_EQ(got, 1) << "the child ended before it began writing";
+  if (rc != 0 || read(fds[0], &ready, 1) != 1) {
+    close(fds[0]);
+    return {};
+  }
+  return {pid, fds[0]};
+}
+
+// Starts the child, waits until it is writing, lets it run for `run_us` and kills it.
+void run_and_kill(const fs::path& dir, const char* mode, int run_us) {
+  Child child = start_child(dir, mode);
+  ASSERT_GT(child.pid, 0) << "the child ended before it began writing";
+  close(child.out);
   std::this_thread::sleep_for(std::chrono::microseconds(run_us));
-  kill(pid, SIGKILL);
+  kill(child.pid, SIGKILL);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(child.pid, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped on its own with status " << status;
 }
 
@@ -109,6 +123,36 @@ TEST(HostCrashSafety, KilledBackupsLeaveOnlyReadableBackups) {
     }
   }
   std::printf("[ info ] .tmp leftovers seen across rounds: %d\n", leftovers);
+}
+
+// A log-out, a shut-down or Ctrl+C in the middle of a burst of saves: the save under way finishes, the database is
+// closed as at a close, and no log is left beside it for the next start, or a file put in its place, to read.
+TEST(HostCrashSafety, AnEndRequestedBySignalClosesAfterTheSaveUnderWay) {
+  const std::string a = crash::save_a(), b = crash::save_b();
+  std::mt19937 random(std::random_device{}());
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGTERM, SIGHUP, SIGINT}) {
+    const int saves = std::uniform_int_distribution<int>(1, 6)(random);
+    SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(saves) + " saves");
+    TempDir tmp;
+    Child child = start_child(tmp.path(), "end");
+    ASSERT_GT(child.pid, 0);
+    char seen = 0;
+    for (int i = 0; i < saves; ++i) ASSERT_EQ(read(child.out, &seen, 1), 1);
+    kill(child.pid, signal);
+    while (read(child.out, &seen, 1) == 1) {
+    }
+    close(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(fs::exists(tmp / (std::string(kDatabaseFileName) + "-wal")));
+    auto state = open_store(tmp.path());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(quick_check(*state), "ok");
+    auto loaded = load_workspace(*state);
+    ASSERT_TRUE(loaded.ok() && loaded.value());
+    EXPECT_TRUE(*loaded.value() == a || *loaded.value() == b);
+  }
 }
 
 }  // namespace
