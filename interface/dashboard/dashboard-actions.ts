@@ -23,7 +23,7 @@ export async function saveProjectAs(project: Project, exportProjectFile: ExportP
   try {
     if (await exportProjectFile(project)) notify(savedAsFileMessage)
   } catch (error) {
-    notify(errorText(error))
+    notify(errorText(error), true)
   }
 }
 
@@ -38,7 +38,7 @@ export async function refreshProjects(): Promise<void> {
     await store().reloadWorkspace(minimumRefreshMs)
     store().notify(refreshedMessage)
   } catch (error) {
-    store().notify(refreshFailedPrefix + errorText(error))
+    store().notify(refreshFailedPrefix + errorText(error), true)
   }
 }
 

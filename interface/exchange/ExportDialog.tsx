@@ -10,7 +10,7 @@ import { NumberField } from '../kit/number-field'
 import { Switch } from '../kit/switch'
 import type { PngScale, Project } from '../model/schema'
 import { waitForSaves } from '../state/persistence'
-import { appStore } from '../state/store'
+import { appStore, errorText, savingLost } from '../state/store'
 import { renderBoardSvg, type BoardSvg } from './board-svg'
 import { exportCsv, exportProjectFile } from './data-export'
 import { defaultExportOptions, type ExportOptions, type ExportViewport } from './export-options'
@@ -141,7 +141,10 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
     setError('')
     const { notify } = appStore.getState()
     try {
-      await waitForSaves()
+      // Once nothing can be stored, waiting for the saves is no reason to refuse the export that keeps the work.
+      await waitForSaves().catch((failure: unknown) => {
+        if (!savingLost(failure)) throw failure
+      })
       const written =
         format === 'png'
           ? await exportPng(project, options)
@@ -156,8 +159,8 @@ export function ExportDialog({ open, onClose, project, viewport }: ExportDialogP
         if (mounted.current) onClose()
       }
     } catch (failure) {
-      if (mounted.current) setError(String(failure))
-      else notify(String(failure))
+      if (mounted.current) setError(errorText(failure))
+      else notify(errorText(failure), true)
     } finally {
       if (mounted.current) setBusy(false)
     }

@@ -6,7 +6,7 @@ import { DialogShell } from '../kit/dialog'
 import { OptionSelect } from '../kit/select'
 import type { Project } from '../model/schema'
 import { waitForSaves } from '../state/persistence'
-import { appStore } from '../state/store'
+import { appStore, errorText } from '../state/store'
 import { FileUpload } from './FileUpload'
 import { fileSource, loadImportFile } from './import-file'
 import { followQueue, importReady, updateItem } from './import-queue'
@@ -101,7 +101,7 @@ export function ImportDialog({ current, onClose, onImported }: ImportDialogProps
       onImported(ids[0])
     } catch (failure) {
       if (!mounted.current) return
-      setError(String(failure))
+      setError(errorText(failure))
       busy.current = false
       setImporting(false)
     }

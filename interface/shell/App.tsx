@@ -77,6 +77,8 @@ function Screens() {
   // Stable, so the memoised sidebar and top bar do not re-render with every edit the shell passes on.
   const openSidebarDialog = useCallback((dialog: SidebarDialog) => update({ [dialog]: true }), [update])
   const saveNow = useCallback(() => void saveClose.saveNow(), [saveClose])
+  // Once nothing can be stored, the close question is where the loss is explained, with the way to keep the work.
+  const explainLost = useCallback(() => update({ closeConfirmOpen: true }), [update])
   // When the current start-up wait began, and for which onboarding state.
   const waitStart = useRef<{ at: number; onboarded: boolean } | null>(null)
 
@@ -154,7 +156,7 @@ function Screens() {
       return
     }
     root.style.setProperty('--ui-scale', '1')
-    setWebViewZoom(scale).catch((error: unknown) => appStore.getState().notify(scaleFailureText(error)))
+    setWebViewZoom(scale).catch((error: unknown) => appStore.getState().notify(scaleFailureText(error), true))
   }, [scale])
 
   const cancelArrival = useRef<() => void>(() => {})
@@ -229,7 +231,7 @@ function Screens() {
           >
             {!focused && <Sidebar collapsed={collapsed} onOpen={openSidebarDialog} />}
             <main className={cn('main-area', ui.importArrival && 'import-arrival')}>
-              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={saveNow} />}
+              {!focused && <TopBar saveBusy={ui.saveBusy} onSave={saveNow} onSavingLost={explainLost} />}
               {projectId ? (
                 <ProjectScreen
                   view={view}
@@ -240,6 +242,7 @@ function Screens() {
                   update={update}
                   onMilestone={onMilestone}
                   onImport={openImport}
+                  onSavingLost={explainLost}
                 />
               ) : (
                 <Dashboard
@@ -272,11 +275,12 @@ interface ProjectScreenProps {
   update: UpdateShell
   onMilestone: () => void
   onImport: () => void
+  onSavingLost: () => void
 }
 
 /** The open project's header, toolbar, view and task panel: the one part of the shell that an edit of the project re-renders. */
 const ProjectScreen = memo(function ProjectScreen(props: ProjectScreenProps) {
-  const { view, focused, chainMode, animations, board, update, onMilestone, onImport } = props
+  const { view, focused, chainMode, animations, board, update, onMilestone, onImport, onSavingLost } = props
   // What the views draw: unchanged by typing in the task panel's own fields.
   const project = appStore(shownProject)
   // Stable, so the memoised header and toolbar skip the edits that change nothing they show.
@@ -318,7 +322,7 @@ const ProjectScreen = memo(function ProjectScreen(props: ProjectScreenProps) {
         </>
       )}
       <ViewArea projectId={project.id} view={view} animations={animations} board={board} />
-      <TaskPanel key={project.id} project={project} />
+      <TaskPanel key={project.id} project={project} onSavingLost={onSavingLost} />
     </>
   )
 })

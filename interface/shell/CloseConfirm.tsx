@@ -1,13 +1,12 @@
 import { LoaderCircle, Save } from 'lucide-react'
 import { Button } from '../kit/button'
 import { DialogShell } from '../kit/dialog'
-import { appStore, storeLost } from '../state/store'
+import { appStore, keepWorkAdvice, storeLost } from '../state/store'
 
 export const closeQuestion = 'Gem ændringer før du lukker?'
 export const closeDescription = 'Der er ændringer siden sidste gemning. Gem for at oprette en backup og lukke Vestrand.'
 export const lostQuestion = 'Vestrand kan ikke længere gemme'
-export const lostDescription =
-  'Databasen blev slettet eller erstattet, mens Vestrand kørte, så arbejdet i dette vindue er ikke gemt nogen steder. Lukker du nu, går det tabt. Gem først hvert projekt med “Gem som…” i dets menu på oversigten.'
+export const lostDescription = `Databasen blev slettet eller erstattet, mens Vestrand kørte, så arbejdet i dette vindue er ikke gemt nogen steder. Lukker du nu, går det tabt. ${keepWorkAdvice}`
 export const closeWithoutSavingLabel = 'Luk uden at gemme'
 
 export interface CloseConfirmProps {

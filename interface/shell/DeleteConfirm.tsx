@@ -12,7 +12,7 @@ export function deleteProject(id: string): void {
     // A refused change has shown its own toast.
     if (store.deleteProject(id) === 'applied') store.notify(projectDeletedMessage)
   } catch (error) {
-    store.notify(errorText(error))
+    store.notify(errorText(error), true)
   }
 }
 

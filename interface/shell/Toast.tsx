@@ -1,5 +1,5 @@
 import { AnimatePresence, motion } from 'motion/react'
-import { Check } from 'lucide-react'
+import { Check, CircleAlert } from 'lucide-react'
 import { appStore } from '../state/store'
 import { useSaveAnnouncement } from './shown-save-status'
 
@@ -8,6 +8,7 @@ const toastTransition = { duration: 0.18 }
 
 export function Toast() {
   const text = appStore((state) => state.toast)
+  const failed = appStore((state) => state.toastFailed)
   const announcement = useSaveAnnouncement()
   // The status region stays on the page, empty between messages: a screen reader announces what comes into a region
   // it already knows, not a region that arrives with its text.
@@ -19,13 +20,13 @@ export function Toast() {
         {text !== '' && (
           <motion.div
             key="toast"
-            className="toast"
+            className={failed ? 'toast failed' : 'toast'}
             initial={{ opacity: 0, y: 12, scale: 0.97 }}
             animate={{ opacity: 1, y: 0, scale: 1 }}
             exit={{ opacity: 0, y: 6 }}
             transition={toastTransition}
           >
-            <Check size={15} aria-hidden />
+            {failed ? <CircleAlert size={15} aria-hidden /> : <Check size={15} aria-hidden />}
             {text}
           </motion.div>
         )}

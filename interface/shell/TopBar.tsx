@@ -5,7 +5,7 @@ import { Breadcrumb, BreadcrumbItem, BreadcrumbLink, BreadcrumbList, BreadcrumbS
 import { Button } from '../kit/button'
 import { useResolvedTheme } from '../kit/resolved-theme'
 import { WithTooltip } from '../kit/tooltip'
-import { appStore, saveFailedLabel } from '../state/store'
+import { appStore, saveFailedLabel, savingLostLabel } from '../state/store'
 import { taskPanelOpen } from '../views/task-panel-rules'
 import { useShownStatus } from './shown-save-status'
 import { flipTheme } from './shell-actions'
@@ -14,6 +14,8 @@ import { showDashboard } from './Sidebar'
 export interface TopBarProps {
   saveBusy: boolean
   onSave: () => void
+  /** Explains that nothing can be stored any more and how to keep the work. */
+  onSavingLost: () => void
 }
 
 const follow = (action: () => void) => (event: MouseEvent) => {
@@ -21,9 +23,15 @@ const follow = (action: () => void) => (event: MouseEvent) => {
   action()
 }
 
-function SaveStatus() {
-  const { status, needsSave, error, covered } = appStore(
-    useShallow((state) => ({ status: state.saveStatus, needsSave: state.needsSave, error: state.error, covered: taskPanelOpen(state) })),
+function SaveStatus({ onSavingLost }: { onSavingLost: () => void }) {
+  const { status, needsSave, error, lost, covered } = appStore(
+    useShallow((state) => ({
+      status: state.saveStatus,
+      needsSave: state.needsSave,
+      error: state.error,
+      lost: state.storageLost,
+      covered: taskPanelOpen(state),
+    })),
   )
   const saveStatus = useShownStatus(status)
   return (
@@ -44,10 +52,16 @@ function SaveStatus() {
       {saveStatus === 'error' && (
         <>
           <CircleAlert size={12} />
-          {/* The title says why, before any retry has failed. */}
-          <button type="button" title={error} onClick={() => void appStore.getState().retrySave()}>
-            {saveFailedLabel}
-          </button>
+          {/* The title says why, before any retry has failed; once nothing can be stored, a press explains instead of retrying. */}
+          {lost ? (
+            <button type="button" title={error} onClick={onSavingLost}>
+              {savingLostLabel}
+            </button>
+          ) : (
+            <button type="button" title={error} onClick={() => void appStore.getState().retrySave()}>
+              {saveFailedLabel}
+            </button>
+          )}
         </>
       )}
     </div>
@@ -55,7 +69,7 @@ function SaveStatus() {
 }
 
 // Its props are flags and stable handles, so an edit of the project re-renders only what reads it here.
-export const TopBar = memo(function TopBar({ saveBusy, onSave }: TopBarProps) {
+export const TopBar = memo(function TopBar({ saveBusy, onSave, onSavingLost }: TopBarProps) {
   const project = appStore(useShallow((state) => {
     const open = state.currentProject()
     return open ? { id: open.id, name: open.name } : null
@@ -86,7 +100,7 @@ export const TopBar = memo(function TopBar({ saveBusy, onSave }: TopBarProps) {
           </BreadcrumbItem>
         </BreadcrumbList>
       </Breadcrumb>
-      <SaveStatus />
+      <SaveStatus onSavingLost={onSavingLost} />
       <WithTooltip label="Gem · Ctrl+S">
         <Button variant={needsSave ? 'default' : 'ghost'} disabled={saveBusy} onClick={onSave}>
           {saveBusy ? <LoaderCircle size={14} className="spin" /> : <Save size={14} />} Gem

@@ -18,6 +18,8 @@ let platform: { closeWindow: ReturnType<typeof vi.fn<() => Promise<void>>> }
 let busy: boolean[]
 let asked: number
 let flow: ReturnType<typeof createSaveClose>
+// The host's word that its database was deleted or replaced, as the store hears it.
+let lose: () => void
 
 const state = () => store.getState()
 
@@ -49,7 +51,12 @@ function request(): CloseRequestEvent & { prevented: () => boolean } {
 beforeEach(() => {
   persistence = fakePersistence()
   installed.current = persistence
-  store = createAppStore()
+  store = createAppStore({
+    onStorageLost: (handler) => {
+      lose = handler
+      return () => undefined
+    },
+  })
   const workspace: Workspace = { schemaVersion: 1, projects: [createProject('Plan', '2026-03-02', '2026-03-31')], folders: [], settings: createDefaultSettings() }
   seedStore(store, { workspace })
   platform = { closeWindow: vi.fn(async () => undefined) }
@@ -260,6 +267,40 @@ describe('closing the window', () => {
     await flow.saveAndClose()
     expect(state().toast).toBe(closeFailedPrefix + 'refused')
     expect(flow.closingAllowed).toBe(false)
+  })
+})
+
+describe('once the host says nothing can be stored, with nothing unsaved', () => {
+  it.each<[string, () => Promise<unknown>]>([
+    ['a close request (Ctrl+Q, the window’s own button)', () => flow.onCloseRequest(request())],
+    ['"Gem og luk"', () => flow.saveAndClose()],
+    ['"Gem" (Ctrl+S)', () => flow.saveNow()],
+  ])('%s opens the question instead of saving or closing', async (_, ask) => {
+    lose()
+    await ask()
+    expect([asked, state().toast, state().needsSave]).toEqual([1, '', false])
+    expect(platform.closeWindow).not.toHaveBeenCalled()
+    expect([persistence.saves.length, persistence.control.backups]).toEqual([0, 0])
+  })
+
+  it('heard between the page’s close call and the request it raises, it asks; "Luk uden at gemme" then closes', async () => {
+    await flow.onCloseRequest(request())
+    expect(platform.closeWindow).toHaveBeenCalledTimes(1)
+    // The host finds the loss at the close request and says so just before the request.
+    lose()
+    const raised = request()
+    await flow.onCloseRequest(raised)
+    expect(raised.prevented()).toBe(true)
+    expect(asked).toBe(1)
+
+    await flow.closeWithoutSaving()
+    expect(platform.closeWindow).toHaveBeenCalledTimes(2)
+    // It says so again at every close request; this one closes all the same.
+    lose()
+    const last = request()
+    await flow.onCloseRequest(last)
+    expect(last.prevented()).toBe(false)
+    expect(asked).toBe(1)
   })
 })
 

@@ -13,12 +13,12 @@ export interface SaveCloseHost {
   platform: Pick<Platform, 'closeWindow'>
   /** The `saveBusy` flag of the root: "Gem" buttons disabled and spinning. */
   setSaveBusy(busy: boolean): void
-  /** Shows the close confirmation. */
+  /** Shows the close confirmation; once nothing can be stored, it is also where the loss is explained. */
   askBeforeClosing(): void
 }
 
 export interface SaveClose {
-  /** True when the checkpoint succeeded and nothing is left unsaved; failures become toasts. */
+  /** True when the checkpoint succeeded and nothing is left unsaved; failures become toasts, and a lost storage the question. */
   saveNow(): Promise<boolean>
   /** Asks the window to close, or opens the question; rejects with a pending save's or the close call's error. */
   closeWindow(): Promise<void>
@@ -47,12 +47,18 @@ export function commitFocused(): void {
 
 export function createSaveClose(host: SaveCloseHost): SaveClose {
   let saveInFlight = false
-  let closingAllowed = false
+  // "saved": nothing was left unsaved, which a storage lost before the request undoes; "lost": closing without saving.
+  let closingAllowed: false | 'saved' | 'lost' = false
   const state = () => host.store.getState()
-  const closeFailed = (error: unknown) => state().notify(closeFailedPrefix + errorText(error))
+  const closeFailed = (error: unknown) => state().notify(closeFailedPrefix + errorText(error), true)
 
   async function saveNow(): Promise<boolean> {
     if (saveInFlight) return false
+    // No save can succeed: the question says why and how to keep the work.
+    if (storeLost(state())) {
+      host.askBeforeClosing()
+      return false
+    }
     saveInFlight = true
     host.setSaveBusy(true)
     try {
@@ -65,7 +71,8 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
       state().notify(newChangesMessage)
       return false
     } catch (error) {
-      state().notify(saveFailedPrefix + errorText(error))
+      if (storeLost(state())) host.askBeforeClosing()
+      else state().notify(saveFailedPrefix + errorText(error), true)
       return false
     } finally {
       saveInFlight = false
@@ -74,19 +81,17 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
   }
 
   async function closeWindow(): Promise<void> {
+    // Once no save can succeed, the question offers to close without one, after the user has kept what they want.
+    const ask = () => host.askBeforeClosing()
+    if (storeLost(state())) return ask()
     try {
       await waitForSaves()
     } catch (error) {
-      // No save can succeed: the question offers to close without one, after the user has kept what they want.
       if (!savingLost(error)) throw error
-      host.askBeforeClosing()
-      return
+      return ask()
     }
-    if (state().needsSave) {
-      host.askBeforeClosing()
-      return
-    }
-    closingAllowed = true
+    if (state().needsSave || storeLost(state())) return ask()
+    closingAllowed = 'saved'
     try {
       await host.platform.closeWindow()
     } catch (error) {
@@ -96,7 +101,9 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
   }
 
   async function onCloseRequest(event: CloseRequestEvent): Promise<void> {
-    if (closingAllowed) return
+    // The host tells of a lost storage just before the request that its own close call raises: then the page asks.
+    if (closingAllowed === 'lost' || (closingAllowed === 'saved' && !storeLost(state()))) return
+    closingAllowed = false
     event.preventDefault()
     // No press in the page asked (a key the host kept, the window's own button): the question's focus shows its ring.
     keyboardFocusNext()
@@ -124,7 +131,7 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
 
   async function closeWithoutSaving(): Promise<void> {
     if (!storeLost(state())) return
-    closingAllowed = true
+    closingAllowed = 'lost'
     try {
       await host.platform.closeWindow()
     } catch (failure) {
@@ -143,7 +150,7 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
       return saveInFlight
     },
     get closingAllowed() {
-      return closingAllowed
+      return closingAllowed !== false
     },
   }
 }

@@ -20,6 +20,6 @@ export async function backupWithToast(store: { getState(): AppStore } = appStore
     await backup()
     store.getState().notify(backupDoneMessage)
   } catch (error) {
-    store.getState().notify(errorText(error))
+    store.getState().notify(errorText(error), true)
   }
 }

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, expect, test, vi } from 'vitest'
 import { mount } from '../kit/testing/mount'
 import type { SaveStatus } from '../state/store-types'
 import { createDefaultWorkspace } from '../model/factories'
+import { savingLostText as lost } from '../state/store'
 import { saveAnnouncement, saveFailedAnnouncement as failed, saveMendedAnnouncement as mended, savedShownAfter, useShownStatus } from './shown-save-status'
 
 // Every commit, as the store's status and the shown one.
@@ -54,15 +55,23 @@ test('keys typed a normal pace apart change the status once to saving and once b
   expect(changes).toEqual(['saved', 'saving', 'saved'])
 })
 
-// Each step is the store's status with a workspace loaded (or, "load", a failed load); the list is what the region says after each.
+// Each step is the store's status with a workspace loaded (or, "load", a failed load; "lost", storage lost); the list is what the region says after each.
 const workspace = createDefaultWorkspace()
-test.each<[string, (SaveStatus | 'load')[], string[]]>([
+test.each<[string, (SaveStatus | 'load' | 'lost')[], string[]]>([
   ['saves that succeed say nothing', ['saving', 'saved', 'saving', 'saved'], ['', '', '', '']],
   ['a failure is said as it begins, not again while tries fail or later saves wait', ['saving', 'error', 'error', 'error'], ['', failed, failed, failed]],
   ['working again is said once the saves have caught up, and a new failure after it', ['error', 'saving', 'saved', 'saving', 'saved', 'error'], [failed, failed, mended, mended, mended, failed]],
   ['a failed load is the start-up screen’s to tell', ['load', 'saving', 'saved'], ['', '', '']],
+  ['storage lost with nothing unsaved says what happened and how to keep the work, once', ['saved', 'lost', 'lost'], ['', lost, lost]],
+  ['storage lost after a failure says so in place of the failure', ['saving', 'error', 'lost'], ['', failed, lost]],
 ])('the status region: %s', (_, steps, said) => {
   let last = ''
-  const seen = steps.map((step) => (last = saveAnnouncement(last, step === 'load' ? { workspace: null, saveStatus: 'error' } : { workspace, saveStatus: step })))
+  const state = (step: SaveStatus | 'load' | 'lost') =>
+    step === 'load'
+      ? { workspace: null, saveStatus: 'error' as const, storageLost: false }
+      : step === 'lost'
+        ? { workspace, saveStatus: 'error' as const, storageLost: true }
+        : { workspace, saveStatus: step, storageLost: false }
+  const seen = steps.map((step) => (last = saveAnnouncement(last, state(step))))
   expect(seen).toEqual(said)
 })

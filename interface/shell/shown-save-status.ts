@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react'
-import { appStore } from '../state/store'
+import { appStore, savingLostText } from '../state/store'
 import type { AppState, SaveStatus as Status } from '../state/store-types'
 
 /** How long the store says "saved" before the top bar does: past a pause between words, and off the greeting's 500 ms so the two never share a frame. */
@@ -22,11 +22,13 @@ export const saveMendedAnnouncement = 'Gemt igen'
 
 /**
  * What the page's status region says of saving, after `said`: that saving fails as it begins to, and that it works
- * again once a save has succeeded; unchanged otherwise, so a retry that fails again says nothing new.
+ * again once a save has succeeded; unchanged otherwise, so a retry that fails again says nothing new. Once nothing can
+ * be stored, what happened and how to keep the work, which the top bar's title tells the eye.
  */
-export function saveAnnouncement(said: string, { workspace, saveStatus }: Pick<AppState, 'workspace' | 'saveStatus'>): string {
+export function saveAnnouncement(said: string, { workspace, saveStatus, storageLost }: Pick<AppState, 'workspace' | 'saveStatus' | 'storageLost'>): string {
   // A failed load is the start-up screen's to tell.
   if (workspace === null) return said
+  if (storageLost) return savingLostText
   if (saveStatus === 'error') return saveFailedAnnouncement
   return saveStatus === 'saved' && said === saveFailedAnnouncement ? saveMendedAnnouncement : said
 }

@@ -5,6 +5,7 @@ import {
   createBrowserPlatform,
   createDesktopPlatform,
   encodeBase64,
+  storageLostEvent,
   type CloseRequestHandler,
 } from './platform'
 import { fakeBridge, settle } from './testing/fake-bridge'
@@ -28,7 +29,7 @@ function desktop(auto: Parameters<typeof fakeBridge>[0] = {}) {
     windowEvents.dispatchEvent(new CustomEvent(closeRequestedEvent))
     await settle()
   }
-  return { host, platform, requestClose }
+  return { host, platform, requestClose, windowEvents }
 }
 
 describe('close requests (desktop)', () => {
@@ -96,6 +97,25 @@ describe('close requests (desktop)', () => {
     await requestClose()
     expect(handler).not.toHaveBeenCalled()
     expect(host.commands()).toEqual(['window_close_listen'])
+  })
+})
+
+describe('the host’s word that its storage is lost', () => {
+  it('reaches the handler each time the desktop host says it, until the unsubscribe; a plain browser never says it', () => {
+    const { platform, windowEvents } = desktop()
+    const heard = vi.fn()
+    const stop = platform.onStorageLost(heard)
+    windowEvents.dispatchEvent(new CustomEvent(storageLostEvent))
+    windowEvents.dispatchEvent(new CustomEvent(storageLostEvent))
+    expect(heard).toHaveBeenCalledTimes(2)
+    stop()
+    windowEvents.dispatchEvent(new CustomEvent(storageLostEvent))
+    expect(heard).toHaveBeenCalledTimes(2)
+
+    const browserHeard = vi.fn()
+    createBrowserPlatform().onStorageLost(browserHeard)
+    window.dispatchEvent(new CustomEvent(storageLostEvent))
+    expect(browserHeard).not.toHaveBeenCalled()
   })
 })
 

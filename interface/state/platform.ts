@@ -33,6 +33,8 @@ export interface Platform {
   onCloseRequested(handler: CloseRequestHandler): Promise<() => Promise<void>>
   /** Raises a close request, as the title-bar button does. */
   closeWindow(): Promise<void>
+  /** Calls `handler` each time the host says its database was deleted or replaced, so that nothing can be stored any more; it may say so again. Returns the unsubscribe. */
+  onStorageLost(handler: () => void): () => void
   destroyWindow(): Promise<void>
   setZoom(factor: number): Promise<void>
   /** Null when cancelled. */
@@ -45,6 +47,7 @@ export interface Platform {
 }
 
 export const closeRequestedEvent = 'vestrand:close-requested'
+export const storageLostEvent = 'vestrand:storage-lost'
 
 function findBridge(): Bridge | undefined {
   const candidate = (globalThis as { __VESTRAND__?: Bridge }).__VESTRAND__
@@ -128,6 +131,14 @@ export function createDesktopPlatform(host: Bridge, events?: EventTarget): Platf
       }
     },
     closeWindow: () => call('window_close'),
+    onStorageLost(handler) {
+      // A stand-in host outside a page has no window to tell it.
+      const target = events ?? (typeof window === 'undefined' ? null : window)
+      if (!target) return () => {}
+      const listener = () => handler()
+      target.addEventListener(storageLostEvent, listener)
+      return () => target.removeEventListener(storageLostEvent, listener)
+    },
     destroyWindow: () => call('window_destroy'),
     setZoom: (factor) => call('webview_set_zoom', { factor }),
     async saveDialog(options) {
@@ -150,6 +161,8 @@ export function createBrowserPlatform(): Platform {
     // A plain browser intercepts no closing.
     onCloseRequested: async () => async () => {},
     closeWindow: async () => window.close(),
+    // Local storage has no file to lose under the page.
+    onStorageLost: () => () => {},
     destroyWindow: async () => window.close(),
     // The browser scales through the style sheet instead.
     setZoom: async () => {},

@@ -18,10 +18,14 @@ export interface AppState {
   filter: TaskFilter
   query: string
   saveStatus: SaveStatus
+  /** The host's database was deleted or replaced under it: no save can succeed for the rest of the page's life. */
+  storageLost: boolean
   needsSave: boolean
   editRevision: number
   error: string
   toast: string
+  /** The toast tells of a failure. */
+  toastFailed: boolean
   history: Workspace[]
   future: Workspace[]
 }
@@ -31,11 +35,12 @@ export interface AppActions {
   change(mutator: WorkspaceMutator, record?: boolean): ChangeResult
   undo(): void
   redo(): void
-  notify(message: string): void
+  /** A `failed` message tells of a failure and shows as one. */
+  notify(message: string, failed?: boolean): void
   ready(): Promise<void>
   replaceWorkspace(workspace: Workspace): Promise<void>
   checkpoint(): Promise<void>
-  /** Saves the workspace again after a failed save; a failure shows as before, also as a toast, and never rejects. */
+  /** Saves the workspace again after a failed save; a failure shows as before, also as a toast, and never rejects. Once storage is lost it does nothing. */
   retrySave(): Promise<void>
   currentProject(): Project | undefined
   /** As for `change`, on the open project; without one nothing changes. */

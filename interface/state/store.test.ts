@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
 import { emptyFilter } from '../model/rules'
 import type { Project, Task, Workspace } from '../model/schema'
-import { createAppStore } from './store'
+import { cannotSavePrefix, createAppStore, errorText, savingLostText, storeLost } from './store'
 import { fakePersistence } from './testing/fake-persistence'
 
 const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('./testing/fake-persistence').fakePersistence> | null }))
@@ -426,6 +426,95 @@ describe('a failed save tried again by itself', () => {
     await wait(1000)
     expect(persistence.saves).toHaveLength(2)
     expect(state()).toMatchObject({ saveStatus: 'saved', error: '' })
+  })
+})
+
+/** The host's refusal once the database it opened was deleted or replaced under it. */
+const lostRefusal = `${cannotSavePrefix}the database /data/vestrand.sqlite was deleted or replaced while Vestrand runs; nothing more is written to it.`
+
+describe('errorText', () => {
+  it('reads the host’s refusal once nothing can be stored in Danish, and leaves any other host error as it is', () => {
+    expect(errorText(lostRefusal)).toBe(savingLostText)
+    expect(errorText('database is locked')).toBe('database is locked')
+  })
+})
+
+describe('storage lost', () => {
+  // What the host's window event reaches: the store's own handler.
+  let lose: () => void
+  const rename = (name: string) =>
+    state().change((workspace) => {
+      workspace.projects[0].name = name
+    })
+  const lostStatus = { storageLost: true, saveStatus: 'error', error: savingLostText }
+
+  async function wait(ms: number) {
+    await vi.advanceTimersByTimeAsync(ms)
+    await settle()
+  }
+
+  beforeEach(() => {
+    store = createAppStore({
+      onStorageLost: (handler) => {
+        lose = handler
+        return () => undefined
+      },
+    })
+  })
+
+  it.each<[string, () => Promise<void> | void]>([
+    ['the host says so with nothing unsaved', () => lose()],
+    ['the host says so twice', () => {
+      lose()
+      lose()
+    }],
+    ['a save is refused for that reason', async () => {
+      rename('Et')
+      persistence.saves.at(-1)!.reject(lostRefusal)
+      await settle()
+    }],
+    ['the host says so while a failed save waits to be tried again', async () => {
+      rename('Et')
+      persistence.saves.at(-1)!.reject('database is locked')
+      await settle()
+      lose()
+    }],
+  ])('%s: lost for good, shown whatever is unsaved or saved later, and nothing tried by itself', async (_, loseIt) => {
+    loaded()
+    persistence.control.autoSave = false
+    await loseIt()
+    expect(state()).toMatchObject(lostStatus)
+    expect(storeLost(state())).toBe(true)
+    const tried = persistence.saves.length
+    await wait(60_000)
+    expect(persistence.saves).toHaveLength(tried)
+
+    // A save the host still took, or refused for another reason, and "prøv igen" change nothing of it.
+    rename('To')
+    expect(state()).toMatchObject(lostStatus)
+    persistence.saves.at(-1)!.resolve()
+    await settle()
+    expect(state()).toMatchObject(lostStatus)
+    rename('Tre')
+    persistence.saves.at(-1)!.reject('database is locked')
+    await settle()
+    await state().retrySave()
+    await wait(60_000)
+    expect(state()).toMatchObject({ ...lostStatus, toast: '' })
+    expect(persistence.saves).toHaveLength(tried + 2)
+  })
+
+  it('heard before the workspace is loaded, it leaves a failed load its own text and shows once a load succeeds', async () => {
+    lose()
+    persistence.control.loadError = 'Query returned no rows'
+    await state().ready()
+    expect(state()).toMatchObject({ workspace: null, storageLost: true, error: 'Query returned no rows' })
+
+    persistence.control.loadError = null
+    persistence.control.stored = workspaceWith()
+    await state().ready()
+    expect(state().workspace).not.toBeNull()
+    expect(state()).toMatchObject(lostStatus)
   })
 })
 

@@ -13,6 +13,7 @@ import { createBackup, loadWorkspace, saveWorkspace, waitForSaves } from './pers
 import { createSaveTracker } from './save-tracker'
 import { jsonEqual, produce } from './draft'
 import type { AppActions, AppState, ProjectMutator, WorkspaceMutator } from './store-types'
+import { platform, type Platform } from './platform'
 import { savedText, type SavedText } from './workspace-text'
 
 export type * from './store-types'
@@ -46,31 +47,44 @@ export function initialState(): AppState {
     filter: { ...emptyFilter },
     query: '',
     saveStatus: 'saved',
+    storageLost: false,
     needsSave: false,
     editRevision: 0,
     error: '',
     toast: '',
+    toastFailed: false,
     history: [],
     future: [],
   }
 }
 
-/** A host error string stays as it is; an Error reads "Error: message"; a validation error is its issue list. */
-export function errorText(error: unknown): string {
-  return String(error)
-}
-
 /** How the host's refusal begins once its database was deleted or replaced under it: no save succeeds while that lasts. */
 export const cannotSavePrefix = 'Vestrand can no longer save: '
 
-/** Whether `error` says that nothing can be stored any more, not only that this save failed. */
-export function savingLost(error: unknown): boolean {
-  return errorText(error).startsWith(cannotSavePrefix)
+/** The failed save's button once nothing can be stored any more, where a retry could not help. */
+export const savingLostLabel = 'Kan ikke længere gemme'
+/** How the work of the window is kept once nothing can be stored, named as the interface names its places. */
+export const keepWorkAdvice =
+  'Gem hvert projekt for sig med “Gem som…” i projektets menu under “Projekter”; mapper, indstillinger og dit navn kommer ikke med.'
+/** What every place says of the host's refusal once nothing can be stored any more. */
+export const savingLostText = `Vestrand kan ikke længere gemme: databasen blev slettet eller erstattet, mens Vestrand kørte, så intet mere kan gemmes. Dit arbejde findes kun i dette vindue. ${keepWorkAdvice} Luk derefter Vestrand med “Luk uden at gemme”.`
+
+/**
+ * A host error string stays as it is, except the refusal once nothing can be stored, which reads `savingLostText`;
+ * an Error reads "Error: message"; a validation error is its issue list.
+ */
+export function errorText(error: unknown): string {
+  return savingLost(error) ? savingLostText : String(error)
 }
 
-/** The store's saves have failed because nothing can be stored any more. */
-export function storeLost({ saveStatus, error }: Pick<AppState, 'saveStatus' | 'error'>): boolean {
-  return saveStatus === 'error' && savingLost(error)
+/** Whether `error` is the host's refusal that says nothing can be stored any more, not only that this save failed. */
+export function savingLost(error: unknown): boolean {
+  return String(error).startsWith(cannotSavePrefix)
+}
+
+/** Nothing can be stored any more: the host said so, or refused a save with that reason. */
+export function storeLost({ storageLost }: Pick<AppState, 'storageLost'>): boolean {
+  return storageLost
 }
 
 const now = () => new Date().toISOString()
@@ -109,7 +123,8 @@ function selectionBeside(workspace: Workspace | null, projectId: string | null, 
 type WorkspaceChange = Partial<AppStore> & { workspace: Workspace }
 type StateChange = WorkspaceChange | ((state: AppStore) => WorkspaceChange)
 
-export function createAppStore() {
+/** The store; `host` says when its database is lost, which the desktop's host does by a window event. */
+export function createAppStore(host: Pick<Platform, 'onStorageLost'> = platform) {
   // Every save goes through it, so the status says "saved" only once the latest edit is stored.
   const saves = createSaveTracker()
   let pendingReady: Promise<void> | null = null
@@ -124,8 +139,9 @@ export function createAppStore() {
       retryTimer = undefined
     }
 
-    /** The status as the saves leave it; the failure's text goes with the failure. */
+    /** The status as the saves leave it; the failure's text goes with the failure. Once storage is lost, the loss. */
     function statusNow(): Pick<AppState, 'saveStatus'> & Partial<Pick<AppState, 'error'>> {
+      if (get().storageLost) return { saveStatus: 'error', error: savingLostText }
       const saveStatus = saves.status()
       return saveStatus === 'error' ? { saveStatus } : { saveStatus, error: '' }
     }
@@ -136,7 +152,19 @@ export function createAppStore() {
       set(statusNow())
     }
 
+    /** For the rest of the page's life: no save can succeed, so none is tried by itself, and the status shows it. */
+    function loseStorage() {
+      cancelRetry()
+      if (get().storageLost) return
+      // A failed load keeps its own text on the start-up screen; a load that succeeds takes the loss in with its status.
+      set(get().workspace ? { storageLost: true, saveStatus: 'error', error: savingLostText } : { storageLost: true })
+    }
+
     function saveFailed(save: number, error: unknown) {
+      if (savingLost(error) || get().storageLost) {
+        loseStorage()
+        return
+      }
       set({ saveStatus: saves.status(), error: errorText(error) })
       // A save queued behind this one is the next try.
       if (saves.followed(save) || !get().workspace) return
@@ -163,13 +191,13 @@ export function createAppStore() {
     /** Saves the current workspace again after a failure. */
     async function saveAgain(announce: boolean) {
       cancelRetry()
-      const { workspace } = get()
-      if (!workspace) return
+      const { workspace, storageLost } = get()
+      if (!workspace || storageLost) return
       try {
         await settle(saves.queue(), saveWorkspace(workspace))
       } catch (error) {
         // Otherwise nothing would say why the retry failed again.
-        if (announce) get().notify(errorText(error))
+        if (announce) get().notify(errorText(error), true)
       }
     }
 
@@ -209,6 +237,8 @@ export function createAppStore() {
       await settle(save, saveWorkspace(workspace)).catch(() => undefined)
     }
 
+    host.onStorageLost(loseStorage)
+
     return {
       ...initialState(),
 
@@ -227,7 +257,7 @@ export function createAppStore() {
           saved = savedText(next)
           assertStorable(next, saved.text, saved.loneSurrogate)
         } catch (error) {
-          get().notify(refusedPrefix + errorText(error))
+          get().notify(refusedPrefix + errorText(error), true)
           return 'refused'
         }
         const marked = record || !jsonEqual(next.settings, previous.settings)
@@ -271,8 +301,8 @@ export function createAppStore() {
         }))
       },
 
-      notify(message) {
-        set({ toast: message })
+      notify(message, failed = false) {
+        set({ toast: message, toastFailed: failed })
         setTimeout(() => {
           if (get().toast === message) set({ toast: '' })
         }, toastDuration)

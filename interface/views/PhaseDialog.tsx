@@ -41,7 +41,7 @@ export function PhaseDialog({ open, onClose, project, phase }: PhaseDialogProps)
       store().deletePhase(form.id)
       onClose()
     } catch (failure) {
-      store().notify(errorText(failure))
+      store().notify(errorText(failure), true)
     }
   }
 

@@ -19,7 +19,7 @@ import { dataColor } from '../model/colors'
 import { formatTimestamp } from '../model/dates'
 import { newId } from '../model/ids'
 import { statusLabels, type ChecklistItem, type Project, type Task, type TaskStatus } from '../model/schema'
-import { appStore, saveFailedLabel, type TaskPatch } from '../state/store'
+import { appStore, saveFailedLabel, savingLostLabel, type TaskPatch } from '../state/store'
 import type { AppState } from '../state/store-types'
 import { hoursValue, isWebLink, parseTags, sameTags, shownSaveFailure, tagsText, taskPanelOpen } from './task-panel-rules'
 import './task-panel.css'
@@ -60,7 +60,13 @@ const currentOf = (state: AppState, given: Project) => state.workspace?.projects
  * The side panel of the task named by the store's `taskId`; it edits the task in place, one undo step per edit.
  * The sheet around it follows only which task is open and its title, so a keystroke re-renders the field typed in.
  */
-export const TaskPanel = memo(function TaskPanel({ project: given }: { project: Project }) {
+export interface TaskPanelProps {
+  project: Project
+  /** Explains that nothing can be stored any more and how to keep the work. */
+  onSavingLost: () => void
+}
+
+export const TaskPanel = memo(function TaskPanel({ project: given, onSavingLost }: TaskPanelProps) {
   const taskId = appStore((state) => state.taskId)
   // The same list while no task is added or removed.
   const ids = appStore(useShallow((state) => currentOf(state, given).tasks.map((task) => task.id)))
@@ -120,7 +126,7 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
         <div className="task-sheet-scroll">
           <SheetHeader>
             <SheetDescription>
-              OPGAVEDETALJER · <SaveState />
+              OPGAVEDETALJER · <SaveState onSavingLost={onSavingLost} />
             </SheetDescription>
             <SheetTitle className="sr-only">{shown.title}</SheetTitle>
           </SheetHeader>
@@ -134,13 +140,17 @@ export const TaskPanel = memo(function TaskPanel({ project: given }: { project: 
   )
 })
 
-/** Says that edits are saved as made, or, while saving fails, says so as the top bar does and tries again when pressed. */
-function SaveState() {
+/**
+ * Says that edits are saved as made, or, while saving fails, says so as the top bar does and tries again when pressed;
+ * once nothing can be stored, a press explains instead.
+ */
+function SaveState({ onSavingLost }: { onSavingLost: () => void }) {
   const failure = appStore(shownSaveFailure)
-  return failure === null ? 'GEMMES AUTOMATISK' : <SaveFailure error={failure} />
+  const lost = appStore((state) => state.storageLost)
+  return failure === null ? 'GEMMES AUTOMATISK' : <SaveFailure error={failure} lost={lost} onSavingLost={onSavingLost} />
 }
 
-function SaveFailure({ error }: { error: string }) {
+function SaveFailure({ error, lost, onSavingLost }: { error: string; lost: boolean; onSavingLost: () => void }) {
   const button = useRef<HTMLButtonElement>(null)
   // Pressed and then mended, the button goes: the focus stays in the panel rather than falling to the board's keys.
   useLayoutEffect(() => {
@@ -150,9 +160,9 @@ function SaveFailure({ error }: { error: string }) {
     }
   }, [])
   return (
-    <button ref={button} type="button" className="save-failure" title={error} onClick={() => void store().retrySave()}>
+    <button ref={button} type="button" className="save-failure" title={error} onClick={lost ? onSavingLost : () => void store().retrySave()}>
       <CircleAlert size={12} aria-hidden />
-      {saveFailedLabel}
+      {lost ? savingLostLabel : saveFailedLabel}
     </button>
   )
 }

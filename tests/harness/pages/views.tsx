@@ -63,7 +63,7 @@ export default function ViewsPage() {
           <View key={`${project.id}:${view}`} project={project} />
         )}
       </div>
-      <TaskPanel key={project.id} project={project} />
+      <TaskPanel key={project.id} project={project} onSavingLost={() => undefined} />
     </TooltipProvider>
   )
 }
