@@ -1,7 +1,8 @@
 // The real program's save-and-close flow under Xvfb, driven as a user drives it: open the project,
 // select every card with Ctrl+A, move them with ArrowDown, then press Ctrl+Q: the question shows, and
 // Escape keeps the window. Then close the window as the window manager does: the question shows
-// again; "Gem og luk", chosen by keyboard, backs up and closes. A second start without changes closes at once.
+// again; "Gem og luk", chosen by keyboard, backs up and closes. A second start without changes closes at once, and a
+// third ends on SIGTERM as at a close.
 //   node save_close_e2e.mjs <real program> <output folder> <send-close program>
 // Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
 import { execFileSync } from 'node:child_process'
@@ -140,11 +141,26 @@ async function closeWithoutChanges() {
   check(backups().length === 1, 'no further backup', backups())
 }
 
+async function endBySignal() {
+  console.log('# a log-out or shut-down: SIGTERM ends the program as a close without a question')
+  const before = readRow(db)
+  const run = start()
+  const id = await findWindow(60000)
+  check(id !== null, 'the window shows', run.stderr)
+  await waitForRow(db, 60000, (row) => row.updated !== before?.updated)
+  run.child.kill('SIGTERM')
+  const exit = await waitForExit(run, 30000)
+  check(exit && exit.code === 0, 'the program exits 0', exit ?? run.stderr)
+  check(!fs.existsSync(`${db}-wal`), 'the database is closed: no log is left beside it', fs.readdirSync(path.dirname(db)))
+  check(readRow(db) !== null, 'the row reads whole')
+}
+
 try {
   const seeded = await seedOnboarded(start, env, db)
   if (seeded) {
     await changeAndClose(seeded)
     await closeWithoutChanges()
+    await endBySignal()
   }
 } finally {
   removeAll(root)
