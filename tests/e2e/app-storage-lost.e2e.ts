@@ -1,0 +1,169 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import { openHarness, useBrowser } from './support/browser'
+import { openExportDialog } from './support/export'
+import { recordToasts } from './support/toasts'
+import { fakeDesktopHost, hostCalls, hostState, requestClose, workspaceFixture } from './app-fixtures'
+
+const browser = useBrowser()
+
+/** The real host's refusal once the database it opened was deleted or replaced under it. */
+const refusal =
+  'Vestrand can no longer save: the database /data/vestrand.sqlite was deleted or replaced while Vestrand runs; nothing more is ' +
+  'written to it or to a file that took its name. Your work is still in this window: keep each project with "Gem som…" in its ' +
+  'menu on the dashboard, then close Vestrand with "Luk uden at gemme".'
+const label = 'Kan ikke længere gemme'
+const question = 'Vestrand kan ikke længere gemme'
+// What every place says: what happened, and how to keep the work, by the names the interface shows.
+const explanation = [
+  'Vestrand kan ikke længere gemme: databasen blev slettet eller erstattet, mens Vestrand kørte',
+  'Gem hvert projekt for sig med “Gem som…” i projektets menu under “Projekter”',
+  'mapper, indstillinger og dit navn kommer ikke med',
+  '“Luk uden at gemme”',
+]
+
+type FakeHost = {
+  listening: boolean
+  destroyed: boolean
+  refused: Record<string, string>
+  calls: { command: string; args: Record<string, unknown> }[]
+  requestClose(): void
+}
+
+/** The whole application on the stand-in desktop host, whose backup list is empty. */
+async function openDesktop(savePath: string | null = null): Promise<Page> {
+  const page = await browser.newPage()
+  await fakeDesktopHost(page, { stored: JSON.stringify(workspaceFixture({ onboarded: true, animations: false })), savePath })
+  await page.addInitScript(() => {
+    const bridge = (window as unknown as { __VESTRAND__: { invoke(command: string, args?: Record<string, unknown>): Promise<unknown> } }).__VESTRAND__
+    const invoke = bridge.invoke.bind(bridge)
+    bridge.invoke = (command, args) => (command === 'list_backups' ? Promise.resolve([]) : invoke(command, args))
+  })
+  await openHarness(page, 'app-shell', { motion: 'off' })
+  await page.waitForFunction(() => (window as unknown as { __fakeHost: FakeHost }).__fakeHost.listening)
+  await page.locator('.app-shell').waitFor()
+  return page
+}
+
+/** The host's word that its database is lost: a plain window event, which may come more than once. */
+const hostSaysLost = (page: Page) => page.evaluate(() => void window.dispatchEvent(new CustomEvent('vestrand:storage-lost')))
+
+/** The stand-in host refuses saves and backups with its reason, as the real one does once its database is lost. */
+const refuseAsLost = (page: Page) =>
+  page.evaluate((text) => {
+    const host = (window as unknown as { __fakeHost: FakeHost }).__fakeHost
+    host.refused.save_workspace = host.refused.create_backup = text
+  }, refusal)
+
+/** The stand-in host finds its database lost at the page's first close call: it says so just before every close request from then on. */
+const loseAtCloseCall = (page: Page) =>
+  page.evaluate(() => {
+    const host = (window as unknown as { __fakeHost: FakeHost }).__fakeHost
+    const request = host.requestClose
+    host.requestClose = () => {
+      if (host.listening && host.calls.some((call) => call.command === 'window_close')) window.dispatchEvent(new CustomEvent('vestrand:storage-lost'))
+      request()
+    }
+  })
+
+/** The lost-state question opens by `press`, offers to close without saving instead of saving, and "Annullér" closes it. */
+async function explainsBy(page: Page, press: () => Promise<void>) {
+  const dialog = page.getByRole('dialog', { name: question })
+  await press()
+  await dialog.waitFor()
+  const buttons = (await dialog.getByRole('button').allTextContents()).map((text) => text.trim())
+  expect(buttons).toContain('Luk uden at gemme')
+  expect(buttons).not.toContain('Gem og luk')
+  await dialog.getByRole('button', { name: 'Annullér' }).click()
+  await dialog.waitFor({ state: 'detached' })
+}
+
+const expectExplained = (text: string | null) => {
+  for (const part of explanation) expect(text).toContain(part)
+}
+
+describe('once the database is lost under the program', { timeout: 120_000 }, () => {
+  test('said with nothing unsaved: the top bar and the task panel say so in Danish, and their press and "Gem" explain instead of saving', async () => {
+    const page = await openDesktop()
+    const status = page.locator('.save-status')
+    await expect.poll(() => status.textContent()).toBe('Gemt lokalt')
+    // Everything the status region holds, as each change leaves it: what a screen reader is told.
+    await page.evaluate(() => {
+      const region = document.querySelector('[role=status]')!
+      const said: string[] = []
+      ;(window as unknown as { said: string[] }).said = said
+      new MutationObserver(() => said.push(region.textContent ?? '')).observe(region, { childList: true, subtree: true, characterData: true })
+    })
+    const toasts = await recordToasts(page)
+
+    await hostSaysLost(page)
+    await hostSaysLost(page)
+    const button = status.getByRole('button', { name: label })
+    await button.waitFor()
+    await page.screenshot({ path: 'shots/app-storage-lost.png' })
+    const title = await button.getAttribute('title')
+    expectExplained(title)
+    await expect.poll(() => page.evaluate(() => (window as unknown as { said: string[] }).said)).toEqual([title])
+
+    const saves = (await hostCalls(page, 'save_workspace')).length
+    await explainsBy(page, () => button.click())
+    await explainsBy(page, () => page.keyboard.press('Control+s'))
+    expect(await hostCalls(page, 'save_workspace')).toHaveLength(saves)
+    expect(await toasts()).toEqual([])
+
+    await page.locator('.project-open').first().click()
+    const card = page.locator('.react-flow__node-task').first()
+    await card.locator('.note-bottom').click()
+    const failure = page.locator('.task-sheet button.save-failure')
+    await failure.waitFor()
+    expect(await failure.textContent()).toBe(label)
+    expectExplained(await failure.getAttribute('title'))
+    await explainsBy(page, () => failure.click())
+    expect(await status.textContent()).toBe(label)
+  })
+
+  test('a save refused for that reason: a backup’s toast and the backups dialog say it in Danish, the toast as a failure; the export keeps the project all the same', async () => {
+    const page = await openDesktop('/home/ida/Plan.vestrand-projekt')
+    await refuseAsLost(page)
+    // Opening a project stamps it: a save, which the host refuses.
+    await page.locator('.project-open').first().click()
+    await page.locator('.save-status').getByRole('button', { name: label }).waitFor()
+
+    const toasts = await recordToasts(page)
+    await page.getByRole('button', { name: 'Projektindstillinger' }).click()
+    await page.getByRole('menuitem', { name: 'Opret sikkerhedskopi' }).click()
+    await expect.poll(toasts).toHaveLength(1)
+    expectExplained((await toasts())[0])
+    expect(await page.locator('.toast .lucide-check').count()).toBe(0)
+    expect(await page.locator('.toast .lucide-circle-alert').count()).toBe(1)
+
+    await openExportDialog(page)
+    const dialog = page.locator('.export-dialog')
+    await dialog.getByRole('combobox', { name: 'Eksportformat' }).click()
+    await page.getByRole('option', { name: 'Projekt · Alle data', exact: true }).click()
+    await dialog.getByRole('button', { name: 'Eksportér', exact: true }).click()
+    await dialog.waitFor({ state: 'detached' })
+    expect((await hostCalls(page, 'file_write')).map((call) => call.args.path)).toEqual(['/home/ida/Plan.vestrand-projekt'])
+
+    await page.locator('.sidebar button:has-text("Sikkerhedskopier")').click()
+    await page.getByRole('button', { name: 'Opret backup nu' }).click()
+    const line = page.locator('[role=dialog] .form-error')
+    await line.waitFor()
+    expectExplained(await line.textContent())
+  })
+
+  test('found by the host at the close call of a request with nothing unsaved: the page asks instead of closing, and "Luk uden at gemme" closes', async () => {
+    const page = await openDesktop()
+    await expect.poll(() => page.locator('.save-status').textContent()).toBe('Gemt lokalt')
+    await loseAtCloseCall(page)
+    // As Ctrl+Q or the window's own button: nothing unsaved, so the page calls for the close, and the host finds the loss.
+    await requestClose(page)
+    const dialog = page.getByRole('dialog', { name: question })
+    await dialog.waitFor()
+    expect((await hostState(page)).destroyed).toBe(false)
+
+    await dialog.getByRole('button', { name: 'Luk uden at gemme' }).click()
+    await page.waitForFunction(() => (window as unknown as { __fakeHost: FakeHost }).__fakeHost.destroyed)
+    expect(await hostCalls(page, 'window_destroy')).toHaveLength(1)
+  })
+})
