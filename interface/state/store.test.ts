@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
 import { emptyFilter } from '../model/rules'
 import type { Project, Task, Workspace } from '../model/schema'
-import { cannotSavePrefix, createAppStore, errorText, savingLostText, storeLost } from './store'
+import { cannotSavePrefix, createAppStore, errorText, lostToastDuration, savingLostText, storeLost } from './store'
 import { fakePersistence } from './testing/fake-persistence'
 
 const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('./testing/fake-persistence').fakePersistence> | null }))
@@ -525,6 +525,14 @@ describe('notify', () => {
     state().notify('Hej')
     vi.advanceTimersByTime(1499)
     expect(state().toast).toBe('Hej')
+    vi.advanceTimersByTime(1)
+    expect(state().toast).toBe('')
+  })
+
+  it('keeps a toast that carries the explanation of a lost storage until it can be read', () => {
+    state().notify(`Kunne ikke opdatere: ${savingLostText}`, true)
+    vi.advanceTimersByTime(lostToastDuration - 1)
+    expect(state()).toMatchObject({ toast: `Kunne ikke opdatere: ${savingLostText}`, toastFailed: true })
     vi.advanceTimersByTime(1)
     expect(state().toast).toBe('')
   })

@@ -23,6 +23,8 @@ export { phaseLockedMessage }
 
 export const historyLimit = 50
 export const toastDuration = 3500
+/** A toast that carries the explanation of a lost storage, long enough to read it. */
+export const lostToastDuration = 15_000
 /** The wait before a failed save is tried again by itself; it doubles after each further failure, up to the longest. */
 export const firstRetryDelay = 1000
 export const longestRetryDelay = 10_000
@@ -303,9 +305,12 @@ export function createAppStore(host: Pick<Platform, 'onStorageLost'> = platform)
 
       notify(message, failed = false) {
         set({ toast: message, toastFailed: failed })
-        setTimeout(() => {
-          if (get().toast === message) set({ toast: '' })
-        }, toastDuration)
+        setTimeout(
+          () => {
+            if (get().toast === message) set({ toast: '' })
+          },
+          message.includes(savingLostText) ? lostToastDuration : toastDuration,
+        )
       },
 
       ready() {
