@@ -1,7 +1,8 @@
-// The data folder deleted while the real program runs, as a user cleaning up might: a letter typed into a task's
-// description then shows the save's failure, never "saved", with the advice that keeps the work; the project is kept
-// as the advice says, with "Gem som…" on the dashboard and the native save dialog; and the window, whose question can
-// no longer save, closes with "Luk uden at gemme".
+// The data folder deleted while the real program runs, as a user cleaning up might, with nothing edited: within 2 s
+// the top bar says in Danish that nothing can be stored any more and how to keep the work, and Ctrl+Q asks the lost
+// state's question. Letters typed into a task's description then never show "saved"; the project is kept as the
+// advice says, with "Gem som…" on the dashboard and the native save dialog; and the window, whose question can no
+// longer save, closes with "Luk uden at gemme".
 //   node --experimental-websocket lost_database_e2e.mjs <real program> <output folder>
 // Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
 import { execFileSync } from 'node:child_process'
@@ -10,7 +11,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { startProgram } from '../../bench/real-window/programs.mjs'
-import { cardId, clickOn, openDescription, toDashboard, waitFor } from '../../bench/real-window/steps.mjs'
+import { bySelector, cardId, clickOn, openDescription, toDashboard, waitFor } from '../../bench/real-window/steps.mjs'
 import { check, findWindow, finish, removeAll, screenshot, sleep, waitForExit } from './support.mjs'
 
 const [program, outDir] = process.argv.slice(2)
@@ -45,22 +46,47 @@ try {
   const id = await cardId(app)
   await openDescription(app, id)
 
-  fs.rmSync(app.env.VESTRAND_DATA_DIR, { recursive: true, force: true })
-  // Every status the top bar takes from the first key on, as the page draws it.
+  // Every status the top bar takes from the deletion on, as the page draws it, and when the host's word arrives.
   await app.evaluate(`(() => {
     const seen = (window.__statuses = [])
     new MutationObserver(() => seen.push(${status}.className.replace('save-status ', ''))).observe(${status}, { attributes: true })
+    addEventListener('vestrand:storage-lost', () => (window.__lostAt ??= Date.now()))
     return true
   })()`)
-  await app.type('bevar', 40)
-  const failed = await inPage(app, `${status}.classList.contains('error')`)
+  console.log('# the data folder deleted with nothing edited: the program notices by itself')
+  const deletedAt = Date.now()
+  fs.rmSync(app.env.VESTRAND_DATA_DIR, { recursive: true, force: true })
+  const lost = await inPage(app, `${status}.classList.contains('error') && !!document.querySelector('.task-sheet button.save-failure')`)
+  const noticedAfter = (await app.evaluate('window.__lostAt ?? null')) - deletedAt
+  check(lost && noticedAfter < 2000, 'within 2 s the window hears of it and shows it, with nothing saved', { lost, noticedAfter })
   shot('desktop-lost-database-failure.png')
-  const statuses = await app.evaluate('window.__statuses')
-  check(failed && !statuses.includes('saved'), 'the edit shows the failure, never "saved"', statuses)
+  const label = await app.evaluate(`${status}.querySelector('button')?.textContent.trim() ?? ''`)
+  const panelLabel = await app.evaluate(`document.querySelector('.task-sheet button.save-failure')?.textContent.trim() ?? ''`)
+  check(label === 'Kan ikke længere gemme' && panelLabel === label, 'the top bar and the panel say that nothing can be stored any more', { label, panelLabel })
   const reason = await app.evaluate(`${status}.querySelector('button')?.title ?? ''`)
-  check(reason.startsWith('Vestrand can no longer save: ') && reason.includes('"Gem som…"'),
-    'the failure says why and how to keep the work', reason)
-  check(await inPage(app, `!!document.querySelector('.task-sheet button.save-failure')`), 'the open panel shows it too')
+  check(reason.startsWith('Vestrand kan ikke længere gemme: databasen blev slettet eller erstattet') &&
+    reason.includes('“Gem som…” i projektets menu under “Projekter”') && !/[Tt]he |Your /.test(reason),
+    'the title says in Danish what happened and how to keep the work', reason)
+
+  console.log('# Ctrl+Q with nothing unsaved asks, and Annullér keeps the window')
+  xdo('windowfocus', '--sync', app.window)
+  xdo('key', '--clearmodifiers', 'ctrl+q')
+  check(await inPage(app, `${dialogTitle} === 'Vestrand kan ikke længere gemme'`), 'Ctrl+Q asks the lost state\'s question',
+    await app.evaluate(dialogTitle))
+  const description = await app.evaluate(`document.querySelector('[role=dialog] [data-slot=dialog-description]')?.textContent ?? ''`)
+  check(description.includes('under “Projekter”') && !description.includes('oversigten'), 'the question names the dashboard as the sidebar does', description)
+  await clickOn(app, `[...document.querySelectorAll('[role=dialog] button')].find((b) => b.textContent.trim() === 'Annullér')`)
+  check(await inPage(app, `![...document.querySelectorAll('[role=dialog] [data-slot=dialog-title]')].some((el) => el.textContent === 'Vestrand kan ikke længere gemme')`),
+    'Annullér keeps the window')
+
+  const field = 'textarea[placeholder="Hvad skal der ske?"]'
+  await clickOn(app, bySelector(field))
+  await waitFor(app, `document.activeElement === ${bySelector(field)}`, patience)
+  await app.key('ctrl+End')
+  await app.type('bevar', 40)
+  check(await inPage(app, `document.activeElement?.value?.endsWith('bevar') ?? false`), 'the letters reach the description')
+  const statuses = await app.evaluate('window.__statuses')
+  check(!statuses.includes('saved') && !statuses.includes('saving'), 'no status after the deletion says "saved" or "saving"', statuses)
 
   console.log('# the work kept as the message says: "Gem som…" in the project\'s menu on the dashboard')
   await toDashboard(app)
