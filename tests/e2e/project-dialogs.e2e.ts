@@ -1,35 +1,20 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest'
-import type { BrowserContext, Page } from 'playwright-core'
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
 import type { Project } from '../../interface/model/schema'
 import { openHarness, useBrowser } from './support/browser'
 import { settle } from './support/board'
+import { stopClock } from './support/clock'
 
-const browser = useBrowser()
+const browser = useBrowser({ context: { viewport: { width: 1440, height: 1000 } } })
 
-let context: BrowserContext
 let page: Page
 
-// The shell on the basic board fixture (project from 2025-03-03 to 2025-03-30); one page for every case.
-beforeAll(async () => {
-  context = await browser.browser.newContext({ viewport: { width: 1440, height: 1000 } })
-  page = await context.newPage()
+// Every case opens the shell afresh on the basic board fixture (project from 2025-03-03 to 2025-03-30): the shared page
+// is reset after each case, passed or failed, so none starts from what another left.
+async function openShell(on?: Page) {
+  page = on ?? (await browser.sharedPage())
   await openHarness(page, 'app-shell', { motion: 'off', query: { zoom: '0.4' } })
-})
-
-afterAll(async () => {
-  await context.close()
-})
-
-// Every case starts with no dialog, menu or list open, so one failed case leaves the next its own page to fail on.
-// (The application menu stays in the page while closed, made inert.)
-const anyLayerOpen = () =>
-  [...document.querySelectorAll('[role=dialog], [role=menu], [role=listbox], [data-slot=calendar]')].some((layer) => !layer.closest('[inert]'))
-beforeEach(async () => {
-  for (let i = 0; i < 5 && (await page.evaluate(anyLayerOpen)); i++) {
-    await page.keyboard.press('Escape')
-    await page.waitForFunction(`!(${anyLayerOpen})()`, null, { timeout: 2000 }).catch(() => {})
-  }
-})
+}
 
 const state = <T>(read: string) => page.evaluate((body) => new Function('s', `return ${body}`)(window.appHarness.store.getState()), read) as Promise<T>
 const project = () => state<Project>('s.currentProject()')
@@ -95,6 +80,7 @@ async function screenshots(name: string) {
 
 describe('project dialog', { timeout: 120_000 }, () => {
   test('a new project from a template opens on its board with its phases and no undo step', async () => {
+    await openShell()
     await page.getByRole('button', { name: 'Nyt projekt', exact: true }).click()
     expect(await dialog().getByRole('heading').textContent()).toBe('Et nyt projekt')
     expect(await dialog().locator('.period-summary').textContent()).toMatch(/^28 kalenderdage\d+ arbejdsdageDeadline \d{4}-\d\d-\d\d$/)
@@ -120,6 +106,7 @@ describe('project dialog', { timeout: 120_000 }, () => {
   })
 
   test('the end-before-start and containment errors store nothing; an outside milestone does not block', async () => {
+    await openShell()
     await openProject('Harness-projekt')
     // The milestone lies after the new end below.
     await page.evaluate(() => window.appHarness.store.getState().editProject((draft) => void (draft.milestones[0].date = '2025-03-29')))
@@ -150,6 +137,8 @@ describe('project dialog', { timeout: 120_000 }, () => {
   })
 
   test('the count field clamps at once; reopening after a cancel shows the stored values', async () => {
+    await openShell()
+    await openProject('Harness-projekt')
     await page.getByRole('button', { name: 'Omdøb projekt' }).click()
     await choose('Projektperiode', 'Antal dage')
     const count = dialog().getByRole('spinbutton', { name: 'Dage' })
@@ -169,6 +158,8 @@ describe('project dialog', { timeout: 120_000 }, () => {
 })
 
 describe('phase dialog', { timeout: 120_000 }, () => {
+  // How long the opener holds Enter and Space after an overlay closed on it.
+  const hurriedKeyMs = 500
   const phase = async (name: string) => (await project()).phases.find((candidate) => candidate.name === name)!
   const openPhase = async (name: string) => {
     await page.locator('.phase-name', { hasText: name }).click()
@@ -176,6 +167,7 @@ describe('phase dialog', { timeout: 120_000 }, () => {
   }
 
   test('the height keeps ordinary typing, clamps on leaving and is raised to the lowest card', async () => {
+    await openShell()
     await openProject('Harness-projekt')
     await openPhase('Udvikling')
     await screenshots('phase-dialog')
@@ -200,21 +192,44 @@ describe('phase dialog', { timeout: 120_000 }, () => {
     await expect.poll(async () => (await phase('Udvikling')).height).toBe(60 + 156 + 24)
   })
 
-  test('Enter in the name field saves and closes; a hurried second Enter on the phase name does not reopen it', async () => {
+  test('Enter in the name field saves and closes; a second Enter on the phase name within the hold does not reopen it, one at its end does', async () => {
+    // The hold runs on the page's clock, stopped from the closing Enter on: a starved machine that hands the page the
+    // next Enter late cannot carry it past the hold, and only the test moves the page's time on.
+    const timed = await browser.newPage()
+    await timed.clock.install()
+    await openShell(timed)
     await openProject('Harness-projekt')
+    const focusedOnName = () => page.evaluate(() => document.activeElement?.classList.contains('phase-name') === true)
     await page.locator('.phase-name', { hasText: 'Udvikling' }).focus()
     await page.keyboard.press('Enter')
     await dialog().getByRole('textbox', { name: 'Navn' }).fill('Udvikling 2')
+    await stopClock(page)
     await page.keyboard.press('Enter')
-    await page.waitForFunction(() => document.activeElement?.classList.contains('phase-name'))
-    await page.keyboard.press('Enter')
-    await settle(page)
-    expect(await dialog().count()).toBe(0)
+    await dialog().waitFor({ state: 'detached' })
+    // The focus comes back on a timer and the hold begins with it: moved a millisecond at a time, the clock stands at
+    // most one past the hold's start.
+    for (let ran = 0; !(await focusedOnName()); ran++) {
+      if (ran === 100) throw new Error('the focus did not come back to the phase name')
+      await page.clock.runFor(1)
+    }
+    // Hurried, and just short of the hold's end: neither opens the dialog again.
+    for (const after of [0, hurriedKeyMs - 2]) {
+      if (after) await page.clock.runFor(after)
+      await page.keyboard.press('Enter')
+      expect(await dialog().count(), `Enter ${after} ms into the hold`).toBe(0)
+    }
+    expect(await focusedOnName()).toBe(true)
     expect(await phase('Udvikling 2')).toBeDefined()
-    await page.evaluate(() => window.appHarness.store.getState().undo())
+
+    await page.clock.runFor(2)
+    await page.keyboard.press('Enter')
+    await dialog().waitFor()
+    expect(await dialog().getByRole('textbox', { name: 'Navn' }).inputValue()).toBe('Udvikling 2')
   })
 
   test('duplicate names the copy from the form; delete takes tasks and dependencies, and one undo brings all back', async () => {
+    await openShell()
+    await openProject('Harness-projekt')
     const before = await project()
     await openPhase('Udvikling')
     await dialog().getByRole('textbox', { name: 'Navn' }).fill('Design')
@@ -250,6 +265,7 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
   const handle = (name: string) => dialog().getByRole('button', { name: `Flyt ${name}` })
 
   test('adding an approval shows the star pin; a date after the end widens the period and one undo reverts both', async () => {
+    await openShell()
     await openProject('Harness-projekt')
     await page.getByRole('button', { name: 'Vis milepæle' }).click()
     await dialog().waitFor()
@@ -278,6 +294,7 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
   })
 
   test('a row deleted by keys, in the middle, at the end or the last one, hands the focus to the new milestone\'s name', async () => {
+    await openShell()
     await openProject('Harness-projekt')
     await page.evaluate(() =>
       window.appHarness.store.getState().editProject((draft) => {
@@ -295,12 +312,10 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
     }
     expect(await names()).toEqual([])
     await closeDialog()
-    // The three deletions and the seeding undone: the next tests start from the fixture's milestone.
-    await page.evaluate(() => Array.from({ length: 4 }, () => window.appHarness.store.getState().undo()))
-    expect(await names()).toEqual(['Gennemgang'])
   })
 
   test('opened from the keyboard it shows no tooltip, and one Escape closes it', async () => {
+    await openShell()
     await openProject('Harness-projekt')
     await page.getByRole('button', { name: 'Vis milepæle' }).focus()
     await page.keyboard.press('Enter')
@@ -312,6 +327,8 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
   })
 
   test('keys and drags reorder, and every drop is handled; a locked row keeps its date and cannot be deleted', async () => {
+    await openShell()
+    await openProject('Harness-projekt')
     await page.evaluate(() =>
       window.appHarness.store.getState().editProject((draft) => {
         const base = draft.milestones[0]
