@@ -288,11 +288,19 @@ describe('long press', () => {
 
   test('holding a touch 520 ms opens the innermost menu at the press', async () => {
     const page = await browser.newPage({ hasTouch: true })
+    await page.clock.install()
     await openHarness(page, 'widgets-context-menu')
     const card = (await page.locator('#card').boundingBox())!
     const finger = await touch(page)
+    // The hold is timed on the page's clock, so only the test says how long the finger has rested.
+    await stopClock(page)
     await finger.start(card.x + 40, card.y + 30)
-    await page.waitForTimeout(700)
+    await page.clock.runFor(519)
+    expect(await isOpen(page, 'Kortmenu')).toBe(false)
+    await page.clock.runFor(1)
+    await expect.poll(() => isOpen(page, 'Kortmenu')).toBe(true)
+    // The reveal runs on the same clock.
+    await page.clock.runFor(1000)
     await waitOpen(page, 'Kortmenu')
     const box = (await menu(page, 'Kortmenu').boundingBox())!
     expect(box.x).toBeCloseTo(card.x + 40, 0)

@@ -1,34 +1,23 @@
 import { expect, test } from 'vitest'
 import { openHarness, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
-test('a tooltip opens after the provider delay of resting on its trigger, above it, and closes when the pointer leaves', async () => {
-  const page = await browser.sharedPage()
+test('a tooltip opens once the pointer has rested the provider delay on its trigger, above it, and closes when the pointer leaves', async () => {
+  // The delay runs on the page's clock, so only the test says how long the pointer has rested, however slow the machine.
+  const page = await browser.newPage()
+  await page.clock.install()
   await openHarness(page, 'kit-overlays')
-  // Measured inside the page from the pointer's arrival to the bubble's appearance.
-  const waited = page.evaluate(
-    () =>
-      new Promise<number>((resolve) => {
-        const trigger = document.querySelector('#tooltip-trigger')!
-        trigger.addEventListener(
-          'pointermove',
-          () => {
-            const start = performance.now()
-            const poll = () =>
-              document.querySelector('[data-slot=tooltip-content]') ? resolve(performance.now() - start) : setTimeout(poll, 5)
-            poll()
-          },
-          { once: true },
-        )
-      }),
-  )
-  await page.hover('#tooltip-trigger')
-  const delay = await waited
-  expect(delay).toBeGreaterThanOrEqual(340)
-  expect(delay).toBeLessThan(3000)
-
   const bubble = page.locator('[data-slot=tooltip-content]')
+  // The shell's delay, which the harness page's provider takes.
+  const delay = 350
+  await stopClock(page)
+  await page.hover('#tooltip-trigger')
+  await page.clock.runFor(delay - 1)
+  expect(await bubble.count()).toBe(0)
+  await page.clock.runFor(1)
+  await bubble.waitFor()
   expect(await bubble.textContent()).toBe('Tilpas visning')
   expect(await bubble.getAttribute('data-side')).toBe('top')
   const [tip, trigger] = await Promise.all([bubble.boundingBox(), page.locator('#tooltip-trigger').boundingBox()])
