@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, quiet, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 import { fakeDesktopHost, hostCalls, type FakeHostOptions, settleHostCall, storeWorkspace, storedText, workspaceFixture } from './app-fixtures'
 import type { Settings, Workspace } from '../../interface/model/schema'
 
@@ -115,11 +116,15 @@ describe('settings dialog', { timeout: 120_000 }, () => {
   })
 
   test('typing a name touches the field, the greeting beneath and the save status, nothing else, never the last two in one frame', async () => {
-    const page = await browser.sharedPage()
+    // Frames, the saves, the greeting's wait and the status's 600 ms run on the page's clock, stopped while the name is
+    // typed: frames then come at their pace whatever the machine does, and the counts always tell.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openShell(page)
     await openSettings(page)
     await page.click('[aria-label="Dit navn"]')
     await quiet(page)
+    await stopClock(page)
     // Every element whose text, children or attributes change while the name is typed, outside those three (the
     // save status includes the top bar's "Gem", which turns prominent once something is unsaved).
     await page.evaluate(() => {
@@ -130,8 +135,6 @@ describe('settings dialog', { timeout: 120_000 }, () => {
       let frame = 0
       const count = () => requestAnimationFrame(() => (frame++, count()))
       count()
-      const started = performance.now()
-      ;(window as unknown as { __framePace: () => number }).__framePace = () => (performance.now() - started) / Math.max(frame, 1)
       new MutationObserver((records) => {
         for (const record of records) {
           const node = record.target
@@ -144,17 +147,19 @@ describe('settings dialog', { timeout: 120_000 }, () => {
         }
       }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true })
     })
-    await page.keyboard.type('Ada', { delay: 30 })
+    // A key every 30 ms, then time for the saves, the greeting and the status to follow.
+    for (const key of 'Ada') {
+      await page.keyboard.type(key)
+      await page.clock.runFor(30)
+    }
+    await page.clock.runFor(1000)
     await waitForSetting(page, 'userName', 'Ada')
     await expect.poll(() => page.locator('.dashboard-heading h1').textContent()).toBe('Hej, Ada.')
     await expect.poll(() => topBar(page).textContent()).not.toContain('Gemmer')
     expect(await page.evaluate(() => (window as unknown as { __strays: string[] }).__strays)).toEqual([])
     const frames = await page.evaluate(() => (window as unknown as { __frames: Record<string, number[]> }).__frames)
     expect(frames.greeting.length).toBeGreaterThan(0)
-    // Counted frames tell what one frame laid out only while frames come at a pace; on a starved machine a few frames
-    // span the whole typing and every change shares one.
-    const framePace = await page.evaluate(() => (window as unknown as { __framePace: () => number }).__framePace())
-    if (framePace < 50) expect(frames.greeting.filter((frame) => frames.status.includes(frame))).toEqual([])
+    expect(frames.greeting.filter((frame) => frames.status.includes(frame))).toEqual([])
     await closeDialog(page)
   })
 
