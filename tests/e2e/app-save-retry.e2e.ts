@@ -2,10 +2,17 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
 import { storedWorkspace, storeWorkspace, waitForWorkspace, workspaceFixture, workspaceKey } from './app-fixtures'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
-type Gate = { refuseSaves: boolean; refused: number }
+// The store tries a failed save again after 1 s, then waits doubling up to 10 s; a save waits for the frame that shows
+// its change, and the page's clock serves a frame every 16 ms.
+const firstRetryDelay = 1000
+const longestRetryDelay = 10_000
+const frame = 16
+
+type Gate = { refuseSaves: boolean; refused: number[] }
 
 /** The app on a stored default workspace with its sample project open. */
 async function openProject(page: Page) {
@@ -18,16 +25,16 @@ async function openProject(page: Page) {
   return project
 }
 
-/** Storage refuses the workspace's writes, as a full quota or a locked database does, until `acceptSaves`; it counts them. */
+/** Storage refuses the workspace's writes, as a full quota or a locked database does, until `acceptSaves`; it notes when, on the page's clock. */
 async function refuseSaves(page: Page) {
   await page.evaluate((key) => {
     const setItem = Storage.prototype.setItem
     const gate = window as unknown as Gate
     gate.refuseSaves = true
-    gate.refused = 0
+    gate.refused = []
     Storage.prototype.setItem = function (this: Storage, name: string, value: string) {
       if (name === key && gate.refuseSaves) {
-        gate.refused += 1
+        gate.refused.push(performance.now())
         throw new DOMException('Lageret er fuldt', 'QuotaExceededError')
       }
       setItem.call(this, name, value)
@@ -37,6 +44,14 @@ async function refuseSaves(page: Page) {
 
 const acceptSaves = (page: Page) => page.evaluate(() => void ((window as unknown as Gate).refuseSaves = false))
 const refusedSaves = (page: Page) => page.evaluate(() => (window as unknown as Gate).refused)
+
+/** The app on its own page, with a clock the test can stop so that the store's tries again come only when it says. */
+async function timedProject() {
+  const page = await browser.newPage()
+  await page.clock.install()
+  const project = await openProject(page)
+  return { page, project }
+}
 
 /** Opens the panel of the board's `index`th card. */
 async function openCard(page: Page, index: number) {
@@ -48,11 +63,15 @@ async function openCard(page: Page, index: number) {
   return { taskId, panel, header: panel.locator('[data-slot=sheet-description]') }
 }
 
-/** A letter typed into the open panel's description, whose save storage refuses: the failure shows in the header. */
-async function failedEdit(page: Page, panel: ReturnType<Page['locator']>) {
+/**
+ * A letter typed into the open panel's description, whose save storage refuses: the failure shows in the header. On a
+ * stopped clock the save is let run the frame it waits for.
+ */
+async function failedEdit(page: Page, panel: ReturnType<Page['locator']>, stopped = false) {
   const description = panel.getByRole('textbox', { name: 'Beskrivelse' })
   await description.click()
   await page.keyboard.type('x')
+  if (stopped) await page.clock.runFor(frame + 1)
   const retry = panel.getByRole('button', { name: 'Gemning fejlede · prøv igen' })
   await retry.waitFor()
   return { description, retry }
@@ -60,13 +79,13 @@ async function failedEdit(page: Page, panel: ReturnType<Page['locator']>) {
 
 describe('a save that fails while the task panel is open', { timeout: 120_000 }, () => {
   test('shows in the panel’s header and is stored by itself once storage takes writes again', async () => {
-    const page = await browser.sharedPage()
-    const project = await openProject(page)
+    const { page, project } = await timedProject()
     const { taskId, panel, header } = await openCard(page, 0)
     await expect.poll(() => header.textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
 
     await refuseSaves(page)
-    const { description, retry } = await failedEdit(page, panel)
+    await stopClock(page)
+    const { description, retry } = await failedEdit(page, panel, true)
     expect(await retry.getAttribute('title')).toBe('QuotaExceededError: Lageret er fuldt')
     // Seen where the user works: nothing covers it.
     expect(
@@ -79,6 +98,8 @@ describe('a save that fails while the task panel is open', { timeout: 120_000 },
     // Mended while the button has the focus: it goes, and the focus stays in the panel.
     await retry.focus()
     await acceptSaves(page)
+    // Tried again a second after the failure, however long the steps since took.
+    await page.clock.runFor(firstRetryDelay + 2 * frame)
     await expect.poll(() => header.textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
     const stored = await storedWorkspace(page)
     expect(stored?.projects.find((candidate) => candidate.id === project.id)?.tasks.find((task) => task.id === taskId)?.description).toBe(
@@ -111,8 +132,7 @@ describe('a save that fails while the task panel is open', { timeout: 120_000 },
 
 describe('the page’s status region', { timeout: 120_000 }, () => {
   test('says once that saving fails, however often it is tried again, and once that it works again', async () => {
-    const page = await browser.sharedPage()
-    await openProject(page)
+    const { page } = await timedProject()
     // Everything the region holds, as each change leaves it: what a screen reader is told.
     await page.evaluate(() => {
       const regions = document.querySelectorAll('[role=status]')
@@ -125,15 +145,27 @@ describe('the page’s status region', { timeout: 120_000 }, () => {
 
     const { panel } = await openCard(page, 0)
     await refuseSaves(page)
-    await failedEdit(page, panel)
+    await stopClock(page)
+    await failedEdit(page, panel, true)
     await expect.poll(said).toEqual(['Gemning fejlede'])
-    // Tried again by itself after 1 s and after 2 s more, and another edit's save: each fails, and nothing more is said.
+    // Tried again by itself 1 s after the failure and 2 s after that, each once the frame it waits for has come, and
+    // another edit's save: each fails, and nothing more is said.
+    await page.clock.runFor(3 * firstRetryDelay + 3 * frame)
+    const refused = await refusedSaves(page)
+    expect(refused).toHaveLength(3)
+    for (const [index, delay] of [firstRetryDelay, 2 * firstRetryDelay].entries()) {
+      const waited = refused[index + 1] - refused[index]
+      expect(waited, `try ${index + 1}`).toBeGreaterThanOrEqual(delay)
+      expect(waited, `try ${index + 1}`).toBeLessThanOrEqual(delay + frame + 1)
+    }
     await page.keyboard.type('y')
-    await expect.poll(() => refusedSaves(page), { timeout: 60_000 }).toBeGreaterThanOrEqual(4)
+    await page.clock.runFor(frame + 1)
+    expect(await refusedSaves(page)).toHaveLength(4)
     expect(await said()).toEqual(['Gemning fejlede'])
 
     await acceptSaves(page)
-    await expect.poll(said, { timeout: 60_000 }).toEqual(['Gemning fejlede', 'Gemt igen'])
+    await page.clock.runFor(longestRetryDelay + 2 * frame)
+    await expect.poll(said).toEqual(['Gemning fejlede', 'Gemt igen'])
     await expect.poll(() => panel.locator('[data-slot=sheet-description]').textContent()).toBe('OPGAVEDETALJER · GEMMES AUTOMATISK')
   })
 })
