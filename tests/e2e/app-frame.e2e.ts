@@ -1,9 +1,10 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest'
-import type { BrowserContext, Page, Request } from 'playwright-core'
+import { describe, expect, test } from 'vitest'
+import type { Page, Request } from 'playwright-core'
 import { createPhase, createProject, createTask } from '../../interface/model/factories'
 import type { BoardSettings, Project, Settings, Workspace } from '../../interface/model/schema'
 import { baseUrl, openApp, openHarness, useBrowser } from './support/browser'
-import { seedStorage, storedWorkspace, workspaceFixture } from './app-fixtures'
+import { seedStorage, storedWorkspace, storeWorkspace, workspaceFixture } from './app-fixtures'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
@@ -68,27 +69,19 @@ async function boardMenu(page: Page, entry: string): Promise<void> {
   await page.locator('[data-slot=dropdown-menu-content]').waitFor({ state: 'detached' })
 }
 
-describe('sidebar, bars, focus layout and delete confirmation on one page', () => {
-  let context: BrowserContext
-  let page: Page | undefined
-  const fetched: string[] = []
-  const shared = () => page!
-
-  beforeAll(async () => {
-    context = await browser.browser.newContext({ viewport: { width: 1280, height: 800 } })
-    page = await context.newPage()
-    page.on('request', (request: Request) => {
-      if (request.url().includes('colour-probe')) fetched.push(request.url())
-    })
-    await openShell(page, frameWorkspace())
-  })
-
-  afterAll(async () => {
-    await context?.close()
-  })
+describe('sidebar, bars, focus layout and delete confirmation', () => {
+  // Every case opens the app afresh on the file's shared page, which is reset after each case, passed or failed, so
+  // none starts from what another left.
+  async function shared(): Promise<Page> {
+    const page = await browser.sharedPage()
+    await storeWorkspace(page, frameWorkspace())
+    await openApp(page)
+    await page.waitForSelector('.app-shell aside.sidebar')
+    return page
+  }
 
   test('look, light and dark: one entry size in menus, the palette\'s focus outline inside it, dark spinners and selection', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, sampleName)
     for (const theme of ['light', 'dark']) {
       await page.evaluate((dark) => document.documentElement.classList.toggle('dark', dark), theme === 'dark')
@@ -133,7 +126,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('dialogs and menus open and close without adding or removing a style sheet', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, sampleName)
     await page.evaluate(() => {
       const seen: string[] = []
@@ -156,7 +149,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('progress and task count of an empty and a partly completed project', async () => {
-    const page = shared()
+    const page = await shared()
     const cases: [string, string, string][] = [
       ['Tomt projekt', '0%', '0'],
       ['Halvvejs', '33%', '3'],
@@ -171,7 +164,13 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('a project colour that names an address fetches nothing', async () => {
-    const page = shared()
+    // A page of its own, so the watch on its requests goes with it.
+    const page = await browser.newPage()
+    const fetched: string[] = []
+    page.on('request', (request: Request) => {
+      if (request.url().includes('colour-probe')) fetched.push(request.url())
+    })
+    await openShell(page, frameWorkspace())
     for (const index of hostileColours().keys()) {
       await openProject(page, `Farvet ${index}`)
       await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))))
@@ -181,7 +180,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('a new resolution drops the custom day width in one undo step; the board tools show on the board only', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, sampleName)
     const before = await storedBoard(page)
     expect(before).toMatchObject({ resolution: 'week', dayWidth: 300 })
@@ -207,7 +206,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('each check entry of the board menu is one undo step', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, sampleName)
     const entries: [keyof BoardSettings, string][] = [
       ['grid', 'Vis gitter'],
@@ -249,7 +248,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('focus and presentation hide the chrome; the exit button and Escape bring it back; chain mode outlives a project switch', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, sampleName)
     await page.locator('.react-flow__node-task').first().waitFor()
     const chrome = () => page.locator('aside.sidebar, .topbar, .project-header, .view-toolbar').count()
@@ -294,7 +293,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('an edit shows "Ikke gemt" on a default button; "Gem" saves, backs up once and turns it ghost', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, sampleName)
     const save = page.locator('.topbar > button', { hasText: 'Gem' })
     const backups = () => page.evaluate(() => JSON.parse(localStorage.getItem('vestrand-backups') ?? '[]').length as number)
@@ -315,7 +314,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('asks by name; Annullér and Escape keep the project; "Slet projekt" removes it with a toast and Ctrl+Z restores it', async () => {
-    const page = shared()
+    const page = await shared()
     await page.click('button.brand')
     await page.waitForSelector('.dashboard .project-card')
     const ids = async () => (await stored(page)).projects.map((project) => project.id)
@@ -365,7 +364,7 @@ describe('sidebar, bars, focus layout and delete confirmation on one page', () =
   })
 
   test('a phase and a task made from the board\'s create menus by keyboard give the focus back to the menu\'s button', async () => {
-    const page = shared()
+    const page = await shared()
     await openProject(page, 'Halvvejs')
     const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.tagName)
     await page.locator('.phase-label .phase-add').focus()
@@ -459,6 +458,10 @@ describe('sidebar', () => {
 })
 
 describe('top bar', () => {
+  // One frame of the page's clock, and how long the top bar waits before it says a save is done.
+  const frame = 16
+  const savedShownAfter = 600
+
   test('a failed save offers a retry whose title says why; a retry that fails again toasts', async () => {
     const page = await browser.newPage()
     await seedStorage(page, frameWorkspace())
@@ -472,13 +475,18 @@ describe('top bar', () => {
         setItem.call(this, key, value)
       }
     })
+    await page.clock.install()
     await openApp(page)
     const retry = page.locator('.save-status.error button')
     await retry.waitFor()
+    // The store's own tries again wait for the test's clock, so none takes the button away between storage mending and the press.
+    await stopClock(page)
     expect(await retry.textContent()).toBe('Gemning fejlede · prøv igen')
     expect(await retry.getAttribute('title')).toBe('QuotaExceededError: The quota has been exceeded.')
 
+    // A save waits for the frame that shows its change.
     await retry.click()
+    await page.clock.runFor(frame + 1)
     await page.locator('.toast', { hasText: 'QuotaExceededError: The quota has been exceeded.' }).waitFor()
     expect(await page.locator('.save-status.error').count()).toBe(1)
 
@@ -486,6 +494,7 @@ describe('top bar', () => {
       ;(window as unknown as { storageFull: boolean }).storageFull = false
     })
     await retry.click()
+    await page.clock.runFor(frame + 1 + savedShownAfter)
     await expect.poll(() => saveText(page)).toBe('Gemt lokalt')
   })
 
