@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
 import { settle } from './support/board'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser({ context: { viewport: { width: 1600, height: 1000 } } })
 
@@ -37,8 +38,9 @@ describe('card renders in the shell', { timeout: 120_000 }, () => {
     await settle(page)
     expect(await takeRenders(page)).toEqual({})
 
+    const toasts = await recordToasts(page)
     await page.evaluate(() => window.appHarness.store.getState().notify('Hej'))
-    await page.locator('.toast', { hasText: 'Hej' }).waitFor()
+    await expect.poll(toasts).toEqual(['Hej'])
     await settle(page)
     expect(await takeRenders(page)).toEqual({})
 

@@ -3,6 +3,7 @@ import type { Page } from 'playwright-core'
 import type { Settings } from '../../interface/model/schema'
 import { openHarness, useBrowser } from './support/browser'
 import { fakeDesktopHost, hostCalls, hostState, requestClose, settleHostCall, workspaceFixture } from './app-fixtures'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser()
 
@@ -33,12 +34,12 @@ const quietChange = (page: Page) =>
   })
 
 const destroyed = (page: Page) => page.waitForFunction(() => (window as unknown as { __fakeHost: { destroyed: boolean } }).__fakeHost.destroyed)
-const toast = (page: Page, text: string) => page.locator('.toast', { hasText: text }).waitFor()
 
 describe('closing the desktop window', { timeout: 120_000 }, () => {
   test('with changes: the question, once; a failed backup and a failed close call keep it; then "Gem og luk" closes', async () => {
     const page = await openDesktop({ onboarded: true }, ['create_backup', 'window_close'])
     await page.locator('.app-shell').waitFor()
+    const toasts = await recordToasts(page)
     await edit(page, 'Ændret før lukning')
 
     await requestClose(page)
@@ -57,13 +58,13 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
     expect(await dialog.getByRole('button', { disabled: true }).count()).toBe(2)
     await page.keyboard.press('Escape')
     await settleHostCall(page, 'create_backup', 'backup folder is read-only')
-    await toast(page, 'Gemning fejlede: backup folder is read-only')
+    await expect.poll(toasts).toContain('Gemning fejlede: backup folder is read-only')
     expect(await dialog.isVisible()).toBe(true)
 
     await dialog.getByRole('button', { name: 'Gem og luk' }).click()
     await settleHostCall(page, 'create_backup')
     await settleHostCall(page, 'window_close', 'window is busy')
-    await toast(page, 'Kan ikke lukke sikkert: window is busy')
+    await expect.poll(toasts).toContain('Kan ikke lukke sikkert: window is busy')
     expect((await hostState(page)).destroyed).toBe(false)
     expect(await dialog.isVisible()).toBe(true)
 
@@ -119,11 +120,12 @@ describe('closing the desktop window', { timeout: 120_000 }, () => {
     const page = await openDesktop({ onboarded: true }, ['save_workspace'])
     await settleHostCall(page, 'save_workspace')
     await page.locator('.app-shell').waitFor()
+    const toasts = await recordToasts(page)
 
     await quietChange(page)
     await requestClose(page)
     await settleHostCall(page, 'save_workspace', 'disk full')
-    await toast(page, 'Kan ikke lukke sikkert: disk full')
+    await expect.poll(toasts).toContain('Kan ikke lukke sikkert: disk full')
     expect(await hostCalls(page, 'window_close')).toHaveLength(0)
     // The failed save is tried again by itself; this try succeeds.
     await settleHostCall(page, 'save_workspace')

@@ -2,8 +2,13 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
 import { seedStorage, workspaceFixture } from './app-fixtures'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
+
+// One frame of the page's clock, which a save waits for, and how long the top bar waits before it says a save is done.
+const frame = 16
+const savedShownAfter = 600
 
 const box = (page: Page, selector: string) => page.locator(selector).evaluate((element) => element.getBoundingClientRect().toJSON() as DOMRect)
 const style = (page: Page, selector: string, property: string) =>
@@ -31,6 +36,7 @@ describe('look of the shell frame', () => {
         setItem.call(this, key, value)
       }
     })
+    await page.clock.install()
     await openApp(page)
     await page.locator('.project-open').first().click()
     await page.locator('.view-toolbar').waitFor()
@@ -62,8 +68,12 @@ describe('look of the shell frame', () => {
     await page.click('[aria-label="Vis venstremenu"]')
     await expect.poll(async () => (await box(page, 'aside.sidebar')).width).toBe(232)
 
+    // From here the toast's time and the store's tries again wait for the test: the toast stays while it is measured,
+    // and no try of the store's own takes the retry button away before it is pressed.
+    await stopClock(page)
     // The toast settles centred under its entry movement.
     await page.locator('.topbar > button', { hasText: 'Gem' }).click()
+    await page.clock.runFor(frame + 1)
     const toast = page.locator('.toast', { hasText: 'Gemt lokalt' })
     await toast.waitFor()
     await expect.poll(async () => {
@@ -78,6 +88,7 @@ describe('look of the shell frame', () => {
     })
     await page.click('[aria-label=Boardindstillinger]')
     await page.locator('[role=menuitemcheckbox]', { hasText: 'Vis ugenumre' }).click()
+    await page.clock.runFor(frame + 1)
     await page.locator('.save-status.error').waitFor()
     expect(await style(page, '.save-status.error', 'color')).toBe(await tokenColour(page, '--destructive'))
     expect(await style(page, '.save-status', 'color')).not.toBe(await tokenColour(page, '--muted-foreground'))
@@ -85,6 +96,7 @@ describe('look of the shell frame', () => {
       ;(window as unknown as { storageFull: boolean }).storageFull = false
     })
     await page.locator('.save-status.error button').click()
+    await page.clock.runFor(frame + 1 + savedShownAfter)
     await page.locator('.save-status.saved').waitFor()
     expect(await style(page, '.save-status', 'color')).toBe(await tokenColour(page, '--muted-foreground'))
 

@@ -5,6 +5,7 @@ import type { BoardSettings, Project, Settings, Workspace } from '../../interfac
 import { baseUrl, openApp, openHarness, useBrowser } from './support/browser'
 import { seedStorage, storedWorkspace, storeWorkspace, workspaceFixture } from './app-fixtures'
 import { stopClock } from './support/clock'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser()
 
@@ -306,8 +307,9 @@ describe('sidebar, bars, focus layout and delete confirmation', () => {
     // The status keeps its box whatever it says, so its changes never move the rest of the bar.
     expect(await statusBox()).toBe(savedBox)
 
+    const toasts = await recordToasts(page)
     await save.click()
-    await page.locator('.toast', { hasText: 'Gemt lokalt' }).waitFor()
+    await expect.poll(toasts).toContain('Gemt lokalt')
     await expect.poll(() => saveText(page)).toBe('Gemt lokalt')
     expect(await save.getAttribute('data-variant')).toBe('ghost')
     expect(await backups()).toBe(before + 1)
@@ -348,8 +350,9 @@ describe('sidebar, bars, focus layout and delete confirmation', () => {
       return (items[gone + 1] ?? items[gone - 1]).querySelector('.project-title')?.textContent
     })
     await page.locator('[role=dialog] button:text-is("Slet projekt")').focus()
+    const toasts = await recordToasts(page)
     await page.keyboard.press('Enter')
-    await page.locator('.toast', { hasText: 'Projekt slettet' }).waitFor()
+    await expect.poll(toasts).toContain('Projekt slettet')
     await page.locator('[role=dialog]').waitFor({ state: 'detached' })
     await expect.poll(ids).toEqual(before.filter((id) => id !== 'empty'))
     expect(await page.locator('.project-card', { hasText: 'Tomt projekt' }).count()).toBe(0)

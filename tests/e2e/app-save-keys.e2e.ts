@@ -3,6 +3,7 @@ import type { Page } from 'playwright-core'
 import type { Workspace } from '../../interface/model/schema'
 import { openApp, useBrowser } from './support/browser'
 import { seedStorage, storedWorkspace, workspaceFixture } from './app-fixtures'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser()
 
@@ -60,8 +61,9 @@ describe('explicit save', { timeout: 120_000 }, () => {
 
     await moveAllDown(page)
     let saves = await writes(page, 'vestrand-workspace')
+    const toasts = await recordToasts(page)
     await gem.click()
-    await page.locator('.toast', { hasText: 'Gemt lokalt' }).waitFor()
+    await expect.poll(toasts).toContain('Gemt lokalt')
     await saveFinished(page, saves + 1)
     expect(await backups(page)).toBe(1)
 

@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, useBrowser } from './support/browser'
 import { storeWorkspace, storedWorkspace, workspaceFixture } from './app-fixtures'
+import { recordToasts } from './support/toasts'
 import type { Settings, Workspace } from '../../interface/model/schema'
 
 const browser = useBrowser()
@@ -65,8 +66,9 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     await page.waitForSelector('p.muted:has-text("Ingen snapshots endnu.")')
     expect(await page.locator('button:has-text("Åbn mappe")').count()).toBe(0)
 
+    const toasts = await recordToasts(page)
     await createBackupNow(page)
-    await page.waitForSelector('.toast:has-text("Backup oprettet")')
+    await expect.poll(toasts).toContain('Backup oprettet')
     expect(await page.locator('p.muted').count()).toBe(0)
     const [entry] = await storedBackups(page)
     const row = rows(page).first()
@@ -106,9 +108,10 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     await openBackups(page)
     await createBackupNow(page)
 
+    const toasts = await recordToasts(page)
     await restoreRow(page, 1)
     await page.waitForFunction(() => document.querySelector('[role=dialog]') === null)
-    await page.waitForSelector('.toast:has-text("Backup gendannet")')
+    await expect.poll(toasts).toContain('Backup gendannet')
     await expect.poll(async () => JSON.stringify(await storedWorkspace(page))).toBe(JSON.stringify(JSON.parse(older.data)))
     expect(await page.locator('.react-flow').count()).toBe(0)
     // The top bar leaves "Gemmer…" a little after the restored workspace is stored.
@@ -131,8 +134,9 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     await createBackupNow(page)
     expect(await rows(page).count()).toBe(2)
 
+    const toasts = await recordToasts(page)
     await restoreRow(page, 1)
-    await page.waitForSelector('.toast:has-text("Backup gendannet")')
+    await expect.poll(toasts).toContain('Backup gendannet')
     await expect.poll(async () => (await storedWorkspace(page))?.settings.userName).toBe('Første')
     expect(JSON.stringify(await storedWorkspace(page))).toBe(JSON.stringify(JSON.parse(oldest.data)))
   })
@@ -159,8 +163,9 @@ describe('backups dialog', { timeout: 120_000 }, () => {
     await expect.poll(focusedText).toBe('Gendan snapshot')
 
     await page.locator('button:has-text("Opret backup nu")').focus()
+    const toasts = await recordToasts(page)
     await page.keyboard.press('Enter')
-    await page.waitForSelector('.toast:has-text("Backup oprettet")')
+    await expect.poll(toasts).toContain('Backup oprettet')
     await expect.poll(() => rows(page).count()).toBe(2)
     expect(await error.textContent()).toBe(text)
     await expect.poll(focusedText).toBe('Opret backup nu')
