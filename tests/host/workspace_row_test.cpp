@@ -195,6 +195,17 @@ std::string row_at(const fs::path& at, bool still_running = false) {
   return shell_on(at, "SELECT data FROM workspace WHERE id=1;", still_running);
 }
 
+// A data folder in a fresh temporary folder whose store has saved `text`.
+struct SavedStore {
+  explicit SavedStore(const std::string& text) {
+    if (state && !save_workspace(*state, text).ok()) state.reset();
+  }
+  TempDir tmp;
+  fs::path folder = tmp / "data";
+  fs::path database = folder / kDatabaseFileName;
+  std::unique_ptr<AppState> state = open_store(folder);
+};
+
 // A database of another program's making (an older copy restored, a synced copy), renamed into place at `database`:
 // with the program's own page size, so a log of either fits the other.
 void put_restore_in_place(const fs::path& tmp, const fs::path& database) {
@@ -225,15 +236,13 @@ TEST(HostWorkspaceRowGone, ASaveIsRefusedOnceTheDatabaseIsNoLongerTheFileTheFold
                         Case{"replaced, then read by another program", Change::replaced_and_read},
                         Case{"replaced, then closed without a save", Change::replaced_and_closed}}) {
     SCOPED_TRACE(c.name);
-    TempDir tmp;
-    const fs::path folder = tmp / "data";
-    const fs::path database = folder / kDatabaseFileName;
-    auto state = open_store(folder);
+    SavedStore saved_store(first);
+    const fs::path &tmp = saved_store.tmp.path(), &folder = saved_store.folder, &database = saved_store.database;
+    auto& state = saved_store.state;
     ASSERT_TRUE(state);
-    ASSERT_TRUE(save_workspace(*state, first).ok());
 
     if (c.change == Change::folder_deleted) fs::remove_all(folder);
-    if (c.change != Change::none && c.change != Change::folder_deleted) put_restore_in_place(tmp.path(), database);
+    if (c.change != Change::none && c.change != Change::folder_deleted) put_restore_in_place(tmp, database);
     // Another program finds no lock on the new file; what it leaves there is the new file's from then on.
     const std::string replaced = c.change == Change::replaced_and_read ? row_at(database) : "restored";
     if (c.change == Change::replaced_and_closed) {
@@ -292,12 +301,10 @@ TEST(HostWorkspaceRowGone, TheLossIsNoticedAtOnceAndTheLogGivenUpOnce) {
                         Case{"moved away, a link to it put at its name", Change::link_at_name},
                         Case{"its log deleted by hand", Change::log_deleted}}) {
     SCOPED_TRACE(c.name);
-    TempDir tmp;
-    const fs::path folder = tmp / "data";
-    const fs::path database = folder / kDatabaseFileName;
-    auto state = open_store(folder);
+    SavedStore saved_store(first);
+    const fs::path &tmp = saved_store.tmp.path(), &database = saved_store.database;
+    auto& state = saved_store.state;
     ASSERT_TRUE(state);
-    ASSERT_TRUE(save_workspace(*state, first).ok());
     const std::string name = kDatabaseFileName;
     FolderWatch watch(state->data_dir_fd, {name, name + "-wal", name + "-shm"});
     ASSERT_GE(watch.fd(), 0);
@@ -308,7 +315,7 @@ TEST(HostWorkspaceRowGone, TheLossIsNoticedAtOnceAndTheLogGivenUpOnce) {
         break;
       case Change::replaced:
       case Change::replaced_then_written:
-        put_restore_in_place(tmp.path(), database);
+        put_restore_in_place(tmp, database);
         break;
       case Change::link_at_name:
         fs::rename(database, tmp / "moved.sqlite");
