@@ -217,6 +217,39 @@ TEST_F(Bridge, EndedPageIsReloadedOnceThenExplained) {
   EXPECT_FALSE(app.on_close_requested());
 }
 
+// What the host tells the page stays told: a word from the storage thread reaches the page from the window's thread,
+// a word found by the close request's own look comes before that request, every later request is preceded by it, and
+// a page loaded afresh hears it once it listens.
+TEST_F(Bridge, WhatTheHostToldComesBeforeEachCloseRequestAndToAPageLoadedAfresh) {
+  using Events = std::vector<std::string>;
+  const std::string lost = "vestrand:storage-lost", close = "vestrand:close-requested";
+  bool found = false;
+  app.set_before_close([&] {
+    if (found) app.tell_page("storage-lost");
+  });
+  EXPECT_TRUE(call("window_close_listen", "{}").ok);
+  EXPECT_TRUE(app.on_close_requested());
+  EXPECT_EQ(QuietBackend::page_events, (Events{close}));
+
+  found = true;
+  EXPECT_TRUE(app.on_close_requested());
+  EXPECT_EQ(QuietBackend::page_events, (Events{close, lost, close}));
+  found = false;
+  EXPECT_TRUE(app.on_close_requested());
+  EXPECT_EQ(QuietBackend::page_events, (Events{close, lost, close, lost, close}));
+
+  QuietBackend::page_events.clear();
+  std::thread([&] { app.tell_page("storage-lost"); }).join();
+  EXPECT_TRUE(QuietBackend::page_events.empty());
+  QuietBackend::run_posted();
+  EXPECT_EQ(QuietBackend::page_events, (Events{lost}));
+
+  QuietBackend::page_events.clear();
+  app.on_web_process_terminated(PageEnd::crashed);
+  EXPECT_TRUE(call("window_close_listen", "{}").ok);
+  EXPECT_EQ(QuietBackend::page_events, (Events{lost}));
+}
+
 TEST(PageRecovery, ReloadsUnlessThePageEndsWithinTheLoopWindowOfTheLastReload) {
   using namespace std::chrono_literals;
   const PageRecovery::Clock::time_point t0{};
