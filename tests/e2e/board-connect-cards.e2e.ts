@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { useBrowser } from './support/browser'
 import { box, card, dependencies, edgeMiddle, frames, handle, openInteraction, undoDepth } from './support/board-pointer'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser()
 
@@ -45,9 +46,10 @@ describe('connecting cards', { timeout: 120_000 }, () => {
     await open(page)
     const stored = await dependencies(page)
     const depth = await undoDepth(page)
+    const toasts = await recordToasts(page, '#toast')
     // t1 → t3 → t5 exists, so t5 → t1 closes a cycle.
     await connectToBody(page, 't1', 'target', 't5')
-    await page.waitForFunction(() => document.querySelector('#toast')?.textContent === 'Forbindelsen ville skabe en cirkulær afhængighed')
+    await expect.poll(toasts).toEqual(['Forbindelsen ville skabe en cirkulær afhængighed'])
     expect(await dependencies(page)).toEqual(stored)
     expect(await undoDepth(page)).toBe(depth)
   })
@@ -92,8 +94,9 @@ describe('the edge editor', { timeout: 120_000 }, () => {
     await page.mouse.click(at.x, at.y)
     const kind = page.locator('.edge-editor').getByLabel('Forbindelsestype')
     expect(await kind.inputValue()).toBe('related')
+    const toasts = await recordToasts(page, '#toast')
     await kind.selectOption('depends')
-    await page.waitForFunction(() => document.querySelector('#toast')?.textContent?.startsWith('Ændring afvist: '))
+    await expect.poll(toasts).toEqual([expect.stringMatching(/^Ændring afvist: /)])
     expect(await kind.inputValue()).toBe('related')
     expect((await dependencies(page)).find((entry) => entry.id === 'd3')?.type).toBe('related')
   })

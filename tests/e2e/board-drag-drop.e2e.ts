@@ -5,6 +5,7 @@ import { displayLanes } from '../../interface/board/working-copy'
 import { basicProject } from '../harness/pages/board-fixtures'
 import { useBrowser } from './support/browser'
 import { box, canvasBox, card, drag, frames, grip, liveView, openInteraction, project, undoDepth } from './support/board-pointer'
+import { recordToasts } from './support/toasts'
 
 const browser = useBrowser()
 
@@ -127,8 +128,9 @@ describe('dragging cards', { timeout: 120_000 }, () => {
     await open(page, { stack: '1', locked: 'ph-c' })
     const stored = (await project(page)).tasks
     const from = await grip(page, 's1')
+    const toasts = await recordToasts(page, '#toast')
     await drag(page, from, { x: from.x + 40, y: from.y + (laneTop.c - laneTop.b + 40) * zoom })
-    await page.waitForFunction(() => document.querySelector('#toast')?.textContent === 'Stakken kan ikke flyttes til en låst eller lukket fase')
+    await expect.poll(toasts).toEqual(['Stakken kan ikke flyttes til en låst eller lukket fase'])
     expect((await project(page)).tasks).toEqual(stored)
     const back = await box(page, card('s1'))
     expect(back.y).toBeCloseTo(from.box.y, 0)

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Locator, Page } from 'playwright-core'
 import { openHarness, useBrowser, type HarnessOptions } from './support/browser'
+import { recordToasts } from './support/toasts'
 
 // The dashboard on its harness page: the real store, a varied seeded workspace, the shell's callbacks recorded.
 const browser = useBrowser({ context: { viewport: { width: 1440, height: 900 } } })
@@ -71,8 +72,9 @@ describe('card changes', () => {
     const page = await browser.sharedPage()
     await openDashboard(page)
     await page.getByRole('tab', { name: 'Arkiverede' }).click()
+    const toasts = await recordToasts(page)
     await menuEntry(page, card(page, 'Gammel plan'), 'Duplikér')
-    await expect.poll(() => store(page, 'state.toast')).toBe('Projekt duplikeret')
+    await expect.poll(toasts).toEqual(['Projekt duplikeret'])
     expect(await cardNames(page)).toEqual(['Gammel plan'])
 
     await page.getByRole('tab', { name: 'Seneste projekter' }).click()
