@@ -5,6 +5,9 @@ import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
+// How long the wheel must rest before a pull ends.
+const wheelPause = 140
+
 const section = (page: Page) => page.getByRole('region', { name: 'Projektoversigt' })
 const state = (page: Page) => section(page).getAttribute('data-state')
 const label = (page: Page) => page.locator('[data-slot=pull-indicator]').textContent()
@@ -94,10 +97,14 @@ describe('wheel pull', () => {
   })
 
   test('downward steps shrink a pull; plain scrolling down, Ctrl and fields never pull', async () => {
-    const page = await browser.sharedPage()
+    // On the page's clock: the step back comes inside the 140 ms pause however long the page takes to read ready, and
+    // the pauses after each gesture are the test's to let pass.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openHarness(page, 'widgets-pull-to-refresh')
     await recordStates(page)
-    // step back as soon as the pull reads ready, well inside the pause
+    await stopClock(page)
+    // step back as soon as the pull reads ready
     await section(page).evaluate(async (element) => {
       const step = (deltaY: number) => element.dispatchEvent(new WheelEvent('wheel', { deltaY, bubbles: true, cancelable: true }))
       const ready = new Promise<void>((resolve) => {
@@ -111,12 +118,13 @@ describe('wheel pull', () => {
       await ready
       step(100)
     })
+    await page.clock.runFor(wheelPause)
     await expect.poll(() => states(page)).toEqual(['ready', 'pulling', 'idle'])
 
     await wheel(page, [-100, -100], { ctrlKey: true })
     await wheel(page, [-100, -100], { target: '#field' })
     await wheel(page, [40])
-    await page.waitForTimeout(300)
+    await page.clock.runFor(2 * wheelPause)
     expect(await states(page)).toEqual(['ready', 'pulling', 'idle'])
 
     const box = (await section(page).boundingBox())!
@@ -124,7 +132,7 @@ describe('wheel pull', () => {
     await page.mouse.wheel(0, 300)
     await expect.poll(() => section(page).evaluate((element) => element.scrollTop)).toBeGreaterThan(0)
     await wheel(page, [-40, -40, -40, -40])
-    await page.waitForTimeout(300)
+    await page.clock.runFor(2 * wheelPause)
     expect(await states(page)).toEqual(['ready', 'pulling', 'idle'])
     expect(await count(page)).toBe('0')
   })
