@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
@@ -53,9 +54,13 @@ describe('overlay timing', () => {
   })
 
   test('the palette grows open by its spring, and shows at full height at once under no-motion', async () => {
+    // The spring and the frames that sample it run on the page's clock: a starved page that draws its first frame late
+    // would otherwise find the spring far along already.
     const heights = async (motion: 'on' | 'off') => {
-      const page = await browser.sharedPage()
+      const page = await browser.newPage()
+      await page.clock.install()
       await openHarness(page, 'kit-overlays', { motion })
+      await stopClock(page)
       await page.evaluate(() => {
         const w = window as unknown as { samples: number[] }
         w.samples = []
@@ -67,7 +72,7 @@ describe('overlay timing', () => {
         requestAnimationFrame(sample)
       })
       await page.click('#open-palette')
-      await page.waitForTimeout(900)
+      await page.clock.runFor(900)
       const samples = await page.evaluate(() => (window as unknown as { samples: number[] }).samples)
       expect(await animation(page, '.dravo-search-popup')).toBe('none 0s')
       return samples
