@@ -53,15 +53,9 @@ function SaveStatus({ onSavingLost }: { onSavingLost: () => void }) {
         <>
           <CircleAlert size={12} />
           {/* The title says why, before any retry has failed; once nothing can be stored, a press explains instead of retrying. */}
-          {lost ? (
-            <button type="button" title={error} onClick={onSavingLost}>
-              {savingLostLabel}
-            </button>
-          ) : (
-            <button type="button" title={error} onClick={() => void appStore.getState().retrySave()}>
-              {saveFailedLabel}
-            </button>
-          )}
+          <button type="button" title={error} onClick={lost ? onSavingLost : () => void appStore.getState().retrySave()}>
+            {lost ? savingLostLabel : saveFailedLabel}
+          </button>
         </>
       )}
     </div>

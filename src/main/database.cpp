@@ -43,14 +43,10 @@ AppState::~AppState() {
   if (data_dir_fd >= 0) close(data_dir_fd);
 }
 
-std::optional<AppState::FileId> named_database_file(const AppState& state) {
-  return id_of(entry(state, kDatabaseFileName, true));
-}
-
 void remember_database_files(AppState& state) {
-  state.database_file = named_database_file(state);
   std::optional<struct stat> plain = entry(state, kDatabaseFileName, false);
   state.database_linked = plain && S_ISLNK(plain->st_mode);
+  state.database_file = id_of(state.database_linked ? entry(state, kDatabaseFileName, true) : plain);
   // SQLite names the log after the file a link leads to, and after the name itself otherwise.
   const char* opened = state.db.connection != nullptr ? sqlite3_db_filename(state.db.connection, "main") : nullptr;
   state.log_stem = state.database_linked && opened != nullptr ? std::string(opened) : std::string(kDatabaseFileName);
@@ -60,11 +56,10 @@ void remember_database_files(AppState& state) {
 
 bool database_lost(AppState& state) {
   if (!state.database_file || state.lost.load()) return state.lost.load();
-  bool lost = named_database_file(state) != state.database_file;
-  if (!lost && !state.database_linked) {
-    std::optional<struct stat> plain = entry(state, kDatabaseFileName, false);
-    lost = !plain || S_ISLNK(plain->st_mode);
-  }
+  // A plain file at start is looked at as itself, which tells in one look both whether it is still plain and which
+  // file it is; a link at start is followed.
+  std::optional<struct stat> now = entry(state, kDatabaseFileName, state.database_linked);
+  bool lost = !now || (!state.database_linked && S_ISLNK(now->st_mode)) || id_of(now) != state.database_file;
   if (!lost && state.log_file) lost = id_of(entry(state, state.log_stem + "-wal", false)) != state.log_file;
   if (!lost && state.log_index_file) lost = id_of(entry(state, state.log_stem + "-shm", false)) != state.log_index_file;
   if (lost) state.lost.store(true);

@@ -26,9 +26,6 @@ inline constexpr std::string_view kKeepWorkAdvice =
     "Your work is still in this window: keep each project with \"Gem som…\" in its menu on the dashboard, then close "
     "Vestrand with \"Luk uden at gemme\"";
 
-// The file that `vestrand.sqlite` in the held data folder names now, through links; nullopt when it names none.
-std::optional<AppState::FileId> named_database_file(const AppState& state);
-
 // Records what the database and its log files are at start, for database_lost to compare with later.
 void remember_database_files(AppState& state);
 
