@@ -10,8 +10,8 @@
 #include "backups.h"
 #include "commands.h"
 #include "database.h"
+#include "database_watch.h"
 #include "files.h"
-#include "folder_watch.h"
 #include "json.h"
 #include "platform.h"
 #include "storage.h"
@@ -105,8 +105,8 @@ int main(int, char** argv) {
   std::unique_ptr<AppState> state;
   // After `state`, so it is ended first: its last jobs still find the state.
   StorageQueue storage;
-  // The data folder's names that the database lives under; a change to any of them may mean it is lost.
-  std::optional<FolderWatch> watch;
+  // The names that the database lives under; a change to any of them may mean it is lost.
+  std::unique_ptr<FolderWatch> watch;
   // The loss is told to the page once its log has been given up, on the storage thread behind any save under way.
   auto notice_loss = [&state, &storage, &app]() {
     storage.push([&state, &app]() {
@@ -118,8 +118,7 @@ int main(int, char** argv) {
     auto result = setup_storage();
     if (!result) return result.error();
     state = result.take_value();
-    const std::string name = kDatabaseFileName;
-    watch.emplace(state->data_dir_fd, std::vector<std::string>{name, name + "-wal", name + "-shm"});
+    watch = watch_database(*state);
     if (watch->fd() >= 0) {
       app.watch_readable(watch->fd(), [&watch, notice_loss]() {
         if (watch->take_changes()) notice_loss();
