@@ -191,10 +191,6 @@ Result<std::string> create_backup(AppState& state) {
 
     Result<std::filesystem::path> found = folder_of(state, workspace);
     if (!found.ok()) return found.failure();
-    // The standard folder beside a database that another file replaced would mix this program's backups with its.
-    if (uses_default_folder(workspace)) {
-      if (Status named = check_database_named(state); !named.ok()) return named.failure();
-    }
     found = made_folder(std::move(found));
     if (!found.ok()) return found.failure();
     const std::filesystem::path& folder = found.value();

@@ -34,19 +34,21 @@ void remember_database_files(AppState& state);
 // log files beside it are no longer the ones it writes. Once seen it stays so. Takes no lock; safe on any thread.
 bool database_lost(AppState& state);
 
-// Refuses once the database is lost: nothing more is then written through the connection. The first refusal empties
-// the program's log into its own file, so that no reader of a file that took the name takes this program's pages into
-// it; after that the connection never checkpoints again, not even at its close, since the log's name now belongs to
-// the other file and whatever another writer commits there is its own. Hold the lock.
+// Refuses once the database is lost: nothing more is then read or written through the connection. The first refusal
+// empties the program's log into its own file, so that no reader of a file that took the name takes this program's
+// pages into it; after that the connection never checkpoints again, not even at its close, since the log's name now
+// belongs to the other file and whatever another writer commits there is its own. Hold the lock.
 Status check_database_named(AppState& state);
 
-// Runs `body(connection)` holding the database lock. A poisoned lock refuses at once; an exception
-// leaving the body poisons the lock before it travels on.
+// Runs `body(connection)` holding the database lock. A poisoned lock refuses at once, and so does a lost database:
+// a read through the connection would then read the log that by name belongs to the file that took the name, another
+// program's workspace. An exception leaving the body poisons the lock before it travels on.
 template <class F>
 auto with_db(AppState& state, F&& body) -> decltype(body(static_cast<sqlite3*>(nullptr))) {
   std::lock_guard<std::mutex> lock(state.db.mutex);
   if (state.db.poisoned) return Error{kPoisonedLockMessage};
   try {
+    if (Status named = check_database_named(state); !named.ok()) return named.failure();
     return body(state.db.connection);
   } catch (...) {
     state.db.poisoned = true;

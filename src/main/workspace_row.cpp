@@ -122,8 +122,6 @@ Status write_text(AppState& state, std::string_view data, Stored&& stored) {
     if (!valid->ok()) return valid->failure();
   }
   return with_db(state, [&](sqlite3* db) -> Status {
-    Status named = check_database_named(state);
-    if (!named.ok()) return named;
     // The write lock first, so another writer is waited for; a read that turns into a write would fail at once.
     Status begun = exec_batch(db, "BEGIN IMMEDIATE");
     if (!begun.ok()) return begun;

@@ -615,9 +615,10 @@ TEST_F(HostBackups, TheStandardFolderStaysInTheDataFolderTheProgramHolds) {
   EXPECT_NE(read.value().find("Flyttet"), std::string::npos);
   EXPECT_EQ(opener_arguments(), "1|" + (moved / "backups").string());
 
+  // Deleted with the folder, the database is lost: nothing more is read through its connection.
   fs::remove_all(moved);
-  const std::string gone =
-      "Vestrand can no longer save: the data folder " + opened_at.string() + " was moved or deleted while Vestrand runs";
+  const std::string gone = "Vestrand can no longer save: the database " + (opened_at / kDatabaseFileName).string() +
+                           " was deleted or replaced while Vestrand runs";
   EXPECT_EQ(create_backup(*state).error().rfind(gone, 0), 0u) << create_backup(*state).error();
   EXPECT_EQ(list_backups(*state).error().rfind(gone, 0), 0u);
   EXPECT_EQ(read_backup(*state, made[2]).error().rfind(gone, 0), 0u);
@@ -628,16 +629,16 @@ TEST_F(HostBackups, TheStandardFolderStaysInTheDataFolderTheProgramHolds) {
   EXPECT_NE(refused.find(kKeepWorkAdvice), std::string::npos) << refused;
   EXPECT_EQ(refused.find("restart"), std::string::npos) << refused;
 
-  // The settings can no longer change, but a folder they chose before still takes a backup of the stored workspace.
+  // A folder the settings chose before takes no backup either: the text it would hold is read through the lost
+  // connection.
   const fs::path chosen = tmp / "chosen";
   state = open_store(opened_at);
   ASSERT_TRUE(state);
   save(workspace_with_settings("{\"backupDirectory\":" + json_string(chosen.string()) + "}"));
   fs::remove_all(opened_at);
   EXPECT_FALSE(save_workspace(*state, workspace_with_settings("{}")).ok());
-  auto kept = create_backup(*state);
-  ASSERT_TRUE(kept.ok()) << kept.error();
-  EXPECT_TRUE(fs::is_regular_file(chosen / kept.value()));
+  EXPECT_EQ(create_backup(*state).error().rfind(gone, 0), 0u);
+  EXPECT_FALSE(fs::exists(chosen));
 }
 
 }  // namespace

@@ -1,17 +1,27 @@
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "backups.h"
 #include "commands.h"
 #include "database.h"
+#include "database_watch.h"
 #include "fixtures.h"
-#include "folder_watch.h"
 #include "json_text.h"
 #include "workspace_row.h"
+
+extern char** environ;
 
 namespace vestrand::testing {
 namespace {
@@ -195,15 +205,26 @@ std::string row_at(const fs::path& at, bool still_running = false) {
   return shell_on(at, "SELECT data FROM workspace WHERE id=1;", still_running);
 }
 
-// A data folder in a fresh temporary folder whose store has saved `text`.
+// A data folder in a fresh temporary folder whose store has saved `text`; `linked`, its database is a link from the
+// start to a file in another folder.
 struct SavedStore {
-  explicit SavedStore(const std::string& text) {
+  explicit SavedStore(const std::string& text, bool linked = false) {
+    if (linked) {
+      target = tmp / "elsewhere" / "kept.sqlite";
+      fs::create_directories(target.parent_path());
+      fs::create_directories(folder);
+      write_bytes(target, "");
+      fs::create_symlink(target, database);
+    }
+    state = open_store(folder);
     if (state && !save_workspace(*state, text).ok()) state.reset();
   }
   TempDir tmp;
   fs::path folder = tmp / "data";
   fs::path database = folder / kDatabaseFileName;
-  std::unique_ptr<AppState> state = open_store(folder);
+  // The file the database's name leads to.
+  fs::path target = database;
+  std::unique_ptr<AppState> state;
 };
 
 // A database of another program's making (an older copy restored, a synced copy), renamed into place at `database`:
@@ -283,90 +304,240 @@ TEST(HostWorkspaceRowGone, ASaveIsRefusedOnceTheDatabaseIsNoLongerTheFileTheFold
   }
 }
 
-// What the program does once the database is lost to it, whether or not a save comes: the watch on the data folder
-// sees it, the log is given up into the program's own file once and never again, so another writer's commits to a
-// file that took the name stay its own; a link put at the name or the log deleted by hand counts as lost, and the
-// file the next start reads holds the last save.
+// Another program writing the file at `at` through SQLite's shell; it runs, its connection open, until it is ended or
+// killed.
+class OtherWriter {
+ public:
+  OtherWriter(const fs::path& at, const std::string& sql) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "sqlite3", file = at.string();
+    char* argv[] = {program.data(), file.data(), nullptr};
+    if (posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    input_ = fds[1];
+    const std::string line = sql + "\n";
+    if (write(input_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      ADD_FAILURE() << "sqlite3 took no input";
+    }
+  }
+  ~OtherWriter() { end(); }
+  bool running() const { return pid_ > 0; }
+  // Killed: whatever it committed stays in the log it leaves behind.
+  void kill_it() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    end();
+  }
+  void end() {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+    int status = 0;
+    if (pid_ > 0) waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = 0;
+  int input_ = -1;
+};
+
+// Waits until another program that opens `at` reads `want`, within a limit a busy machine meets.
+void wait_for_row(const fs::path& at, const std::string& want) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (row_at(at, true) != want && std::chrono::steady_clock::now() < limit) {
+  }
+  ASSERT_EQ(row_at(at, true), want);
+}
+
+// The test process's descriptors used up for the time it lives, so the system gives no new one (no watch either).
+class NoMoreDescriptors {
+ public:
+  NoMoreDescriptors() {
+    getrlimit(RLIMIT_NOFILE, &kept_);
+    const int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(lowest_free);
+    rlimit lowered = kept_;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~NoMoreDescriptors() { setrlimit(RLIMIT_NOFILE, &kept_); }
+
+ private:
+  rlimit kept_{};
+};
+
+// Everything written to `file` so far.
+std::string all_of(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  return text;
+}
+
+// What the program does once the database is lost to it, whether or not a save comes: the watch on every name the
+// database lives under sees it (a linked database's target and its log included), the log is given up into the
+// program's own file once and never again, so another writer's commits to a file that took the name stay its own, even
+// across the program's end; no command reads through the connection any more, so the other writer's workspace and its
+// backup folder are never taken for the program's own. A link put at the name or the log deleted by hand counts as
+// lost; the file the program's own name leads to holds its last save, as a kill now would leave it; a file put in its
+// place is left as it was put there. Without a watch to be had, that is said once and the next save looks instead.
 TEST(HostWorkspaceRowGone, TheLossIsNoticedAtOnceAndTheLogGivenUpOnce) {
-  enum class Change { none, replaced, replaced_then_written, link_at_name, log_deleted };
+  enum class Change {
+    none, replaced, link_at_name, log_deleted, target_log_deleted, target_replaced, replaced_unwatched
+  };
+  // Another program that commits to the file at the name once the loss is noticed: still running when the program
+  // ends, or killed before, its log left.
+  enum class Other { none, running, killed };
   struct Case {
     const char* name;
     Change change;
+    Other other = Other::none;
+    bool linked = false;  // the database's name a link from the start, to a file in a folder of its own
   };
   const std::string first = workspace_with_settings("{\"n\":1}");
   const std::string later = workspace_with_settings("{\"n\":2}");
-  for (const Case& c : {Case{"nothing changed, another program read it", Change::none},
-                        Case{"replaced, nothing saved after", Change::replaced},
-                        Case{"replaced, then written by another program", Change::replaced_then_written},
-                        Case{"moved away, a link to it put at its name", Change::link_at_name},
-                        Case{"its log deleted by hand", Change::log_deleted}}) {
+  set_folder_opener("true");
+  for (const Case& c :
+       {Case{"nothing changed, another program read it", Change::none},
+        Case{"linked from the start, nothing changed", Change::none, Other::none, true},
+        Case{"replaced, nothing saved after", Change::replaced},
+        Case{"replaced, then written by another program still running", Change::replaced, Other::running},
+        Case{"replaced, then written by another program that was killed", Change::replaced, Other::killed},
+        Case{"moved away, a link to it put at its name", Change::link_at_name},
+        Case{"its log deleted by hand", Change::log_deleted},
+        Case{"its log deleted by hand, then written by another program still running", Change::log_deleted,
+             Other::running},
+        Case{"its log deleted by hand, then written by another program that was killed", Change::log_deleted,
+             Other::killed},
+        Case{"linked from the start, its target's log deleted", Change::target_log_deleted, Other::none, true},
+        Case{"linked from the start, its target's log deleted, then written by another program that was killed",
+             Change::target_log_deleted, Other::killed, true},
+        Case{"linked from the start, a copy renamed over its target", Change::target_replaced, Other::none, true},
+        Case{"replaced, no watch to be had", Change::replaced_unwatched}}) {
     SCOPED_TRACE(c.name);
-    SavedStore saved_store(first);
-    const fs::path &tmp = saved_store.tmp.path(), &database = saved_store.database;
+    SavedStore saved_store(first, c.linked);
+    const fs::path &tmp = saved_store.tmp.path(), &folder = saved_store.folder, &database = saved_store.database;
+    const fs::path& file = saved_store.target;
     auto& state = saved_store.state;
     ASSERT_TRUE(state);
-    const std::string name = kDatabaseFileName;
-    FolderWatch watch(state->data_dir_fd, {name, name + "-wal", name + "-shm"});
-    ASSERT_GE(watch.fd(), 0);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> warnings(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(warnings);
+    std::unique_ptr<FolderWatch> watch;
+    if (c.change == Change::replaced_unwatched) {
+      NoMoreDescriptors used_up;
+      watch = watch_database(*state, warnings.get());
+    } else {
+      watch = watch_database(*state, warnings.get());
+    }
+    const bool watched = c.change != Change::replaced_unwatched;
+    ASSERT_EQ(watch->fd() >= 0, watched);
+    const std::string database_shown = fs::absolute(database).string();
+    EXPECT_EQ(all_of(warnings.get()),
+              watched ? ""
+                      : "Vestrand cannot watch the database " + database_shown +
+                            " for deletion or replacement (inotify_init1: Too many open files; the user's limit of "
+                            "inotify instances may be used up): a deleted or replaced database will only be noticed "
+                            "at the next save or close request\n");
 
+    std::string put_there;  // the bytes of a file put in place of the program's
     switch (c.change) {
       case Change::none:
         EXPECT_EQ(row_at(database), first);
         break;
       case Change::replaced:
-      case Change::replaced_then_written:
-        put_restore_in_place(tmp, database);
+      case Change::replaced_unwatched:
+      case Change::target_replaced:
+        put_restore_in_place(tmp, file);
+        put_there = read_bytes(file);
         break;
       case Change::link_at_name:
         fs::rename(database, tmp / "moved.sqlite");
         fs::create_symlink(tmp / "moved.sqlite", database);
         break;
       case Change::log_deleted:
-        fs::remove(database.string() + "-wal");
-        fs::remove(database.string() + "-shm");
+      case Change::target_log_deleted:
+        fs::remove(file.string() + "-wal");
+        fs::remove(file.string() + "-shm");
         break;
     }
-    // The watch reports it without a save: what the program then does is what it does on the folder's report.
-    pollfd ready{watch.fd(), POLLIN, 0};
-    const bool reported = poll(&ready, 1, c.change == Change::none ? 0 : 2000) == 1 && watch.take_changes();
-    EXPECT_EQ(reported, c.change != Change::none);
-    EXPECT_EQ(database_lost(*state), c.change != Change::none);
-    Status noticed = with_db(*state, [&](sqlite3*) { return check_database_named(*state); });
+    // The watch reports it without a save, and the program does what it does on the watch's report; without a watch
+    // the next save finds it.
+    pollfd ready{watch->fd(), POLLIN, 0};
+    const bool reported =
+        watched && poll(&ready, 1, c.change == Change::none ? 0 : 10'000) == 1 && watch->take_changes();
+    EXPECT_EQ(reported, watched && c.change != Change::none);
+    Status noticed = ok_status();
+    if (reported) noticed = with_db(*state, [&](sqlite3*) { return check_database_named(*state); });
+    if (!watched) noticed = save_workspace(*state, later);
     EXPECT_EQ(noticed.ok(), c.change == Change::none);
+    EXPECT_EQ(database_lost(*state), c.change != Change::none);
     if (c.change == Change::none) {
       ASSERT_TRUE(save_workspace(*state, later).ok());
+      EXPECT_EQ(load_text(*state), later);
       state.reset();
       EXPECT_EQ(row_at(database), later);
       continue;
     }
+    const std::string lost = noticed.ok() ? std::string() : noticed.error();
+    EXPECT_EQ(
+        lost.rfind(std::string(kCannotSavePrefix) + "the database " + database_shown + " was deleted or replaced", 0),
+        0u)
+        << lost;
     // Nothing of the program's log reaches a file that took the name; a file it still has holds its last save.
-    // The other programs keep running meanwhile, their commits in the log that the name gives them.
-    const std::string own = c.change == Change::replaced || c.change == Change::replaced_then_written ? "restored" : first;
+    const bool put_in_place = !put_there.empty();
+    const std::string own = put_in_place ? "restored" : first;
     EXPECT_EQ(row_at(database, true), own);
-    std::string theirs = own;
-    FILE* writer = nullptr;
-    if (c.change == Change::replaced_then_written) {
-      theirs = "theirs";
-      writer = popen(("sqlite3 '" + database.string() + "' >/dev/null 2>&1").c_str(), "w");
-      ASSERT_NE(writer, nullptr);
-      fputs("UPDATE workspace SET data='theirs' WHERE id=1;\n", writer);
-      fflush(writer);
-      for (int tries = 0; tries < 500 && row_at(database, true) != theirs; ++tries) {
+    // Another program opens the file put there and ends, as the last one on it: it finds it as it was put there.
+    if (put_in_place && c.other == Other::none) {
+      EXPECT_EQ(row_at(database), own);
+      EXPECT_EQ(read_bytes(file), put_there);
+    }
+    // Another program commits to the file now at the name, which names its backup folder in the settings.
+    const fs::path their_backups = tmp / "their-backups";
+    const std::string theirs =
+        workspace_with_settings("{\"backupDirectory\":" + json_string(their_backups.string()) + "}");
+    std::optional<OtherWriter> writer;
+    if (c.other != Other::none) {
+      writer.emplace(database, "UPDATE workspace SET data='" + theirs + "' WHERE id=1;");
+      ASSERT_TRUE(writer->running());
+      wait_for_row(database, theirs);
+      if (c.other == Other::killed) writer->kill_it();
+    }
+    const std::string now_there = writer ? theirs : own;
+    // The page's retries, each command that reads the database, and the end of the program take nothing from it and
+    // read nothing of it: each refuses with the lost state's text.
+    for (int retry = 0; retry < 3; ++retry) EXPECT_EQ(save_workspace(*state, later).error(), lost);
+    for (const auto& [command, args] :
+         {std::pair{"load_workspace", ""}, std::pair{"list_backups", ""}, std::pair{"create_backup", ""},
+          std::pair{"open_backup_folder", ""}, std::pair{"read_backup", "{\"name\":\"vestrand-1.backup\"}"}}) {
+      SCOPED_TRACE(command);
+      Result<Reply> answer = dispatch_command(*state, command, args);
+      EXPECT_FALSE(answer.ok()) << answer.value().body.substr(0, 200);
+      if (!answer.ok()) {
+        EXPECT_EQ(answer.error(), lost);
       }
     }
-    // The page's retries, a backup and the end of the program take nothing away from it.
-    for (int retry = 0; retry < 3; ++retry) {
-      Status saved = save_workspace(*state, later);
-      EXPECT_FALSE(saved.ok());
-      if (saved.ok()) break;
-      EXPECT_EQ(saved.error().rfind(std::string(kCannotSavePrefix), 0), 0u) << saved.error();
-    }
-    EXPECT_FALSE(create_backup(*state).ok());
-    EXPECT_EQ(row_at(database, true), theirs);
-    if (writer != nullptr) pclose(writer);
+    EXPECT_FALSE(fs::exists(their_backups));
+    EXPECT_FALSE(fs::exists(folder / "backups"));
+    EXPECT_EQ(row_at(database, true), now_there);
+    // The program ends, the other program still running or its log left behind: what it committed stays.
     state.reset();
-    EXPECT_EQ(row_at(database), theirs);
+    EXPECT_EQ(row_at(database, true), now_there);
+    if (writer) writer->end();
+    EXPECT_EQ(row_at(database), now_there);
+    if (put_in_place && !writer) {
+      EXPECT_EQ(read_bytes(file), put_there);
+    }
   }
+  set_folder_opener("xdg-open");
 }
 
 }  // namespace
