@@ -259,7 +259,9 @@ describe('the window’s workspace, the only copy of the work once the database 
     await dialog.getByRole('button', { name: 'Gendan', exact: true }).click()
     await dialog.getByRole('button', { name: 'Gendan snapshot' }).click()
     const line = dialog.locator('.form-error')
-    await line.waitFor()
+    // A restore that went through says so in a toast and closes the dialog.
+    await line.or(page.locator('.toast')).first().waitFor()
+    expect(await line.count()).toBe(1)
     expectExplained(await line.textContent())
     await page.keyboard.press('Escape')
     await dialog.waitFor({ state: 'detached' })
