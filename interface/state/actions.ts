@@ -10,7 +10,6 @@ import * as dependencies from '../model/edits/dependencies'
 import * as phases from '../model/edits/phases'
 import * as projects from '../model/edits/projects'
 import * as tasks from '../model/edits/tasks'
-import { loadWorkspace, waitForSaves } from './persistence'
 import type { AppActions, AppState, ChangeResult, ProjectMutator } from './store-types'
 
 export type { ProjectCardFields, ProjectFields, Viewport } from '../model/edits/projects'
@@ -36,11 +35,6 @@ export interface EditActions {
 
   /** Adds the projects, or with `replaceId` puts the one project in that one's place; `ids` are what they got. */
   importProjects(projects: readonly Project[], replaceId: string | null): { result: ChangeResult; ids: string[] }
-  /**
-   * Installs the stored workspace as it is, unless anything changed the workspace meanwhile; lasts at least
-   * `minimumMs` however it ends. Rejects with the failure of the wait for saves or of the load.
-   */
-  reloadWorkspace(minimumMs?: number): Promise<void>
   createProject(project: Project): ChangeResult
   editProjectDetails(projectId: string, fields: projects.ProjectFields): ChangeResult
   deleteProject(projectId: string): ChangeResult
@@ -89,8 +83,6 @@ type Set = (partial: Partial<AppState> | ((state: AppState) => Partial<AppState>
 export const phaseLockedMessage = 'Fasen er låst'
 export const stackRefusedMessage = 'Stakken kan ikke flyttes til en låst eller lukket fase'
 
-const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms))
-
 export function createEditActions(set: Set, get: () => Host): EditActions {
   const onProject = (edit: ProjectMutator) => get().editProject(edit)
   const onWorkspace = (edit: (workspace: Workspace) => void, record = true) => get().change(edit, record)
@@ -125,20 +117,6 @@ export function createEditActions(set: Set, get: () => Host): EditActions {
         ids = projects.importProjects(workspace, incoming, replaceId)
       })
       return { result, ids }
-    },
-    async reloadWorkspace(minimumMs = 0) {
-      const { editRevision, workspace } = get()
-      try {
-        await waitForSaves()
-      } catch (error) {
-        await pause(minimumMs)
-        throw error
-      }
-      const [loaded] = await Promise.allSettled([loadWorkspace(), pause(minimumMs)])
-      if (loaded.status === 'rejected') throw loaded.reason
-      const now = get()
-      // A change without a history entry (an opening's stamp, a board's viewport) moves the workspace, not the revision.
-      if (now.editRevision === editRevision && now.workspace === workspace) set({ workspace: loaded.value })
     },
     createProject: (project) => onWorkspace((workspace) => void workspace.projects.push(project)),
     editProjectDetails: (id, fields) => onWorkspace((workspace) => projects.patchProject(workspace, id, fields)),

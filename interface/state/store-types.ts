@@ -38,6 +38,13 @@ export interface AppActions {
   /** A `failed` message tells of a failure and shows as one. */
   notify(message: string, failed?: boolean): void
   ready(): Promise<void>
+  /**
+   * Installs the stored workspace as it is, unless anything changed the workspace meanwhile; lasts at least
+   * `minimumMs` however it ends. Rejects with the failure of the wait for saves or of the load, and once storage is
+   * lost, also when it was lost during the load, with `workspaceKeptRefusal`, the workspace untouched.
+   */
+  reloadWorkspace(minimumMs?: number): Promise<void>
+  /** Installs a backup's workspace; once storage is lost it rejects with `workspaceKeptRefusal`, the workspace untouched. */
   replaceWorkspace(workspace: Workspace): Promise<void>
   checkpoint(): Promise<void>
   /** Saves the workspace again after a failed save; a failure shows as before, also as a toast, and never rejects. Once storage is lost it does nothing. */

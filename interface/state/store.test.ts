@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createPhase, createProject, createTask } from '../model/factories'
 import { emptyFilter } from '../model/rules'
 import type { Project, Task, Workspace } from '../model/schema'
-import { cannotSavePrefix, createAppStore, errorText, lostToastDuration, savingLostText, storeLost } from './store'
+import { cannotSavePrefix, createAppStore, errorText, lostToastDuration, savingLost, savingLostText, storeLost, workspaceKeptRefusal } from './store'
 import { fakePersistence } from './testing/fake-persistence'
 
 const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof import('./testing/fake-persistence').fakePersistence> | null }))
@@ -502,6 +502,52 @@ describe('storage lost', () => {
     await wait(60_000)
     expect(state()).toMatchObject({ ...lostStatus, toast: '' })
     expect(persistence.saves).toHaveLength(tried + 2)
+  })
+
+  // A reload reads the stored workspace, a restore installs a backup's; the loss is heard before, while the saves ahead
+  // of it run, or while its read is under way.
+  it.each<['reload' | 'restore', 'before' | 'during the saves' | 'during the read']>([
+    ['reload', 'before'],
+    ['reload', 'during the saves'],
+    ['reload', 'during the read'],
+    ['restore', 'before'],
+    ['restore', 'during the saves'],
+  ])('a %s with the loss heard %s: refused with the loss, the window’s workspace untouched and nothing saved', async (action, heard) => {
+    const before = loaded()
+    const foreign = workspaceWith((project) => void (project.name = 'FREMMED'))
+    let read!: () => void
+    persistence.module.loadWorkspace.mockImplementationOnce(() => new Promise((resolve) => (read = () => resolve(foreign))))
+    persistence.control.autoSave = false
+    rename('Mit')
+    const mine = state().workspace
+    if (heard === 'before') lose()
+    const saves = persistence.saves.length
+    let outcome: unknown = 'pending'
+    void (action === 'reload' ? state().reloadWorkspace(600) : state().replaceWorkspace(foreign)).then(
+      () => (outcome = 'installed'),
+      (error: unknown) => (outcome = error),
+    )
+    await settle()
+    if (heard === 'during the saves') lose()
+    persistence.saves.at(-1)!.resolve()
+    await settle()
+    if (heard === 'during the read') {
+      expect(persistence.module.loadWorkspace).toHaveBeenCalledTimes(1)
+      lose()
+      read()
+    }
+    if (action === 'reload') {
+      // However it ends, a reload lasts its least time, so the refresh's indicator never just flickers.
+      await wait(599)
+      expect(outcome).toBe('pending')
+      await wait(1)
+    }
+    await settle()
+    expect(outcome).toBe(workspaceKeptRefusal)
+    expect([errorText(outcome), savingLost(outcome)]).toEqual([savingLostText, true])
+    expect(state().workspace).toBe(mine)
+    expect(state().history).toEqual([before])
+    expect(persistence.saves).toHaveLength(saves)
   })
 
   it('heard before the workspace is loaded, it leaves a failed load its own text and shows once a load succeeds', async () => {

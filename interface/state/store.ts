@@ -84,12 +84,19 @@ export function savingLost(error: unknown): boolean {
   return String(error).startsWith(cannotSavePrefix)
 }
 
+/**
+ * What a reload or a restore is refused with once storage is lost: the window then holds the only copy of the work. In
+ * the host's form, so every place that shows a failure reads it as the loss and says `savingLostText`.
+ */
+export const workspaceKeptRefusal = `${cannotSavePrefix}the window holds the only copy of the work, so nothing read from storage or a backup replaces it.`
+
 /** Nothing can be stored any more: the host said so, or refused a save with that reason. */
 export function storeLost({ storageLost }: Pick<AppState, 'storageLost'>): boolean {
   return storageLost
 }
 
 const now = () => new Date().toISOString()
+const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms))
 
 const isCloneError = (error: unknown) =>
   typeof error === 'object' && error !== null && (error as { name?: unknown }).name === 'DataCloneError'
@@ -225,6 +232,11 @@ export function createAppStore(host: Pick<Platform, 'onStorageLost'> = platform)
       }
     }
 
+    // Once storage is lost the window holds the only copy of the work, and what storage answers may be another file's.
+    function refuseWhileLost() {
+      if (get().storageLost) throw workspaceKeptRefusal
+    }
+
     async function load() {
       let workspace: Workspace
       try {
@@ -323,8 +335,26 @@ export function createAppStore(host: Pick<Platform, 'onStorageLost'> = platform)
         return pendingReady
       },
 
+      async reloadWorkspace(minimumMs = 0) {
+        const { editRevision, workspace } = get()
+        try {
+          await waitForSaves()
+          refuseWhileLost()
+        } catch (error) {
+          await pause(minimumMs)
+          throw error
+        }
+        const [loaded] = await Promise.allSettled([loadWorkspace(), pause(minimumMs)])
+        refuseWhileLost()
+        if (loaded.status === 'rejected') throw loaded.reason
+        const now = get()
+        // A change without a history entry (an opening's stamp, a board's viewport) moves the workspace, not the revision.
+        if (now.editRevision === editRevision && now.workspace === workspace) set({ workspace: loaded.value })
+      },
+
       async replaceWorkspace(workspace) {
         await waitForSaves()
+        refuseWhileLost()
         trackSave((state) => ({
           needsSave: true,
           editRevision: state.editRevision + 1,

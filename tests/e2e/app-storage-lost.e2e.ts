@@ -3,7 +3,7 @@ import type { Page } from 'playwright-core'
 import { openHarness, useBrowser } from './support/browser'
 import { openExportDialog } from './support/export'
 import { recordToasts } from './support/toasts'
-import { fakeDesktopHost, hostCalls, hostState, requestClose, workspaceFixture } from './app-fixtures'
+import { fakeDesktopHost, hostCalls, hostState, refuseHostCalls, requestClose, settleHostCall, workspaceFixture } from './app-fixtures'
 
 const browser = useBrowser()
 
@@ -23,23 +23,37 @@ const explanation = [
 ]
 
 type FakeHost = {
+  stored: string | null
   listening: boolean
   destroyed: boolean
   refused: Record<string, string>
   calls: { command: string; args: Record<string, unknown> }[]
+  backupList: { name: string; created: number; size: number }[]
+  backupTexts: Record<string, string>
   requestClose(): void
 }
 
-/** The whole application on the stand-in desktop host, whose backup list is empty. */
-async function openDesktop(savePath: string | null = null): Promise<Page> {
+/**
+ * The whole application on the stand-in desktop host, whose backups are `__fakeHost.backupList` (none at first) with
+ * their texts in `backupTexts`; with the load held, the first one is let through.
+ */
+async function openDesktop({ savePath = null, held = [] }: { savePath?: string | null; held?: string[] } = {}): Promise<Page> {
   const page = await browser.newPage()
-  await fakeDesktopHost(page, { stored: JSON.stringify(workspaceFixture({ onboarded: true, animations: false })), savePath })
+  await fakeDesktopHost(page, { stored: JSON.stringify(workspaceFixture({ onboarded: true, animations: false })), savePath, held })
   await page.addInitScript(() => {
+    const host = (window as unknown as { __fakeHost: FakeHost }).__fakeHost
+    host.backupList = []
+    host.backupTexts = {}
     const bridge = (window as unknown as { __VESTRAND__: { invoke(command: string, args?: Record<string, unknown>): Promise<unknown> } }).__VESTRAND__
     const invoke = bridge.invoke.bind(bridge)
-    bridge.invoke = (command, args) => (command === 'list_backups' ? Promise.resolve([]) : invoke(command, args))
+    bridge.invoke = async (command, args = {}) => {
+      const reply = await invoke(command, args)
+      if (command === 'list_backups') return host.backupList
+      return command === 'read_backup' ? (host.backupTexts[String(args.name)] ?? null) : reply
+    }
   })
   await openHarness(page, 'app-shell', { motion: 'off' })
+  if (held.includes('load_workspace')) await settleHostCall(page, 'load_workspace')
   await page.waitForFunction(() => (window as unknown as { __fakeHost: FakeHost }).__fakeHost.listening)
   await page.locator('.app-shell').waitFor()
   return page
@@ -123,7 +137,7 @@ describe('once the database is lost under the program', { timeout: 120_000 }, ()
   })
 
   test('a save refused for that reason: a backup’s toast and the backups dialog say it in Danish, the toast as a failure; the export keeps the project all the same', async () => {
-    const page = await openDesktop('/home/ida/Plan.vestrand-projekt')
+    const page = await openDesktop({ savePath: '/home/ida/Plan.vestrand-projekt' })
     await refuseAsLost(page)
     // Opening a project stamps it: a save, which the host refuses.
     await page.locator('.project-open').first().click()
@@ -165,5 +179,99 @@ describe('once the database is lost under the program', { timeout: 120_000 }, ()
     await dialog.getByRole('button', { name: 'Luk uden at gemme' }).click()
     await page.waitForFunction(() => (window as unknown as { __fakeHost: FakeHost }).__fakeHost.destroyed)
     expect(await hostCalls(page, 'window_destroy')).toHaveLength(1)
+  })
+})
+
+/** What another program put at the database's name: the same workspace with its first project renamed. */
+function foreignText(): string {
+  const workspace = workspaceFixture({ onboarded: true, animations: false })
+  workspace.projects[0].name = 'FREMMED'
+  return JSON.stringify(workspace)
+}
+
+const setHostStored = (page: Page, text: string) =>
+  page.evaluate((value) => void ((window as unknown as { __fakeHost: FakeHost }).__fakeHost.stored = value), text)
+
+const cardNames = (page: Page) => page.locator('.project-card .project-title').allTextContents()
+
+// Wheel steps upwards at the top of "Projekter", in one go, so they read as one pull past the threshold.
+async function pull(page: Page) {
+  await page.locator('.dashboard-refresh').waitFor()
+  await page.evaluate(() => {
+    const section = document.querySelector('.dashboard-refresh')!
+    for (let i = 0; i < 4; i += 1) section.dispatchEvent(new WheelEvent('wheel', { deltaY: -40, bubbles: true, cancelable: true }))
+  })
+}
+
+describe('the window’s workspace, the only copy of the work once the database is lost', { timeout: 120_000 }, () => {
+  // How the refresh meets the file that now has the database's name, and whether the stand-in host holds its read.
+  const refreshes: [string, string[], (page: Page) => Promise<void>][] = [
+    ['the host would read the replacement for it', [], async (page) => {
+      await hostSaysLost(page)
+      await setHostStored(page, foreignText())
+      await pull(page)
+    }],
+    ['the host refuses the read with its reason', [], async (page) => {
+      await hostSaysLost(page)
+      await refuseHostCalls(page, 'load_workspace', refusal)
+      await pull(page)
+    }],
+    ['the loss is heard while the read is under way', ['load_workspace'], async (page) => {
+      const loads = (await hostCalls(page, 'load_workspace')).length
+      await pull(page)
+      await expect.poll(async () => (await hostCalls(page, 'load_workspace')).length).toBe(loads + 1)
+      await setHostStored(page, foreignText())
+      await hostSaysLost(page)
+      await settleHostCall(page, 'load_workspace')
+    }],
+  ]
+
+  test.each(refreshes)('a pull to refresh on "Projekter" when %s: the window keeps its projects and says why in Danish', async (_, held, refresh) => {
+    const page = await openDesktop({ held })
+    const names = await cardNames(page)
+    expect(names).not.toContain('FREMMED')
+    const toasts = await recordToasts(page)
+    await refresh(page)
+    await expect.poll(toasts).toHaveLength(1)
+    const [said] = await toasts()
+    expect(said).not.toContain('Projekterne er opdateret')
+    expectExplained(said)
+    await expect.poll(() => page.locator('.dashboard-refresh').getAttribute('data-state')).toBe('idle')
+    expect(await cardNames(page)).toEqual(names)
+  })
+
+  test('a backup restored: refused with the reason in Danish, the window keeps its projects, and the host’s refused list reads in Danish too', async () => {
+    const page = await openDesktop()
+    const names = await cardNames(page)
+    await page.evaluate((text) => {
+      const host = (window as unknown as { __fakeHost: FakeHost }).__fakeHost
+      host.backupList = [{ name: 'vestrand-1.backup', created: Date.UTC(2026, 2, 2, 9), size: text.length }]
+      host.backupTexts = { 'vestrand-1.backup': text }
+    }, foreignText())
+    await hostSaysLost(page)
+    const toasts = await recordToasts(page)
+    const openBackups = async () => {
+      await page.locator('.sidebar button:has-text("Sikkerhedskopier")').click()
+      return page.getByRole('dialog', { name: 'Dine sikkerhedskopier' })
+    }
+
+    const dialog = await openBackups()
+    await dialog.getByRole('button', { name: 'Gendan', exact: true }).click()
+    await dialog.getByRole('button', { name: 'Gendan snapshot' }).click()
+    const line = dialog.locator('.form-error')
+    // A restore that went through says so in a toast and closes the dialog.
+    await line.or(page.locator('.toast')).first().waitFor()
+    expect(await line.count()).toBe(1)
+    expectExplained(await line.textContent())
+    await page.keyboard.press('Escape')
+    await dialog.waitFor({ state: 'detached' })
+    expect(await toasts()).not.toContain('Backup gendannet')
+    expect(await cardNames(page)).toEqual(names)
+
+    await refuseHostCalls(page, 'list_backups', refusal)
+    const again = await openBackups()
+    await again.locator('.form-error').waitFor()
+    expectExplained(await again.locator('.form-error').textContent())
+    expect(await again.locator('.backup-list > div').count()).toBe(0)
   })
 })
