@@ -177,13 +177,32 @@ const unstoredLine = "Vestrand ended without storing the window's last changes"
 const storedTitle = (db, id) =>
   JSON.parse(readRow(db)?.data ?? '{"projects":[]}').projects.flatMap((project) => project.tasks).find((task) => task.id === id)?.title
 
+/**
+ * Waits until what `finder` gives lies where it lay a painted frame earlier, so that a click measured now finds it: the
+ * dashboard sizes its heading only once it has been laid out, and a panel slides in.
+ */
+const holdsStill = (app, finder, ms = 120000) =>
+  waitFor(app, `new Promise((done) => {
+    const at = () => JSON.stringify(${finder}?.getBoundingClientRect() ?? null)
+    const before = at()
+    requestAnimationFrame(() => requestAnimationFrame(() => done(before !== 'null' && at() === before)))
+  })`, ms)
+
+/** From the dashboard into the fixture's project, clicking its card once the card holds still. */
+async function toProject(app) {
+  await holdsStill(app, `[...document.querySelectorAll('.project-open')].find((el) => el.querySelector('.project-title')?.textContent.trim() === 'Harness-projekt')`, 180000)
+  await openProject(app, 'Harness-projekt', 180000)
+}
+
 /** The caret at the end of the task's title in its panel, opening the panel first when it is closed. */
 async function toTitleEnd(app, id) {
   if (!(await app.evaluate(`!!document.querySelector('${titleField}')`))) {
+    await holdsStill(app, `document.querySelector('.react-flow__node-task[data-id="${id}"]')`)
     const point = await grip(app, id)
     await app.click(point.x, point.y)
     await waitFor(app, `!!document.querySelector('${titleField}')`)
   }
+  await holdsStill(app, bySelector(titleField))
   await clickOn(app, bySelector(titleField))
   await waitFor(app, `document.activeElement === document.querySelector('${titleField}')`)
   await app.key('End')
@@ -194,7 +213,7 @@ async function endBySignalWhileTyping(workspaceText) {
   const app = await startInspected(program, path.join(root, 'typing'), workspaceText)
   let lock = null
   try {
-    await openProject(app, 'Harness-projekt', 180000)
+    await toProject(app)
     const id = await cardId(app)
     const before = storedTitle(app.db, id)
     // A save that failed on another program's write lock and was then made good by the page's own retry is no
@@ -233,7 +252,7 @@ async function endBySignalUnderAHeldLock(workspaceText) {
   const app = await startInspected(program, path.join(root, 'locked'), workspaceText)
   let lock = null
   try {
-    await openProject(app, 'Harness-projekt', 180000)
+    await toProject(app)
     const id = await cardId(app)
     const before = storedTitle(app.db, id)
     await toTitleEnd(app, id)
