@@ -100,5 +100,13 @@ async function connectOnce(address, until) {
     return () => listeners.delete(listener)
   }
 
-  return { evaluate, send, onEvent, close: () => socket.close() }
+  /** Settles once the program has answered the close: it then holds no client any more. */
+  function close() {
+    if (socket.readyState === WebSocket.CLOSED) return Promise.resolve()
+    const closed = new Promise((resolve) => socket.addEventListener('close', () => resolve()))
+    socket.close()
+    return closed
+  }
+
+  return { evaluate, send, onEvent, close }
 }

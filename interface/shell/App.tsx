@@ -99,6 +99,7 @@ function Screens() {
   }, [])
 
   useEffect(() => listenForClose(platform, saveClose.onCloseRequest), [saveClose])
+  useEffect(() => platform.onEndRequested(saveClose.onEndRequest), [saveClose])
 
   useEffect(() => {
     const handleShortcut = createShortcutHandler({

@@ -1,9 +1,10 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest'
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createDefaultSettings, createProject } from '../model/factories'
 import type { Workspace } from '../model/schema'
 import type { CloseRequestEvent } from '../state/platform'
 import { cannotSavePrefix, createAppStore } from '../state/store'
-import { fakePersistence } from '../state/testing/fake-persistence'
+import { fakePersistence, type FakeSave } from '../state/testing/fake-persistence'
 import { installed } from '../state/testing/persistence-stand-in'
 import { closeFailedPrefix, createSaveClose, listenForClose, newChangesMessage, saveFailedPrefix, savedMessage } from './save-close'
 import { seedChange, seedStore } from '../state/testing/seed'
@@ -14,7 +15,7 @@ const settle = () => new Promise<void>((resolve) => setImmediate(resolve))
 
 let persistence: ReturnType<typeof fakePersistence>
 let store: ReturnType<typeof createAppStore>
-let platform: { closeWindow: ReturnType<typeof vi.fn<() => Promise<void>>> }
+let platform: { closeWindow: ReturnType<typeof vi.fn<() => Promise<void>>>; destroyWindow: ReturnType<typeof vi.fn<() => Promise<void>>> }
 let busy: boolean[]
 let asked: number
 let flow: ReturnType<typeof createSaveClose>
@@ -59,7 +60,7 @@ beforeEach(() => {
   })
   const workspace: Workspace = { schemaVersion: 1, projects: [createProject('Plan', '2026-03-02', '2026-03-31')], folders: [], settings: createDefaultSettings() }
   seedStore(store, { workspace })
-  platform = { closeWindow: vi.fn(async () => undefined) }
+  platform = { closeWindow: vi.fn(async () => undefined), destroyWindow: vi.fn(async () => undefined) }
   busy = []
   asked = 0
   flow = createSaveClose({
@@ -301,6 +302,55 @@ describe('once the host says nothing can be stored, with nothing unsaved', () =>
     await flow.onCloseRequest(last)
     expect(last.prevented()).toBe(false)
     expect(asked).toBe(1)
+  })
+})
+
+describe('the system’s request to end (a log-out, a shut-down, Ctrl+C)', () => {
+  afterEach(() => document.body.replaceChildren())
+
+  /** A title field with letters typed at its end and no Enter: leaving it commits them, as the kit's fields do. */
+  function typedTitle(title: string) {
+    const field = document.createElement('input')
+    field.addEventListener('blur', () => edit(title))
+    document.body.append(field)
+    field.focus()
+  }
+
+  const lostText = cannotSavePrefix + 'the database /data/vestrand.sqlite was deleted or replaced while Vestrand runs'
+  it.each<{ name: string; before: () => void; outcome: (save: FakeSave) => void }>([
+    { name: 'the field’s save is stored', before: () => undefined, outcome: (save) => save.resolve() },
+    { name: 'with edits since the last backup, which a close would ask about', before: () => edit('Før'), outcome: (save) => save.resolve() },
+    { name: 'the field’s save fails on another program’s write lock', before: () => undefined, outcome: (save) => save.reject('database is locked') },
+    { name: 'once nothing can be stored', before: () => lose(), outcome: (save) => save.reject(lostText) },
+  ])('$name: the typed title is committed and its save finishes, then the window goes without a question', async ({ before, outcome }) => {
+    before()
+    persistence.control.autoSave = false
+    for (const save of persistence.saves) save.resolve()
+    typedTitle('Plan med bogstaver')
+    const ended = flow.onEndRequest()
+    await settle()
+    const save = persistence.saves.at(-1)!
+    expect(JSON.parse(save.text).projects[0].name).toBe('Plan med bogstaver')
+    expect(platform.destroyWindow).not.toHaveBeenCalled()
+    outcome(save)
+    await ended
+    expect(platform.destroyWindow).toHaveBeenCalledTimes(1)
+    expect([asked, state().toast, platform.closeWindow.mock.calls.length]).toEqual([0, '', 0])
+  })
+
+  it('waits for every save queued before the request, not only the field’s', async () => {
+    persistence.control.autoSave = false
+    quietChange()
+    typedTitle('Plan med bogstaver')
+    const ended = flow.onEndRequest()
+    await settle()
+    expect(persistence.saves).toHaveLength(2)
+    persistence.saves[1].resolve()
+    await settle()
+    expect(platform.destroyWindow).not.toHaveBeenCalled()
+    persistence.saves[0].resolve()
+    await ended
+    expect(platform.destroyWindow).toHaveBeenCalledTimes(1)
   })
 })
 

@@ -10,7 +10,7 @@ export const closeFailedPrefix = 'Kan ikke lukke sikkert: '
 
 export interface SaveCloseHost {
   store: { getState(): AppStore }
-  platform: Pick<Platform, 'closeWindow'>
+  platform: Pick<Platform, 'closeWindow' | 'destroyWindow'>
   /** The `saveBusy` flag of the root: "Gem" buttons disabled and spinning. */
   setSaveBusy(busy: boolean): void
   /** Shows the close confirmation; once nothing can be stored, it is also where the loss is explained. */
@@ -28,6 +28,8 @@ export interface SaveClose {
   saveAndClose(): Promise<void>
   /** Closes although nothing can be stored any more; only while that is so. */
   closeWithoutSaving(): Promise<void>
+  /** The listener for the system's request to end: the focused field is committed and every save finishes, then the window goes without a question. */
+  onEndRequest(): Promise<void>
   readonly saveInFlight: boolean
   readonly closingAllowed: boolean
 }
@@ -140,12 +142,23 @@ export function createSaveClose(host: SaveCloseHost): SaveClose {
     }
   }
 
+  async function onEndRequest(): Promise<void> {
+    commitFocused()
+    try {
+      await waitForSaves()
+    } catch {
+      // A save that could not be stored (the storage lost, another program's write lock) is the host's to report.
+    }
+    await host.platform.destroyWindow()
+  }
+
   return {
     saveNow,
     closeWindow,
     onCloseRequest,
     saveAndClose,
     closeWithoutSaving,
+    onEndRequest,
     get saveInFlight() {
       return saveInFlight
     },

@@ -5,6 +5,7 @@ import {
   createBrowserPlatform,
   createDesktopPlatform,
   encodeBase64,
+  endRequestedEvent,
   storageLostEvent,
   type CloseRequestHandler,
 } from './platform'
@@ -115,6 +116,31 @@ describe('the host’s word that its storage is lost', () => {
     const browserHeard = vi.fn()
     createBrowserPlatform().onStorageLost(browserHeard)
     window.dispatchEvent(new CustomEvent(storageLostEvent))
+    expect(browserHeard).not.toHaveBeenCalled()
+  })
+})
+
+describe('the system’s request to end', () => {
+  it('reaches the handler on the desktop until the unsubscribe, a failing one only logged; a plain browser never hears it', async () => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const { host, platform, windowEvents } = desktop()
+    const heard = vi.fn(async () => {
+      throw 'window is gone'
+    })
+    const stop = platform.onEndRequested(heard)
+    windowEvents.dispatchEvent(new CustomEvent(endRequestedEvent))
+    await settle()
+    expect(heard).toHaveBeenCalledTimes(1)
+    expect(logged).toHaveBeenCalledWith('window is gone')
+    // The handler destroys the window itself: the platform asks nothing of the host.
+    expect(host.commands()).toEqual([])
+    stop()
+    windowEvents.dispatchEvent(new CustomEvent(endRequestedEvent))
+    expect(heard).toHaveBeenCalledTimes(1)
+
+    const browserHeard = vi.fn(async () => undefined)
+    createBrowserPlatform().onEndRequested(browserHeard)
+    window.dispatchEvent(new CustomEvent(endRequestedEvent))
     expect(browserHeard).not.toHaveBeenCalled()
   })
 })

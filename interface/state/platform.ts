@@ -33,6 +33,12 @@ export interface Platform {
   onCloseRequested(handler: CloseRequestHandler): Promise<() => Promise<void>>
   /** Raises a close request, as the title-bar button does. */
   closeWindow(): Promise<void>
+  /**
+   * Calls `handler` when the system asks the program to end (a log-out, a shut-down, Ctrl+C in its terminal) while
+   * close requests are listened for: the handler stores what it can and destroys the window itself, with no question;
+   * the host closes the window without it after a deadline. Returns the unsubscribe.
+   */
+  onEndRequested(handler: () => Promise<void>): () => void
   /** Calls `handler` each time the host says its database was deleted or replaced, so that nothing can be stored any more; it may say so again. Returns the unsubscribe. */
   onStorageLost(handler: () => void): () => void
   destroyWindow(): Promise<void>
@@ -48,6 +54,7 @@ export interface Platform {
 
 export const closeRequestedEvent = 'vestrand:close-requested'
 export const storageLostEvent = 'vestrand:storage-lost'
+export const endRequestedEvent = 'vestrand:end-requested'
 
 function findBridge(): Bridge | undefined {
   const candidate = (globalThis as { __VESTRAND__?: Bridge }).__VESTRAND__
@@ -131,6 +138,13 @@ export function createDesktopPlatform(host: Bridge, events?: EventTarget): Platf
       }
     },
     closeWindow: () => call('window_close'),
+    onEndRequested(handler) {
+      const target = events ?? window
+      // A handler that fails leaves the window to the host's deadline; the error is only logged.
+      const listener = () => void handler().catch((error: unknown) => console.error(error))
+      target.addEventListener(endRequestedEvent, listener)
+      return () => target.removeEventListener(endRequestedEvent, listener)
+    },
     onStorageLost(handler) {
       // A stand-in host outside a page has no window to tell it.
       const target = events ?? (typeof window === 'undefined' ? null : window)
@@ -161,6 +175,8 @@ export function createBrowserPlatform(): Platform {
     // A plain browser intercepts no closing.
     onCloseRequested: async () => async () => {},
     closeWindow: async () => window.close(),
+    // No system asks a page in a plain browser to end.
+    onEndRequested: () => () => {},
     // Local storage has no file to lose under the page.
     onStorageLost: () => () => {},
     destroyWindow: async () => window.close(),

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app_context.h"
 #include "backups.h"
@@ -74,6 +75,14 @@ std::optional<std::string> refusal(const vestrand::platform::InstanceLock& lock,
   return std::nullopt;
 }
 
+// What a program that ends with its window's last save refused leaves on standard error. The advice to keep the
+// window's work went with the window.
+std::string unstored_line(std::string_view error) {
+  std::string_view why = error.substr(0, error.find(vestrand::kKeepWorkAdvice));
+  while (!why.empty() && why.back() == ' ') why.remove_suffix(1);
+  return "Vestrand ended without storing the window's last changes: " + std::string(why);
+}
+
 }  // namespace
 
 int main(int, char** argv) {
@@ -103,6 +112,8 @@ int main(int, char** argv) {
   }
 
   std::unique_ptr<AppState> state;
+  // Why the window's last save was not stored, when it was not; the storage thread keeps it behind each save.
+  std::optional<std::string> unstored;
   // After `state`, so it is ended first: its last jobs still find the state.
   StorageQueue storage;
   // The names that the database lives under; a change to any of them may mean it is lost.
@@ -126,7 +137,7 @@ int main(int, char** argv) {
     }
     if (ending.fd() >= 0) {
       app.watch_readable(ending.fd(), [&ending, &app]() {
-        if (ending.take_request()) app.close_without_asking();
+        if (ending.take_request()) app.request_end();
       });
     }
     return std::nullopt;
@@ -139,13 +150,15 @@ int main(int, char** argv) {
   });
   // Commands reach the host only after the setup step has returned, so `state` is set by then. Each runs on the
   // storage thread behind the ones before it.
-  app.set_command_handler([&state, &storage](std::string_view name, std::string args,
-                                             std::optional<platform::PageText> data, platform::Responder respond) {
-    storage.push([&state, &storage, name = std::string(name), args = std::move(args), data = std::move(data),
-                  respond = std::move(respond)]() {
+  app.set_command_handler([&state, &storage, &unstored](std::string_view name, std::string args,
+                                                         std::optional<platform::PageText> data,
+                                                         platform::Responder respond) {
+    storage.push([&state, &storage, &unstored, name = std::string(name), args = std::move(args),
+                  data = std::move(data), respond = std::move(respond)]() {
       std::optional<std::string_view> text;
       if (data) text = data->text;
       Result<Reply> result = dispatch_command(*state, name, args, text);
+      if (name == "save_workspace") unstored = result.ok() ? std::nullopt : std::optional<std::string>(result.error());
       if (!result.ok()) return respond(platform::CommandReply{false, result.error()});
       Reply reply = result.take_value();
       platform::CommandReply answer{true, std::move(reply.body), reply.plain};
@@ -173,5 +186,10 @@ int main(int, char** argv) {
     std::fprintf(stderr, "Unable to start Vestrand: %s\n", error->c_str());
     return platform::kStartFailedExitCode;
   }
-  return app.run();
+  int code = app.run();
+  // Behind every job still queued, so it is the last save that really ran that is spoken of.
+  storage.push([&unstored]() {
+    if (unstored) std::fprintf(stderr, "%s\n", unstored_line(*unstored).c_str());
+  });
+  return code;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ class Backend {
   virtual void run_loop() = 0;
   // Runs `task` on the main thread at the loop's next turn.
   virtual void post_to_main(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once `delay` has passed.
+  virtual void post_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
   virtual void show_save_dialog(const std::optional<std::string>& default_path, const std::string& filter_name,
                                 const std::vector<std::string>& extensions, PathCallback done) = 0;

@@ -343,6 +343,17 @@ class GtkBackend final : public Backend {
         heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   }
 
+  void post_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    auto* heap = new std::function<void()>(std::move(task));
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
   void show_save_dialog(const std::optional<std::string>& default_path, const std::string& filter_name,
                         const std::vector<std::string>& extensions, PathCallback done) override {
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(

@@ -337,6 +337,18 @@ void Platform::close_without_asking() {
   backend_->destroy_window();
 }
 
+void Platform::request_end() {
+  if (ending_ || !close_listening_) return close_without_asking();
+  ending_ = true;
+  backend_->dispatch_page_event(context_->scheme + ":end-requested");
+  backend_->post_after(kEndDeadline, [this]() {
+    if (closing_) return;
+    std::fprintf(stderr, "The interface did not close the window within %lld s of the request to end; closing it now, "
+                 "without what the interface had not stored by then\n", static_cast<long long>(kEndDeadline.count()));
+    close_without_asking();
+  });
+}
+
 void Platform::watch_readable(int fd, std::function<void()> ready) { backend_->watch_readable(fd, std::move(ready)); }
 
 void Platform::tell_page(const std::string& name) {
@@ -377,6 +389,11 @@ bool Platform::on_close_requested() {
 void Platform::on_web_process_terminated(PageEnd end) {
   // The page that listened for the close request is gone; until a new one listens, the window closes by itself.
   close_listening_ = false;
+  if (ending_) {
+    // Nothing is left to store what the page held; the program ends as it was asked to.
+    std::fprintf(stderr, "%s while the program was ending; closing the window\n", page_end_reason(end).c_str());
+    return close_without_asking();
+  }
   PageRecovery::Action action = recovery_.on_page_ended(std::chrono::steady_clock::now());
   bool reload = action == PageRecovery::Action::reload;
   std::fprintf(stderr, "%s; %s\n", page_end_reason(end).c_str(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -22,6 +23,11 @@ struct CommandArgs;
 
 // The exit code of a start that failed (no display, a failed setup step, a malformed context).
 inline constexpr int kStartFailedExitCode = 101;
+
+// How long a page may take to close the window once the program is asked to end: the save under way and the typed
+// field's own save may each wait the 5 s the database gives another program's write lock, and 5 s more cover a busy
+// machine.
+inline constexpr std::chrono::seconds kEndDeadline{15};
 
 // The largest argument a page may send, as JSON text or as a string of its own: a 50 MB file in
 // Base64 with its envelope.
@@ -117,6 +123,11 @@ class Platform {
   void set_before_close(std::function<void()> hook);
   // Closes the window as the page does once nothing stops it: no question, the window's state kept.
   void close_without_asking();
+  // Ends the program as a close without a question (a log-out, a shut-down): a page that listens for close requests
+  // hears `<scheme>:end-requested`, stores what it holds and destroys the window itself. Without such a page, at a
+  // second request, when the page ends, or when it has not closed the window within kEndDeadline, the window goes
+  // at once.
+  void request_end();
 
   // Entry points for the backend, all on the main thread.
   std::optional<ServedAsset> serve(std::string_view request_path) const;
@@ -169,6 +180,7 @@ class Platform {
   std::function<void()> before_close_;
   std::vector<std::string> told_;  // main thread only
   bool closing_ = false;
+  bool ending_ = false;
   bool hearing_close_ = false;
   std::thread::id main_thread_;
   void tell_again();

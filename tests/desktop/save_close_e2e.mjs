@@ -2,15 +2,22 @@
 // select every card with Ctrl+A, move them with ArrowDown, then press Ctrl+Q: the question shows, and
 // Escape keeps the window. Then close the window as the window manager does: the question shows
 // again; "Gem og luk", chosen by keyboard, backs up and closes. A second start without changes closes at once, and a
-// third ends on SIGTERM as at a close.
-//   node save_close_e2e.mjs <real program> <output folder> <send-close program>
+// third ends on SIGTERM as at a close. Then SIGTERM right after letters typed at the end of a task's title, with no
+// Enter: the letters are stored; and at Ctrl+C in the terminal (SIGINT to every process of the program) while another
+// program holds the database's write lock, the program still ends, saying on standard error that the window's last
+// changes were not stored (and says nothing of a failed save that a later one made good).
+//   node --experimental-websocket save_close_e2e.mjs <real program> <output folder> <send-close program>
 // Runs under xvfb-run (registered by real_interface.cmake); the program must embed a current dist/.
 import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
+import { runnerImport } from 'vite'
+import { startProgram as startInspected } from '../../bench/real-window/programs.mjs'
+import { bySelector, cardId, clickOn, grip, openProject, typeAndSettle, waitFor } from '../../bench/real-window/steps.mjs'
 import {
-  check, findWindow, finish, readRow, removeAll, runEnv, screenshot as shoot, seedOnboarded, sleep, start as startProgram, waitForExit, waitForRow,
+  check, findWindow, finish, holdWriteLock, processTree, readRow, removeAll, runEnv, screenshot as shoot, seedOnboarded, sleep,
+  start as startProgram, until, waitForExit, waitForRow,
 } from './support.mjs'
 
 const [program, outDir, sendClose] = process.argv.slice(2)
@@ -155,6 +162,122 @@ async function endBySignal() {
   check(readRow(db) !== null, 'the row reads whole')
 }
 
+/** Whether the process still runs; one that ended but was never reaped (a zombie) does not. */
+function running(pid) {
+  let stat
+  try {
+    stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8')
+  } catch {
+    return false
+  }
+  return stat[stat.lastIndexOf(')') + 2] !== 'Z'
+}
+const titleField = '.task-sheet input[aria-label="Opgavens titel"]'
+const unstoredLine = "Vestrand ended without storing the window's last changes"
+const storedTitle = (db, id) =>
+  JSON.parse(readRow(db)?.data ?? '{"projects":[]}').projects.flatMap((project) => project.tasks).find((task) => task.id === id)?.title
+
+/**
+ * Waits until what `finder` gives lies where it lay a painted frame earlier, so that a click measured now finds it: the
+ * dashboard sizes its heading only once it has been laid out, and a panel slides in.
+ */
+const holdsStill = (app, finder, ms = 120000) =>
+  waitFor(app, `new Promise((done) => {
+    const at = () => JSON.stringify(${finder}?.getBoundingClientRect() ?? null)
+    const before = at()
+    requestAnimationFrame(() => requestAnimationFrame(() => done(before !== 'null' && at() === before)))
+  })`, ms)
+
+/** From the dashboard into the fixture's project, clicking its card once the card holds still. */
+async function toProject(app) {
+  await holdsStill(app, `[...document.querySelectorAll('.project-open')].find((el) => el.querySelector('.project-title')?.textContent.trim() === 'Harness-projekt')`, 180000)
+  await openProject(app, 'Harness-projekt', 180000)
+}
+
+/** The caret at the end of the task's title in its panel, opening the panel first when it is closed. */
+async function toTitleEnd(app, id) {
+  if (!(await app.evaluate(`!!document.querySelector('${titleField}')`))) {
+    await holdsStill(app, `document.querySelector('.react-flow__node-task[data-id="${id}"]')`)
+    const point = await grip(app, id)
+    await app.click(point.x, point.y)
+    await waitFor(app, `!!document.querySelector('${titleField}')`)
+  }
+  await holdsStill(app, bySelector(titleField))
+  await clickOn(app, bySelector(titleField))
+  await waitFor(app, `document.activeElement === document.querySelector('${titleField}')`)
+  await app.key('End')
+}
+
+async function endBySignalWhileTyping(workspaceText) {
+  console.log('# SIGTERM right after letters typed at the end of a task’s title, without Enter')
+  const app = await startInspected(program, path.join(root, 'typing'), workspaceText)
+  let lock = null
+  try {
+    await toProject(app)
+    const id = await cardId(app)
+    const before = storedTitle(app.db, id)
+    // A save that failed on another program's write lock and was then made good by the page's own retry is no
+    // failure to report at the end.
+    lock = await holdWriteLock(app.db)
+    check(lock.held, 'another program holds the write lock', lock.output())
+    await toTitleEnd(app, id)
+    await typeAndSettle(app, ' x', 30)
+    await app.key('Return')
+    check(await waitFor(app, `!!document.querySelector('button.save-failure')`, 60000).then(() => true, () => false),
+      'the title’s save fails while the lock is held')
+    await lock.release()
+    lock = null
+    check(await until(60000, () => storedTitle(app.db, id) === `${before} x`), 'the page’s retry stores it once the lock is gone',
+      storedTitle(app.db, id))
+
+    await toTitleEnd(app, id)
+    await typeAndSettle(app, 'yz', 30)
+    // The web view's inspector server crashes the program's exit while a client is still connected.
+    await app.inspector.close()
+    app.run.child.kill('SIGTERM')
+    const exit = await waitForExit(app.run, 60000)
+    check(exit && exit.code === 0, 'the program exits 0', exit ?? app.run.stderr)
+    check(storedTitle(app.db, id) === `${before} xyz`, 'the stored title ends with the letters typed last', storedTitle(app.db, id))
+    check(!fs.existsSync(`${app.db}-wal`), 'the database is closed: no log is left beside it', fs.readdirSync(path.dirname(app.db)))
+    check(!app.run.stderr.includes(unstoredLine), 'standard error says nothing of unstored changes', app.run.stderr)
+  } finally {
+    await lock?.release()
+    void app.inspector.close()
+    if (app.run.exit === null) await waitForExit(app.run, 1)
+  }
+}
+
+async function endBySignalUnderAHeldLock(workspaceText) {
+  console.log('# Ctrl+C in the terminal while another program holds the write lock: the program ends and says what it could not store')
+  const app = await startInspected(program, path.join(root, 'locked'), workspaceText)
+  let lock = null
+  try {
+    await toProject(app)
+    const id = await cardId(app)
+    const before = storedTitle(app.db, id)
+    await toTitleEnd(app, id)
+    await typeAndSettle(app, 'q', 30)
+    lock = await holdWriteLock(app.db)
+    check(lock.held, 'another program holds the write lock', lock.output())
+    await app.inspector.close()
+    // The terminal signals its whole process group, the page's process among them.
+    const processes = processTree(app.run.child.pid)
+    for (const { pid } of processes) process.kill(pid, 'SIGINT')
+    const exit = await waitForExit(app.run, 60000)
+    check(exit && exit.code === 0, 'the program exits 0', exit ?? app.run.stderr)
+    check(await until(30000, () => !processes.some(({ pid }) => running(pid))), 'and its web view’s processes end with it',
+      processes.filter(({ pid }) => running(pid)).map(({ name }) => name))
+    const said = app.run.stderr.split('\n').filter((line) => line.startsWith(unstoredLine))
+    check(said.length === 1 && said[0].endsWith('database is locked'), 'standard error says once that the window’s last changes were not stored, and why',
+      app.run.stderr)
+    check(storedTitle(app.db, id) === before, 'the row keeps the title as it was stored', storedTitle(app.db, id))
+  } finally {
+    await lock?.release()
+    void app.inspector.close()
+    if (app.run.exit === null) await waitForExit(app.run, 1)
+  }
+}
+
 try {
   const seeded = await seedOnboarded(start, env, db)
   if (seeded) {
@@ -162,6 +285,12 @@ try {
     await closeWithoutChanges()
     await endBySignal()
   }
+  const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..')
+  const { module: fixtures } = await runnerImport(path.join(repo, 'bench/real-window/fixtures.ts'))
+  const workspace = JSON.parse(fixtures.workspaceTexts().small)
+  workspace.settings.animations = false
+  await endBySignalWhileTyping(JSON.stringify(workspace))
+  await endBySignalUnderAHeldLock(JSON.stringify(workspace))
 } finally {
   removeAll(root)
 }

@@ -12,7 +12,7 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { startProgram } from '../../bench/real-window/programs.mjs'
 import { cardId, openDescription, openProject, waitFor } from '../../bench/real-window/steps.mjs'
-import { check, finish, readRow, removeAll, screenshot, sleep, until } from './support.mjs'
+import { check, finish, holdWriteLock, readRow, removeAll, screenshot, sleep, until } from './support.mjs'
 
 const [program, outDir] = process.argv.slice(2)
 if (!program || !outDir) {
@@ -26,24 +26,6 @@ const description = 'textarea[placeholder="Hvad skal der ske?"]'
 const header = `document.querySelector('.task-sheet [data-slot=sheet-description]')`
 const failure = `document.querySelector('.task-sheet button.save-failure')`
 const statusRegion = `document.querySelector('[role=status]').textContent`
-
-/** Another program's session that takes the write lock and keeps it until `release`. */
-async function holdWriteLock(db) {
-  const session = spawn('sqlite3', [db], { stdio: ['pipe', 'pipe', 'pipe'] })
-  let out = ''
-  session.stdout.on('data', (chunk) => (out += chunk))
-  session.stderr.on('data', (chunk) => (out += chunk))
-  session.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n")
-  const held = await until(30000, () => out.includes('held'))
-  return {
-    held,
-    output: () => out,
-    release() {
-      session.stdin.end('COMMIT;\n')
-      return new Promise((done) => session.on('exit', done))
-    },
-  }
-}
 
 /** Types `text` with real keys into the focused field, `delay` ms apart, while the caller goes on; settles when typed. */
 function typeAlong(text, delay) {

@@ -131,6 +131,24 @@ export async function until(ms, test) {
   return test()
 }
 
+/** Another program's session that takes the database's write lock and keeps it until `release`. */
+export async function holdWriteLock(db) {
+  const session = spawn('sqlite3', [db], { stdio: ['pipe', 'pipe', 'pipe'] })
+  let out = ''
+  session.stdout.on('data', (chunk) => (out += chunk))
+  session.stderr.on('data', (chunk) => (out += chunk))
+  session.stdin.write("BEGIN IMMEDIATE;\nSELECT 'held';\n")
+  const held = await until(30000, () => out.includes('held'))
+  return {
+    held,
+    output: () => out,
+    release() {
+      session.stdin.end('COMMIT;\n')
+      return new Promise((done) => session.on('exit', done))
+    },
+  }
+}
+
 /** A table with the one workspace row the program reads, written before it starts. */
 export function seedRow(env, db, data, updated = 1234) {
   fs.mkdirSync(env.VESTRAND_DATA_DIR, { recursive: true })

@@ -46,6 +46,10 @@ class QuietBackend final : public Backend {
       task();
     }
   }
+  // A timer waits for the test, which runs it as if its time had come; nothing waits for real time.
+  void post_after(std::chrono::milliseconds delay, std::function<void()> task) override {
+    timers.push_back({delay, std::move(task)});
+  }
   void show_save_dialog(const std::optional<std::string>& default_path, const std::string&,
                         const std::vector<std::string>&, PathCallback done) override {
     shown_names.push_back(default_path.value_or(""));
@@ -59,7 +63,7 @@ class QuietBackend final : public Backend {
   void show_folder_dialog(const std::optional<std::string>&, PathCallback done) override { done(std::nullopt); }
   void set_zoom(double factor) override { zoom = factor; }
   void request_close() override {}
-  void destroy_window() override {}
+  void destroy_window() override { ++destroyed; }
   WindowState window_state() override { return {}; }
   void dispatch_page_event(const std::string& name) override { page_events.push_back(name); }
   void watch_readable(int fd, std::function<void()> ready) override {
@@ -80,6 +84,8 @@ class QuietBackend final : public Backend {
     on_readable = nullptr;
     presented = 0;
     posted.clear();
+    timers.clear();
+    destroyed = 0;
   }
 
   static inline double zoom = 1;
@@ -94,6 +100,8 @@ class QuietBackend final : public Backend {
   static inline int presented = 0;
   static inline std::mutex mutex;
   static inline std::vector<std::function<void()>> posted;
+  static inline std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
+  static inline int destroyed = 0;
 };
 
 }  // namespace
@@ -248,6 +256,67 @@ TEST_F(Bridge, WhatTheHostToldComesBeforeEachCloseRequestAndToAPageLoadedAfresh)
   app.on_web_process_terminated(PageEnd::crashed);
   EXPECT_TRUE(call("window_close_listen", "{}").ok);
   EXPECT_EQ(QuietBackend::page_events, (Events{lost}));
+}
+
+// A request to end (a log-out, a shut-down, Ctrl+C) goes to a page that listens for close requests, which stores what
+// it holds and destroys the window itself; the window goes at once when no page can do that, at a second request, or
+// when the page has not closed it by the deadline, whose timer runs here only when the test says its time has come.
+TEST_F(Bridge, AnEndRequestLetsAListeningPageCloseTheWindowUntilTheDeadline) {
+  const std::string ended = "vestrand:end-requested";
+  using Events = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    bool listens;
+    std::function<void(Platform&)> then;  // what happens after the request
+    Events events;
+    bool closed_before_deadline;
+  };
+  auto page_destroys = [this](Platform& p) {
+    p.handle_call("vestrand://localhost/index.html", "window_destroy", "{}", std::nullopt, [](CommandReply) {});
+    QuietBackend::run_posted();
+  };
+  const Case cases[] = {
+      {"no page listens yet", false, [](Platform&) {}, {}, true},
+      {"the page listens and closes the window", true, page_destroys, {ended}, true},
+      {"the page listens and never closes it", true, [](Platform&) {}, {ended}, false},
+      {"a second request comes while the page works", true, [](Platform& p) { p.request_end(); }, {ended}, true},
+      {"the page's process ends while it works", true, [](Platform& p) { p.on_web_process_terminated(PageEnd::crashed); },
+       {ended}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietBackend::reset();
+    Platform p;
+    ASSERT_FALSE(p.build(config::build_app_context(config::embedded_asset_table())));
+    ASSERT_EQ(p.run(), 0);
+    if (c.listens) {
+      p.handle_call("vestrand://localhost/index.html", "window_close_listen", "{}", std::nullopt, [](CommandReply) {});
+      QuietBackend::run_posted();
+    }
+    p.request_end();
+    if (c.listens) {
+      EXPECT_EQ(QuietBackend::destroyed, 0) << "the page has its say first";
+    }
+    c.then(p);
+    EXPECT_EQ(QuietBackend::page_events, c.events);
+    EXPECT_EQ(QuietBackend::destroyed, c.closed_before_deadline ? 1 : 0);
+    EXPECT_TRUE(QuietBackend::reloads.empty()) << "an ending program loads no page again";
+    EXPECT_TRUE(QuietBackend::messages.empty());
+    // The deadline was set only where a page was told; once it comes the window is gone, and gone once.
+    ASSERT_EQ(QuietBackend::timers.size(), c.listens ? 1u : 0u);
+    if (c.listens) {
+      EXPECT_EQ(QuietBackend::timers[0].first, kEndDeadline);
+      QuietBackend::timers[0].second();
+    }
+    EXPECT_EQ(QuietBackend::destroyed, 1);
+  }
+  // A page that stopped listening, as at its unmount, leaves the window to close at once.
+  QuietBackend::reset();
+  EXPECT_TRUE(call("window_close_listen", "{}").ok);
+  EXPECT_TRUE(call("window_close_unlisten", "{}").ok);
+  app.request_end();
+  EXPECT_EQ(QuietBackend::destroyed, 1);
+  EXPECT_TRUE(QuietBackend::page_events.empty());
 }
 
 TEST(PageRecovery, ReloadsUnlessThePageEndsWithinTheLoopWindowOfTheLastReload) {
