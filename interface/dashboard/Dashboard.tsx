@@ -106,6 +106,7 @@ function useHeadingHeight() {
     const observer = new ResizeObserver((entries) => {
       for (const entry of entries) heights.set(entry.target, entry.borderBoxSize[0].blockSize)
       heading.style.setProperty('--heading-height', `${Math.max(...heights.values())}px`)
+      heading.dataset.measured = ''
     })
     for (const child of heading.children) observer.observe(child)
     return () => observer.disconnect()

@@ -53,7 +53,10 @@ export function ProjectCardMenu({ project, folders, actions, armed, arrival, onA
         aria-haspopup="menu"
         onFocus={() => onArm('focus')}
         onPointerDown={(event) => {
-          if (event.button === 0 && !event.ctrlKey) onArm('open')
+          if (event.button !== 0 || event.ctrlKey) return
+          // As the menu's own trigger: keep the press from moving the focus, which, this button gone, left the opened menu for the page.
+          event.preventDefault()
+          onArm('open')
         }}
         onKeyDown={(event) => {
           if (!opensMenu.has(event.key)) return

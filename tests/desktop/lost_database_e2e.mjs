@@ -57,8 +57,10 @@ try {
   const deletedAt = Date.now()
   fs.rmSync(app.env.VESTRAND_DATA_DIR, { recursive: true, force: true })
   const lost = await inPage(app, `${status}.classList.contains('error') && !!document.querySelector('.task-sheet button.save-failure')`)
-  const noticedAfter = (await app.evaluate('window.__lostAt ?? null')) - deletedAt
-  check(lost && noticedAfter < 2000, 'within 2 s the window hears of it and shows it, with nothing saved', { lost, noticedAfter })
+  // A window that never heard of it has no time to compare: that fails too.
+  const lostAt = await app.evaluate('window.__lostAt ?? null')
+  const noticedAfter = lostAt === null ? null : lostAt - deletedAt
+  check(lost && noticedAfter !== null && noticedAfter < 2000, 'within 2 s the window hears of it and shows it, with nothing saved', { lost, noticedAfter })
   shot('desktop-lost-database-failure.png')
   const label = await app.evaluate(`${status}.querySelector('button')?.textContent.trim() ?? ''`)
   const panelLabel = await app.evaluate(`document.querySelector('.task-sheet button.save-failure')?.textContent.trim() ?? ''`)

@@ -78,15 +78,58 @@ describe('every control answers its first press', () => {
   })
 
   // The pointer enters with the press in one input when a control was drawn under a still pointer.
-  test('a press that comes with the pointer opens the project card menu', async () => {
-    const page = await browser.sharedPage()
+  test('a press that comes with the pointer opens the project card menu, with the keys in it', async () => {
+    const page = await browser.newPage()
     await openWorkspace(page)
+    // The press's own focus, meant for the button the menu replaced, must not take the opened menu's keys to the page
+    // (a pointer the placed menu comes under may give them back later: every such loss counts).
+    await page.evaluate(() => {
+      const seen = window as unknown as { __lostToPage: number }
+      seen.__lostToPage = 0
+      const lost = (event: FocusEvent) => {
+        if (event.target instanceof Element && event.target.closest('[role=menu]') && !event.relatedTarget) seen.__lostToPage += 1
+      }
+      addEventListener('focusout', lost, true)
+    })
     const card = page.locator('.project-card', { hasText: 'Plan & proces' })
     await pressWithoutMove(page, '.project-card [aria-label=Projektmenu]')
     await page.getByRole('menu').getByRole('menuitem', { name: 'Redigér projekt' }).waitFor()
+    await page.keyboard.press('ArrowDown')
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent?.trim())).toBe('Redigér projekt')
+    expect(await page.evaluate(() => (window as unknown as { __lostToPage: number }).__lostToPage)).toBe(0)
     await page.keyboard.press('Escape')
     await page.getByRole('menu').waitFor({ state: 'detached' })
     await expect.poll(() => card.getByRole('button', { name: 'Projektmenu' }).getAttribute('aria-expanded')).toBe('false')
+  })
+
+  // The dashboard's first frame can come long after it is put in (a busy machine, the host's work on the main thread):
+  // a place read in between, as a script aiming the pointer reads it, must be where the button is then drawn.
+  test('back on "Projekter", a card\'s menu button is where the page first lays it out: a click aimed there opens its menu', async () => {
+    const page = await browser.sharedPage()
+    await openWorkspace(page)
+    await page.locator('.project-open', { hasText: 'Plan & proces' }).click()
+    await page.locator('.project-view .react-flow').waitFor()
+    await page.evaluate(() => {
+      // In the task that puts the dashboard in, before any frame.
+      const observer = new MutationObserver(() => {
+        const button = document.querySelector('.project-card [aria-label=Projektmenu]')
+        if (!button) return
+        observer.disconnect()
+        const { left, top, width, height } = button.getBoundingClientRect()
+        ;(window as unknown as { __aimed: { x: number; y: number } }).__aimed = { x: left + width / 2, y: top + height / 2 }
+      })
+      observer.observe(document.body, { childList: true, subtree: true })
+    })
+    await page.locator('button.side-link[aria-label="Projekter"]').click()
+    await page.locator('.project-card').waitFor()
+    const aimed = await page.evaluate(() => (window as unknown as { __aimed: { x: number; y: number } }).__aimed)
+    await settle(page)
+    await page.mouse.click(aimed.x, aimed.y)
+    await page.getByRole('menu').or(page.locator('.project-view')).first().waitFor()
+    expect(await page.locator('.project-view').count()).toBe(0)
+    await page.getByRole('menu').getByRole('menuitem', { name: 'Redigér projekt' }).waitFor()
+    await page.keyboard.press('Escape')
+    await page.getByRole('menu').waitFor({ state: 'detached' })
   })
 
   test('a press beside an open board menu closes it and opens the resolution select', async () => {
