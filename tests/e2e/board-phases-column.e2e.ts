@@ -2,11 +2,12 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, openHarness, useBrowser, type HarnessOptions } from './support/browser'
 import { storeWorkspace, workspaceFixture } from './app-fixtures'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
-async function openBoard(query: Record<string, string> = {}, options: HarnessOptions = {}): Promise<Page> {
-  const page = await browser.sharedPage()
+async function openBoard(query: Record<string, string> = {}, options: HarnessOptions = {}, on?: Page): Promise<Page> {
+  const page = on ?? (await browser.sharedPage())
   await openHarness(page, 'board-frame', { ...options, query: { resolution: 'week', ...query } })
   await page.waitForSelector('.timeline-frozen')
   return page
@@ -82,7 +83,8 @@ describe('phase labels', () => {
   })
 })
 
-describe('keyboard order', () => {
+// Each walk waits on the page at every one of its many stops: a starved machine takes minutes.
+describe('keyboard order', { timeout: 300_000 }, () => {
   // What has the focus: a phase control, a card itself, a control inside one, a line, the header's handles or its other controls, else anything.
   const stopAt = (page: Page) =>
     page.evaluate(() => {
@@ -102,22 +104,25 @@ describe('keyboard order', () => {
       return 'other'
     })
 
-  // The board may take frames to draw a card panned into view before it hands it the focus: a stop is read once the
-  // focus has moved to another element, or after more frames than the board waits when it stays put or on the page.
+  // A stop is read once the key's move has landed: the focus has moved on and no box of the board holds the browser's
+  // scroll to it, which becomes the board's pan a frame later; or the board left the key to the page, which took the focus off.
   const settledKey = async (page: Page, key: 'Tab' | 'Shift+Tab') => {
     await page.evaluate(() => {
-      const probe = window as unknown as { __walkFrom: Element | null; __walkFrames: number }
+      const probe = window as unknown as { __walkFrom: Element | null; __walkKey: KeyboardEvent | null; __walkListen?: boolean }
       probe.__walkFrom = document.activeElement
-      probe.__walkFrames = 0
+      probe.__walkKey = null
+      if (!probe.__walkListen) window.addEventListener('keydown', (event) => event.key === 'Tab' && (probe.__walkKey = event), { capture: true })
+      probe.__walkListen = true
     })
     await page.keyboard.press(key)
     await page.waitForFunction(
       () => {
-        const probe = window as unknown as { __walkFrom: Element | null; __walkFrames: number }
+        const probe = window as unknown as { __walkFrom: Element | null; __walkKey: KeyboardEvent | null }
+        if (!probe.__walkKey) return false
         const now = document.activeElement
-        if (now && now !== probe.__walkFrom && now !== document.body) return true
-        probe.__walkFrames += 1
-        return probe.__walkFrames > 45
+        if (!now || now === probe.__walkFrom || now === document.body) return !probe.__walkKey.defaultPrevented
+        const shell = document.querySelector('.board-shell')
+        return !shell || ![shell, ...shell.querySelectorAll('*')].some((box) => box.scrollTop !== 0 || box.scrollLeft !== 0)
       },
       undefined,
       { polling: 'raf' },
@@ -239,9 +244,13 @@ describe('keyboard order', () => {
   })
 
   test('a card not yet ready for the focus gives up its turn once the focus has moved on, and never takes it back later', async () => {
-    const page = await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' })
+    // The board's wait for a card to be drawn counts the page's frames, which the page's clock runs only when the test says.
+    const page = await browser.newPage()
+    await page.clock.install()
+    await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' }, {}, page)
     await page.locator('.react-flow__node-task[data-id=t1] .post-it').waitFor()
     await page.locator('.react-flow__node-task[data-id=t2] .post-it').focus()
+    await stopClock(page)
     // The card before it cannot take the focus yet, as a card still being drawn on a busy machine.
     await page.addStyleTag({ content: '.react-flow__node-task[data-id=t1] { visibility: hidden !important }' })
     await page.keyboard.press('Shift+Tab')
@@ -253,12 +262,8 @@ describe('keyboard order', () => {
         if (style.textContent?.includes('data-id=t1')) style.remove()
       })
     })
-    // More frames than the board waits for a card to be drawn.
-    await page.evaluate(() => new Promise<void>((done) => {
-      let frames = 0
-      const tick = () => (++frames > 60 ? done() : requestAnimationFrame(tick))
-      requestAnimationFrame(tick)
-    }))
+    // Far more frames than the board waits for a card to be drawn.
+    await page.clock.runFor(3000)
     expect(await stopAt(page)).toBe('day width')
   })
 })
@@ -322,9 +327,15 @@ describe('phase height handle', () => {
 describe('add menus', () => {
   test('"Tilføj opgave" adds a task to the phase at the day nearest the view’s left edge', async () => {
     const page = await openBoard()
+    const start = await page.evaluate(() => window.boardHarness.actions!.viewport())
     await page.mouse.move(700, 400)
     await page.mouse.wheel(320, 0)
-    await page.waitForTimeout(300)
+    // The wheel's pan has landed once the view has moved and the move has ended in a save.
+    await page.waitForFunction((old) => {
+      const view = window.boardHarness.actions!.viewport()
+      const saved = window.boardHarness.store.getState().currentProject()?.board.viewport
+      return view.x !== old.x && saved?.x === view.x && saved.y === view.y && saved.zoom === view.zoom
+    }, start)
     const view = await page.evaluate(() => window.boardHarness.actions!.viewport())
     await label(page, 'Udvikling').getByRole('button', { name: 'Tilføj opgave' }).click()
     await page.getByRole('dialog', { name: 'Tilføj opgave · opret-menu' }).getByRole('button', { name: /Udvikling/ }).click()
