@@ -86,54 +86,65 @@ describe('phase labels', () => {
 // Each walk waits on the page at every one of its many stops: a starved machine takes minutes.
 describe('keyboard order', { timeout: 300_000 }, () => {
   // What has the focus: a phase control, a card itself, a control inside one, a line, the header's handles or its other controls, else anything.
-  const stopAt = (page: Page) =>
-    page.evaluate(() => {
-      const element = document.activeElement
-      if (!element || element === document.body) return 'out'
-      if (element.classList.contains('day-resize-handle')) return 'day width'
-      if (element.closest('.timeline-frozen')) return 'header'
-      if (element.closest('.phase-frozen, .new-phase')) return 'phase'
-      if (element.classList.contains('post-it')) {
-        const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
-        const card = element.getBoundingClientRect()
-        const inView = card.left >= pane.left && card.right <= pane.right && card.top >= pane.top && card.bottom <= pane.bottom
-        return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}${inView ? '' : ' out of view'}`
-      }
-      if (element.closest('.react-flow__node')) return 'in card'
-      if (element.closest('.react-flow__edge')) return 'edge'
-      return 'other'
-    })
+  function readStopAt() {
+    const element = document.activeElement
+    if (!element || element === document.body) return 'out'
+    if (element.classList.contains('day-resize-handle')) return 'day width'
+    if (element.closest('.timeline-frozen')) return 'header'
+    if (element.closest('.phase-frozen, .new-phase')) return 'phase'
+    if (element.classList.contains('post-it')) {
+      const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+      const card = element.getBoundingClientRect()
+      const inView = card.left >= pane.left && card.right <= pane.right && card.top >= pane.top && card.bottom <= pane.bottom
+      return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}${inView ? '' : ' out of view'}`
+    }
+    if (element.closest('.react-flow__node')) return 'in card'
+    if (element.closest('.react-flow__edge')) return 'edge'
+    return 'other'
+  }
+  const stopAt = (page: Page) => page.evaluate(readStopAt)
 
-  // A stop is read once the key's move has landed: the focus has moved on and no box of the board holds the browser's
-  // scroll to it, which becomes the board's pan a frame later; or the board left the key to the page, which took the focus off.
-  const settledKey = async (page: Page, key: 'Tab' | 'Shift+Tab') => {
-    await page.evaluate(() => {
+  // The next key is judged against where the focus is now.
+  const armWalk = (page: Page) =>
+    page.evaluate(() => {
       const probe = window as unknown as { __walkFrom: Element | null; __walkKey: KeyboardEvent | null; __walkListen?: boolean }
       probe.__walkFrom = document.activeElement
       probe.__walkKey = null
       if (!probe.__walkListen) window.addEventListener('keydown', (event) => event.key === 'Tab' && (probe.__walkKey = event), { capture: true })
       probe.__walkListen = true
     })
+
+  // Presses the key and reads the stop once the key's move has landed: the focus has moved on and no box of the board holds
+  // the browser's scroll to it, which becomes the board's pan a frame later; or the board left the key to the page, which
+  // took the focus off. The same look arms the walk for the next key.
+  async function settledKey<T>(page: Page, key: 'Tab' | 'Shift+Tab', read: () => T): Promise<T> {
     await page.keyboard.press(key)
-    await page.waitForFunction(
-      () => {
+    const landed = await page.waitForFunction(
+      (reader) => {
         const probe = window as unknown as { __walkFrom: Element | null; __walkKey: KeyboardEvent | null }
         if (!probe.__walkKey) return false
         const now = document.activeElement
-        if (!now || now === probe.__walkFrom || now === document.body) return !probe.__walkKey.defaultPrevented
-        const shell = document.querySelector('.board-shell')
-        return !shell || ![shell, ...shell.querySelectorAll('*')].some((box) => box.scrollTop !== 0 || box.scrollLeft !== 0)
+        if (!now || now === probe.__walkFrom || now === document.body) {
+          if (probe.__walkKey.defaultPrevented) return false
+        } else {
+          const shell = document.querySelector('.board-shell')
+          if (shell && [shell, ...shell.querySelectorAll('*')].some((box) => box.scrollTop !== 0 || box.scrollLeft !== 0)) return false
+        }
+        probe.__walkFrom = now
+        probe.__walkKey = null
+        return { stop: new Function(`return (${reader})()`)() as unknown }
       },
-      undefined,
+      read.toString(),
       { polling: 'raf' },
     )
+    return ((await landed.jsonValue()) as { stop: T }).stop
   }
 
   async function walk(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<string[]> {
     const raw: string[] = []
+    await armWalk(page)
     for (let step = 0; step < 200; step += 1) {
-      await settledKey(page, key)
-      const stop = await stopAt(page)
+      const stop = await settledKey(page, key, readStopAt)
       if (stop === 'out') break
       raw.push(stop)
     }
@@ -166,32 +177,32 @@ describe('keyboard order', { timeout: 300_000 }, () => {
 
   // Where the focus is: at which of a card's stops, before or after the cards in the board, or outside the board; with
   // the number of cards in view.
-  const boardStop = (page: Page) =>
-    page.evaluate(() => {
-      const tabbable = 'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])'
-      const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
-      const inView = Array.from(document.querySelectorAll('.react-flow__node-task')).filter((card) => {
-        const box = card.getBoundingClientRect()
-        return box.right > pane.left && box.left < pane.right && box.bottom > pane.top && box.top < pane.bottom
-      }).length
-      const element = document.activeElement
-      if (!element || !element.closest('.board-shell')) return { at: 'outside', inView }
-      const card = element.closest('.react-flow__node-task')
-      if (card) {
-        const stops = Array.from(card.querySelectorAll<HTMLElement>(tabbable)).filter((stop) => stop.tabIndex >= 0 && stop.getClientRects().length > 0)
-        return { at: 'card', card: card.getAttribute('data-id')!, index: stops.indexOf(element as HTMLElement), of: stops.length, inView }
-      }
-      const cards = document.querySelector('.react-flow__nodes')!
-      return { at: element.compareDocumentPosition(cards) & Node.DOCUMENT_POSITION_FOLLOWING ? 'before' : 'after', inView }
-    })
-  type BoardStop = Awaited<ReturnType<typeof boardStop>>
+  function readBoardStop() {
+    const tabbable = 'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])'
+    const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+    const inView = Array.from(document.querySelectorAll('.react-flow__node-task')).filter((card) => {
+      const box = card.getBoundingClientRect()
+      return box.right > pane.left && box.left < pane.right && box.bottom > pane.top && box.top < pane.bottom
+    }).length
+    const element = document.activeElement
+    if (!element || !element.closest('.board-shell')) return { at: 'outside', inView }
+    const card = element.closest('.react-flow__node-task')
+    if (card) {
+      const stops = Array.from(card.querySelectorAll<HTMLElement>(tabbable)).filter((stop) => stop.tabIndex >= 0 && stop.getClientRects().length > 0)
+      return { at: 'card', card: card.getAttribute('data-id')!, index: stops.indexOf(element as HTMLElement), of: stops.length, inView }
+    }
+    const cards = document.querySelector('.react-flow__nodes')!
+    return { at: element.compareDocumentPosition(cards) & Node.DOCUMENT_POSITION_FOLLOWING ? 'before' : 'after', inView }
+  }
+  type BoardStop = ReturnType<typeof readBoardStop>
+  const boardStop = (page: Page) => page.evaluate(readBoardStop)
 
   // The stops from where the focus is on, until it leaves the board.
   async function walkBoard(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<BoardStop[]> {
     const stops: BoardStop[] = [await boardStop(page)]
+    await armWalk(page)
     for (let step = 0; step < 200; step += 1) {
-      await settledKey(page, key)
-      const stop = await boardStop(page)
+      const stop = await settledKey(page, key, readBoardStop)
       if (stop.at === 'outside') return stops
       stops.push(stop)
     }
