@@ -1,7 +1,8 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { useBrowser } from './support/browser'
-import { box, frames, liveView, openInteraction, project } from './support/board-pointer'
+import { box, liveView, openInteraction, project } from './support/board-pointer'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 const slow = 120_000
@@ -10,10 +11,9 @@ const open = (page: Page) => openInteraction(page, { zoom: '0.5', motion: 'off' 
 const call = (page: Page, name: 'fit' | 'zoomSelected' | 'addAtCenter') =>
   page.evaluate((action) => window.interactionHarness.actions![action](), name)
 
+// The view once the page's clock has run past the longest move (zoomSelected animates 220 ms whatever the animations setting).
 async function settled(page: Page) {
-  // zoomSelected animates for 200 ms whatever the animations setting.
-  await page.waitForTimeout(400)
-  await frames(page)
+  await page.clock.runFor(1000)
   return liveView(page)
 }
 
@@ -21,8 +21,10 @@ describe('board actions', () => {
   test(
     'fit frames every card and zoomSelected the selected one; with nothing to frame the view stays',
     async () => {
-      const page = await browser.sharedPage()
+      const page = await browser.newPage()
+      await page.clock.install()
       await open(page)
+      await stopClock(page)
       const start = await liveView(page)
       expect(start).toEqual({ x: 0, y: 0, zoom: 0.5 })
 

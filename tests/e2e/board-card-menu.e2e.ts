@@ -167,12 +167,11 @@ describe('the card context menu', { timeout: 120_000 }, () => {
       // The first entry takes the focus a frame after the menu opens; keys before it would reach the card.
       await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem')
       for (const key of keys) await page.keyboard.press(key)
-      await settle(page)
     }
     await byKeys('s1', ['End', 'Enter'])
     expect(await task(page, 's1')).toBeUndefined()
-    const next = await focusedCard()
-    expect((await storedProject(page)).tasks.map((candidate) => candidate.id)).toContain(next)
+    // The menu hands the focus on as it closes.
+    await expect.poll(focusedCard).toBeOneOf((await storedProject(page)).tasks.map((candidate) => candidate.id))
   })
 
   test('detach from a stack and attach again; the entry is disabled on a locked card', async () => {

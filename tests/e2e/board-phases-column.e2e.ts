@@ -2,11 +2,12 @@ import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
 import { openApp, openHarness, useBrowser, type HarnessOptions } from './support/browser'
 import { storeWorkspace, workspaceFixture } from './app-fixtures'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
-async function openBoard(query: Record<string, string> = {}, options: HarnessOptions = {}): Promise<Page> {
-  const page = await browser.sharedPage()
+async function openBoard(query: Record<string, string> = {}, options: HarnessOptions = {}, on?: Page): Promise<Page> {
+  const page = on ?? (await browser.sharedPage())
   await openHarness(page, 'board-frame', { ...options, query: { resolution: 'week', ...query } })
   await page.waitForSelector('.timeline-frozen')
   return page
@@ -82,53 +83,68 @@ describe('phase labels', () => {
   })
 })
 
-describe('keyboard order', () => {
+// Each walk waits on the page at every one of its many stops: a starved machine takes minutes.
+describe('keyboard order', { timeout: 300_000 }, () => {
   // What has the focus: a phase control, a card itself, a control inside one, a line, the header's handles or its other controls, else anything.
-  const stopAt = (page: Page) =>
+  function readStopAt() {
+    const element = document.activeElement
+    if (!element || element === document.body) return 'out'
+    if (element.classList.contains('day-resize-handle')) return 'day width'
+    if (element.closest('.timeline-frozen')) return 'header'
+    if (element.closest('.phase-frozen, .new-phase')) return 'phase'
+    if (element.classList.contains('post-it')) {
+      const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+      const card = element.getBoundingClientRect()
+      const inView = card.left >= pane.left && card.right <= pane.right && card.top >= pane.top && card.bottom <= pane.bottom
+      return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}${inView ? '' : ' out of view'}`
+    }
+    if (element.closest('.react-flow__node')) return 'in card'
+    if (element.closest('.react-flow__edge')) return 'edge'
+    return 'other'
+  }
+  const stopAt = (page: Page) => page.evaluate(readStopAt)
+
+  // The next key is judged against where the focus is now.
+  const armWalk = (page: Page) =>
     page.evaluate(() => {
-      const element = document.activeElement
-      if (!element || element === document.body) return 'out'
-      if (element.classList.contains('day-resize-handle')) return 'day width'
-      if (element.closest('.timeline-frozen')) return 'header'
-      if (element.closest('.phase-frozen, .new-phase')) return 'phase'
-      if (element.classList.contains('post-it')) {
-        const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
-        const card = element.getBoundingClientRect()
-        const inView = card.left >= pane.left && card.right <= pane.right && card.top >= pane.top && card.bottom <= pane.bottom
-        return `card ${element.closest('.react-flow__node')?.getAttribute('data-id')}${inView ? '' : ' out of view'}`
-      }
-      if (element.closest('.react-flow__node')) return 'in card'
-      if (element.closest('.react-flow__edge')) return 'edge'
-      return 'other'
+      const probe = window as unknown as { __walkFrom: Element | null; __walkKey: KeyboardEvent | null; __walkListen?: boolean }
+      probe.__walkFrom = document.activeElement
+      probe.__walkKey = null
+      if (!probe.__walkListen) window.addEventListener('keydown', (event) => event.key === 'Tab' && (probe.__walkKey = event), { capture: true })
+      probe.__walkListen = true
     })
 
-  // The board may take frames to draw a card panned into view before it hands it the focus: a stop is read once the
-  // focus has moved to another element, or after more frames than the board waits when it stays put or on the page.
-  const settledKey = async (page: Page, key: 'Tab' | 'Shift+Tab') => {
-    await page.evaluate(() => {
-      const probe = window as unknown as { __walkFrom: Element | null; __walkFrames: number }
-      probe.__walkFrom = document.activeElement
-      probe.__walkFrames = 0
-    })
+  // Presses the key and reads the stop once the key's move has landed: the focus has moved on and no box of the board holds
+  // the browser's scroll to it, which becomes the board's pan a frame later; or the board left the key to the page, which
+  // took the focus off. The same look arms the walk for the next key.
+  async function settledKey<T>(page: Page, key: 'Tab' | 'Shift+Tab', read: () => T): Promise<T> {
     await page.keyboard.press(key)
-    await page.waitForFunction(
-      () => {
-        const probe = window as unknown as { __walkFrom: Element | null; __walkFrames: number }
+    const landed = await page.waitForFunction(
+      (reader) => {
+        const probe = window as unknown as { __walkFrom: Element | null; __walkKey: KeyboardEvent | null }
+        if (!probe.__walkKey) return false
         const now = document.activeElement
-        if (now && now !== probe.__walkFrom && now !== document.body) return true
-        probe.__walkFrames += 1
-        return probe.__walkFrames > 45
+        if (!now || now === probe.__walkFrom || now === document.body) {
+          if (probe.__walkKey.defaultPrevented) return false
+        } else {
+          const shell = document.querySelector('.board-shell')
+          if (shell && [shell, ...shell.querySelectorAll('*')].some((box) => box.scrollTop !== 0 || box.scrollLeft !== 0)) return false
+        }
+        probe.__walkFrom = now
+        probe.__walkKey = null
+        return { stop: new Function(`return (${reader})()`)() as unknown }
       },
-      undefined,
+      read.toString(),
       { polling: 'raf' },
     )
+    return ((await landed.jsonValue()) as { stop: T }).stop
   }
 
   async function walk(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<string[]> {
     const raw: string[] = []
+    await armWalk(page)
     for (let step = 0; step < 200; step += 1) {
-      await settledKey(page, key)
-      const stop = await stopAt(page)
+      const stop = await settledKey(page, key, readStopAt)
       if (stop === 'out') break
       raw.push(stop)
     }
@@ -161,32 +177,32 @@ describe('keyboard order', () => {
 
   // Where the focus is: at which of a card's stops, before or after the cards in the board, or outside the board; with
   // the number of cards in view.
-  const boardStop = (page: Page) =>
-    page.evaluate(() => {
-      const tabbable = 'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])'
-      const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
-      const inView = Array.from(document.querySelectorAll('.react-flow__node-task')).filter((card) => {
-        const box = card.getBoundingClientRect()
-        return box.right > pane.left && box.left < pane.right && box.bottom > pane.top && box.top < pane.bottom
-      }).length
-      const element = document.activeElement
-      if (!element || !element.closest('.board-shell')) return { at: 'outside', inView }
-      const card = element.closest('.react-flow__node-task')
-      if (card) {
-        const stops = Array.from(card.querySelectorAll<HTMLElement>(tabbable)).filter((stop) => stop.tabIndex >= 0 && stop.getClientRects().length > 0)
-        return { at: 'card', card: card.getAttribute('data-id')!, index: stops.indexOf(element as HTMLElement), of: stops.length, inView }
-      }
-      const cards = document.querySelector('.react-flow__nodes')!
-      return { at: element.compareDocumentPosition(cards) & Node.DOCUMENT_POSITION_FOLLOWING ? 'before' : 'after', inView }
-    })
-  type BoardStop = Awaited<ReturnType<typeof boardStop>>
+  function readBoardStop() {
+    const tabbable = 'a[href], button:not([disabled]), input:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])'
+    const pane = document.querySelector('.flow-canvas')!.getBoundingClientRect()
+    const inView = Array.from(document.querySelectorAll('.react-flow__node-task')).filter((card) => {
+      const box = card.getBoundingClientRect()
+      return box.right > pane.left && box.left < pane.right && box.bottom > pane.top && box.top < pane.bottom
+    }).length
+    const element = document.activeElement
+    if (!element || !element.closest('.board-shell')) return { at: 'outside', inView }
+    const card = element.closest('.react-flow__node-task')
+    if (card) {
+      const stops = Array.from(card.querySelectorAll<HTMLElement>(tabbable)).filter((stop) => stop.tabIndex >= 0 && stop.getClientRects().length > 0)
+      return { at: 'card', card: card.getAttribute('data-id')!, index: stops.indexOf(element as HTMLElement), of: stops.length, inView }
+    }
+    const cards = document.querySelector('.react-flow__nodes')!
+    return { at: element.compareDocumentPosition(cards) & Node.DOCUMENT_POSITION_FOLLOWING ? 'before' : 'after', inView }
+  }
+  type BoardStop = ReturnType<typeof readBoardStop>
+  const boardStop = (page: Page) => page.evaluate(readBoardStop)
 
   // The stops from where the focus is on, until it leaves the board.
   async function walkBoard(page: Page, key: 'Tab' | 'Shift+Tab'): Promise<BoardStop[]> {
     const stops: BoardStop[] = [await boardStop(page)]
+    await armWalk(page)
     for (let step = 0; step < 200; step += 1) {
-      await settledKey(page, key)
-      const stop = await boardStop(page)
+      const stop = await settledKey(page, key, readBoardStop)
       if (stop.at === 'outside') return stops
       stops.push(stop)
     }
@@ -239,9 +255,13 @@ describe('keyboard order', () => {
   })
 
   test('a card not yet ready for the focus gives up its turn once the focus has moved on, and never takes it back later', async () => {
-    const page = await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' })
+    // The board's wait for a card to be drawn counts the page's frames, which the page's clock runs only when the test says.
+    const page = await browser.newPage()
+    await page.clock.install()
+    await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' }, {}, page)
     await page.locator('.react-flow__node-task[data-id=t1] .post-it').waitFor()
     await page.locator('.react-flow__node-task[data-id=t2] .post-it').focus()
+    await stopClock(page)
     // The card before it cannot take the focus yet, as a card still being drawn on a busy machine.
     await page.addStyleTag({ content: '.react-flow__node-task[data-id=t1] { visibility: hidden !important }' })
     await page.keyboard.press('Shift+Tab')
@@ -253,12 +273,8 @@ describe('keyboard order', () => {
         if (style.textContent?.includes('data-id=t1')) style.remove()
       })
     })
-    // More frames than the board waits for a card to be drawn.
-    await page.evaluate(() => new Promise<void>((done) => {
-      let frames = 0
-      const tick = () => (++frames > 60 ? done() : requestAnimationFrame(tick))
-      requestAnimationFrame(tick)
-    }))
+    // Far more frames than the board waits for a card to be drawn.
+    await page.clock.runFor(3000)
     expect(await stopAt(page)).toBe('day width')
   })
 })
@@ -322,9 +338,15 @@ describe('phase height handle', () => {
 describe('add menus', () => {
   test('"Tilføj opgave" adds a task to the phase at the day nearest the view’s left edge', async () => {
     const page = await openBoard()
+    const start = await page.evaluate(() => window.boardHarness.actions!.viewport())
     await page.mouse.move(700, 400)
     await page.mouse.wheel(320, 0)
-    await page.waitForTimeout(300)
+    // The wheel's pan has landed once the view has moved and the move has ended in a save.
+    await page.waitForFunction((old) => {
+      const view = window.boardHarness.actions!.viewport()
+      const saved = window.boardHarness.store.getState().currentProject()?.board.viewport
+      return view.x !== old.x && saved?.x === view.x && saved.y === view.y && saved.zoom === view.zoom
+    }, start)
     const view = await page.evaluate(() => window.boardHarness.actions!.viewport())
     await label(page, 'Udvikling').getByRole('button', { name: 'Tilføj opgave' }).click()
     await page.getByRole('dialog', { name: 'Tilføj opgave · opret-menu' }).getByRole('button', { name: /Udvikling/ }).click()

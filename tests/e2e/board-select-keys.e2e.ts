@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
+import { clickGuardMs } from '../../interface/board/drop'
 import { useBrowser } from './support/browser'
 import { box, canvasBox, card, dependencies, drag, edgeMiddle, frames, grip, liveView, openInteraction, project, undoDepth } from './support/board-pointer'
 
@@ -130,13 +131,15 @@ describe('selection', () => {
   test(
     'letting go of a dragged card does not open it; a click a moment later does',
     async () => {
-      const page = await browser.sharedPage()
+      // The moment runs on the page's clock.
+      const page = await browser.newPage()
+      await page.clock.install()
       await open(page)
       const from = await grip(page, 't4')
       await drag(page, from, { x: from.x + 80, y: from.y })
       expect((await state(page)).taskId).toBeNull()
       const moved = await grip(page, 't4')
-      await page.waitForTimeout(300)
+      await page.clock.fastForward(clickGuardMs)
       await page.mouse.click(moved.x, moved.y)
       expect((await state(page)).taskId).toBe('t4')
     },
@@ -278,8 +281,7 @@ describe('focus', () => {
         await page.keyboard.press('Tab')
       }
       expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Afslut Afklar rammer')
-      const check = await box(page, `${card('t1')} .note-check`)
-      expect(check.y).toBeGreaterThanOrEqual(canvas.y - 0.5)
+      await expect.poll(async () => (await box(page, `${card('t1')} .note-check`)).y).toBeGreaterThanOrEqual(canvas.y - 0.5)
     },
     slow,
   )

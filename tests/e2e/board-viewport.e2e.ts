@@ -3,10 +3,18 @@ import type { Page } from 'playwright-core'
 import { minimapTarget, nextZoomStep } from '../../interface/board/viewport'
 import { useBrowser } from './support/browser'
 import { liveView, openBoard, paneOrigin, settle, storedProject, undoDepth, waitSaved } from './support/board'
+import { stopClock } from './support/clock'
 
 const browser = useBrowser()
 
 const zoomLabel = (page: Page) => page.locator('.zoom-value').textContent()
+// Counts the wheel events that reached the page; one counted has been through every listener.
+const countWheels = (page: Page) =>
+  page.evaluate(() => {
+    const counter = window as unknown as { wheels: number }
+    counter.wheels = 0
+    window.addEventListener('wheel', () => (counter.wheels += 1), { capture: true })
+  })
 const waitLabel = (page: Page, text: string) =>
   page.waitForFunction((expected) => document.querySelector('.zoom-value')?.textContent === expected, text)
 
@@ -77,14 +85,21 @@ describe('Ctrl and the wheel', () => {
   })
 
   test('over the minimap Ctrl+wheel neither zooms the board nor the page', async () => {
-    const page = await browser.sharedPage()
+    // A zoom would run on the page's clock, which the test runs past any zoom's end once the wheel has reached the page.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openBoard(page, {}, { motion: 'off' })
+    await countWheels(page)
+    const before = await liveView(page)
     const box = (await page.locator('.board-minimap').boundingBox())!
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2)
+    await stopClock(page)
     await page.keyboard.down('Control')
     await page.mouse.wheel(0, 100)
     await page.keyboard.up('Control')
-    await page.waitForTimeout(300)
+    await page.waitForFunction(() => (window as unknown as { wheels: number }).wheels === 1)
+    await page.clock.runFor(1000)
+    expect(await liveView(page)).toEqual(before)
     expect(await zoomLabel(page)).toBe('100%')
     expect(await page.evaluate(() => window.visualViewport?.scale)).toBe(1)
   })
@@ -148,36 +163,44 @@ describe('minimap', () => {
 
 describe('fitting', () => {
   test('with no card shown, fit and zoom to the selection leave the view as it is', async () => {
-    const page = await browser.sharedPage()
+    // A move would run on the page's clock, which the test runs past any move's end.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openBoard(page, { zoom: '0.75' })
     await page.evaluate(() => window.boardHarness.store.setState({ query: 'ingen kort hedder sådan' }))
     await page.waitForFunction(() => document.querySelectorAll('.react-flow__node-task').length === 0)
     const before = await liveView(page)
+    await stopClock(page)
     await page.getByRole('button', { name: 'Tilpas board' }).click()
     await page.getByRole('button', { name: 'Zoom til valgte' }).click()
     await page.evaluate(() => {
       window.boardHarness.actions!.fit()
       window.boardHarness.actions!.zoomSelected()
     })
-    await page.waitForTimeout(400)
+    await page.clock.runFor(1000)
     expect(await liveView(page)).toEqual(before)
     expect(await zoomLabel(page)).toBe('75%')
   })
 
   test('a zoom interrupted by a fit counts as stopped: the fitted view is saved and the next step starts from it', async () => {
-    const page = await browser.sharedPage()
+    // Both moves run on the page's clock, run past their ends: the interrupted zoom has had every chance to go on.
+    const page = await browser.newPage()
+    await page.clock.install()
     await openBoard(page)
+    await stopClock(page)
     // in one task, so the zoom is still running when the fit starts
     await page.evaluate(() => {
       document.querySelector<HTMLButtonElement>('button[aria-label="Zoom ind"]')!.click()
       window.boardHarness.actions!.fit()
     })
+    await page.clock.runFor(1000)
     const fitted = await waitSaved(page)
-    await page.waitForTimeout(300)
+    await page.clock.runFor(1000)
     const live = await liveView(page)
     expect(live.zoom).toBeCloseTo(fitted.zoom, 5)
     expect(fitted.zoom).not.toBe(1.25)
     await page.getByRole('button', { name: 'Zoom ind', exact: true }).click()
+    await page.clock.runFor(1000)
     const stepped = nextZoomStep(fitted.zoom, 1)
     await waitLabel(page, `${Math.round(stepped * 100)}%`)
     expect((await waitSaved(page)).zoom).toBe(stepped)

@@ -293,7 +293,7 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
     expect(await project()).toEqual(before)
   })
 
-  test('a row deleted by keys, in the middle, at the end or the last one, hands the focus to the new milestone\'s name', async () => {
+  test('a row deleted by keys, in the middle, at the end or the last one, hands the focus to the new milestone\'s name; each undo brings one back in its place', async () => {
     await openShell()
     await openProject('Harness-projekt')
     await page.evaluate(() =>
@@ -312,6 +312,12 @@ describe('milestones dialog', { timeout: 120_000 }, () => {
     }
     expect(await names()).toEqual([])
     await closeDialog()
+    // Each deletion is one undo step, the last undone first; the step before them is the seeding.
+    const undo = page.getByRole('button', { name: 'Fortryd', exact: true })
+    for (const left of [['W'], ['W', 'Y'], ['W', 'X', 'Y'], ['Gennemgang']]) {
+      await undo.click()
+      await expect.poll(names).toEqual(left)
+    }
   })
 
   test('opened from the keyboard it shows no tooltip, and one Escape closes it', async () => {
