@@ -7,6 +7,9 @@ import { stopClock } from './support/clock'
 
 // Twice the pixels, so the 2 px ring is four pixels wide and its middle line never falls on a blended edge.
 const scale = 2
+// How long a page of the whole shell may take to load, inside the test's own 120 s.
+const navigationLimit = 90_000
+
 const browser = useBrowser({ context: { deviceScaleFactor: scale } })
 
 // The focus rule's ring: 2 px wide, 3 px outside the control.
@@ -18,6 +21,8 @@ const frame = 16
 /** The shell on the stand-in desktop host, on a clock the test can stop, with "Projekter" showing. */
 async function openDesktop(): Promise<Page> {
   const page = await browser.newPage()
+  // Loading the whole shell into a fresh context took over the default 30 s beside busy loops on two cores (load 42).
+  page.setDefaultNavigationTimeout(navigationLimit)
   await page.clock.install()
   await fakeDesktopHost(page, { stored: JSON.stringify(workspaceFixture({ onboarded: true, animations: false })) })
   await openHarness(page, 'app-shell', { motion: 'off' })

@@ -6,6 +6,8 @@ import { recordToasts } from './support/toasts'
 import { fakeDesktopHost, hostCalls, hostState, refuseHostCalls, requestClose, settleHostCall, workspaceFixture } from './app-fixtures'
 
 const browser = useBrowser()
+// How long a page of the whole shell may take to load, inside the test's own 120 s.
+const navigationLimit = 90_000
 
 /** The real host's refusal once the database it opened was deleted or replaced under it. */
 const refusal =
@@ -39,6 +41,8 @@ type FakeHost = {
  */
 async function openDesktop({ savePath = null, held = [] }: { savePath?: string | null; held?: string[] } = {}): Promise<Page> {
   const page = await browser.newPage()
+  // Loading the whole shell into a fresh context took over the default 30 s beside busy loops on two cores (load 42).
+  page.setDefaultNavigationTimeout(navigationLimit)
   await fakeDesktopHost(page, { stored: JSON.stringify(workspaceFixture({ onboarded: true, animations: false })), savePath, held })
   await page.addInitScript(() => {
     const host = (window as unknown as { __fakeHost: FakeHost }).__fakeHost
