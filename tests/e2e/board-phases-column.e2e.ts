@@ -229,8 +229,9 @@ describe('keyboard order', { timeout: 300_000 }, () => {
     const ids = workspace.projects[0].tasks.map((task) => task.id)
     await storeWorkspace(page, workspace)
     await openApp(page)
-    await page.locator('.project-open').click()
-    await page.locator('.react-flow__node-task').first().waitFor()
+    // The press draws the whole board in its own task, which a starved page takes far longer than an action's usual limit for.
+    await page.locator('.project-open').click({ timeout: 120_000 })
+    await page.locator('.react-flow__node-task').first().waitFor({ timeout: 120_000 })
     const range = (length: number) => Array.from({ length }, (_, index) => index)
 
     // Through the phase column the board pans down to the last lanes, where no card is drawn.
