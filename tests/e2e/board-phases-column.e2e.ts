@@ -258,6 +258,8 @@ describe('keyboard order', { timeout: 300_000 }, () => {
   test('a card not yet ready for the focus gives up its turn once the focus has moved on, and never takes it back later', async () => {
     // The board's wait for a card to be drawn counts the page's frames, which the page's clock runs only when the test says.
     const page = await browser.newPage()
+    // A fresh page compiles the board's code anew, which a starved page takes longer than the usual 30 s for.
+    page.setDefaultTimeout(120_000)
     await page.clock.install()
     await openBoard({ resolution: 'day', zoom: '1', order: 'reversed' }, {}, page)
     await page.locator('.react-flow__node-task[data-id=t1] .post-it').waitFor()
