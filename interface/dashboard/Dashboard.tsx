@@ -106,7 +106,8 @@ function useHeadingHeight() {
     const observer = new ResizeObserver((entries) => {
       for (const entry of entries) heights.set(entry.target, entry.borderBoxSize[0].blockSize)
       heading.style.setProperty('--heading-height', `${Math.max(...heights.values())}px`)
-      heading.dataset.measured = ''
+      // Once: a write on every resize would touch the heading's attributes at each letter of the greeting.
+      if (heading.dataset.measured === undefined) heading.dataset.measured = ''
     })
     for (const child of heading.children) observer.observe(child)
     return () => observer.disconnect()
