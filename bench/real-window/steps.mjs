@@ -67,7 +67,8 @@ export async function waitFor(app, expression, ms = 60000) {
   throw new Error(`timed out waiting for ${expression}${failure ? ` (the page last answered: ${failure.message})` : ''}`)
 }
 
-const frames = (app) => app.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))')
+/** Until the page has drawn what it holds now: two of its frames. */
+export const frames = (app) => app.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))')
 
 /** The centre of the first element that `finder` (an expression giving an element) finds, in page coordinates. */
 async function centre(app, finder) {
@@ -135,6 +136,8 @@ export async function toDashboard(app) {
   await app.key('Escape')
   await clickOn(app, bySelector('button.side-link[aria-label="Projekter"]'))
   await waitFor(app, `!!document.querySelector('.project-open')`)
+  // Drawn, not only put in: a busy WebKit draws seconds later, and a press before that meets the cards' skipped contents.
+  await frames(app)
 }
 
 // A card wholly inside the middle of the board, away from the panel's side.

@@ -11,7 +11,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { runnerImport } from 'vite'
 import { startProgram } from '../../bench/real-window/programs.mjs'
-import { bySelector, cardId, clickOn, openDescription, toDashboard, waitFor } from '../../bench/real-window/steps.mjs'
+import { bySelector, cardId, clickOn, frames, openDescription, toDashboard, waitFor } from '../../bench/real-window/steps.mjs'
 import { check, findWindow, finish, removeAll, screenshot, sleep, waitForExit } from './support.mjs'
 
 const [program, outDir] = process.argv.slice(2)
@@ -41,6 +41,8 @@ const project = workspace.projects.find((candidate) => candidate.name === 'Harne
 const app = await startProgram(program, path.join(root, 'run'), JSON.stringify(workspace), kept)
 try {
   await inPage(app, `!!document.querySelector('.project-open')`)
+  // Drawn before it is pressed: a busy WebKit draws seconds after the cards are put in, and until then a press meets none of their contents.
+  await frames(app)
   await clickOn(app, `[...document.querySelectorAll('.project-open')].find((el) => el.querySelector('.project-title')?.textContent.trim() === 'Harness-projekt')`)
   await waitFor(app, `!!document.querySelector('.react-flow__node-task')`, patience)
   const id = await cardId(app)
