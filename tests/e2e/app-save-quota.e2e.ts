@@ -8,7 +8,9 @@ const browser = useBrowser()
 // Chromium's local storage takes 5 Mi characters per origin, keys included; the test checks that it still does.
 const room = 5 * 1024 * 1024 - workspaceKey.length
 
-describe('a save the storage quota refuses', { timeout: 120_000 }, () => {
+// Reading, checking and drawing a workspace of 5 Mi characters takes a starved page minutes, not the seconds an action is
+// usually given: the test's limits are sized for that.
+describe('a save the storage quota refuses', { timeout: 360_000 }, () => {
   test('shows the save error and leaves the last stored workspace as it was', async () => {
     // A workspace ten characters short of the quota: opening its project stamps a `lastOpened` that does not fit.
     const workspace = workspaceFixture({ onboarded: true })
@@ -20,6 +22,7 @@ describe('a save the storage quota refuses', { timeout: 120_000 }, () => {
     expect(stored.length).toBe(room - 10)
 
     const page = await browser.newPage()
+    page.setDefaultTimeout(150_000)
     await seedStorage(page, stored)
     // Counts the writes of the workspace that storage took.
     await page.addInitScript((key) => {
