@@ -101,7 +101,7 @@ for (let start = 0; start < starts; start++) {
 const chromium = await startChromium(process.env.VESTRAND_DIST ?? path.join(repo, 'dist'), text, size)
 try {
   for (const [index, entry] of entries.entries()) {
-    await chromium.page.remachineLoad()
+    await chromium.page.reload()
     await waitFor(chromium, `!!document.querySelector('.project-open')`)
     await round(chromium, entry, figures.chromium[index], false)
   }

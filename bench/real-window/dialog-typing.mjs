@@ -10,7 +10,7 @@ import path from 'node:path'
 import { runnerImport } from 'vite'
 import { sleep } from '../../tests/desktop/support.mjs'
 import { startChromium, startProgram } from './programs.mjs'
-import { byText, bySelector, clickOn, cpuPerKey, keystrokes, timed, waitFor } from './steps.mjs'
+import { byText, bySelector, clickOn, cpuPerKey, frames, keystrokes, timed, waitFor } from './steps.mjs'
 import { figureLine, machineLoad, repo, runFolders } from './report.mjs'
 
 const args = process.argv.slice(2)
@@ -116,7 +116,7 @@ async function renders(app, entry, out) {
   for (let i = 0; i < 4; i++) {
     await app.evaluate('(window.__renders = {}, window.__changed = new Set(), true)')
     await app.key(entry.letters[i])
-    await app.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))')
+    await frames(app)
     await sleep(200)
     perKey.push(await app.evaluate('({ renders: window.__renders, changed: [...window.__changed] })'))
   }
@@ -179,7 +179,7 @@ try {
   let extra = null
   if (args.includes('--renders')) {
     await chromium.page.addInitScript(renderCounter)
-    await chromium.page.remachineLoad()
+    await chromium.page.reload()
     extra = (entry, out) => renders(chromium, entry, out)
   }
   all.push([chromium.name, await run(chromium, extra)])
